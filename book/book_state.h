@@ -1,0 +1,15 @@
+// The one book of the run.
+#pragma once
+
+namespace qm {
+
+struct Program;
+
+struct BookState {
+    int page_count = 0;
+};
+
+// Points the current book at the book record and makes it empty.
+void make_book_empty(Program& p);
+
+}  // namespace qm

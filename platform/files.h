@@ -1,0 +1,74 @@
+// Disks as directories: the program disk and the data drives A: to D:.
+//
+// The program opens files by the names it was written with: a bare name
+// ("letters.cap") is on the program disk, the default drive; "a:pointer.dat"
+// or "C:CAT     .fmp" is on a data drive. Names behave as on DOS: the base
+// name is cut to 8 characters and the extension to 3, padding blanks are
+// dropped, letters match without regard to case, and nothing in a name can
+// reach outside its drive's directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+class Files {
+public:
+    explicit Files(std::string program_dir);
+    ~Files();
+    Files(const Files&) = delete;
+    Files& operator=(const Files&) = delete;
+
+    // Drive 1-4 is A: to D:. An empty directory means the drive has no disk.
+    void set_drive(int drive, std::string dir);
+    const std::string& drive_dir(int drive) const;
+    const std::string& program_dir() const { return program_dir_; }
+
+    // Handles are small positive integers; -1 is failure.
+    int open_read(std::string_view dos_name);
+    // Creates or truncates a file for writing.
+    int create(std::string_view dos_name);
+    // Bytes read, or -1 on an error.
+    long read(int handle, void* buffer, std::size_t count);
+    // Bytes written, or -1 on an error.
+    long write(int handle, const void* buffer, std::size_t count);
+    // 0 on success, -1 on an error.
+    int close(int handle);
+    // Replaces the file named dos_name by the file written as temp_name, in
+    // one step. 0 on success.
+    int replace(std::string_view temp_name, std::string_view dos_name);
+    int remove(std::string_view dos_name);
+    // True when the file exists and could be opened for writing.
+    bool writable(std::string_view dos_name);
+
+    // The ordinary files of a drive (0 = the default drive, the program
+    // disk) whose extension is ext (any case), in the directory's own order,
+    // each as an 8-character blank-padded upper-case base name. Names that
+    // do not fit the 8.3 form are not listed.
+    std::vector<std::string> find_files(int drive, std::string_view ext);
+
+    // Where a DOS name lives on the host; empty when the name is not a valid
+    // file name or its drive has no directory.
+    std::string host_path(std::string_view dos_name, bool for_create) const;
+
+private:
+    struct OpenFile;
+    std::string dir_of(int drive) const;
+    std::string program_dir_;
+    std::string drives_[5];
+    std::vector<std::unique_ptr<OpenFile>> open_;
+};
+
+// Splits "X:base.ext" into its drive (0 none, 1-26), base and extension with
+// DOS rules: padding blanks dropped, base cut to 8 and extension to 3
+// characters. False for names that no DOS file could have: path separators,
+// control characters, wildcards, an empty base, more than one dot.
+bool parse_dos_name(std::string_view name, int& drive, std::string& base, std::string& ext);
+
+}  // namespace qm

@@ -1,0 +1,85 @@
+#include "platform/headless/headless_platform.h"
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+// How long a program that polls without a script key may go on.
+constexpr std::int64_t IDLE_LIMIT_MS = 60000;
+constexpr std::int64_t MS_IN_DAY = 86400000;
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform() = default;
+
+void HeadlessPlatform::set_script(std::vector<ScriptItem> items) {
+    script_ = std::move(items);
+    next_ = 0;
+    wait_started_ = false;
+    idle_ms_ = 0;
+}
+
+void HeadlessPlatform::set_program_dir(std::string dir) {
+    auto fresh = std::make_unique<Files>(std::move(dir));
+    for (int d = 1; d <= 4; ++d) fresh->set_drive(d, files_->drive_dir(d));
+    files_ = std::move(fresh);
+}
+
+void HeadlessPlatform::host_wait(int timeout_ms) {
+    for (;;) {
+        if (next_ >= script_.size()) {
+            // The script is used up: a program that asks for a key, or keeps
+            // polling for one for a minute of its clock, is finished.
+            if (timeout_ms < 0) throw ProgramEnd{0};
+            now_ms_ += timeout_ms;
+            idle_ms_ += timeout_ms;
+            if (idle_ms_ >= IDLE_LIMIT_MS) throw ProgramEnd{0};
+            return;
+        }
+        const ScriptItem& item = script_[next_];
+        if (item.codes.empty()) {
+            if (!wait_started_) {
+                wait_started_ = true;
+                wait_deadline_ = now_ms_ + item.wait_ms;
+            }
+            if (now_ms_ >= wait_deadline_) {
+                wait_started_ = false;
+                ++next_;
+                continue;
+            }
+            std::int64_t step = wait_deadline_ - now_ms_;
+            if (timeout_ms >= 0) step = std::min<std::int64_t>(step, timeout_ms);
+            now_ms_ += step;
+            if (timeout_ms >= 0) return;
+            continue;
+        }
+        for (std::uint8_t c : item.codes) push_key(c);
+        ++next_;
+        return;
+    }
+}
+
+void HeadlessPlatform::host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) {
+    ms_since_midnight = now_ms_ % MS_IN_DAY;
+    day = now_ms_ / MS_IN_DAY;
+}
+
+void HeadlessPlatform::busy_wait_units(int units) { now_ms_ += static_cast<std::int64_t>(units) * 10; }
+
+void HeadlessPlatform::speaker_on(int frequency_hz) {
+    tone_hz_ = frequency_hz;
+    tone_start_ = now_ms_;
+}
+
+void HeadlessPlatform::speaker_off() {
+    sound_log_.push_back("tone " + std::to_string(tone_hz_) + " " + std::to_string((now_ms_ - tone_start_) / 10));
+}
+
+void HeadlessPlatform::ring_bell() { sound_log_.push_back("bell"); }
+
+void HeadlessPlatform::write_stdout(std::string_view text) {
+    stdout_text_.append(text);
+    if (echo_stdout_) Platform::write_stdout(text);
+}
+
+}  // namespace qm

@@ -1,0 +1,60 @@
+// The headless front end: a machine without a window, as real as the
+// desktop one. Keys come from a key script, the clock is virtual and moves
+// only while the program waits, so timed screens finish at once and every
+// run is the same; sound goes to a log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/key_script.h"
+#include "platform/platform.h"
+
+namespace qm {
+
+class HeadlessPlatform : public Platform {
+public:
+    HeadlessPlatform();
+
+    void set_script(std::vector<ScriptItem> items);
+    // Starts the virtual clock at ms milliseconds after midnight of day 0.
+    void set_clock_ms(std::int64_t ms) { now_ms_ = ms; }
+    std::int64_t clock_ms() const { return now_ms_; }
+    void set_program_dir(std::string dir);
+    Files& files_mut() { return *files_; }
+
+    // One line per sound: "bell", or "tone FREQUENCY UNITS".
+    const std::vector<std::string>& sound_log() const { return sound_log_; }
+    const std::string& stdout_text() const { return stdout_text_; }
+    void set_echo_stdout(bool echo) { echo_stdout_ = echo; }
+    void write_stdout(std::string_view text) override;
+    void busy_wait_units(int units) override;
+
+    // Keys still in the script, for tests.
+    std::size_t script_left() const { return script_.size() - next_; }
+    // Types a key now, for tests that drive the program step by step.
+    void type_code(std::uint8_t code) { push_key(code); }
+
+protected:
+    void host_wait(int timeout_ms) override;
+    void host_poll() override {}
+    void host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) override;
+    void speaker_on(int frequency_hz) override;
+    void speaker_off() override;
+    void ring_bell() override;
+
+private:
+    std::vector<ScriptItem> script_;
+    std::size_t next_ = 0;
+    bool wait_started_ = false;
+    std::int64_t wait_deadline_ = 0;
+    std::int64_t now_ms_ = 8LL * 3600 * 1000;  // 08:00
+    std::int64_t idle_ms_ = 0;
+    int tone_hz_ = 0;
+    std::int64_t tone_start_ = 0;
+    std::vector<std::string> sound_log_;
+    std::string stdout_text_;
+    bool echo_stdout_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,210 @@
+// The program's main(): chooses the front end, sets up the disks and the
+// printer from the command line, runs the program and writes the headless
+// outputs.
+//
+//   quillmere [--window] [platform options] N
+//   quillmere --headless [--keys FILE] [--screen-out FILE.png]
+//             [--screen-dump FILE] [--sound-log FILE] [platform options] N
+//   platform options: --program-dir DIR  --drive X=DIR (X = A..D)
+//                     --printer PATH
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/desktop_platform.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/png_out.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    bool windowed = false;
+    std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
+    std::string drives[5];
+    std::vector<std::string> program_args;
+};
+
+bool is_dir(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string executable_dir() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string path(buf, static_cast<std::size_t>(n));
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The program disk: the data directory beside the build, or of the
+// installation.
+std::string default_program_dir() {
+    std::string exe = executable_dir();
+    for (const std::string& candidate : {exe + "/data", exe + "/../share/quillmere/data", exe + "/../data"})
+        if (is_dir(candidate)) return candidate;
+    return exe;
+}
+
+void make_dirs(const std::string& path) {
+    std::string part;
+    std::stringstream ss(path);
+    std::string piece;
+    if (!path.empty() && path[0] == '/') part = "";
+    while (std::getline(ss, piece, '/')) {
+        if (piece.empty()) continue;
+        part += "/" + piece;
+        ::mkdir(part.c_str(), 0755);
+    }
+}
+
+// Drives A: to D: default to folders of the user's data directory.
+std::string default_drive_dir(int drive) {
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        return {};
+    std::string dir = base + "/quillmere/" + static_cast<char>('A' + drive - 1);
+    make_dirs(dir);
+    return dir;
+}
+
+bool parse_options(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--window") {
+            o.windowed = true;
+        } else if (a == "--keys") {
+            if (!value(o.keys)) return false;
+        } else if (a == "--screen-out") {
+            if (!value(o.screen_out)) return false;
+        } else if (a == "--screen-dump") {
+            if (!value(o.screen_dump)) return false;
+        } else if (a == "--sound-log") {
+            if (!value(o.sound_log)) return false;
+        } else if (a == "--program-dir") {
+            if (!value(o.program_dir)) return false;
+        } else if (a == "--printer") {
+            if (!value(o.printer)) return false;
+        } else if (a == "--drive") {
+            std::string spec;
+            if (!value(spec) || spec.size() < 3 || spec[1] != '=') return false;
+            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+            if (letter < 'A' || letter > 'D') return false;
+            o.drives[letter - 'A' + 1] = spec.substr(2);
+        } else {
+            o.program_args.push_back(a);
+        }
+    }
+    return true;
+}
+
+template <class P>
+void set_up_disks(P& platform, const Options& o) {
+    platform.set_program_dir(o.program_dir.empty() ? default_program_dir() : o.program_dir);
+    for (int d = 1; d <= 4; ++d)
+        platform.files_mut().set_drive(d, o.drives[d].empty() ? default_drive_dir(d) : o.drives[d]);
+    if (!o.printer.empty()) platform.set_printer_path(o.printer);
+}
+
+int run(qm::Platform& platform, const Options& o) {
+    qm::Program program(platform);
+    try {
+        return qm::program_main(program, o.program_args);
+    } catch (const qm::ProgramEnd& end) {
+        return end.status;
+    }
+}
+
+bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
+    bool ok = true;
+    if (!o.screen_dump.empty()) {
+        std::ofstream out(o.screen_dump, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(platform.video().data()), qm::VIDEO_BYTES);
+        ok = ok && static_cast<bool>(out);
+    }
+    if (!o.screen_out.empty()) {
+        std::vector<std::uint32_t> rgb(320 * 200);
+        qm::raster_to_rgb(platform.video(), platform.video_state(), rgb.data());
+        ok = qm::write_png(o.screen_out, rgb.data(), 320, 200) && ok;
+    }
+    if (!o.sound_log.empty()) {
+        std::ofstream out(o.sound_log);
+        for (const auto& line : platform.sound_log()) out << line << '\n';
+        ok = ok && static_cast<bool>(out);
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse_options(argc, argv, o)) {
+        std::fprintf(stderr, "quillmere: bad option\n");
+        return 1;
+    }
+    // A bad scene number ends the run before any window opens.
+    if (!qm::scene_set_from_args(o.program_args)) return 1;
+    if (o.headless) {
+        qm::HeadlessPlatform platform;
+        platform.set_echo_stdout(true);
+        set_up_disks(platform, o);
+        if (!o.keys.empty()) {
+            std::ifstream in(o.keys);
+            if (!in) {
+                std::fprintf(stderr, "quillmere: cannot read key script %s\n", o.keys.c_str());
+                return 1;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            std::vector<qm::ScriptItem> items;
+            std::string error;
+            if (!qm::parse_key_script(text.str(), items, error)) {
+                std::fprintf(stderr, "quillmere: %s\n", error.c_str());
+                return 1;
+            }
+            platform.set_script(std::move(items));
+        }
+        int status = run(platform, o);
+        if (!write_outputs(platform, o)) {
+            std::fprintf(stderr, "quillmere: cannot write the outputs\n");
+            if (status == 0) status = 1;
+        }
+        return status;
+    }
+    std::unique_ptr<qm::DesktopPlatform> platform;
+    try {
+        platform = std::make_unique<qm::DesktopPlatform>(o.windowed);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "quillmere: no display to open a window on (%s); use --headless to run without one\n",
+                     e.what());
+        return 2;
+    }
+    set_up_disks(*platform, o);
+    return run(*platform, o);
+}

@@ -1,0 +1,198 @@
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace qm {
+
+namespace {
+constexpr int PIT_CLOCK_HZ = 1193180;
+// 18.2065 ticks per second: the BIOS counts 1,573,040 ticks in a day.
+constexpr std::int64_t TICKS_IN_DAY = 1573040;
+constexpr std::int64_t MS_IN_DAY = 86400000;
+}  // namespace
+
+Platform::Platform() : files_(std::make_unique<Files>(".")) {}
+
+Platform::~Platform() {
+    if (printer_) std::fclose(printer_);
+}
+
+// ---- video
+
+void Platform::set_video_mode(int mode) {
+    video_state_.mode = mode;
+    video_state_.background = 0;
+    video_state_.palette = 0;
+    video_.fill(0);
+}
+
+void Platform::set_cursor_shape(int start_line, int end_line) {
+    video_state_.cursor_start = start_line;
+    video_state_.cursor_end = end_line;
+}
+
+void Platform::set_cursor_position(int row, int column, int /*page*/) {
+    video_state_.cursor_row = row;
+    video_state_.cursor_column = column;
+}
+
+void Platform::set_colour(int selector, int value) {
+    if (selector == 0)
+        video_state_.background = value & 0x1F;
+    else if (selector == 1)
+        video_state_.palette = value & 1;
+}
+
+int Platform::text_columns() const {
+    switch (video_state_.mode) {
+        case 0: case 1: case 4: case 5: return 40;
+        default: return 80;
+    }
+}
+
+void Platform::scroll_clear(int row1, int col1, int row2, int col2) {
+    // In the four-colour modes a character cell is 8 x 8 pixels, two bytes
+    // wide on each scan line.
+    if (row1 < 0) row1 = 0;
+    if (col1 < 0) col1 = 0;
+    if (row2 > 24) row2 = 24;
+    if (col2 > 39) col2 = 39;
+    for (int row = row1; row <= row2; ++row)
+        for (int line = row * 8; line < row * 8 + 8; ++line) {
+            int start = (line % 2) * 8192 + (line / 2) * 80;
+            for (int col = col1; col <= col2; ++col) {
+                video_[start + col * 2] = 0;
+                video_[start + col * 2 + 1] = 0;
+            }
+        }
+}
+
+// ---- keyboard
+
+int Platform::read_key() {
+    while (keys_.empty()) host_wait(-1);
+    int code = keys_.front();
+    keys_.pop_front();
+    return code;
+}
+
+bool Platform::key_waiting(bool wait) {
+    if (keys_.empty()) {
+        if (wait)
+            host_wait(100);
+        else
+            host_poll();
+    }
+    return !keys_.empty();
+}
+
+// ---- clock
+
+TimeOfDay Platform::time_of_day() {
+    std::int64_t ms = 0, day = 0;
+    host_clock(ms, day);
+    bool midnight = last_clock_day_ >= 0 && day != last_clock_day_;
+    last_clock_day_ = day;
+    auto ticks = static_cast<std::uint32_t>(ms * TICKS_IN_DAY / MS_IN_DAY);
+    return {ticks, midnight};
+}
+
+// ---- speaker
+
+void Platform::out_port(int port, std::uint8_t value) {
+    switch (port) {
+        case 0x43:
+            // Mode byte for channel 2: the divisor follows, low byte first.
+            if ((value & 0xC0) == 0x80) pit_byte_count_ = 0;
+            break;
+        case 0x42:
+            if (pit_byte_count_ == 0) {
+                pit_divisor_ = value;
+                pit_byte_count_ = 1;
+            } else {
+                pit_divisor_ |= value << 8;
+                pit_byte_count_ = 0;
+            }
+            break;
+        case 0x61: {
+            port61_ = value;
+            bool on = (value & 3) == 3;
+            if (on && !speaker_sounding_) {
+                int divisor = pit_divisor_ == 0 ? 65536 : pit_divisor_;
+                speaker_on(PIT_CLOCK_HZ / divisor);
+            } else if (!on && speaker_sounding_) {
+                speaker_off();
+            }
+            speaker_sounding_ = on;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+std::uint8_t Platform::in_port(int port) {
+    return port == 0x61 ? port61_ : 0xFF;
+}
+
+// ---- console
+
+void Platform::console_out(std::uint8_t character) {
+    if (character == 7) ring_bell();
+}
+
+void Platform::write_stdout(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// ---- printer
+
+bool Platform::printer_out(std::uint8_t byte) {
+    if (!printer_) {
+        if (printer_path_.empty()) return false;
+        printer_ = std::fopen(printer_path_.c_str(), "ab");
+        if (!printer_) return false;
+    }
+    if (std::fputc(byte, printer_) == EOF) return false;
+    return true;
+}
+
+// ---- colours
+
+std::uint32_t cga_colour(int index) {
+    static constexpr std::uint32_t table[16] = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+    };
+    return table[index & 15];
+}
+
+std::uint32_t pixel_colour(const VideoState& state, int value) {
+    value &= 3;
+    if (value == 0) return cga_colour(state.background & 15);
+    // Palette 0 is green, red, brown; palette 1 cyan, magenta, white.
+    // Bit 4 of the background value selects the intensified colours.
+    static constexpr int palette0[3] = {2, 4, 6};
+    static constexpr int palette1[3] = {3, 5, 7};
+    int colour = (state.palette & 1) ? palette1[value - 1] : palette0[value - 1];
+    if (state.background & 0x10) colour += 8;
+    return cga_colour(colour);
+}
+
+int raster_pixel(const VideoMemory& video, int x, int y) {
+    int byte = video[(y % 2) * 8192 + (y / 2) * 80 + x / 4];
+    return (byte >> (6 - 2 * (x % 4))) & 3;
+}
+
+void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out) {
+    std::uint32_t colours[4];
+    for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v);
+    bool graphics = state.mode == 4 || state.mode == 5;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            out[y * 320 + x] = graphics ? colours[raster_pixel(video, x, y)] : cga_colour(state.background & 15);
+}
+
+}  // namespace qm

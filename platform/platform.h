@@ -1,0 +1,161 @@
+// The one interface between the program and the machine it runs on.
+//
+// It stands in for the PC BIOS, DOS and the devices the program was built
+// around: the CGA video memory and the video service, the keyboard buffer and
+// its flag byte, the time-of-day tick count, the speaker behind timer channel 2,
+// the console bell, standard output, the disks and the printer port.
+// Front ends (desktop, headless, later the browser) derive from Platform and
+// supply only what depends on the host: presenting the raster, waiting for
+// input, the wall clock and the sound output.
+//
+// Nothing here includes SDL or an operating-system header, so the program's
+// own folders may include this file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace qm {
+
+// Thrown from inside a key wait when the host ends the run: the window was
+// closed, or a headless key script is used up. main() catches it.
+struct ProgramEnd {
+    int status;
+};
+
+inline constexpr int VIDEO_BYTES = 16384;
+using VideoMemory = std::array<std::uint8_t, VIDEO_BYTES>;
+
+// What the video service has been told; presentation reads it.
+struct VideoState {
+    int mode = 3;             // BIOS video mode; 3 is the colour text mode a PC boots in
+    int background = 0;       // background/border colour value, bits 0-3 colour, bit 4 intensity
+    int palette = 0;          // palette selector of the four-colour mode
+    int cursor_start = 6;     // cursor shape; start line 0x20 hides it
+    int cursor_end = 7;
+    int cursor_row = 0;
+    int cursor_column = 0;
+};
+
+// One time-of-day reading: ticks since midnight and whether midnight has
+// passed since the previous reading (the flag is cleared by reading).
+struct TimeOfDay {
+    std::uint32_t ticks;
+    bool midnight;
+};
+
+class Platform {
+public:
+    Platform();
+    virtual ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    // ---- video (BIOS interrupt 10h and the memory at B800:0000)
+    VideoMemory& video() { return video_; }
+    const VideoMemory& video() const { return video_; }
+    const VideoState& video_state() const { return video_state_; }
+    void set_video_mode(int mode);
+    void set_cursor_shape(int start_line, int end_line);
+    void set_cursor_position(int row, int column, int page);
+    // Colour-palette function: selector 0 sets the background colour value,
+    // selector 1 selects the palette.
+    void set_colour(int selector, int value);
+    int text_columns() const;
+    // Scroll the window (row1, col1)-(row2, col2) up by all its lines,
+    // blanking it: in the graphics modes the area becomes colour 0.
+    void scroll_clear(int row1, int col1, int row2, int col2);
+
+    // ---- keyboard (DOS direct console input, the BIOS keyboard buffer)
+    // Waits for a key and returns its code byte; an extended key gives 0
+    // first and its scan code on the next call.
+    int read_key();
+    // True when a key code is waiting. With wait set, an empty buffer is
+    // given a short while (about a tenth of a second) for a key to arrive,
+    // during which the screen is presented; polling loops so neither burn a
+    // processor nor race. Without wait the answer is immediate.
+    bool key_waiting(bool wait);
+    void set_keyboard_flags(std::uint8_t flags) { keyboard_flags_ = flags; }
+    std::uint8_t keyboard_flags() const { return keyboard_flags_; }
+    static constexpr std::uint8_t NUM_LOCK_FLAG = 0x20;
+
+    // ---- clock (BIOS interrupt 1Ah function 0)
+    TimeOfDay time_of_day();
+
+    // ---- speaker (timer channel 2 and port 61h)
+    void out_port(int port, std::uint8_t value);
+    std::uint8_t in_port(int port);
+    // Holds the processor for a number of tone units (about 10 ms each).
+    virtual void busy_wait_units(int units) = 0;
+
+    // ---- console (DOS direct console output, standard output)
+    void console_out(std::uint8_t character);
+    virtual void write_stdout(std::string_view text);
+
+    // ---- disks
+    Files& files() { return *files_; }
+
+    // ---- printer port
+    // Sends one byte; false when the printer is not ready.
+    virtual bool printer_out(std::uint8_t byte);
+    void set_printer_path(std::string path) { printer_path_ = std::move(path); }
+
+    // Presents the raster now (front ends that show something override).
+    virtual void present() {}
+
+protected:
+    // Queues a key code as the keyboard interrupt would.
+    void push_key(std::uint8_t code) { keys_.push_back(code); }
+    void push_extended_key(std::uint8_t scan) {
+        keys_.push_back(0);
+        keys_.push_back(scan);
+    }
+    bool keys_empty() const { return keys_.empty(); }
+
+    // Waits for host events for at most timeout_ms milliseconds (forever
+    // when negative), presenting the screen, and pushes any keys that
+    // arrive. May throw ProgramEnd.
+    virtual void host_wait(int timeout_ms) = 0;
+    // Pumps host events without waiting.
+    virtual void host_poll() = 0;
+    // Milliseconds since local midnight and the day number, from the host's
+    // clock (real or virtual).
+    virtual void host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) = 0;
+    // The speaker was switched on at a frequency, or off.
+    virtual void speaker_on(int frequency_hz) = 0;
+    virtual void speaker_off() = 0;
+    virtual void ring_bell() = 0;
+
+    std::unique_ptr<Files> files_;
+
+private:
+    VideoMemory video_{};
+    VideoState video_state_{};
+    std::deque<std::uint8_t> keys_;
+    std::uint8_t keyboard_flags_ = 0;
+    std::int64_t last_clock_day_ = -1;
+    // Timer channel 2 and the speaker gate.
+    int pit_divisor_ = 0;
+    int pit_byte_count_ = 0;
+    std::uint8_t port61_ = 0x30;
+    bool speaker_sounding_ = false;
+    std::string printer_path_;
+    std::FILE* printer_ = nullptr;
+};
+
+// The CGA colours as a monitor shows them, 0xRRGGBB.
+std::uint32_t cga_colour(int index);
+// The colour shown for pixel value 0-3 under a video state.
+std::uint32_t pixel_colour(const VideoState& state, int value);
+// Pixel value (0-3) at (x, y) of the four-colour raster.
+int raster_pixel(const VideoMemory& video, int x, int y);
+// The raster as 320 x 200 0xRRGGBB values, row by row.
+void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out);
+
+}  // namespace qm

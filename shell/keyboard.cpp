@@ -1,0 +1,56 @@
+#include "shell/keyboard.h"
+
+#include "shell/program.h"
+
+namespace qm {
+
+int read_key(Program& p) { return p.platform.read_key() & 0xFF; }
+
+int key_waiting(Program& p) { return p.platform.key_waiting(true) ? 1 : 0; }
+
+void flush_keys(Program& p) {
+    // Only what is already in the buffer is dropped: asking without the
+    // short wait keeps keys typed afterwards.
+    while (p.platform.key_waiting(false)) p.platform.read_key();
+}
+
+std::int32_t clock_ticks(Program& p) {
+    // The BIOS reports a midnight only once; keeping the correction for
+    // every later reading lets a wait that spans midnight end.
+    TimeOfDay t = p.platform.time_of_day();
+    if (t.midnight) p.shell.clock_day_offset += TICKS_PER_DAY;
+    return static_cast<std::int32_t>(t.ticks) + p.shell.clock_day_offset;
+}
+
+int wait_seconds(Program& p, int seconds) {
+    const auto ticks = static_cast<std::int32_t>(seconds * TICKS_PER_SECOND);
+    const std::int32_t start = clock_ticks(p);
+    for (;;) {
+        if (clock_ticks(p) - start >= ticks) break;
+        if (key_waiting(p)) break;
+    }
+    if (p.platform.key_waiting(false)) {
+        if (read_key(p) == 27) return LEAVE_MENU;
+    }
+    return 1;
+}
+
+void bell(Program& p) { p.platform.console_out(7); }
+
+void tone(Program& p, int frequency_hz, int duration_units) {
+    // The divisor must fit the timer's 16 bits.
+    if (frequency_hz <= 0 || PIT_CLOCK_HZ / frequency_hz > 0xFFFF) return;
+    const auto divisor = static_cast<std::uint16_t>(PIT_CLOCK_HZ / frequency_hz);
+    Platform& m = p.platform;
+    m.out_port(0x43, 0xB6);
+    m.out_port(0x42, static_cast<std::uint8_t>(divisor & 0xFF));
+    m.out_port(0x42, static_cast<std::uint8_t>(divisor >> 8));
+    const std::uint8_t kept = m.in_port(0x61);
+    m.out_port(0x61, static_cast<std::uint8_t>(kept | 3));
+    if (duration_units > 0) m.busy_wait_units(duration_units);
+    m.out_port(0x61, kept);
+}
+
+void set_num_lock(Program& p, int on) { p.platform.set_keyboard_flags(on ? Platform::NUM_LOCK_FLAG : 0); }
+
+}  // namespace qm

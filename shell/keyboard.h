@@ -1,0 +1,45 @@
+// Keyboard, timing and sound: the services through which the program talks
+// to the keyboard, the clock and the speaker.
+#pragma once
+
+#include <cstdint>
+
+namespace qm {
+
+struct Program;
+
+inline constexpr double TICKS_PER_SECOND = 18.2;
+inline constexpr std::int32_t TICKS_PER_DAY = 0x18 * 65536 + 0xB0;
+inline constexpr std::int32_t PIT_CLOCK_HZ = 0x12 * 65536 + 0x34DC;
+inline constexpr int TONE_UNIT_LOOPS = 2801;
+
+// Scan codes of the extended keys the program reacts to.
+inline constexpr int KEY_F1 = 59;
+inline constexpr int KEY_HOME = 71;
+inline constexpr int KEY_UP = 72;
+inline constexpr int KEY_PGUP = 73;
+inline constexpr int KEY_LEFT = 75;
+inline constexpr int KEY_RIGHT = 77;
+inline constexpr int KEY_END = 79;
+inline constexpr int KEY_DOWN = 80;
+inline constexpr int KEY_PGDN = 81;
+inline constexpr int KEY_INS = 82;
+inline constexpr int KEY_DEL = 83;
+
+// Waits for a key: its code 0-255; extended keys give 0, then the scan code.
+int read_key(Program& p);
+// 1 when a key is waiting, else 0; nothing is removed.
+int key_waiting(Program& p);
+// Drops every key already typed.
+void flush_keys(Program& p);
+// Clock ticks since midnight, raised by a day when midnight has passed
+// since the previous reading.
+std::int32_t clock_ticks(Program& p);
+// Waits the seconds or until a key; LEAVE_MENU when that key was Escape.
+int wait_seconds(Program& p, int seconds);
+void bell(Program& p);
+// Sounds frequency_hz for duration units of about 10 ms.
+void tone(Program& p, int frequency_hz, int duration_units);
+void set_num_lock(Program& p, int on);
+
+}  // namespace qm

@@ -1,0 +1,41 @@
+// The program: every piece of its state, grouped by subsystem in plain
+// records, owned by one object and handed down explicitly. Two Programs on
+// two Platforms can run side by side in one process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "book/book_state.h"
+#include "platform/platform.h"
+#include "print/print_state.h"
+#include "scene/scene_state.h"
+#include "screen/screen_state.h"
+#include "shell/resources.h"
+#include "shell/shell_state.h"
+#include "ui/ui_state.h"
+
+namespace qm {
+
+struct Program {
+    explicit Program(Platform& host) : platform(host), video(host.video()) {}
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Platform& platform;
+    VideoMemory& video;
+
+    ShellState shell;
+    Resources resources;
+    ScreenState screen;
+    UiState ui;
+    SceneState scene;
+    BookState book;
+    PrintState print;
+};
+
+// The program's entry: the arguments after the program name (platform
+// options already removed). Returns the exit status.
+int program_main(Program& p, const std::vector<std::string>& args);
+
+}  // namespace qm

@@ -1,0 +1,42 @@
+// State of the program shell: the scene set, the background flag and the
+// loading progress.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace qm {
+
+inline constexpr int SCENE_SET_BASE = 1;
+inline constexpr int LEAVE_MENU = -2;
+
+enum SceneSet : int { FARM = 0, SAFARI = 1, MAIN_STR = 2 };
+
+struct SceneSetRow {
+    const char* name;
+    const char* picture_ext;
+    const char* book_ext;
+    const char* graphics_ext;
+};
+
+inline constexpr SceneSetRow scene_set_table[3] = {
+    {"Farm", "fmp", "fmb", "fmx"},
+    {"Safari", "sfp", "sfb", "sfx"},
+    {"Main_Str", "msp", "msb", "msx"},
+};
+
+// Background colour values stepped through while the resource files load.
+inline constexpr int LOADING_COLOURS[6] = {2, 16, 3, 18, 0, 19};
+
+struct ShellState {
+    int scene_set = FARM;
+    // Bit 0 set while the background is blue rather than black.
+    std::uint16_t blue_background = 0;
+    int loading_colour_index = 0;
+    // Ticks added for every midnight the clock has passed during the run.
+    std::int32_t clock_day_offset = 0;
+    // Name of the resource being loaded, for the failure report.
+    std::array<char, 40> load_name{};
+};
+
+}  // namespace qm

@@ -1,0 +1,87 @@
+#include "shell/startup.h"
+
+#include <cstring>
+
+#include "shell/errors.h"
+#include "shell/keyboard.h"
+#include "shell/menus.h"
+#include "shell/program.h"
+#include "screen/raster.h"
+
+namespace qm {
+
+std::optional<int> parse_scene_number(const std::string& arg) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < arg.size() && (arg[i] == '-' || arg[i] == '+')) negative = arg[i++] == '-';
+    long value = 0;
+    std::size_t digits = 0;
+    for (; i < arg.size() && arg[i] >= '0' && arg[i] <= '9'; ++i, ++digits) {
+        value = value * 10 + (arg[i] - '0');
+        if (value > 32768) return std::nullopt;
+    }
+    if (digits == 0) return std::nullopt;
+    if (negative) value = -value;
+    if (value > 32767 || value < -32768) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<int> scene_set_from_args(const std::vector<std::string>& args) {
+    if (args.empty()) return std::nullopt;
+    auto number = parse_scene_number(args[0]);
+    if (!number || *number < SCENE_SET_BASE || *number > SCENE_SET_BASE + 2) return std::nullopt;
+    return *number - SCENE_SET_BASE;
+}
+
+int program_main(Program& p, const std::vector<std::string>& args) {
+    auto set = scene_set_from_args(args);
+    if (!set) return 1;
+    p.shell.scene_set = *set;
+    if (start_up(p) == -1) return 0;
+    flush_keys(p);
+    while (main_menu_step(p) != LEAVE_MENU) {
+    }
+    shut_down(p);
+    return 0;
+}
+
+int start_up(Program& p) {
+    install_error_handler(p);
+    load_printer_choice(p);
+    restore_video_vector(p);
+    if (load_resources(p) == -1) {
+        shut_down(p);
+        report_load_failure(p, p.shell.load_name.data());
+        return -1;
+    }
+    if (load_object_graphics(p) == -1) {
+        shut_down(p);
+        report_load_failure(p, "pictures");
+        return -1;
+    }
+    enter_graphics(p);
+    step_background(p, 0);
+    fill_rect(p.video, 0, 0, 319, 199, 0);
+    make_book_empty(p);
+    return 1;
+}
+
+void shut_down(Program&) {
+    // The display is left in the graphics mode, as the program always did.
+}
+
+void step_background(Program& p, int cycle) {
+    if (cycle != 0) {
+        p.shell.loading_colour_index = (p.shell.loading_colour_index + 1) % 6;
+        set_colours(p.platform, LOADING_COLOURS[p.shell.loading_colour_index], 0);
+    } else {
+        set_colours(p.platform, 1, 0);
+    }
+}
+
+void enter_graphics(Program& p) {
+    set_graphics_mode(p.platform, 0);
+    p.shell.blue_background = 1;
+}
+
+}  // namespace qm

@@ -1,0 +1,27 @@
+// Entry point, start-up and the end of the run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+struct Program;
+
+// The command-line number by the entry point's rules: an optional sign and
+// decimal digits, stopping at the first non-digit. Empty when no digit was
+// taken or the number does not fit 16 bits.
+std::optional<int> parse_scene_number(const std::string& arg);
+// The scene set the arguments select, or empty when the run must end with
+// status 1.
+std::optional<int> scene_set_from_args(const std::vector<std::string>& args);
+
+// 1 when the program is ready, -1 when a resource could not be loaded.
+int start_up(Program& p);
+void shut_down(Program& p);
+// Non-zero: the next loading colour; 0: the blue background. Palette 0.
+void step_background(Program& p, int cycle);
+void enter_graphics(Program& p);
+
+}  // namespace qm

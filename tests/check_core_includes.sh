@@ -1,0 +1,12 @@
+#!/bin/sh
+# Fails when a file of the program's own folders includes SDL or a header of
+# the operating system; only platform/ may.
+cd "$1" || exit 2
+bad=$(grep -n -E '#include *<(SDL|unistd|sys/|dirent|fcntl|windows|emscripten|png)' \
+  shell screen ui scene picture book print -r 2>/dev/null)
+if [ -n "$bad" ]; then
+  echo "host headers in the program's own folders:"
+  echo "$bad"
+  exit 1
+fi
+exit 0

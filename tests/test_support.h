@@ -1,0 +1,53 @@
+// A headless machine with a program on it, for tests that drive the
+// program's own functions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/key_script.h"
+#include "screen/raster.h"
+#include "shell/program.h"
+
+namespace qm::test {
+
+struct Machine {
+    HeadlessPlatform platform;
+    Program program{platform};
+
+    Machine() { platform.set_video_mode(4); }
+
+    // Queues a key script; the keys arrive as the program asks for them.
+    void script(const std::string& text) {
+        std::vector<ScriptItem> items;
+        std::string error;
+        if (!parse_key_script(text, items, error)) ADD_FAILURE() << error;
+        platform.set_script(std::move(items));
+    }
+
+    int pixel(int x, int y) const { return raster_pixel(platform.video(), x, y); }
+};
+
+// An image_record built from rows of pixel digits, e.g. {"0123", "3210"}.
+inline std::vector<std::uint8_t> image_from_rows(const std::vector<std::string>& rows, int phase = 0) {
+    const int width = static_cast<int>(rows[0].size());
+    const int height = static_cast<int>(rows.size());
+    std::vector<std::uint8_t> image(image_record_size(width, height, phase), 0);
+    write_word(image.data(), width);
+    write_word(image.data() + 2, height);
+    write_word(image.data() + 4, phase);
+    const int bytes = row_bytes(width, phase);
+    for (int r = 0; r < height; ++r)
+        for (int i = 0; i < width; ++i) {
+            const int slot = phase + i;
+            const int v = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)] - '0';
+            image[static_cast<std::size_t>(IMAGE_HEADER_BYTES + r * bytes + slot / 4)] |=
+                static_cast<std::uint8_t>(v << (6 - 2 * (slot % 4)));
+        }
+    return image;
+}
+
+}  // namespace qm::test
