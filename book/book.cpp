@@ -1,9 +1,16 @@
-#include "book/book_state.h"
+#include "book/book.h"
 
+#include "book/book_state.h"
 #include "shell/program.h"
 
 namespace qm {
 
 void make_book_empty(Program& p) { p.book.page_count = 0; }
+
+// The book commands come with the book's own work; until then the rows
+// return to their menu.
+int load_old_book(Program&, int) { return LEAVE_MENU; }
+
+int start_new_book(Program&, int) { return LEAVE_MENU; }
 
 }  // namespace qm

@@ -10,6 +10,8 @@ int load_resources(Program&) { return 1; }
 
 int load_object_graphics(Program&) { return 1; }
 
+int read_whole_file(Program&, const char*, std::uint8_t*, int) { return -1; }
+
 void report_load_failure(Program& p, const char* name) {
     std::string text = "ERROR: cannot complete loading of\n";
     text += name;

@@ -1,50 +1,8 @@
-// Runs the real program through its headless front end.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+// The entry point and the headless front end, through the real program.
+#include "e2e_support.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+namespace qm::e2e {
 namespace {
-
-namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-};
-
-fs::path work_dir() {
-    fs::path p = fs::temp_directory_path() /
-                 ("qm-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(p);
-    return p;
-}
-
-RunResult run_program(const std::string& args, const std::string& keys = "") {
-    fs::path dir = work_dir();
-    std::ofstream(dir / "keys.txt") << keys;
-    std::string cmd = std::string(QUILLMERE_BIN) + " --headless --keys " + (dir / "keys.txt").string() +
-                      " --drive A=" + dir.string() + " --drive B=" + dir.string() + " " + args + " </dev/null";
-    RunResult r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    int status = ::pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(EndToEnd, BadSceneNumbersEndWithStatusOneAndSayNothing) {
     for (const char* arg : {"", "0", "4", "x", "-", "70000"}) {
@@ -82,3 +40,4 @@ TEST(EndToEnd, BadKeyScriptIsReported) {
 }
 
 }  // namespace
+}  // namespace qm::e2e

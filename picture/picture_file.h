@@ -1,0 +1,17 @@
+// Picture files on the data disk: the layout, loading and saving.
+#pragma once
+
+namespace qm {
+
+struct Program;
+
+// "Load an old picture": choose a picture, load it, run one editor round.
+int load_old_picture(Program& p, int first_call);
+// 1 when read into the scene, -1 when not (message shown).
+int load_picture(Program& p, const char* path);
+// 1 when written and closed, -1 otherwise.
+int write_picture(Program& p, const char* path);
+// The editor's "save": 1 saved, -1 failed (message shown), 27 escaped.
+int save_picture(Program& p);
+
+}  // namespace qm

@@ -1,0 +1,36 @@
+// Bitmap text: the program's own font, drawn glyph by glyph in 6-pixel
+// cells, with a cell image laid over each cell to give the text its style.
+#pragma once
+
+#include "screen/raster.h"
+
+namespace qm {
+
+struct Program;
+
+inline constexpr int CHAR_ADVANCE = 6;
+
+// A text style: the cell image laid over every drawn cell (-1: none) and
+// the put mode it is combined with.
+struct text_style {
+    int cell;
+    int mode;
+};
+inline constexpr text_style STYLE_PLAIN{-1, 0};
+inline constexpr text_style STYLE_NORMAL{1, PUT_AND};
+inline constexpr text_style STYLE_STRONG{2, PUT_AND};
+inline constexpr text_style STYLE_HIGHLIGHTED{2, PUT_XOR};
+
+// Draws one character with its top-left corner at (x, y); the next cell's
+// column, or x for a code without a place in the font.
+int draw_char(Program& p, int code, int x, int y);
+// Draws a NUL-terminated text, laying cell image `cell` (if >= 0) with
+// `mode` over every cell that took space.
+void draw_text(Program& p, const char* text, int x, int y, int cell, int mode);
+inline void draw_text(Program& p, const char* text, int x, int y, text_style style) {
+    draw_text(p, text, x, y, style.cell, style.mode);
+}
+// Blanks the cell left of x; returns x - 6.
+int erase_char(Program& p, int x, int y);
+
+}  // namespace qm

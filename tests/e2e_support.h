@@ -1,0 +1,67 @@
+// Runs the real program through its headless front end, for the
+// end-to-end tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace qm::e2e {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+// A fresh folder for the current test (drives A: and B: by default).
+inline fs::path work_dir() {
+    fs::path p = fs::temp_directory_path() /
+                 ("qm-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(p);
+    return p;
+}
+
+// The program disk as built.
+inline std::string program_dir() { return std::string(QUILLMERE_SOURCE_DIR) + "/data"; }
+
+// Runs `quillmere --headless` with a key script and further arguments; the
+// drives A: and B: are the test's folder unless args name them.
+inline RunResult run_program(const std::string& args, const std::string& keys = "") {
+    fs::path dir = work_dir();
+    std::ofstream(dir / "keys.txt") << keys;
+    std::string cmd = std::string(QUILLMERE_BIN) + " --headless --keys " + (dir / "keys.txt").string() +
+                      " --program-dir " + program_dir() + " --drive A=" + dir.string() + " --drive B=" +
+                      dir.string() + " " + args + " </dev/null";
+    RunResult r;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    int status = ::pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+inline std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Pixel value 0-3 at (x, y) of a raw screen dump.
+inline int dump_pixel(const std::string& dump, int x, int y) {
+    auto byte = static_cast<unsigned char>(dump[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 4)]);
+    return (byte >> (6 - 2 * (x % 4))) & 3;
+}
+
+}  // namespace qm::e2e

@@ -1,0 +1,29 @@
+// The menu bar behind every menu of the program.
+#pragma once
+
+namespace qm {
+
+struct Program;
+
+// A row's handler. Picture-menu and book-menu handlers use first_call (1 on
+// the call that follows the choice, 0 on every repeat); the others ignore it.
+using menu_handler = int (*)(Program& p, int first_call);
+
+struct menu_row {
+    menu_handler handler;  // may be empty where the caller only needs the index
+    const char* label;
+    int x;
+    int y;
+};
+
+// The highlighted row's index on Enter (0 .. count - 2), LEAVE_MENU for Enter
+// on the last row, 27 for Escape.
+int menu_bar(Program& p, const menu_row* table, int count);
+
+// F1 in every key loop: switches the background between blue and black.
+void toggle_background(Program& p);
+
+// Returns LEAVE_MENU and does nothing else.
+int leave_menu_handler(Program& p, int first_call);
+
+}  // namespace qm
