@@ -52,7 +52,17 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--out', default=os.path.join(ROOT, 'data'))
     ap.add_argument('--sheets', action='store_true')
+    ap.add_argument('--preview', metavar='PNG',
+                    help='only draw a contact sheet of --kinds into PNG (no data written)')
+    ap.add_argument('--kinds', default='')
     args = ap.parse_args()
+    if args.preview:
+        from artgen import sheets
+        table = objects.read_table(ASSETS)
+        kinds = args.kinds.split(',') if args.kinds else objects.all_kinds()
+        sheets.contact_sheet({k: objects.build_kind(table[k], ASSETS) for k in kinds},
+                             args.preview, sheet_w=1500)
+        return
     built = build(args.out)
     if args.sheets:
         from artgen import sheets

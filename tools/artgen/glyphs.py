@@ -82,8 +82,8 @@ def zibo(assets):
     out = []
     for m in ZIBO_MARGINS:
         n = 2 * m + 1
-        lab = vector.paint(cmds, n, n)
-        s = vector.vote(lab, n, n, keep=7)
+        layers, colours = vector.paint(cmds, n, n)
+        s = vector.vote(layers, colours, n, n, keep=7)
         body = s >= 0
         p = np.pad(body, 1)
         edge = body & ~(p[:-2, 1:-1] & p[2:, 1:-1] & p[1:-1, :-2] & p[1:-1, 2:])

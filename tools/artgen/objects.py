@@ -61,17 +61,17 @@ def heights(near):
     return hs
 
 
-def build_shape(entry, height, assets):
+def build_shape(entry, height, assets, level=None):
     opts = entry['opts']
     if entry['src'] == 'emoji':
         s, _ = emoji.shape(entry['arg'], height, opts)
     else:
         with open(os.path.join(assets, 'vector', entry['arg'] + '.txt')) as f:
-            s = vector.shape(f.read(), height, opts)
+            s = vector.shape(f.read(), height, opts, level)
     for key, clip in (('overlay', True), ('overlayx', False)):
         if key in opts:
             with open(os.path.join(assets, 'vector', opts[key] + '.txt')) as f:
-                s = vector.overlay(s, f.read(), clip)
+                s = vector.overlay(s, f.read(), clip, level)
     s = raster.trim(raster.clean(s))
     return s
 
@@ -79,8 +79,8 @@ def build_shape(entry, height, assets):
 def build_kind(entry, assets):
     """[(image, mask)] for size levels 0, 1, 2."""
     out = []
-    for h in heights(entry['near']):
-        s = build_shape(entry, h, assets)
+    for level, h in enumerate(heights(entry['near'])):
+        s = build_shape(entry, h, assets, level)
         out.append(raster.add_ring(s))
     return out
 
