@@ -74,20 +74,43 @@ def arrow(assets):
     return np.array(rows, dtype=np.uint8)
 
 
+def zibo_bitmaps(assets):
+    """{side: image} of the hand-drawn small Zibo images."""
+    out, side = {}, None
+    with open(os.path.join(assets, 'zibo_small.txt')) as f:
+        for raw in f:
+            line = raw.rstrip('\n')
+            if line.startswith(': '):
+                side = int(line[2:])
+                out[side] = []
+            elif side is not None and line:
+                if len(line) != side or set(line) - set('.#'):
+                    raise ValueError('bad Zibo row %r' % line)
+                out[side].append([3 if c == '#' else 0 for c in line])
+    return {k: np.array(v, dtype=np.uint8) for k, v in out.items()}
+
+
 def zibo(assets):
     """Zibo at the five margins, smallest first, each 2 x margin + 1 square:
-    body outline plus solid features, all in colour 3."""
+    hand-drawn bitmaps where given, else the vector design's body outline
+    plus solid features, all in colour 3."""
     with open(os.path.join(assets, 'zibo.txt')) as f:
         cmds = vector.parse(f.read())
+    small = zibo_bitmaps(assets)
     out = []
     for m in ZIBO_MARGINS:
         n = 2 * m + 1
+        if n in small:
+            if small[n].shape != (n, n):
+                raise ValueError('Zibo bitmap %d is not %d x %d' % (n, n, n))
+            out.append(small[n])
+            continue
         layers, colours = vector.paint(cmds, n, n)
         s = vector.vote(layers, colours, n, n, keep=7)
         body = s >= 0
         p = np.pad(body, 1)
         edge = body & ~(p[:-2, 1:-1] & p[2:, 1:-1] & p[1:-1, :-2] & p[1:-1, 2:])
-        if m >= 12:   # thicker line on the big images
+        if m >= 16:   # thicker line on the big images
             e = np.pad(edge, 1)
             inner = body & (e[:-2, 1:-1] | e[2:, 1:-1] | e[1:-1, :-2] | e[1:-1, 2:])
             edge = edge | inner

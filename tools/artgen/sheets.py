@@ -115,7 +115,7 @@ def font_sheet(assets, path):
              '0123456789 ;,.:?()-_\'"!', 'Put Zibo at the place for the cow',
              'Which object do you want to move?', 'giraffe  policecar  jumpy quiz']
     W, lh = 240, 15
-    H = len(styles) * (len(lines) * lh + 8) + 110
+    H = len(styles) * (len(lines) * lh + 8) + 80
     label_font = _label_font()
     out_panels = []
     for bg in (BLUE, BLACK):
@@ -135,14 +135,15 @@ def font_sheet(assets, path):
         arr = glyphs.arrow(assets)
         scr[y:y + 20, 120:140] = 3
         put(scr, arr, 110, y + 8, 'copy')
-        zx = 4
-        zy = y + 48
+        # Zibo's five sizes by exclusive-or over stripes of all four colours
+        zy = y + 30
         for c in range(4):
-            scr[zy - 20:zy + 20, 4 + c * 42:4 + c * 42 + 20] = c
+            scr[zy + 20 + c * 5:zy + 25 + c * 5, 4:170] = c
+        zx = 4
         for img in glyphs.zibo(assets):
             n = img.shape[0]
-            put(scr, img, zx, zy - n // 2, 'xor')
-            zx += n + 4
+            put(scr, img, zx, zy + 40 - n, 'xor')
+            zx += n + 5
         im = to_rgb(scr, bg)
         d = ImageDraw.Draw(im)
         for name, yy in names:
