@@ -15,11 +15,13 @@ def quantise(rgba, opts):
     """Colour rules: dark -> 0, greens/cyans/blues -> 1, reds/pinks and
     dark saturated browns -> 2, oranges/tans/skin/yellows/greys -> 3.
     Each class can be redirected per object (dark=, grey=, green=, red=,
-    brown=, yellow=, blue=, light=) and fill= paints the whole shape."""
+    brown=, yellow=, blue=, light=), the dark and brown limits moved
+    (darkcut=, brownv=), and fill= paints the whole shape."""
     a = rgba[:, :, 3]
     h, w = a.shape
     out = np.full((h, w), -1, dtype=np.int16)
     dark_cut = float(opts.get('darkcut', 0.3))
+    brown_v = float(opts.get('brownv', 0.62))
     for y in range(h):
         for x in range(w):
             if a[y, x] < 0.5:
@@ -40,7 +42,7 @@ def quantise(rgba, opts):
                 cls = 'blue'
             elif deg > 260 or deg < 18:
                 cls = 'red'
-            elif deg < 48 and vv < 0.62 and ss > 0.35:
+            elif deg < 48 and vv < brown_v and ss > 0.35:
                 cls = 'brown'
             else:
                 cls = 'yellow'
