@@ -67,13 +67,26 @@ def contact_sheet(built, path, sheet_w=3000):
         blk.paste(panels[0], (0, 28))
         blk.paste(panels[1], (pw + 10, 28))
         blocks.append(blk)
-    # shelf layout
-    rows, row, rw = [], [], 0
-    for b in blocks:
-        if row and rw + b.width > sheet_w:
-            rows.append(row); row, rw = [], 0
-        row.append(b); rw += b.width + 12
-    rows.append(row)
+    # shelf layout, one section per object file extension
+    by_name = dict(zip(built.keys(), blocks))
+    sections = []
+    titles = {'gnx': 'shared by several sets (.gnx)', 'fmx': 'Farm (.fmx)',
+              'sfx': 'Safari (.sfx)', 'msx': 'Main_Str (.msx)'}
+    for ext in ('gnx', 'fmx', 'sfx', 'msx'):
+        names = [k for k in built if objects.file_name(k).endswith('.' + ext)]
+        if names:
+            sections.append((titles[ext], [by_name[k] for k in names]))
+    rows = []
+    for title, blks in sections:
+        head = Image.new('RGB', (sheet_w, 36), (70, 70, 70))
+        ImageDraw.Draw(head).text((6, 6), title, fill=LABEL, font=font)
+        rows.append([head])
+        row, rw = [], 0
+        for b in blks:
+            if row and rw + b.width > sheet_w:
+                rows.append(row); row, rw = [], 0
+            row.append(b); rw += b.width + 12
+        rows.append(row)
     H = sum(max(b.height for b in r) + 12 for r in rows)
     sheet = Image.new('RGB', (sheet_w, H), (40, 40, 40))
     y = 0
