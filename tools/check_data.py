@@ -111,7 +111,10 @@ def read_packed(buf, pos, where):
         fail('%s: expanded length %d, header says %d' % (where, expanded, 6 + h * rb))
     if phase != 0:
         fail('%s: phase %d' % (where, phase))
-    raw = rle_expand(buf[pos + 10:pos + total], h * rb, where)
+    n = h * rb
+    if total - 10 > n + (n + 127) // 128:
+        fail('%s: code stream of %d bytes is longer than plain literal blocks' % (where, total - 10))
+    raw = rle_expand(buf[pos + 10:pos + total], n, where)
     if raw is None:
         return None, pos + total
     return (unpack_pixels(raw, w, h, phase, where), expanded), pos + total

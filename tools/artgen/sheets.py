@@ -62,7 +62,8 @@ def contact_sheet(built, path, sheet_w=3000):
         pw, ph = panels[0].size
         label = '%s  (%s)  %s' % (kind, objects.file_name(kind),
                                   ' / '.join('%dx%d' % (i.shape[1], i.shape[0]) for i, _ in sizes))
-        blk = Image.new('RGB', (max(2 * pw + 10, 420), ph + 28), (40, 40, 40))
+        lw = int(font.getlength(label)) + 10 if hasattr(font, 'getlength') else 420
+        blk = Image.new('RGB', (max(2 * pw + 10, lw), ph + 28), (40, 40, 40))
         ImageDraw.Draw(blk).text((4, 2), label, fill=LABEL, font=font)
         blk.paste(panels[0], (0, 28))
         blk.paste(panels[1], (pw + 10, 28))
