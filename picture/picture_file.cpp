@@ -265,8 +265,9 @@ int load_old_picture(Program& p, int) {
         clear_screen(p);
         return LEAVE_MENU;
     }
-    // A picture that cannot be loaded has said so; the editor starts empty.
-    load_picture(p, picture_path(p, name).c_str());
+    // A picture that cannot be loaded has said so; the editor starts on an
+    // empty picture, without the caption of the one before.
+    if (load_picture(p, picture_path(p, name).c_str()) != 1) p.scene.caption[0] = '\0';
 
     count_objects(p);
     mark_all(p);
