@@ -11,7 +11,8 @@ namespace {
 // A program disk the runs can load.
 std::string fixture_disk() {
     static const std::string dir = [] {
-        auto path = std::filesystem::temp_directory_path() / "qm-entry-disk";
+        auto path = std::filesystem::temp_directory_path() /
+                    ("qm-entry-disk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         test::write_program_disk(path);
         return path.string();
     }();
