@@ -176,6 +176,7 @@ TEST(FindFiles, ListsOrdinaryFilesOfOneExtensionAsPaddedCapitals) {
     EXPECT_EQ(names, (std::set<std::string>{"CAT     ", "BARN    ", "TRACTORS"}));
 
     // No match: -1, and the list from before stays.
+    m.script("Space");
     EXPECT_EQ(find_files(p, drive_text, "msp", count, 0), -1);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(names.count(p.ui.file_list[0].data()), 1u);

@@ -127,7 +127,7 @@ TEST(Menus, SubMenusSetTheirFlagsAndComeBackToTheMainMenu) {
     m.program.scene.picture_saved = 0;
     m.program.book.book_saved = 0;
     // Picture menu: its rows return to it; "Return to Main Menu" leaves it.
-    m.script("Enter \"l\" Enter \"s\" Enter Esc \"b\" Enter \"s\" Enter \"r\" Enter Esc");
+    m.script("Enter \"l\" Enter Esc \"s\" Enter Esc \"b\" Enter \"s\" Enter \"r\" Enter Esc");
     EXPECT_EQ(main_menu_step(m.program), 1);
     EXPECT_EQ(m.program.scene.picture_saved, 1);
     EXPECT_EQ(main_menu_step(m.program), 1);

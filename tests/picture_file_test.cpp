@@ -215,6 +215,7 @@ TEST(PictureFile, AFileThatIsRefusedLeavesTheSceneAsItWas) {
     std::strcpy(p.scene.caption.data(), "old caption");
     disk.write("safari.fmp", farm_file(0, {}, "", "Safari"));
     disk.write("damaged.fmp", farm_file(0, {{7, 100, 50, 60, 0}}, "new"));
+    m.script("Space*4");  // each refusal waits for a key
     for (const char* path : {"A:safari.fmp", "A:damaged.fmp", "A:missing.fmp", "E:cat.fmp"}) {
         EXPECT_EQ(load_picture(p, path), -1) << path;
         EXPECT_EQ(p.scene.model.depth_table[5], kept) << path;
@@ -229,6 +230,7 @@ TEST(PictureFile, ASafariPictureIsRefusedInTheFarmSetAndReadInItsOwn) {
     Program& p = m.program;
     give_kinds_sizes(p);
     disk.write("zoo.sfp", farm_file(1, {}, "zebras", "Safari"));
+    m.script("Space");
     EXPECT_EQ(load_picture(p, "A:zoo.sfp"), -1);
     p.shell.scene_set = SAFARI;
     EXPECT_EQ(load_picture(p, "A:ZOO     .sfp"), 1);
