@@ -288,6 +288,133 @@ TEST(PictureFile, TheLongestPictureThatFitsIsSaved) {
     EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(6191));
 }
 
+// Places an object in front of its depth, as "draw" does.
+placed_object* draw(Program& p, int kind, int x, int y, int depth, int flipped) {
+    placed_object* o = new_object(p, kind, x, y, depth, flipped);
+    put_in_front_of_depth(p, o);
+    return o;
+}
+
+TEST(PictureFile, SavingLoadingAndSavingAgainGivesTheSameFile) {
+    test::Machine first;
+    Disk disk(first);
+    Program& p = first.program;
+    give_kinds_sizes(p);
+    p.shell.blue_background = 1;
+    // Drawn back to front: at depth 3 the cow ends in front of the barn.
+    draw(p, 0, 60, 40, 3, 0);
+    draw(p, 7, 100, 50, 3, 1);
+    draw(p, 22, 200, 120, 0, 0);
+    draw(p, 7, 30, 30, 49, 1);
+    draw(p, 7, 150, 90, 3, 0);
+    std::strcpy(p.scene.caption.data(), "Cows on the farm   ");
+    ASSERT_EQ(write_picture(p, "A:farm.fmp"), 1);
+    const Bytes saved = disk.read("farm.fmp");
+    EXPECT_EQ(saved, farm_file(1,
+                               {{22, 200, 120, 0, 0}, {7, 150, 90, 3, 0}, {7, 100, 50, 3, 1}, {0, 60, 40, 3, 0},
+                                {7, 30, 30, 49, 1}},
+                               "Cows on the farm   "));
+
+    test::Machine second;
+    second.platform.files_mut().set_drive(2, disk.path.string());
+    Program& q = second.program;
+    give_kinds_sizes(q);
+    q.shell.blue_background = 0;
+    draw(q, 5, 100, 100, 3, 0);  // replaced by the loaded picture
+    ASSERT_EQ(load_picture(q, "B:FARM    .fmp"), 1);
+    EXPECT_EQ(q.shell.blue_background, 1);
+    EXPECT_STREQ(q.scene.caption.data(), "Cows on the farm   ");
+    // The chain of depth 3, front to back, is as it was.
+    std::vector<int> depth3;
+    for (placed_object* o = front_of_depth(q.scene.model.depth_table[3]); o; o = o->behind) depth3.push_back(o->x);
+    EXPECT_EQ(depth3, (std::vector<int>{150, 100, 60}));
+    const placed_object* cow = front_of_depth(q.scene.model.depth_table[3]);
+    EXPECT_EQ(cow->left, 140);
+    EXPECT_EQ(cow->bottom, 95);
+    ASSERT_EQ(write_picture(q, "B:again.fmp"), 1);
+    EXPECT_EQ(disk.read("again.fmp"), saved);
+
+    // An empty caption loads as the empty string.
+    disk.write("plain.fmp", farm_file(0, {{1, 20, 20, 0, 0}}, ""));
+    ASSERT_EQ(load_picture(q, "B:plain.fmp"), 1);
+    EXPECT_STREQ(q.scene.caption.data(), "");
+    EXPECT_EQ(q.scene.model.live.size(), 1u);
+}
+
+struct SaveDialogue : ::testing::Test {
+    test::Machine m;
+    Disk disk{m};
+    Program& p = m.program;
+    const Bytes old_cat = farm_file(0, {{1, 20, 20, 0, 0}}, "old cat");
+    const Bytes old_dog = farm_file(0, {{1, 20, 20, 0, 0}}, "old dog");
+
+    void SetUp() override {
+        give_kinds_sizes(p);
+        draw(p, 7, 100, 50, 3, 1);
+        p.scene.picture_saved = 0;
+        disk.write("cat.fmp", old_cat);
+        disk.write("dog.fmp", old_dog);
+    }
+    int save(const std::string& keys) {
+        m.script(keys);
+        const int result = save_picture(p);
+        EXPECT_EQ(m.platform.script_left(), 0u) << keys;
+        return result;
+    }
+    Bytes current() { return farm_file(0, {{7, 100, 50, 3, 1}}, ""); }
+};
+
+TEST_F(SaveDialogue, SavesUnderANewName) {
+    EXPECT_EQ(save("\"e\" Space \"a\" \"x\" Up Enter \"Cow\" Enter Space"), 1);
+    EXPECT_EQ(disk.read("cow.fmp"), current());
+    EXPECT_EQ(p.scene.picture_saved, 1);
+    EXPECT_STREQ(p.ui.drive_text.data(), "A:");
+}
+
+TEST_F(SaveDialogue, AsksBeforeOverwritingAndTakesAnotherNameAfterNo) {
+    // No twice, then a free name.
+    EXPECT_EQ(save("\"a\" Enter \"cat\" Enter \"n\" Enter \"dog\" Enter \"n\" Enter \"cow\" Enter Space"), 1);
+    EXPECT_EQ(disk.read("cat.fmp"), old_cat);
+    EXPECT_EQ(disk.read("dog.fmp"), old_dog);
+    EXPECT_EQ(disk.read("cow.fmp"), current());
+    // Yes replaces the file.
+    EXPECT_EQ(save("\"a\" Enter \"Cat\" Enter Enter Space"), 1);
+    EXPECT_EQ(disk.read("cat.fmp"), current());
+}
+
+TEST_F(SaveDialogue, AnEmptyNameIsAskedAgain) {
+    EXPECT_EQ(save("\"a\" Enter Enter \"   \" Enter \"cow\" Enter Space"), 1);
+    EXPECT_EQ(disk.read("cow.fmp"), current());
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.path), fs::directory_iterator{}), 3);
+}
+
+TEST_F(SaveDialogue, EscapeAnywhereWritesNothing) {
+    for (const char* keys : {"Esc", "\"e\" Space Esc", "\"a\" Esc", "\"a\" Enter Esc", "\"a\" Enter \"cat\" Enter Esc",
+                             "\"a\" Enter \"cat\" Enter \"n\" Enter Esc"}) {
+        EXPECT_EQ(save(keys), 27) << keys;
+        EXPECT_EQ(p.scene.picture_saved, 0) << keys;
+        EXPECT_EQ(disk.read("cat.fmp"), old_cat) << keys;
+        EXPECT_EQ(std::distance(fs::directory_iterator(disk.path), fs::directory_iterator{}), 2) << keys;
+    }
+}
+
+TEST_F(SaveDialogue, AFailedSaveIsReportedAndChangesNothing) {
+    // A write-protected picture is not taken for an existing one: no
+    // question, and the save fails.
+    fs::permissions(disk.path / "cat.fmp", fs::perms::owner_read);
+    EXPECT_EQ(save("\"a\" Enter \"cat\" Enter Space"), -1);
+    EXPECT_EQ(disk.read("cat.fmp"), old_cat);
+    EXPECT_EQ(p.scene.picture_saved, 0);
+    // A full disk.
+    m.platform.files_mut().fill_disk_after(3);
+    EXPECT_EQ(save("\"a\" Enter \"dog\" Enter Enter Space"), -1);
+    EXPECT_EQ(disk.read("dog.fmp"), old_dog);
+    EXPECT_EQ(p.scene.picture_saved, 0);
+    // A drive without a disk.
+    EXPECT_EQ(save("\"c\" Enter \"dog\" Enter Space"), -1);
+    EXPECT_EQ(p.scene.picture_saved, 0);
+}
+
 TEST(Files, ReplaceNeverOverwritesAFileThatCouldNotBeOpenedForWriting) {
     test::Machine m;
     Disk disk(m);
