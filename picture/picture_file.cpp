@@ -56,27 +56,6 @@ bool object_fits_screen(const Program& p, const picture_record& r) {
     return true;
 }
 
-// Reads at most FILE_READ_LIMIT bytes of a data-disk file into buffer: the
-// count, or -1 when it cannot be opened or read.
-int read_picture_file(Program& p, const char* path, std::uint8_t* buffer, int capacity) {
-    Files& files = p.platform.files();
-    const int handle = files.open_read(path);
-    if (handle < 0) return -1;
-    const int limit = capacity < FILE_READ_LIMIT ? capacity : FILE_READ_LIMIT;
-    long total = 0;
-    while (total < limit) {
-        const long n = files.read(handle, buffer + total, static_cast<std::size_t>(limit - total));
-        if (n < 0) {
-            files.close(handle);
-            return -1;
-        }
-        if (n == 0) break;
-        total += n;
-    }
-    files.close(handle);
-    return static_cast<int>(total);
-}
-
 void show_with_name(Program& p, const char* format, const char* name, int wait) {
     char text[64];
     std::snprintf(text, sizeof text, format, name);
@@ -119,7 +98,7 @@ int parse_picture(Program& p, const std::uint8_t* data, int length, picture_cont
 
 int load_picture(Program& p, const char* path) {
     std::uint8_t* buffer = p.scene.model.mask_buffer.data();
-    const int length = read_picture_file(p, path, buffer, MASK_BUFFER_BYTES);
+    const int length = read_whole_file(p, path, buffer, MASK_BUFFER_BYTES);
     if (length < 0) {
         show_with_name(p, "Cannot find %s", path, 1);
         return -1;
