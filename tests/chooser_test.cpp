@@ -131,6 +131,25 @@ TEST(ChooseFile, ReturnTakesTheHighlightedNameEscapeLeavesTheDestination) {
     EXPECT_STREQ(dest, "untouched");
 }
 
+TEST(ChooseFile, TheHighlightLeavesNoBarOverTheBlanksOfAShortName) {
+    test::Machine m;
+    Program& p = m.program;
+    p.resources.cell_images[0] = test::image_from_rows({"000000", "000000"});
+    p.resources.cell_images[1] = test::image_from_rows({"111111", "111111"});
+    p.resources.cell_images[2] = test::image_from_rows({"333333", "333333"});
+    fill_list(p, 3);
+    m.script("Right Right Left Enter");
+    char dest[13] = {};
+    EXPECT_EQ(choose_file(p, dest, 3), 1);
+    EXPECT_STREQ(dest, "N1      ");
+    for (int y = 1; y <= 2; ++y)
+        for (int x = 0; x < 48; ++x) {
+            EXPECT_EQ(m.pixel(17 + x, y), 0) << x << "," << y;   // slot 0, left at once
+            EXPECT_EQ(m.pixel(229 + x, y), 0) << x << "," << y;  // slot 2, left again
+            EXPECT_EQ(m.pixel(123 + x, y), 3) << x << "," << y;  // the taken name stays marked
+        }
+}
+
 TEST(ChooseAvailable, KeepsItsPlaceUntilTheBookIsSavedAndNeverPassesTheCount) {
     test::Machine m;
     fill_list(m.program, 40);
