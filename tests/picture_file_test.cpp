@@ -8,6 +8,7 @@
 
 #include "picture/picture_file.h"
 #include "scene/objects.h"
+#include "scene_support.h"
 #include "test_support.h"
 
 namespace qm {
@@ -41,23 +42,16 @@ struct Disk {
     }
 };
 
-// A packed image header of the given size; the checks only read its size.
-image_bytes packed_of(int width, int height) {
-    image_bytes b(PACKED_HEADER_BYTES, 0);
-    write_word(b.data(), PACKED_HEADER_BYTES);
-    write_word(b.data() + 4, width);
-    write_word(b.data() + 6, height);
-    return b;
-}
-
 // Every kind 20 x 10 at size level 0, 10 x 6 at 1 and 4 x 2 at 2.
 void give_kinds_sizes(Program& p) {
     const int sizes[3][2] = {{20, 10}, {10, 6}, {4, 2}};
     for (auto& kind : p.scene.model.kinds)
         for (int l = 0; l < 3; ++l) {
             auto& s = kind.sizes[static_cast<std::size_t>(l)];
-            s.image = packed_of(sizes[l][0], sizes[l][1]);
-            s.mask = packed_of(sizes[l][0], sizes[l][1]);
+            const std::vector<std::string> rows(static_cast<std::size_t>(sizes[l][1]),
+                                                std::string(static_cast<std::size_t>(sizes[l][0]), '2'));
+            s.image = test::pack(test::image_from_rows(rows));
+            s.mask = test::pack(test::image_from_rows(test::mask_rows(rows)));
             s.half_width = sizes[l][0] / 2;
             s.half_height = sizes[l][1] / 2;
         }
@@ -413,6 +407,63 @@ TEST_F(SaveDialogue, AFailedSaveIsReportedAndChangesNothing) {
     // A drive without a disk.
     EXPECT_EQ(save("\"c\" Enter \"dog\" Enter Space"), -1);
     EXPECT_EQ(p.scene.picture_saved, 0);
+}
+
+// "Load an old picture" on a disk that holds one Farm picture (and a
+// Safari one), so that the chooser's first name is known.
+struct LoadOldPicture : ::testing::Test {
+    test::Machine m;
+    Disk disk{m};
+    Program& p = m.program;
+    void SetUp() override {
+        give_kinds_sizes(p);
+        disk.write("zoo.sfp", farm_file(0, {}, "", "Safari"));
+        std::strcpy(p.scene.caption.data(), "caption before");
+    }
+    // Runs the command; the editor round it ends in may wait for keys
+    // beyond the script, which ends the run.
+    int run(const std::string& keys) {
+        m.script(keys);
+        int result = 0;
+        try {
+            result = load_old_picture(p, 1);
+        } catch (const ProgramEnd&) {
+            result = 99;
+        }
+        return result;
+    }
+};
+
+TEST_F(LoadOldPicture, LoadsTheChosenPictureAndDrawsIt) {
+    disk.write("cows.fmp", farm_file(1, {{7, 100, 50, 3, 0}, {7, 100, 50, 3, 1}}, "Two cows"));
+    run("\"a\" Enter");
+    EXPECT_STREQ(p.ui.drive_text.data(), "A:");
+    EXPECT_EQ(p.ui.file_count, 1);
+    EXPECT_STREQ(p.scene.caption.data(), "Two cows");
+    EXPECT_EQ(p.shell.blue_background, 1);
+    EXPECT_EQ(m.platform.video_state().background, 1);
+    EXPECT_EQ(p.scene.model.kinds[7].placed_count, 2);
+    EXPECT_EQ(p.scene.picture_saved, 0);
+    EXPECT_EQ(m.pixel(100, 50), 2);  // the cows are drawn
+    EXPECT_EQ(m.pixel(100, 70), 0);
+}
+
+TEST_F(LoadOldPicture, ADiskWithoutPicturesAsksForTheDriveAgain) {
+    EXPECT_EQ(run("\"a\" Space Esc"), LEAVE_MENU);
+    EXPECT_EQ(p.ui.file_count, 0);
+    EXPECT_EQ(m.platform.script_left(), 0u);
+    disk.write("cows.fmp", farm_file(1, {}, ""));
+    EXPECT_EQ(run("\"a\" Esc"), LEAVE_MENU);  // escaping the chooser
+    EXPECT_EQ(m.platform.script_left(), 0u);
+}
+
+TEST_F(LoadOldPicture, ADamagedPictureGivesAnEmptyEditor) {
+    test::place(p, 7, 100, 50, 3);
+    disk.write("bad.fmp", farm_file(1, {{7, 100, 50, 3, 0}}, "bad", "Farmer"));
+    run("\"a\" Enter Space");
+    EXPECT_EQ(p.scene.model.live.size(), 0u);
+    EXPECT_STREQ(p.scene.caption.data(), "");
+    EXPECT_EQ(p.scene.model.kinds[7].placed_count, 0);
 }
 
 TEST(Files, ReplaceNeverOverwritesAFileThatCouldNotBeOpenedForWriting) {
