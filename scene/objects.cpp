@@ -1,6 +1,10 @@
 #include "scene/objects.h"
 
+#include <new>
+
+#include "screen/raster.h"
 #include "shell/program.h"
+#include "ui/dialogs.h"
 
 namespace qm {
 
@@ -26,27 +30,250 @@ int size_level_for_depth(int depth) {
     return 2;
 }
 
-bounds object_bounds(Program&, int, int x, int y, int) { return {x, y, x, y}; }
-void clear_scene(Program&) {}
-placed_object* new_object(Program&, int, int, int, int, int) { return nullptr; }
-void free_object(Program&, placed_object*) {}
-void free_all_objects(Program&) {}
-void clear_links(placed_object*) {}
-void insert_in_front(placed_object*, placed_object*) {}
-void insert_behind(placed_object*, placed_object*) {}
-void unlink_object(Program&, placed_object*) {}
-placed_object* front_of_depth(placed_object* o) { return o; }
-placed_object* back_of_depth(placed_object* o) { return o; }
-placed_object* next_of_kind(Program&, int, placed_object*) { return nullptr; }
-int boxes_overlap(const placed_object*, const placed_object*) { return 0; }
-void mark_in_front(Program&, placed_object*) {}
-void mark_overlapping(Program&, placed_object*) {}
-void mark_all(Program&) {}
-void redraw_marked(Program&) {}
-void draw_object(Program&, const placed_object*) {}
-void cut_object(Program&, const placed_object*) {}
-void count_objects(Program&) {}
-void put_in_front_of_depth(Program&, placed_object*) {}
-void put_behind_depth(Program&, placed_object*) {}
+bounds object_bounds(Program& p, int kind, int x, int y, int depth) {
+    const size_record& s = p.scene.model.kinds[static_cast<std::size_t>(kind)]
+                               .sizes[static_cast<std::size_t>(size_level_for_depth(depth))];
+    return {x - s.half_width, y - s.half_height, x + s.half_width, y + s.half_height};
+}
+
+void clear_scene(Program& p) {
+    p.scene.model.depth_table.fill(nullptr);
+    // Records still held here belong to no picture any more.
+    p.scene.model.live.clear();
+}
+
+static void set_box(placed_object& o, const bounds& b) {
+    o.left = static_cast<std::int16_t>(b.left);
+    o.top = static_cast<std::int16_t>(b.top);
+    o.right = static_cast<std::int16_t>(b.right);
+    o.bottom = static_cast<std::int16_t>(b.bottom);
+}
+
+void set_object_place(Program& p, placed_object* o, int x, int y, int depth) {
+    o->x = static_cast<std::int16_t>(x);
+    o->y = static_cast<std::int16_t>(y);
+    o->depth = static_cast<std::int16_t>(depth);
+    set_box(*o, object_bounds(p, o->kind, x, y, depth));
+}
+
+placed_object* new_object(Program& p, int kind, int x, int y, int depth, int flipped) {
+    if (kind < 0 || kind >= OBJECTS_PER_SET || depth < 0 || depth >= DEPTH_COUNT) return nullptr;
+    placed_object* o = nullptr;
+    try {
+        auto record = std::make_unique<placed_object>();
+        o = record.get();
+        p.scene.model.live.push_back(std::move(record));
+    } catch (const std::bad_alloc&) {
+        show_message(p, "Allocation error", 1);
+        return nullptr;
+    }
+    o->kind = static_cast<std::int16_t>(kind);
+    o->flipped = static_cast<std::int16_t>(flipped);
+    o->redraw_mark = 0;
+    set_object_place(p, o, x, y, depth);
+    return o;
+}
+
+void free_object(Program& p, placed_object* o) {
+    auto& live = p.scene.model.live;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (live[i].get() != o) continue;
+        // Order among the records does not matter: swap the last one in.
+        if (i + 1 != live.size()) live[i] = std::move(live.back());
+        live.pop_back();
+        return;
+    }
+    show_message(p, "No picture in memory.", 1);
+}
+
+void free_all_objects(Program& p) {
+    auto& table = p.scene.model.depth_table;
+    for (int d = 0; d < DEPTH_COUNT; ++d) {
+        placed_object* o = front_of_depth(table[static_cast<std::size_t>(d)]);
+        while (o) {
+            placed_object* next = o->behind;
+            free_object(p, o);
+            o = next;
+        }
+        // No entry is left referring to a released record.
+        table[static_cast<std::size_t>(d)] = nullptr;
+    }
+    p.scene.model.live.clear();
+}
+
+void clear_links(placed_object* o) {
+    o->in_front = nullptr;
+    o->behind = nullptr;
+}
+
+void insert_in_front(placed_object* added, placed_object* existing) {
+    added->in_front = existing->in_front;
+    if (existing->in_front) existing->in_front->behind = added;
+    existing->in_front = added;
+    added->behind = existing;
+}
+
+void insert_behind(placed_object* added, placed_object* existing) {
+    added->behind = existing->behind;
+    if (existing->behind) existing->behind->in_front = added;
+    existing->behind = added;
+    added->in_front = existing;
+}
+
+void unlink_object(Program& p, placed_object* o) {
+    placed_object*& entry = p.scene.model.depth_table[static_cast<std::size_t>(o->depth)];
+    if (!o->in_front && !o->behind) {
+        entry = nullptr;
+        return;
+    }
+    if (o->behind) o->behind->in_front = o->in_front;
+    if (o->in_front) o->in_front->behind = o->behind;
+    entry = o->in_front ? o->in_front : o->behind;
+}
+
+placed_object* front_of_depth(placed_object* o) {
+    if (!o) return nullptr;
+    while (o->in_front) o = o->in_front;
+    return o;
+}
+
+placed_object* back_of_depth(placed_object* o) {
+    if (!o) return nullptr;
+    while (o->behind) o = o->behind;
+    return o;
+}
+
+placed_object* next_of_kind(Program& p, int kind, placed_object* o) {
+    if (!o) return nullptr;
+    for (placed_object* q = o->behind; q; q = q->behind)
+        if (q->kind == kind) return q;
+    for (int d = o->depth + 1; d < DEPTH_COUNT; ++d)
+        for (placed_object* q = front_of_depth(p.scene.model.depth_table[static_cast<std::size_t>(d)]); q;
+             q = q->behind)
+            if (q->kind == kind) return q;
+    return nullptr;
+}
+
+placed_object* first_of_kind(Program& p, int kind) {
+    for (placed_object* entry : p.scene.model.depth_table) {
+        if (!entry) continue;
+        placed_object* c = front_of_depth(entry);
+        return c->kind == kind ? c : next_of_kind(p, kind, c);
+    }
+    return nullptr;
+}
+
+int boxes_overlap(const placed_object* a, const placed_object* b) {
+    return a->left <= b->right && b->left <= a->right && a->top <= b->bottom && b->top <= a->bottom ? 1 : 0;
+}
+
+void mark_in_front(Program& p, placed_object* o) {
+    if (o->redraw_mark == 1) return;
+    o->redraw_mark = 1;
+    for (placed_object* q = o->in_front; q; q = q->in_front)
+        if (boxes_overlap(q, o)) mark_in_front(p, q);
+    for (int d = o->depth - 1; d >= 0; --d)
+        for (placed_object* q = back_of_depth(p.scene.model.depth_table[static_cast<std::size_t>(d)]); q;
+             q = q->in_front)
+            if (boxes_overlap(q, o)) mark_in_front(p, q);
+}
+
+void mark_overlapping(Program& p, placed_object* o) {
+    mark_in_front(p, o);
+    for (placed_object* q = o->behind; q; q = q->behind)
+        if (boxes_overlap(q, o)) mark_in_front(p, q);
+    for (int d = o->depth + 1; d < DEPTH_COUNT; ++d)
+        for (placed_object* q = front_of_depth(p.scene.model.depth_table[static_cast<std::size_t>(d)]); q;
+             q = q->behind)
+            if (boxes_overlap(q, o)) mark_in_front(p, q);
+}
+
+void mark_all(Program& p) {
+    for (placed_object* entry : p.scene.model.depth_table)
+        for (placed_object* q = back_of_depth(entry); q; q = q->in_front) q->redraw_mark = 1;
+}
+
+void redraw_marked(Program& p) {
+    for (int d = DEPTH_COUNT - 1; d >= 0; --d) {
+        placed_object* entry = p.scene.model.depth_table[static_cast<std::size_t>(d)];
+        if (!entry) continue;
+        for (placed_object* q = back_of_depth(entry); q; q = q->in_front) {
+            if (q->redraw_mark != 1) continue;
+            draw_object(p, q);
+            q->redraw_mark = 0;
+        }
+        p.scene.picture_saved = 0;
+    }
+}
+
+// The size record an object is drawn with; none for a kind out of range.
+static const size_record* size_of(Program& p, const placed_object* o) {
+    if (o->kind < 0 || o->kind >= OBJECTS_PER_SET) return nullptr;
+    return &p.scene.model.kinds[static_cast<std::size_t>(o->kind)]
+                .sizes[static_cast<std::size_t>(size_level_for_depth(o->depth))];
+}
+
+// Expands a stored packed image into a buffer; false when there is nothing
+// to expand or it would not fit.
+static bool expand_into(const image_bytes& packed, std::uint8_t* buffer, std::size_t capacity) {
+    // expand_image reads no more than the stored total length, so that
+    // length must lie within the bytes held.
+    if (packed.size() < PACKED_HEADER_BYTES) return false;
+    if (static_cast<std::size_t>(packed_total_length(packed.data())) > packed.size()) return false;
+    return expand_image(packed.data(), buffer, capacity);
+}
+
+void draw_object(Program& p, const placed_object* o) {
+    if (!o) return;
+    const size_record* s = size_of(p, o);
+    if (!s) return;
+    auto& m = p.scene.model;
+    if (!expand_into(s->mask, m.mask_buffer.data(), m.mask_buffer.size())) return;
+    if (!expand_into(s->image, m.image_buffer.data(), m.image_buffer.size())) return;
+    if (o->flipped != 0) {
+        flip_image(m.mask_buffer.data());
+        flip_image(m.image_buffer.data());
+    }
+    put_image(p.video, m.mask_buffer.data(), o->left, o->top, PUT_AND);
+    put_image(p.video, m.image_buffer.data(), o->left, o->top, PUT_XOR);
+}
+
+void cut_object(Program& p, const placed_object* o) {
+    if (!o) return;
+    const size_record* s = size_of(p, o);
+    if (!s) return;
+    auto& m = p.scene.model;
+    if (!expand_into(s->mask, m.mask_buffer.data(), m.mask_buffer.size())) return;
+    if (o->flipped != 0) flip_image(m.mask_buffer.data());
+    put_image(p.video, m.mask_buffer.data(), o->left, o->top, PUT_AND);
+}
+
+void count_objects(Program& p) {
+    auto& m = p.scene.model;
+    for (object_kind& k : m.kinds) k.placed_count = 0;
+    for (placed_object* entry : m.depth_table)
+        for (placed_object* q = back_of_depth(entry); q; q = q->in_front)
+            if (q->kind >= 0 && q->kind < OBJECTS_PER_SET) ++m.kinds[static_cast<std::size_t>(q->kind)].placed_count;
+}
+
+void put_in_front_of_depth(Program& p, placed_object* o) {
+    placed_object*& entry = p.scene.model.depth_table[static_cast<std::size_t>(o->depth)];
+    if (!entry) {
+        entry = o;
+        clear_links(o);
+    } else {
+        insert_in_front(o, front_of_depth(entry));
+    }
+}
+
+void put_behind_depth(Program& p, placed_object* o) {
+    placed_object*& entry = p.scene.model.depth_table[static_cast<std::size_t>(o->depth)];
+    if (!entry) {
+        entry = o;
+        clear_links(o);
+    } else {
+        insert_behind(o, back_of_depth(entry));
+    }
+}
 
 }  // namespace qm

@@ -80,6 +80,7 @@ bounds object_bounds(Program& p, int kind, int x, int y, int depth);
 void clear_scene(Program& p);
 placed_object* new_object(Program& p, int kind, int x, int y, int depth, int flipped);
 void free_object(Program& p, placed_object* o);
+// Releases every placed object and leaves every depth empty.
 void free_all_objects(Program& p);
 void clear_links(placed_object* o);
 void insert_in_front(placed_object* added, placed_object* existing);
@@ -88,6 +89,10 @@ void unlink_object(Program& p, placed_object* o);
 placed_object* front_of_depth(placed_object* o);
 placed_object* back_of_depth(placed_object* o);
 placed_object* next_of_kind(Program& p, int kind, placed_object* o);
+// The first object of a kind in front-to-back order, or none.
+placed_object* first_of_kind(Program& p, int kind);
+// Sets centre, depth and the box that goes with them.
+void set_object_place(Program& p, placed_object* o, int x, int y, int depth);
 int boxes_overlap(const placed_object* a, const placed_object* b);
 void mark_in_front(Program& p, placed_object* o);
 void mark_overlapping(Program& p, placed_object* o);

@@ -1,0 +1,1 @@
+"""Generator of the program-disk graphics files (font, cells, arrow, Zibo, objects)."""

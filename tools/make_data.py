@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""Write every program-disk graphics file from the sources in assets/.
+
+    tools/make_data.py [--out DIR] [--sheets]
+
+Default output is data/; --sheets also redraws docs/contact-sheet.png and
+docs/font-sheet.png.  Output is deterministic: the same inputs give the
+same bytes.
+"""
+import argparse
+import os
+import struct
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from artgen import formats, glyphs, objects  # noqa: E402
+
+ROOT = os.path.dirname(HERE)
+ASSETS = os.path.join(ROOT, 'assets')
+
+
+def write(path, data):
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def build(out):
+    os.makedirs(out, exist_ok=True)
+    write(os.path.join(out, 'pointer.dat'), formats.image_record(glyphs.arrow(ASSETS)))
+    font, height = glyphs.font(ASSETS)
+    for fname, imgs in font.items():
+        write(os.path.join(out, fname), b''.join(formats.image_record(i) for i in imgs))
+    write(os.path.join(out, 'char_sq.dat'),
+          b''.join(formats.image_record(i) for i in glyphs.cells(ASSETS, height)))
+    write(os.path.join(out, 'z.dat'),
+          b''.join(formats.image_record(i) for i in glyphs.zibo(ASSETS)))
+    table = objects.read_table(ASSETS)
+    built = {}
+    for kind in objects.all_kinds():
+        sizes = objects.build_kind(table[kind], ASSETS)
+        built[kind] = sizes
+        data = struct.pack('<H', 0)
+        for img, mask in sizes:
+            data += formats.packed_image(img) + formats.packed_image(mask)
+        write(os.path.join(out, objects.file_name(kind)), data)
+    return built
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--out', default=os.path.join(ROOT, 'data'))
+    ap.add_argument('--sheets', action='store_true')
+    ap.add_argument('--preview', metavar='PNG',
+                    help='only draw a contact sheet of --kinds into PNG (no data written)')
+    ap.add_argument('--kinds', default='')
+    args = ap.parse_args()
+    if args.preview:
+        from artgen import sheets
+        table = objects.read_table(ASSETS)
+        kinds = args.kinds.split(',') if args.kinds else objects.all_kinds()
+        sheets.contact_sheet({k: objects.build_kind(table[k], ASSETS) for k in kinds},
+                             args.preview, sheet_w=1500)
+        return
+    built = build(args.out)
+    if args.sheets:
+        from artgen import sheets
+        sheets.contact_sheet(built, os.path.join(ROOT, 'docs', 'contact-sheet.png'))
+        sheets.font_sheet(ASSETS, os.path.join(ROOT, 'docs', 'font-sheet.png'))
+
+
+if __name__ == '__main__':
+    main()
