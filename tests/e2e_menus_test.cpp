@@ -86,6 +86,9 @@ TEST(EndToEndMenus, EveryMenuOfEverySetIsShown) {
         EXPECT_TRUE(normal(main_menu.dump, 112, 160)) << set;
         EXPECT_EQ(dump_pixel(main_menu.dump, 0, 155), 2);
         EXPECT_EQ(dump_pixel(main_menu.dump, 319, 155), 2);
+        // The first four object names stand at the right from the start
+        // (the fixture's glyphs are solid blocks).
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(dump_pixel(main_menu.dump, 256, 156 + 11 * i), 3) << set << i;
 
         for (const char* keys : {"Enter", "\"b\" Enter"}) {
             Outcome sub = run_on(disk, set, keys);
