@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 
+#include "screen/areas.h"
 #include "shell/keyboard.h"
 #include "test_support.h"
 #include "ui/chooser.h"
@@ -147,6 +148,19 @@ TEST(ChooseFile, TheHighlightLeavesNoBarOverTheBlanksOfAShortName) {
             EXPECT_EQ(m.pixel(17 + x, y), 0) << x << "," << y;   // slot 0, left at once
             EXPECT_EQ(m.pixel(229 + x, y), 0) << x << "," << y;  // slot 2, left again
             EXPECT_EQ(m.pixel(123 + x, y), 3) << x << "," << y;  // the taken name stays marked
+        }
+
+    // The two-column chooser, which also takes the highlight off the taken
+    // name unless it is told to keep it.
+    clear_screen(p);
+    p.book.book_saved = 1;
+    m.script("Right Left Enter");
+    EXPECT_EQ(choose_available(p, dest, 3, 0), 1);
+    EXPECT_STREQ(dest, "N0      ");
+    for (int y = 31; y <= 32; ++y)
+        for (int x = 0; x < 48; ++x) {
+            EXPECT_EQ(m.pixel(123 + x, y), 0) << x << "," << y;
+            EXPECT_EQ(m.pixel(227 + x, y), 0) << x << "," << y;
         }
 }
 

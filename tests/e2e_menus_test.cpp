@@ -107,7 +107,7 @@ TEST(EndToEndMenus, WalkingTheMenusComesBackToTheMainMenu) {
     // Picture menu: each row returns to it; Escape and "Return to Main
     // Menu" go back. Then the same in the book menu, and "Quit".
     Outcome r = run_on(disk, "1",
-                   "Enter Enter Space Enter Esc "
+                   "Enter Enter Esc Space Enter Esc "
                    "Space Enter \"l\" Enter \"s\" Enter Space Space Space Enter \"r\" Enter "
                    "\"q\" Enter");
     EXPECT_EQ(r.result.status, 0);

@@ -18,30 +18,16 @@ int last_shown(const grid_layout& g, int top, int count) { return page_last(top,
 
 int available_x(int n) { return 123 + 104 * (n % 2); }
 int available_y(int n) { return 31 + 15 * (n / 2); }
-int file_x(int n) { return 17 + 106 * (n % 3); }
-int file_y(int n) { return 1 + 15 * (n / 3); }
 
 // How one chooser draws: its names, highlight and cleared area.
 struct grid_painter {
     void (*show)(Program&, const char*, int);
     void (*mark)(Program&, const char*, int, int);
-    int (*slot_x)(int);
-    int (*slot_y)(int);
     int clear_left, clear_top, clear_right, clear_bottom;
 };
 
-const grid_painter FILE_PAINTER{show_grid_name, mark_grid_name, file_x, file_y, 0, 0, 319, 154};
-const grid_painter AVAILABLE_PAINTER{show_available_name, mark_available_name, available_x, available_y,
-                                     101, 31, 319, 154};
-
-// Takes the highlight off a slot. The list style lays its cell image only
-// over the cells of letters, so the highlight over the blanks that pad a
-// short name would stay; the name's eight cells are blanked first.
-void unmark(Program& p, const grid_painter& painter, const char* text, int slot) {
-    const int x = painter.slot_x(slot), y = painter.slot_y(slot);
-    for (int i = 1; i <= 8; ++i) erase_char(p, x + i * CHAR_ADVANCE, y);
-    painter.mark(p, text, slot, 1);
-}
+const grid_painter FILE_PAINTER{show_grid_name, mark_grid_name, 0, 0, 319, 154};
+const grid_painter AVAILABLE_PAINTER{show_available_name, mark_available_name, 101, 31, 319, 154};
 
 const char* entry(const Program& p, int i) { return p.ui.file_list[static_cast<std::size_t>(i)].data(); }
 
@@ -60,7 +46,7 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
         const int key = read_key(p);
         if (key == 27 || key == 13) {
             if (key == 13) std::memcpy(dest, entry(p, pos.top + pos.sel), 9);
-            if (!keep_highlight) unmark(p, painter, entry(p, pos.top + pos.sel), pos.sel);
+            if (!keep_highlight) painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 1);
             return key == 13 ? 1 : LEAVE_MENU;
         }
         if (key != 0) {
@@ -73,7 +59,7 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
                 bell(p);
                 break;
             case GRID_MOVE:
-                unmark(p, painter, entry(p, before.top + before.sel), before.sel);
+                painter.mark(p, entry(p, before.top + before.sel), before.sel, 1);
                 painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
                 break;
             case GRID_PAGE:
@@ -210,7 +196,12 @@ void show_available_name(Program& p, const char* text, int n) {
 
 void mark_available_name(Program& p, const char* text, int n, int state) {
     if (state == 0) draw_text(p, text, available_x(n), available_y(n), STYLE_HIGHLIGHTED);
-    if (state == 1) draw_text(p, text, available_x(n), available_y(n), STYLE_NORMAL);
+    if (state == 1) {
+        // The list style lays its cell image only over letters: clean cells
+        // first, so no highlight stays on the blanks that pad a short name.
+        blank_text(p, text, available_x(n), available_y(n));
+        draw_text(p, text, available_x(n), available_y(n), STYLE_NORMAL);
+    }
 }
 
 }  // namespace qm
