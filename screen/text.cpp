@@ -4,10 +4,65 @@
 
 namespace qm {
 
-int draw_char(Program&, int, int x, int) { return x; }
+namespace {
 
-void draw_text(Program&, const char*, int, int, int, int) {}
+// The punctuation characters in the order of their glyph table.
+constexpr char PUNCTUATION[] = ";,.:?()-_'\"!";
 
-int erase_char(Program&, int x, int) { return x - CHAR_ADVANCE; }
+int punctuation_index(int code) {
+    for (int i = 0; PUNCTUATION[i] != '\0'; ++i)
+        if (PUNCTUATION[i] == code) return i;
+    return -1;
+}
+
+// Draws one loaded image; an empty slot (the font not yet loaded) draws
+// nothing.
+void put_glyph(Program& p, const image_bytes& image, int x, int y, int mode) {
+    if (!image.empty()) put_image(p.video, image.data(), x, y, mode);
+}
+
+void put_cell(Program& p, int cell, int x, int y, int mode) {
+    if (cell >= 0 && cell < static_cast<int>(p.resources.cell_images.size()))
+        put_glyph(p, p.resources.cell_images[static_cast<std::size_t>(cell)], x, y, mode);
+}
+
+}  // namespace
+
+int draw_char(Program& p, int code, int x, int y) {
+    Resources& r = p.resources;
+    code &= 0xFF;
+    const image_bytes* glyph = nullptr;
+    if (code >= 'A' && code <= 'Z') {
+        glyph = &r.capitals[static_cast<std::size_t>(code - 'A')];
+    } else if (code >= 'a' && code <= 'z') {
+        glyph = &r.small_letters[static_cast<std::size_t>(code - 'a')];
+    } else if (code >= '0' && code <= '9') {
+        glyph = &r.digits[static_cast<std::size_t>(code - '0')];
+    } else if (code == ' ') {
+        return x + CHAR_ADVANCE;
+    } else {
+        const int index = code == 0 ? -1 : punctuation_index(code);
+        if (index < 0) return x;
+        // These four glyphs leave parts of their cell untouched, so the cell
+        // is blanked first.
+        if (code == '-' || code == '\'' || code == '"' || code == '!') put_cell(p, 0, x, y, PUT_COPY);
+        glyph = &r.punctuation[static_cast<std::size_t>(index)];
+    }
+    put_glyph(p, *glyph, x, y, PUT_COPY);
+    return x + CHAR_ADVANCE;
+}
+
+void draw_text(Program& p, const char* text, int x, int y, int cell, int mode) {
+    for (const char* c = text; *c != '\0'; ++c) {
+        const int next = draw_char(p, static_cast<unsigned char>(*c), x, y);
+        if (next != x && cell >= 0) put_cell(p, cell, x, y, mode);
+        x = next;
+    }
+}
+
+int erase_char(Program& p, int x, int y) {
+    put_cell(p, 0, x - CHAR_ADVANCE, y, PUT_COPY);
+    return x - CHAR_ADVANCE;
+}
 
 }  // namespace qm

@@ -1,15 +1,68 @@
 #include "shell/menus.h"
 
-#include "shell/keyboard.h"
+#include "book/book.h"
+#include "picture/picture_file.h"
+#include "scene/editor.h"
+#include "screen/areas.h"
 #include "shell/program.h"
 
 namespace qm {
 
+const menu_row main_menu_table[MAIN_MENU_ROWS] = {
+    {picture_menu, "Picture", 10, 160},
+    {book_menu, "Book", 70, 160},
+    {leave_menu_handler, "Quit", 112, 160},
+};
+
+const menu_row picture_menu_table[PICTURE_MENU_ROWS] = {
+    {load_old_picture, "Load an old picture", 40, 160},
+    {start_new_picture, "Start a new picture", 40, 175},
+    {leave_menu_handler, "Return to Main Menu", 40, 190},
+};
+
+const menu_row book_menu_table[BOOK_MENU_ROWS] = {
+    {load_old_book, "Load an old book", 40, 160},
+    {start_new_book, "Start a new book", 40, 175},
+    {leave_menu_handler, "Return to Main Menu", 40, 190},
+};
+
 int main_menu_step(Program& p) {
-    // Until the menus are drawn, the screen waits for Escape.
-    while (read_key(p) != 27) {
+    draw_separator(p);
+    clear_command_text(p);
+    const int choice = menu_bar(p, main_menu_table, MAIN_MENU_ROWS);
+    if (choice == 27 || choice == LEAVE_MENU) return LEAVE_MENU;
+    const menu_handler handler = main_menu_table[choice].handler;
+    while (handler(p, 0) != LEAVE_MENU) {
     }
-    return LEAVE_MENU;
+    return 1;
+}
+
+int picture_menu(Program& p, int) {
+    clear_picture_area(p);
+    draw_separator(p);
+    clear_command_area(p);
+    p.scene.picture_saved = 1;
+    const int choice = menu_bar(p, picture_menu_table, PICTURE_MENU_ROWS);
+    if (choice == 27 || choice == LEAVE_MENU) return LEAVE_MENU;
+    if (picture_menu_table[choice].handler(p, 1) == LEAVE_MENU) return 1;
+    // A loaded picture goes on being edited: the editor runs on the
+    // current picture without clearing it.
+    while (start_new_picture(p, 0) != LEAVE_MENU) {
+    }
+    return 1;
+}
+
+int book_menu(Program& p, int) {
+    clear_command_area(p);
+    clear_picture_area(p);
+    draw_separator(p);
+    p.book.book_saved = 1;
+    const int choice = menu_bar(p, book_menu_table, BOOK_MENU_ROWS);
+    if (choice == 27 || choice == LEAVE_MENU) return LEAVE_MENU;
+    const menu_handler handler = book_menu_table[choice].handler;
+    int first_call = 1;
+    while (handler(p, first_call) != LEAVE_MENU) first_call = 0;
+    return 1;
 }
 
 }  // namespace qm

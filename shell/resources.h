@@ -13,6 +13,16 @@ struct Program;
 
 inline constexpr int POINTER_SLOT_BYTES = 22;
 inline constexpr int FILE_READ_LIMIT = 6200;
+// The largest glyph or cell image: one character cell, 6 columns wide, and
+// no taller than the 10 rows from the third command line to the bottom of
+// the screen.
+inline constexpr int GLYPH_MAX_WIDTH = 6;
+inline constexpr int GLYPH_MAX_HEIGHT = 10;
+// The selection arrow stands in a 10 x 5 box left of the point it marks.
+inline constexpr int ARROW_MAX_WIDTH = 10;
+inline constexpr int ARROW_MAX_HEIGHT = 5;
+// Shared objects' graphics files, for every scene set.
+inline constexpr const char* GENERIC_EXT = "gnx";
 
 // One image_record, exactly as stored.
 using image_bytes = std::vector<std::uint8_t>;
@@ -35,6 +45,17 @@ struct Resources {
 int load_resources(Program& p);
 // Reads the current scene set's object graphics. 1, or -1.
 int load_object_graphics(Program& p);
+// The next image_record of an open program-disk file, or an empty record
+// when the file ends early or the header is absurd (no positive width and
+// height inside the screen, phase above 3).
+image_bytes read_image(Program& p, int handle);
+// The next packed_image of an open file, word L included, or an empty one
+// when the file ends early or the image does not agree with itself
+// (lengths, header, code stream).
+image_bytes read_packed_image(Program& p, int handle);
+// The object graphics file base name of a kind: at most 8 characters, each
+// space made "_". dest holds at least 9 characters.
+void object_file_base(const char* kind_name, char* dest);
 // Three lines on standard output naming what could not be loaded.
 void report_load_failure(Program& p, const char* name);
 // Reads a whole file, at most FILE_READ_LIMIT bytes and never more than

@@ -2,10 +2,22 @@
 
 #include "shell/keyboard.h"
 #include "shell/startup.h"
+#include "fixture_disk.h"
 #include "test_support.h"
 
 namespace qm {
 namespace {
+
+// A program disk the runs can load.
+std::string fixture_disk() {
+    static const std::string dir = [] {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("qm-entry-disk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        test::write_program_disk(path);
+        return path.string();
+    }();
+    return dir;
+}
 
 TEST(EntryPoint, ArgumentRules) {
     struct Case { std::vector<std::string> args; int status; int scene_set; };
@@ -18,6 +30,7 @@ TEST(EntryPoint, ArgumentRules) {
     };
     for (const auto& c : cases) {
         test::Machine m;
+        m.platform.set_program_dir(fixture_disk());
         m.script("Esc");
         const int status = program_main(m.program, c.args);
         const std::string shown = c.args.empty() ? "(none)" : c.args[0];
@@ -51,6 +64,8 @@ TEST(EntryPoint, StepBackgroundCyclesTheLoadingColours) {
 
 TEST(EntryPoint, TwoProgramsRunSideBySide) {
     test::Machine a, b;
+    a.platform.set_program_dir(fixture_disk());
+    b.platform.set_program_dir(fixture_disk());
     a.script("Esc");
     b.script("Wait:1 Esc");
     EXPECT_EQ(program_main(a.program, {"1"}), 0);

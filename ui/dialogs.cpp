@@ -1,12 +1,110 @@
 #include "ui/dialogs.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "screen/areas.h"
+#include "screen/text.h"
+#include "shell/keyboard.h"
 #include "shell/program.h"
+#include "ui/menu_bar.h"
 
 namespace qm {
 
-int show_message(Program&, const char*, int) { return 0; }
-int ask_yes_no(Program&) { return LEAVE_MENU; }
-int ask_text(Program&, char*, int) { return LEAVE_MENU; }
-int ask_drive(Program&, char*) { return 5; }
+namespace {
+
+const menu_row yes_no_table[] = {
+    {nullptr, "Yes", 60, 175},
+    {nullptr, "No", 63, 190},
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+int show_message(Program& p, const char* text, int wait) {
+    clear_line3(p);
+    if (wait == 0) {
+        draw_text(p, text, 5, 190, STYLE_STRONG);
+        return 0;
+    }
+    clear_line2(p);
+    draw_text(p, text, 5, 175, STYLE_PLAIN);
+    draw_text(p, "(Press any key to continue)", 5, 190, STYLE_STRONG);
+    const int key = read_key(p);
+    clear_line3(p);
+    clear_line2(p);
+    return key;
+}
+
+int ask_yes_no(Program& p) {
+    clear_line2(p);
+    clear_line3(p);
+    const int choice = menu_bar(p, yes_no_table, 2);
+    if (choice == 27) return LEAVE_MENU;
+    return choice == 0 ? 1 : 0;
+}
+
+int ask_text(Program& p, char* buffer, int n) {
+    if (n < 0) n = 0;
+    clear_line2(p);
+    // What is typed goes to a copy, so that Escape leaves the caller's
+    // buffer as it was.
+    char typed[256];
+    if (n > static_cast<int>(sizeof typed) - 1) n = static_cast<int>(sizeof typed) - 1;
+    int pen = 30;
+    const int row = 175;
+    int count = 0;
+    for (;;) {
+        const int key = read_key(p);
+        if (key == 13) {
+            typed[count] = '\0';
+            int end = count;
+            while (end > 0 && is_blank(typed[end - 1])) --end;
+            typed[end] = '\0';
+            std::memcpy(buffer, typed, static_cast<std::size_t>(end) + 1);
+            return count;
+        }
+        if (key == 27) return LEAVE_MENU;
+        if (key == 8) {
+            if (count > 0) {
+                --count;
+                pen = erase_char(p, pen, row);
+            }
+        } else if (key == 0) {
+            const int scan = read_key(p);
+            if (scan == KEY_PGUP || scan == KEY_PGDN) scroll_object_names(p, scan);
+            else if (scan == KEY_F1) toggle_background(p);
+        } else if (key >= 32 && count < n) {
+            const int next = draw_char(p, key, pen, row);
+            if (next != pen) {
+                pen = next;
+                char c = static_cast<char>(key);
+                if (p.ui.fold_to_lower == 1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                typed[count++] = c;
+            }
+        }
+    }
+}
+
+int ask_drive(Program& p, char* text) {
+    clear_line1(p);
+    clear_line3(p);
+    clear_line2(p);
+    show_line1(p, "Put the data disk in disk drive");
+    show_message(p, "Which drive is it in - A, B, C, or D?", 0);
+    int key = read_key(p);
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    if (key >= 'A' && key <= 'D') {
+        clear_line1(p);
+        clear_line3(p);
+        std::snprintf(text, 3, "%c:", key);
+        draw_text(p, text, 18, 175, STYLE_PLAIN);
+        return key - 'A' + 1;
+    }
+    if (key == 27) return 5;
+    show_message(p, "Sorry, that is not a drive name", 1);
+    return 6;
+}
 
 }  // namespace qm

@@ -1,12 +1,67 @@
 #include "ui/menu_bar.h"
 
+#include "screen/areas.h"
+#include "screen/raster.h"
+#include "screen/text.h"
+#include "shell/keyboard.h"
 #include "shell/program.h"
 
 namespace qm {
 
-int menu_bar(Program&, const menu_row*, int) { return 27; }
+namespace {
 
-void toggle_background(Program&) {}
+int fold(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+void draw_row(Program& p, const menu_row& row, text_style style) { draw_text(p, row.label, row.x, row.y, style); }
+
+}  // namespace
+
+void toggle_background(Program& p) {
+    if (p.shell.blue_background & 1) {
+        p.shell.blue_background = static_cast<std::uint16_t>(p.shell.blue_background & ~1u);
+        set_colours(p.platform, 0, 0);
+    } else {
+        p.shell.blue_background = static_cast<std::uint16_t>(p.shell.blue_background | 1u);
+        set_colours(p.platform, 1, 0);
+    }
+}
+
+int menu_bar(Program& p, const menu_row* table, int count) {
+    if (count < 1) return LEAVE_MENU;
+    for (int i = 0; i < count; ++i) draw_row(p, table[i], STYLE_NORMAL);
+    int current = 0;
+    draw_row(p, table[current], STYLE_HIGHLIGHTED);
+    auto move_to = [&](int row) {
+        draw_row(p, table[current], STYLE_NORMAL);
+        current = row;
+        draw_row(p, table[current], STYLE_HIGHLIGHTED);
+    };
+    for (;;) {
+        const int key = read_key(p);
+        if (key == 27) return 27;
+        if (key == ' ') {
+            move_to(current + 1 == count ? 0 : current + 1);
+        } else if (key == 13) {
+            return current == count - 1 ? LEAVE_MENU : current;
+        } else if (key == 0) {
+            const int scan = read_key(p);
+            if (scan == KEY_PGUP || scan == KEY_PGDN) scroll_object_names(p, scan);
+            else if (scan == KEY_F1) toggle_background(p);
+            // Every other extended key, the cursor keys among them, is
+            // ignored without a sound.
+        } else if (is_letter(key)) {
+            int found = -1;
+            for (int i = 0; i < count && found < 0; ++i)
+                if (fold(static_cast<unsigned char>(table[i].label[0])) == fold(key)) found = i;
+            if (found >= 0) move_to(found);
+            else bell(p);
+        } else {
+            bell(p);
+        }
+    }
+}
 
 int leave_menu_handler(Program&, int) { return LEAVE_MENU; }
 

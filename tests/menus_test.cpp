@@ -1,0 +1,153 @@
+// The menu bar and the main, picture and book menus.
+#include <gtest/gtest.h>
+
+#include "fixture_disk.h"
+#include "shell/menus.h"
+#include "test_support.h"
+#include "ui/menu_bar.h"
+
+namespace qm {
+namespace {
+
+struct Menu : test::Machine {
+    Menu() {
+        test::install_fixture_font(program);
+        program.shell.blue_background = 1;
+    }
+    int run(const menu_row* table, int count, const std::string& keys) {
+        script(keys);
+        return menu_bar(program, table, count);
+    }
+    int bells() const {
+        int n = 0;
+        for (const auto& s : platform.sound_log()) n += s == "bell";
+        return n;
+    }
+    // The highlighted style xors cell image 2 over the label: the pixel
+    // right of the first glyph turns 2.
+    bool highlighted(const menu_row& row) const { return pixel(row.x + 5, row.y) == 2; }
+};
+
+const menu_row speed_menu[] = {{nullptr, "Slow", 35, 160}, {nullptr, "Medium", 75, 160}, {nullptr, "Fast", 120, 160}};
+const menu_row one_row[] = {{nullptr, "quit", 30, 190}};
+
+TEST(MenuBar, ResultsOfEnterEscapeSpaceAndLetters) {
+    struct Case {
+        const menu_row* table;
+        int count;
+        const char* keys;
+        int result;
+    };
+    const Case cases[] = {
+        {one_row, 1, "Enter", LEAVE_MENU},
+        {one_row, 1, "Space Space Enter", LEAVE_MENU},
+        {speed_menu, 3, "Enter", 0},
+        {speed_menu, 3, "Space Enter", 1},
+        {speed_menu, 3, "Space Space Enter", LEAVE_MENU},
+        {speed_menu, 3, "Space Space Space Enter", 0},  // wraps to row 0
+        {speed_menu, 3, "\"f\" Enter", LEAVE_MENU},
+        {speed_menu, 3, "\"M\" Enter", 1},
+        {speed_menu, 3, "\"m\" Enter", 1},
+        {speed_menu, 3, "Esc", 27},
+        {speed_menu, 3, "Space Esc", 27},
+        {speed_menu, 3, "Up Down Left Right Home End Enter", 0},
+        {picture_menu_table, 3, "\"s\" Enter", 1},
+        {picture_menu_table, 3, "\"r\" Enter", LEAVE_MENU},
+        {picture_menu_table, 3, "\"S\" \"l\" Enter", 0},
+        {main_menu_table, 3, "\"q\" Enter", LEAVE_MENU},
+        {main_menu_table, 3, "\"b\" Enter", 1},
+    };
+    for (const Case& c : cases) {
+        Menu m;
+        EXPECT_EQ(m.run(c.table, c.count, c.keys), c.result) << c.table[0].label << ": " << c.keys;
+    }
+}
+
+// The letter search starts at row 0: of two rows with the same letter the
+// first is always found.
+TEST(MenuBar, LetterSearchFindsTheFirstMatchingRow) {
+    const menu_row twins[] = {{nullptr, "save", 10, 160}, {nullptr, "sit", 60, 160}, {nullptr, "quit", 90, 160}};
+    Menu m;
+    EXPECT_EQ(m.run(twins, 3, "Space \"s\" \"s\" Enter"), 0);
+}
+
+TEST(MenuBar, RefusedKeysRingTheBellAndCursorKeysAreSilent) {
+    Menu m;
+    m.script("\"m\" \"x\" \"7\" Backspace Tab \".\" Up Down Left Right F2 Esc");
+    EXPECT_EQ(menu_bar(m.program, speed_menu, 3), 27);
+    EXPECT_EQ(m.bells(), 5);
+    EXPECT_EQ(m.platform.sound_log().size(), 5u);
+    // "x" left the highlight on "Medium".
+    EXPECT_TRUE(m.highlighted(speed_menu[1]));
+    EXPECT_FALSE(m.highlighted(speed_menu[0]));
+}
+
+TEST(MenuBar, HighlightFollowsTheCurrentRow) {
+    Menu m;
+    m.script("Space Space Space Space");
+    EXPECT_THROW(menu_bar(m.program, speed_menu, 3), ProgramEnd);
+    // Four spaces from row 0 over three rows: row 1.
+    EXPECT_FALSE(m.highlighted(speed_menu[0]));
+    EXPECT_TRUE(m.highlighted(speed_menu[1]));
+    EXPECT_FALSE(m.highlighted(speed_menu[2]));
+    // Unselected labels stand in the normal style: glyph and cell image 1.
+    EXPECT_EQ(m.pixel(speed_menu[2].x, speed_menu[2].y), 1);
+}
+
+TEST(MenuBar, F1SwitchesTheBackgroundAndPagesScrollTheNames) {
+    Menu m;
+    m.script("F1");
+    EXPECT_THROW(menu_bar(m.program, speed_menu, 3), ProgramEnd);
+    EXPECT_EQ(m.program.shell.blue_background & 1, 0);
+    EXPECT_EQ(m.platform.video_state().background, 0);
+    m.script("F1");
+    EXPECT_THROW(menu_bar(m.program, speed_menu, 3), ProgramEnd);
+    EXPECT_EQ(m.program.shell.blue_background & 1, 1);
+    EXPECT_EQ(m.platform.video_state().background, 1);
+    EXPECT_EQ(m.platform.video_state().palette, 0);
+
+    m.script("PgDn*9 PgUp Enter");
+    EXPECT_EQ(menu_bar(m.program, speed_menu, 3), 0);
+    EXPECT_EQ(m.program.screen.name_list_top, 20);
+    EXPECT_TRUE(m.platform.sound_log().empty());
+}
+
+TEST(Menus, MainMenuLeavesTheProgramOnQuitOrEscape) {
+    for (const char* keys : {"Esc", "\"q\" Enter", "Space Space Enter"}) {
+        Menu m;
+        m.script(keys);
+        EXPECT_EQ(main_menu_step(m.program), LEAVE_MENU) << keys;
+        EXPECT_EQ(m.pixel(0, 155), 2);
+        EXPECT_EQ(m.pixel(319, 155), 2);
+    }
+}
+
+TEST(Menus, SubMenusSetTheirFlagsAndComeBackToTheMainMenu) {
+    Menu m;
+    m.program.scene.picture_saved = 0;
+    m.program.book.book_saved = 0;
+    // Picture menu: its rows return to it; "Return to Main Menu" leaves it.
+    m.script("Enter \"l\" Enter \"s\" Enter Esc \"b\" Enter \"s\" Enter \"r\" Enter Esc");
+    EXPECT_EQ(main_menu_step(m.program), 1);
+    EXPECT_EQ(m.program.scene.picture_saved, 1);
+    EXPECT_EQ(main_menu_step(m.program), 1);
+    EXPECT_EQ(m.program.book.book_saved, 1);
+    EXPECT_EQ(main_menu_step(m.program), LEAVE_MENU);
+    EXPECT_EQ(m.platform.script_left(), 0u);
+}
+
+TEST(Menus, SubMenusClearThePictureAndTheCommandArea) {
+    for (menu_handler menu : {picture_menu, book_menu}) {
+        Menu m;
+        fill_rect(m.platform.video(), 0, 0, 319, 199, 3);
+        m.script("Esc");
+        EXPECT_EQ(menu(m.program, 0), LEAVE_MENU);
+        EXPECT_EQ(m.pixel(100, 100), 0);
+        EXPECT_EQ(m.pixel(300, 190), 0);  // the name list too
+        EXPECT_EQ(m.pixel(5, 155), 2);
+        EXPECT_EQ(leave_menu_handler(m.program, 1), LEAVE_MENU);
+    }
+}
+
+}  // namespace
+}  // namespace qm
