@@ -1,11 +1,245 @@
 #include "scene/editor.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "picture/picture_file.h"
+#include "scene/caption.h"
+#include "scene/pointer.h"
+#include "screen/areas.h"
 #include "shell/program.h"
+#include "ui/dialogs.h"
+#include "ui/menu_bar.h"
 
 namespace qm {
 
-int start_new_picture(Program&, int) { return LEAVE_MENU; }
+const char* const command_verbs[4] = {"draw", "move", "erase", "flip"};
 
-int editor_round(Program&) { return LEAVE_MENU; }
+namespace {
+
+constexpr int NAME_LENGTH = 11;
+constexpr int MESSAGE_BYTES = 42;
+
+// The picture print menu joins the editor later; until then "print" comes
+// back to the editor's menu.
+int print_row(Program&, int) { return 1; }
+
+const menu_row editor_commands[9] = {
+    {[](Program& p, int) { return draw_command(p); }, "draw", 10, 160},
+    {[](Program& p, int) { return move_command(p); }, "move", 45, 160},
+    {[](Program& p, int) { return flip_command(p); }, "flip", 80, 160},
+    {[](Program& p, int) { return erase_command(p); }, "erase", 115, 160},
+    {[](Program& p, int) { return write_caption(p); }, "write", 156, 160},
+    {[](Program& p, int) { return save_picture(p); }, "save", 27, 175},
+    {[](Program& p, int) { return clear_command(p); }, "clear", 62, 175},
+    {print_row, "print", 103, 175},
+    {[](Program& p, int) { return quit_command(p); }, "quit", 144, 175},
+};
+
+object_kind& kind_of(Program& p, int kind) { return p.scene.model.kinds[static_cast<std::size_t>(kind)]; }
+
+// Redraws the whole scene over the picture as it stands.
+void redraw_scene(Program& p) {
+    mark_all(p);
+    redraw_marked(p);
+}
+
+}  // namespace
+
+int starts_with_vowel(int c) {
+    switch (c) {
+    case 'a': case 'e': case 'i': case 'o': case 'u':
+    case 'A': case 'E': case 'I': case 'O': case 'U': return 1;
+    default: return 0;
+    }
+}
+
+int find_object_name(Program& p, const char* text) {
+    int low = 0, high = OBJECTS_PER_SET - 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        // strcmp orders by unsigned byte values, the shorter text first.
+        const int order = std::strcmp(text, kind_of(p, mid).name);
+        if (order < 0)
+            high = mid - 1;
+        else if (order > 0)
+            low = mid + 1;
+        else
+            return mid;
+    }
+    return -1;
+}
+
+int ask_object_kind(Program& p, int verb) {
+    char message[MESSAGE_BYTES];
+    std::snprintf(message, sizeof message, "Which object do you want to %s?", command_verbs[verb]);
+    show_line1(p, message);
+    char name[NAME_LENGTH + 1] = {};
+    if (ask_text(p, name, NAME_LENGTH) == LEAVE_MENU) return -2;
+    const char* article = starts_with_vowel(static_cast<unsigned char>(name[0])) ? "n " : " ";
+    const int k = find_object_name(p, name);
+    if (k < 0) {
+        std::snprintf(message, sizeof message, "Sorry, Zibo cannot %s a%s%s", command_verbs[verb], article, name);
+        show_message(p, message, 1);
+        return -1;
+    }
+    if (verb != VERB_DRAW && kind_of(p, k).placed_count < 1) {
+        std::snprintf(message, sizeof message, "Sorry, Zibo cannot find a%s%s", article, name);
+        show_message(p, message, 1);
+        return -1;
+    }
+    return k;
+}
+
+placed_object* pick_placed_object(Program& p, int kind, const char* verb) {
+    const int count = kind_of(p, kind).placed_count;
+    if (count == 0) return nullptr;
+    placed_object* c = first_of_kind(p, kind);
+    if (!c) return nullptr;
+    if (count != 1) {
+        char message[MESSAGE_BYTES];
+        std::snprintf(message, sizeof message, "Pick the %s that you want to %s", kind_of(p, kind).name, verb);
+        show_line1(p, message);
+        show_selection_arrow(p, c->x, c->y);
+        for (bool picking = true; picking;) {
+            switch (pick_key(p)) {
+            case 2:
+                hide_selection_arrow(p, c->x, c->y);
+                picking = false;
+                break;
+            case 1:
+                hide_selection_arrow(p, c->x, c->y);
+                c = next_of_kind(p, kind, c);
+                if (!c) c = first_of_kind(p, kind);
+                show_selection_arrow(p, c->x, c->y);
+                break;
+            case -2: hide_selection_arrow(p, c->x, c->y); return nullptr;
+            default: break;
+            }
+        }
+    }
+    p.scene.pointer.pointer_x = c->x;
+    p.scene.pointer.pointer_y = c->y;
+    p.scene.pointer.pointer_depth = c->depth;
+    return c;
+}
+
+int draw_command(Program& p) {
+    const int k = ask_object_kind(p, VERB_DRAW);
+    if (k < 0) return 27;
+    int x, y, depth;
+    if (place_with_pointer(p, k, x, y, depth) == LEAVE_MENU) return 27;
+    placed_object* o = new_object(p, k, x, y, depth, 0);
+    if (!o) return 1;
+    ++kind_of(p, k).placed_count;
+    put_in_front_of_depth(p, o);
+    mark_in_front(p, o);
+    redraw_scene(p);
+    p.scene.picture_saved = 0;
+    return 1;
+}
+
+int move_command(Program& p) {
+    const int k = ask_object_kind(p, VERB_MOVE);
+    if (k < 0) return 27;
+    placed_object* o = pick_placed_object(p, k, command_verbs[VERB_MOVE]);
+    if (!o) return 0;
+    int x, y, depth;
+    if (place_with_pointer(p, k, x, y, depth) == LEAVE_MENU) return 27;
+    mark_overlapping(p, o);
+    cut_object(p, o);
+    unlink_object(p, o);
+    set_object_place(p, o, x, y, depth);
+    o->redraw_mark = 0;
+    put_in_front_of_depth(p, o);
+    mark_in_front(p, o);
+    redraw_scene(p);
+    return 1;
+}
+
+int flip_command(Program& p) {
+    const int k = ask_object_kind(p, VERB_FLIP);
+    if (k < 0) return 27;
+    placed_object* o = pick_placed_object(p, k, command_verbs[VERB_FLIP]);
+    if (!o) return 0;
+    mark_overlapping(p, o);
+    cut_object(p, o);
+    o->flipped = static_cast<std::int16_t>(1 - o->flipped);
+    o->redraw_mark = 0;
+    mark_in_front(p, o);
+    redraw_scene(p);
+    return 1;
+}
+
+int erase_command(Program& p) {
+    const int k = ask_object_kind(p, VERB_ERASE);
+    if (k < 0) return 27;
+    placed_object* o = pick_placed_object(p, k, command_verbs[VERB_ERASE]);
+    if (!o) return 0;
+    --kind_of(p, k).placed_count;
+    mark_overlapping(p, o);
+    cut_object(p, o);
+    unlink_object(p, o);
+    // The record is marked but no longer linked: nothing will draw it.
+    free_object(p, o);
+    redraw_scene(p);
+    return 1;
+}
+
+int ask_save_picture(Program& p, int* save_result) {
+    clear_command_text(p);
+    show_line1(p, "Would you like to save this picture?");
+    const int answer = ask_yes_no(p);
+    if (answer == 1) {
+        const int r = save_picture(p);
+        if (save_result) *save_result = r;
+    }
+    return answer;
+}
+
+int quit_command(Program& p) {
+    if (p.scene.picture_saved == 1) return LEAVE_MENU;
+    int saved = 0;
+    const int answer = ask_save_picture(p, &saved);
+    if (answer == LEAVE_MENU) return 1;
+    // A save that failed or was escaped keeps the picture: the child's
+    // work is not thrown away after asking for it to be kept.
+    if (answer == 1 && saved != 1) return 1;
+    empty_caption(p);
+    free_all_objects(p);
+    p.scene.picture_saved = 1;
+    return LEAVE_MENU;
+}
+
+int clear_command(Program& p) {
+    if (quit_command(p) == LEAVE_MENU) {
+        clear_scene(p);
+        clear_screen(p);
+        count_objects(p);
+        reset_object_names(p);
+    }
+    return 1;
+}
+
+int start_new_picture(Program& p, int first_call) {
+    if (first_call == 1) {
+        clear_scene(p);
+        clear_screen(p);
+        count_objects(p);
+        reset_object_names(p);
+        empty_caption(p);
+    }
+    return editor_round(p);
+}
+
+int editor_round(Program& p) {
+    draw_separator(p);
+    reset_object_names(p);
+    clear_command_text(p);
+    const int r = menu_bar(p, editor_commands, 9);
+    if (r == 27 || r == LEAVE_MENU) return quit_command(p);
+    if (r < 0 || r >= 9) return 1;
+    return editor_commands[r].handler(p, 0) == LEAVE_MENU ? LEAVE_MENU : 1;
+}
 
 }  // namespace qm

@@ -104,10 +104,12 @@ TEST(EndToEndMenus, EveryMenuOfEverySetIsShown) {
 
 TEST(EndToEndMenus, WalkingTheMenusComesBackToTheMainMenu) {
     const fs::path disk = make_disk();
-    // Picture menu: each row returns to it; Escape and "Return to Main
-    // Menu" go back. Then the same in the book menu, and "Quit".
+    // Picture menu: each row returns to it (Escape at the drive question of
+    // "Load an old picture", Escape in the editor of "Start a new picture");
+    // Escape goes back. Then the book menu's rows and "Return to Main Menu",
+    // and "Quit".
     Outcome r = run_on(disk, "1",
-                   "Enter Enter Esc Space Enter Esc "
+                   "Enter Enter Esc Space Enter Esc Esc "
                    "Space Enter \"l\" Enter \"s\" Enter Space Space Space Enter \"r\" Enter "
                    "\"q\" Enter");
     EXPECT_EQ(r.result.status, 0);

@@ -142,7 +142,10 @@ TEST(Menus, SubMenusSetTheirFlagsAndComeBackToTheMainMenu) {
     m.program.scene.picture_saved = 0;
     m.program.book.book_saved = 0;
     // Picture menu: its rows return to it; "Return to Main Menu" leaves it.
-    m.script("Enter \"l\" Enter Esc \"s\" Enter Esc \"b\" Enter \"s\" Enter \"r\" Enter Esc");
+    // "Load an old picture" asks for the drive (Escape comes back);
+    // "Start a new picture" opens the editor, and Escape there leaves it at
+    // once (nothing changed), back to the picture menu.
+    m.script("Enter \"l\" Enter Esc \"s\" Enter Esc Esc \"b\" Enter \"s\" Enter \"r\" Enter Esc");
     EXPECT_EQ(main_menu_step(m.program), 1);
     EXPECT_EQ(m.program.scene.picture_saved, 1);
     EXPECT_EQ(main_menu_step(m.program), 1);

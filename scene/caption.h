@@ -1,0 +1,33 @@
+// The caption: four lines of fifty characters under the picture, the
+// writing screen with its blinking cursor, and the drawing of a caption
+// into the command area for the screen (style 0) or the printer (style 1).
+#pragma once
+
+namespace qm {
+
+struct Program;
+
+inline constexpr int CAPTION_STYLE_SCREEN = 0;
+inline constexpr int CAPTION_STYLE_PRINT = 1;
+inline constexpr int MARGIN_TONE_COLUMN = 46;
+inline constexpr int MARGIN_TONE_HZ = 494;
+inline constexpr int MARGIN_TONE_UNITS = 10;
+
+// The editor's "write": 1.
+int write_caption(Program& p);
+// Draws text from the cell (row, column) on, row by row, and blanks every
+// cell after it up to row 4, column 50.
+void draw_caption(Program& p, const char* text, int row, int column, int style);
+// The cell just after the last character that is not a space.
+void caption_end(Program& p, int& row, int& column);
+// One cell: a space blanks it, 8 blanks the cell to its left, anything else
+// is drawn as a character.
+void draw_caption_cell(Program& p, int row, int column, int character, int style);
+// Draws a cell and stores its character in the caption.
+void put_caption_char(Program& p, int row, int column, int character);
+// Blinks the cursor at the cell until a key comes, and returns its code.
+int caption_key(Program& p, int row, int column);
+// Makes the caption empty.
+void empty_caption(Program& p);
+
+}  // namespace qm

@@ -1,0 +1,167 @@
+#include "scene/pointer.h"
+
+#include <cstdio>
+
+#include "screen/areas.h"
+#include "screen/raster.h"
+#include "shell/keyboard.h"
+#include "shell/program.h"
+#include "ui/dialogs.h"
+#include "ui/menu_bar.h"
+
+namespace qm {
+
+namespace {
+
+int pointer_index(int depth) {
+    int i = depth / 10;
+    return i < 0 ? 0 : i > 4 ? 4 : i;
+}
+
+void show_place_prompt(Program& p, int kind) {
+    char text[40];
+    std::snprintf(text, sizeof text, "Put Zibo at the place for the %s",
+                  p.scene.model.kinds[static_cast<std::size_t>(kind)].name);
+    show_line1(p, text);
+}
+
+constexpr menu_row speed_rows[3] = {
+    {nullptr, "Slow", 35, 160},
+    {nullptr, "Medium", 75, 160},
+    {nullptr, "Fast", 120, 160},
+};
+constexpr int SPEED_STEPS[3] = {1, 4, 11};
+
+}  // namespace
+
+void clamp_pointer(Program& p, int kind, int& x, int& y, int depth) {
+    const size_record& s =
+        p.scene.model.kinds[static_cast<std::size_t>(kind)].sizes[static_cast<std::size_t>(size_level_for_depth(depth))];
+    const int w = s.half_width, h = s.half_height;
+    const int m = POINTER_MARGIN[pointer_index(depth)];
+    if (x < w)
+        x = w;
+    else if (x > 319 - w)
+        x = 319 - w;
+    if (y < h)
+        y = h;
+    else if (y > 154 - h)
+        y = 154 - h;
+    if (x < m)
+        x = m;
+    else if (x > 319 - m)
+        x = 319 - m;
+    if (y < m) y = m;
+}
+
+void draw_pointer(Program& p, int x, int y, int depth) {
+    const int i = pointer_index(depth);
+    const image_bytes& image = p.resources.zibo_images[static_cast<std::size_t>(4 - i)];
+    if (!image_record_valid(image.data(), image.size())) return;
+    put_image(p.video, image.data(), x - POINTER_MARGIN[i], y - POINTER_MARGIN[i], PUT_XOR);
+}
+
+int pointer_key(Program& p, int kind, int& x, int& y, int& depth, int step) {
+    set_num_lock(p, 0);
+    int key = read_key(p);
+    if (key == 0) {
+        switch (read_key(p)) {
+        case KEY_UP: y -= step; break;
+        case KEY_DOWN: y += step; break;
+        case KEY_LEFT: x -= step; break;
+        case KEY_RIGHT: x += step; break;
+        case KEY_INS: key = '+'; break;
+        case KEY_DEL: key = '-'; break;
+        case KEY_PGUP: scroll_object_names(p, KEY_PGUP); return POINTER_NOTHING;
+        case KEY_PGDN: scroll_object_names(p, KEY_PGDN); return POINTER_NOTHING;
+        case KEY_F1: toggle_background(p); return POINTER_NOTHING;
+        default: return POINTER_NOTHING;
+        }
+        if (key == 0) {
+            clamp_pointer(p, kind, x, y, depth);
+            return POINTER_MOVED;
+        }
+    }
+    switch (key) {
+    case '+':
+    case '=':
+        if (depth > 0) --depth;
+        clamp_pointer(p, kind, x, y, depth);
+        return POINTER_MOVED;
+    case '-':
+    case '_':
+        if (depth < DEPTH_COUNT - 1) ++depth;
+        clamp_pointer(p, kind, x, y, depth);
+        return POINTER_MOVED;
+    case 13: clamp_pointer(p, kind, x, y, depth); return POINTER_PLACE;
+    case 27: return POINTER_CANCEL;
+    case 'S':
+    case 's': return POINTER_SPEED;
+    default: return POINTER_NOTHING;
+    }
+}
+
+int place_with_pointer(Program& p, int kind, int& x, int& y, int& depth) {
+    pointer_state& ps = p.scene.pointer;
+    draw_pointer(p, ps.pointer_x, ps.pointer_y, ps.pointer_depth);
+    show_place_prompt(p, kind);
+    x = ps.pointer_x;
+    y = ps.pointer_y;
+    depth = ps.pointer_depth;
+    for (;;) {
+        const int r = pointer_key(p, kind, ps.pointer_x, ps.pointer_y, ps.pointer_depth, ps.pointer_step);
+        switch (r) {
+        case POINTER_PLACE:
+            draw_pointer(p, x, y, depth);
+            x = ps.pointer_x;
+            y = ps.pointer_y;
+            depth = ps.pointer_depth;
+            return 1;
+        case POINTER_CANCEL: draw_pointer(p, x, y, depth); return LEAVE_MENU;
+        case POINTER_MOVED:
+            draw_pointer(p, x, y, depth);
+            draw_pointer(p, ps.pointer_x, ps.pointer_y, ps.pointer_depth);
+            x = ps.pointer_x;
+            y = ps.pointer_y;
+            depth = ps.pointer_depth;
+            break;
+        case POINTER_SPEED:
+            choose_speed(p);
+            clear_line3(p);
+            clear_line1(p);
+            show_place_prompt(p, kind);
+            break;
+        default: break;
+        }
+    }
+}
+
+int choose_speed(Program& p) {
+    clear_line1(p);
+    clear_line2(p);
+    clear_line3(p);
+    show_message(p, "Choose Zibo's new speed", 0);
+    int r = menu_bar(p, speed_rows, 3);
+    if (r == 27) return LEAVE_MENU;
+    if (r == LEAVE_MENU) r = 2;
+    if (r < 0 || r > 2) return LEAVE_MENU;
+    p.scene.pointer.pointer_step = SPEED_STEPS[r];
+    return 1;
+}
+
+int pick_key(Program& p) {
+    const int key = read_key(p);
+    if (key == 13) return 2;
+    if (key == 32) return 1;
+    if (key == 27) return -2;
+    if (key == 0) {
+        const int scan = read_key(p);
+        if (scan == KEY_PGUP || scan == KEY_PGDN)
+            scroll_object_names(p, scan);
+        else if (scan == KEY_F1)
+            toggle_background(p);
+    }
+    return -1;
+}
+
+}  // namespace qm

@@ -1,0 +1,36 @@
+// Zibo, the pointer: steering it to the place and depth of an object, the
+// bounds that keep the object inside the picture area, the speed menu and
+// the key step of the object picker.
+#pragma once
+
+namespace qm {
+
+struct Program;
+
+// Zibo's half-size by depth / 10, nearest first.
+inline constexpr int POINTER_MARGIN[5] = {19, 16, 12, 9, 6};
+
+// pointer_key results.
+inline constexpr int POINTER_PLACE = 2;
+inline constexpr int POINTER_MOVED = 1;
+inline constexpr int POINTER_NOTHING = -1;
+inline constexpr int POINTER_SPEED = 10;
+inline constexpr int POINTER_CANCEL = -2;
+
+// Steers Zibo until Return (1: x, y and depth hold the place) or Escape
+// (LEAVE_MENU). The pointer state keeps its last values either way.
+int place_with_pointer(Program& p, int kind, int& x, int& y, int& depth);
+// Waits for one key and applies it to the pointer.
+int pointer_key(Program& p, int kind, int& x, int& y, int& depth, int step);
+// Keeps the kind's image inside the picture area and Zibo's top-left inside
+// the screen.
+void clamp_pointer(Program& p, int kind, int& x, int& y, int depth);
+// Zibo for the depth centred on (x, y), by exclusive-or: a second call with
+// the same arguments removes it.
+void draw_pointer(Program& p, int x, int y, int depth);
+// The speed menu: 1 when a speed was chosen, LEAVE_MENU on Escape.
+int choose_speed(Program& p);
+// One key of the picker: 2 take, 1 next, -2 cancel, -1 nothing.
+int pick_key(Program& p);
+
+}  // namespace qm
