@@ -76,7 +76,9 @@ int parse_picture(Program& p, const std::uint8_t* data, int length, picture_cont
     parsed.background = static_cast<std::uint16_t>(read_word(data + at));
     const int count = word_at(at + 2);
     at += 4;
-    if (count < 0 || count > (length - at - 2) / (2 * PICTURE_RECORD_WORDS)) return -1;
+    // Room for the records and the caption length after them.
+    const int room = length - at - 2;
+    if (room < 0 || count < 0 || count > room / (2 * PICTURE_RECORD_WORDS)) return -1;
     parsed.records.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i, at += 2 * PICTURE_RECORD_WORDS) {
         picture_record r{word_at(at), word_at(at + 2), word_at(at + 4), word_at(at + 6), word_at(at + 8)};

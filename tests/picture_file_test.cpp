@@ -174,6 +174,7 @@ TEST(PictureFile, RefusesDamagedAndHostileFiles) {
         {"another set", farm_file(1, {}, "", "Safari")},
         {"lower-case name", farm_file(1, {}, "", "farm")},
         {"no count", Bytes{'F', 'a', 'r', 'm', 1, 0}},
+        {"no caption length after no records", Bytes{'F', 'a', 'r', 'm', 1, 0, 0, 0, 0}},
         {"count beyond the bytes", with_word(6, 2)},
         {"huge count", with_word(6, 30000)},
         {"negative count", with_word(6, -1)},
