@@ -52,6 +52,15 @@ bool is_regular_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Whether an existing ordinary file may be written: it is not when the host
+// refuses, nor when no one has write permission (the read-only mark of a
+// DOS file, which holds even for a user the host would let through).
+bool may_write(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
 // Splits a directory entry's name into base and extension if it has the
 // 8.3 form.
 bool entry_as_dos(const std::string& name, std::string& base, std::string& ext) {
@@ -165,7 +174,7 @@ int Files::create(std::string_view dos_name) {
     std::string path = host_path(dos_name, true);
     if (path.empty()) return -1;
     struct stat st{};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return -1;
+    if (::stat(path.c_str(), &st) == 0 && !may_write(path)) return -1;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return -1;
     open_.push_back(std::make_unique<OpenFile>(OpenFile{f}));
@@ -183,6 +192,13 @@ long Files::read(int handle, void* buffer, std::size_t count) {
 long Files::write(int handle, const void* buffer, std::size_t count) {
     if (handle < 1 || handle > static_cast<int>(open_.size()) || !open_[handle - 1]) return -1;
     std::FILE* f = open_[handle - 1]->file;
+    if (space_left_ >= 0) {
+        if (static_cast<std::size_t>(space_left_) < count) {
+            space_left_ = 0;
+            return -1;
+        }
+        space_left_ -= static_cast<long>(count);
+    }
     std::size_t n = std::fwrite(buffer, 1, count, f);
     if (n < count) return -1;
     return static_cast<long>(n);
@@ -199,7 +215,11 @@ int Files::close(int handle) {
 int Files::replace(std::string_view temp_name, std::string_view dos_name) {
     std::string from = host_path(temp_name, false);
     std::string to = host_path(dos_name, true);
-    if (from.empty() || to.empty()) return -1;
+    if (from.empty() || to.empty() || !is_regular_file(from)) return -1;
+    // rename() would also replace a read-only file; a file that could not be
+    // opened for writing must keep its contents.
+    struct stat st{};
+    if (::stat(to.c_str(), &st) == 0 && !may_write(to)) return -1;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
 }
 
@@ -211,7 +231,12 @@ int Files::remove(std::string_view dos_name) {
 
 bool Files::writable(std::string_view dos_name) {
     std::string path = host_path(dos_name, false);
-    return !path.empty() && is_regular_file(path) && ::access(path.c_str(), W_OK) == 0;
+    return !path.empty() && may_write(path);
+}
+
+bool Files::exists(std::string_view dos_name) {
+    std::string path = host_path(dos_name, false);
+    return !path.empty() && is_regular_file(path);
 }
 
 std::vector<std::string> Files::find_files(int drive, std::string_view ext) {

@@ -41,11 +41,20 @@ public:
     // 0 on success, -1 on an error.
     int close(int handle);
     // Replaces the file named dos_name by the file written as temp_name, in
-    // one step. 0 on success.
+    // one step. 0 on success. A dos_name that exists but could not be opened
+    // for writing (write-protected, or not an ordinary file) is never
+    // replaced: -1.
     int replace(std::string_view temp_name, std::string_view dos_name);
     int remove(std::string_view dos_name);
     // True when the file exists and could be opened for writing.
     bool writable(std::string_view dos_name);
+    // True when the name is an ordinary file of its drive.
+    bool exists(std::string_view dos_name);
+
+    // A disk that fills up: after `bytes` more bytes every write fails, as
+    // on a full disk (negative: the disk never fills). For trying out what
+    // the program does when a save cannot be finished.
+    void fill_disk_after(long bytes) { space_left_ = bytes; }
 
     // The ordinary files of a drive (0 = the default drive, the program
     // disk) whose extension is ext (any case), in the directory's own order,
@@ -63,6 +72,7 @@ private:
     std::string program_dir_;
     std::string drives_[5];
     std::vector<std::unique_ptr<OpenFile>> open_;
+    long space_left_ = -1;
 };
 
 // Splits "X:base.ext" into its drive (0 none, 1-26), base and extension with

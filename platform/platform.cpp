@@ -189,10 +189,10 @@ int raster_pixel(const VideoMemory& video, int x, int y) {
 void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out) {
     std::uint32_t colours[4];
     for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v);
-    bool graphics = state.mode == 4 || state.mode == 5;
+    // The raster is shown in every mode: messages drawn while the program
+    // is still loading, before it switches to graphics, are seen too.
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            out[y * 320 + x] = graphics ? colours[raster_pixel(video, x, y)] : cga_colour(state.background & 15);
+        for (int x = 0; x < 320; ++x) out[y * 320 + x] = colours[raster_pixel(video, x, y)];
 }
 
 }  // namespace qm

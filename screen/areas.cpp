@@ -123,7 +123,11 @@ void show_grid_name(Program& p, const char* text, int n) { draw_grid_text(p, tex
 
 void mark_grid_name(Program& p, const char* text, int n, int state) {
     if (state == 0) draw_grid_text(p, text, n, STYLE_HIGHLIGHTED);
-    else if (state == 1) draw_grid_text(p, text, n, STYLE_NORMAL);
+    else if (state == 1) {
+        // Clean cells first, so that no highlight stays on the spaces.
+        blank_text(p, text, (n % 3) * 106 + 17, (n / 3) * 15 + 1);
+        draw_grid_text(p, text, n, STYLE_NORMAL);
+    }
 }
 
 }  // namespace qm

@@ -60,6 +60,17 @@ void draw_text(Program& p, const char* text, int x, int y, int cell, int mode) {
     }
 }
 
+void blank_text(Program& p, const char* text, int x, int y) {
+    for (const char* c = text; *c != '\0'; ++c) {
+        const int code = static_cast<unsigned char>(*c);
+        const bool takes_space = code == ' ' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+                                 (code >= 'a' && code <= 'z') || punctuation_index(code) >= 0;
+        if (!takes_space) continue;
+        put_cell(p, 0, x, y, PUT_COPY);
+        x += CHAR_ADVANCE;
+    }
+}
+
 int erase_char(Program& p, int x, int y) {
     put_cell(p, 0, x - CHAR_ADVANCE, y, PUT_COPY);
     return x - CHAR_ADVANCE;

@@ -30,6 +30,10 @@ void draw_text(Program& p, const char* text, int x, int y, int cell, int mode);
 inline void draw_text(Program& p, const char* text, int x, int y, text_style style) {
     draw_text(p, text, x, y, style.cell, style.mode);
 }
+// Blanks, with cell image 0, every cell that draw_text would give the text
+// at (x, y). Redrawing a highlighted label plainly after this leaves no
+// trace of the highlight on its spaces, whose cells no glyph redraws.
+void blank_text(Program& p, const char* text, int x, int y);
 // Blanks the cell left of x; returns x - 6.
 int erase_char(Program& p, int x, int y);
 

@@ -29,6 +29,9 @@ const menu_row book_menu_table[BOOK_MENU_ROWS] = {
 int main_menu_step(Program& p) {
     draw_separator(p);
     clear_command_text(p);
+    // The set's object names stand beside the main menu, so a child sees
+    // from the start which objects there are.
+    show_object_names(p, p.screen.name_list_top);
     const int choice = menu_bar(p, main_menu_table, MAIN_MENU_ROWS);
     if (choice == 27 || choice == LEAVE_MENU) return LEAVE_MENU;
     const menu_handler handler = main_menu_table[choice].handler;

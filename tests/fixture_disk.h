@@ -1,107 +1,20 @@
-// A small synthetic program disk for tests: every glyph a 5 x 7 block,
-// plain cell images, a tiny arrow and Zibo, and every object kind of the
-// three sets as small blocks. Tests change or remove single files to make
-// a fault.
+// The fixture program disk as the program's own tests use it: all three
+// sets written from the program's object table, and the font put straight
+// into a program's resources.
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
+#include "fixture_files.h"
 #include "scene/objects.h"
-#include "screen/raster.h"
 #include "shell/program.h"
 #include "shell/resources.h"
 #include "shell/shell_state.h"
 
 namespace qm::test {
 
-using byte_vec = std::vector<std::uint8_t>;
-
-// An image_record of width x height pixels all of one colour.
-inline byte_vec block_image(int width, int height, int colour, int phase = 0) {
-    byte_vec image(image_record_size(width, height, phase), 0);
-    write_word(image.data(), width);
-    write_word(image.data() + 2, height);
-    write_word(image.data() + 4, phase);
-    const int rb = row_bytes(width, phase);
-    for (int r = 0; r < height; ++r)
-        for (int i = 0; i < width; ++i) {
-            const int slot = phase + i;
-            image[static_cast<std::size_t>(IMAGE_HEADER_BYTES + r * rb + slot / 4)] |=
-                static_cast<std::uint8_t>(colour << (6 - 2 * (slot % 4)));
-        }
-    return image;
-}
-
-// The packed form of an image_record, in literal runs only.
-inline byte_vec pack_image(const byte_vec& image) {
-    byte_vec packed(4, 0);
-    packed.insert(packed.end(), image.begin(), image.begin() + IMAGE_HEADER_BYTES);
-    std::size_t at = IMAGE_HEADER_BYTES;
-    while (at < image.size()) {
-        const std::size_t n = std::min<std::size_t>(128, image.size() - at);
-        packed.push_back(static_cast<std::uint8_t>(n - 1));
-        packed.insert(packed.end(), image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at + n));
-        at += n;
-    }
-    write_word(packed.data(), static_cast<int>(packed.size()));
-    write_word(packed.data() + 2, static_cast<int>(image.size()));
-    return packed;
-}
-
-inline void append(byte_vec& to, const byte_vec& more) { to.insert(to.end(), more.begin(), more.end()); }
-
-inline byte_vec repeat_records(const byte_vec& record, int count) {
-    byte_vec out;
-    for (int i = 0; i < count; ++i) append(out, record);
-    return out;
-}
-
-// An object graphics file: the unused word, then image and mask of three
-// sizes (widths 24, 16, 8).
-inline byte_vec object_file() {
-    byte_vec out = {0, 0};
-    for (int w : {24, 16, 8}) {
-        append(out, pack_image(block_image(w, w / 2, 3)));
-        append(out, pack_image(block_image(w, w / 2, 0)));
-    }
-    return out;
-}
-
-inline void write_file(const std::filesystem::path& path, const byte_vec& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-}
-
-// The font and the cell images the fixture uses.
-inline byte_vec fixture_glyph() { return block_image(5, 7, 3); }
-inline byte_vec fixture_cell(int n) { return block_image(6, 10, n); }
-
-// Writes the whole fixture disk into dir (made if needed).
+// Writes the whole fixture disk, all three sets, into dir (made if needed).
 inline void write_program_disk(const std::filesystem::path& dir) {
-    std::filesystem::create_directories(dir);
-    write_file(dir / "pointer.dat", block_image(10, 5, 2));
-    write_file(dir / "letters.cap", repeat_records(fixture_glyph(), 26));
-    write_file(dir / "letters.alf", repeat_records(fixture_glyph(), 26));
-    write_file(dir / "numerals.num", repeat_records(fixture_glyph(), 10));
-    write_file(dir / "punc.pnc", repeat_records(fixture_glyph(), 12));
-    byte_vec cells;
-    for (int n = 0; n < 4; ++n) append(cells, fixture_cell(n));
-    write_file(dir / "char_sq.dat", cells);
-    byte_vec zibo;
-    for (int s = 0; s < 5; ++s) append(zibo, block_image(9 + 4 * s, 9 + 4 * s, 1));
-    write_file(dir / "z.dat", zibo);
-    const byte_vec object = object_file();
-    for (int set = 0; set < 3; ++set)
-        for (const char* name : object_names[set]) {
-            char base[9];
-            object_file_base(name, base);
-            write_file(dir / (std::string(base) + "." + scene_set_table[set].graphics_ext), object);
-        }
+    write_resource_files(dir);
+    for (int set = 0; set < 3; ++set) write_object_files(dir, scene_set_table[set].graphics_ext, object_names[set]);
 }
 
 // Puts the fixture font and cell images straight into a program's

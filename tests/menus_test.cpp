@@ -94,6 +94,21 @@ TEST(MenuBar, HighlightFollowsTheCurrentRow) {
     EXPECT_EQ(m.pixel(speed_menu[2].x, speed_menu[2].y), 1);
 }
 
+// With a highlight cell whose colours survive the normal cell image, a
+// label's spaces must still come back clean when the highlight moves on.
+TEST(MenuBar, MovingTheHighlightLeavesNoTraceOnSpaces) {
+    Menu m;
+    m.program.resources.cell_images[2] = test::block_image(6, 10, 3);
+    const menu_row rows[] = {{nullptr, "a b", 40, 160}, {nullptr, "c", 40, 175}};
+    m.script("Space");
+    EXPECT_THROW(menu_bar(m.program, rows, 2), ProgramEnd);
+    EXPECT_EQ(m.pixel(46, 160), 0);
+    EXPECT_EQ(m.pixel(51, 169), 0);
+    EXPECT_EQ(m.pixel(40, 160), 1);
+    EXPECT_EQ(m.pixel(40, 175), 0);  // 3 xor 3 on the highlighted glyph
+    EXPECT_EQ(m.pixel(45, 175), 3);
+}
+
 TEST(MenuBar, F1SwitchesTheBackgroundAndPagesScrollTheNames) {
     Menu m;
     m.script("F1");
@@ -127,9 +142,10 @@ TEST(Menus, SubMenusSetTheirFlagsAndComeBackToTheMainMenu) {
     m.program.scene.picture_saved = 0;
     m.program.book.book_saved = 0;
     // Picture menu: its rows return to it; "Return to Main Menu" leaves it.
-    // "Start a new picture" opens the editor; Escape there leaves it at once
-    // (nothing changed), back to the picture menu.
-    m.script("Enter \"l\" Enter \"s\" Enter Esc Esc \"b\" Enter \"s\" Enter \"r\" Enter Esc");
+    // "Load an old picture" asks for the drive (Escape comes back);
+    // "Start a new picture" opens the editor, and Escape there leaves it at
+    // once (nothing changed), back to the picture menu.
+    m.script("Enter \"l\" Enter Esc \"s\" Enter Esc Esc \"b\" Enter \"s\" Enter \"r\" Enter Esc");
     EXPECT_EQ(main_menu_step(m.program), 1);
     EXPECT_EQ(m.program.scene.picture_saved, 1);
     EXPECT_EQ(main_menu_step(m.program), 1);

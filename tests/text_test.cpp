@@ -198,6 +198,14 @@ TEST(Areas, GridNamesStandInThreeColumns) {
     EXPECT_EQ(f.pixel(234, 136), 2);
     mark_grid_name(f.program, "cow", 29, 1);
     EXPECT_EQ(f.pixel(234, 136), 0);
+    // A padded name keeps no highlight on its blanks, whatever the cell
+    // images' colours.
+    f.program.resources.cell_images[2] = test::block_image(6, 10, 3);
+    mark_grid_name(f.program, "COW     ", 5, 0);
+    EXPECT_EQ(f.pixel(229 + 6 * 5, 16), 3);
+    mark_grid_name(f.program, "COW     ", 5, 1);
+    EXPECT_TRUE(f.all(229 + 6 * 3, 16, 229 + 6 * 8 - 1, 25, 0));
+    EXPECT_TRUE(f.all(229, 16, 233, 22, 1));
     const VideoMemory before = f.platform.video();
     mark_grid_name(f.program, "cow", 4, 2);
     EXPECT_TRUE(f.platform.video() == before);

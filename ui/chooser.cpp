@@ -1,14 +1,216 @@
 #include "ui/chooser.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "screen/areas.h"
+#include "screen/raster.h"
+#include "screen/text.h"
+#include "shell/keyboard.h"
 #include "shell/program.h"
+#include "ui/dialogs.h"
 
 namespace qm {
 
-int find_files(Program&, char*, const char*, int&, int) { return LEAVE_MENU; }
-int choose_file(Program&, char*, int) { return LEAVE_MENU; }
-int choose_available(Program&, char*, int, int) { return LEAVE_MENU; }
+namespace {
+
+int last_shown(const grid_layout& g, int top, int count) { return page_last(top, count, g.page); }
+
+int available_x(int n) { return 123 + 104 * (n % 2); }
+int available_y(int n) { return 31 + 15 * (n / 2); }
+int file_x(int n) { return 17 + 106 * (n % 3); }
+int file_y(int n) { return 1 + 15 * (n / 3); }
+
+// How one chooser draws: its names, highlight and cleared area.
+struct grid_painter {
+    void (*show)(Program&, const char*, int);
+    void (*mark)(Program&, const char*, int, int);
+    int (*slot_x)(int);
+    int (*slot_y)(int);
+    int clear_left, clear_top, clear_right, clear_bottom;
+};
+
+const grid_painter FILE_PAINTER{show_grid_name, mark_grid_name, file_x, file_y, 0, 0, 319, 154};
+const grid_painter AVAILABLE_PAINTER{show_available_name, mark_available_name, available_x, available_y,
+                                     101, 31, 319, 154};
+
+// Takes the highlight off a slot. The list style lays its cell image only
+// over the cells of letters, so the highlight over the blanks that pad a
+// short name would stay; the name's eight cells are blanked first.
+void unmark(Program& p, const grid_painter& painter, const char* text, int slot) {
+    const int x = painter.slot_x(slot), y = painter.slot_y(slot);
+    for (int i = 1; i <= 8; ++i) erase_char(p, x + i * CHAR_ADVANCE, y);
+    painter.mark(p, text, slot, 1);
+}
+
+const char* entry(const Program& p, int i) { return p.ui.file_list[static_cast<std::size_t>(i)].data(); }
+
+void draw_page(Program& p, const grid_layout& g, const grid_painter& painter, const grid_position& pos, int count) {
+    const int last = last_shown(g, pos.top, count);
+    draw_box(p, painter.clear_left, painter.clear_top, painter.clear_right, painter.clear_bottom, 0, 0);
+    for (int i = pos.top; i <= last; ++i) painter.show(p, entry(p, i), i - pos.top);
+    painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+}
+
+// The key loop both choosers share: 1 with the name in dest, or LEAVE_MENU.
+int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid_position& pos, char* dest,
+             int count, int keep_highlight) {
+    draw_page(p, g, painter, pos, count);
+    for (;;) {
+        const int key = read_key(p);
+        if (key == 27 || key == 13) {
+            if (key == 13) std::memcpy(dest, entry(p, pos.top + pos.sel), 9);
+            if (!keep_highlight) unmark(p, painter, entry(p, pos.top + pos.sel), pos.sel);
+            return key == 13 ? 1 : LEAVE_MENU;
+        }
+        if (key != 0) {
+            bell(p);
+            continue;
+        }
+        const grid_position before = pos;
+        switch (grid_key(g, pos, count, read_key(p))) {
+            case GRID_BELL:
+                bell(p);
+                break;
+            case GRID_MOVE:
+                unmark(p, painter, entry(p, before.top + before.sel), before.sel);
+                painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+                break;
+            case GRID_PAGE:
+                draw_page(p, g, painter, pos, count);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 int page_last(int top, int count, int page_size) {
     return top + page_size - 1 < count - 1 ? top + page_size - 1 : count - 1;
+}
+
+grid_action grid_key(const grid_layout& g, grid_position& pos, int count, int scan) {
+    const int R = g.row_size, P = g.page;
+    switch (scan) {
+        case KEY_UP:
+            if (pos.sel >= R) {
+                pos.sel -= R;
+                return GRID_MOVE;
+            }
+            if (pos.top >= R) {
+                pos.top -= R;
+                return GRID_PAGE;
+            }
+            return GRID_BELL;
+        case KEY_DOWN:
+            if (pos.top + pos.sel + R >= count) return GRID_BELL;
+            if (pos.sel + R < P) {
+                pos.sel += R;
+                return GRID_MOVE;
+            }
+            pos.top += R;
+            return GRID_PAGE;
+        case KEY_LEFT:
+            if (pos.sel % g.columns == 0) return GRID_BELL;
+            --pos.sel;
+            return GRID_MOVE;
+        case KEY_RIGHT:
+            if (pos.sel % g.columns == g.columns - 1 || pos.top + pos.sel + 1 >= count) return GRID_BELL;
+            ++pos.sel;
+            return GRID_MOVE;
+        case KEY_HOME:
+            pos.sel = 0;
+            return GRID_MOVE;
+        case KEY_END:
+            pos.sel = last_shown(g, pos.top, count) - pos.top;
+            return GRID_MOVE;
+        case KEY_PGUP:
+            if (pos.top >= P) {
+                pos.top -= P;
+            } else if (pos.top >= R) {
+                pos.top = 0;
+            } else {
+                return GRID_BELL;
+            }
+            return GRID_PAGE;
+        case KEY_PGDN: {
+            const int last = last_shown(g, pos.top, count);
+            if (last + P < count) {
+                pos.top += P;
+            } else if (count - last >= g.pgdn_one_row) {
+                pos.top += R;
+            } else {
+                return GRID_BELL;
+            }
+            const int new_last = last_shown(g, pos.top, count);
+            if (pos.sel > new_last - pos.top) pos.sel = new_last - pos.top;
+            return GRID_PAGE;
+        }
+        default:
+            return GRID_BELL;
+    }
+}
+
+int find_files(Program& p, char* drive_text, const char* extension, int& file_count, int ask) {
+    if (ask == 1) {
+        int drive = 6;
+        while ((drive = ask_drive(p, drive_text)) == 6) {
+        }
+        if (drive < 1 || drive > 4) return LEAVE_MENU;
+        p.ui.data_drive = drive;
+    }
+    const std::vector<std::string> found = p.platform.files().find_files(p.ui.data_drive, extension);
+    if (found.empty()) {
+        clear_command_area(p);
+        char text[64];
+        std::snprintf(text, sizeof text, "There are no %s files on this disk", scene_set_table[p.shell.scene_set].name);
+        show_message(p, text, 1);
+        return -1;
+    }
+    clear_picture_area(p);
+    int count = 0;
+    for (const std::string& name : found) {
+        if (count == MAX_FILES) break;
+        auto& slot = p.ui.file_list[static_cast<std::size_t>(count)];
+        std::memset(slot.data(), ' ', 8);
+        std::memcpy(slot.data(), name.data(), name.size() < 8 ? name.size() : 8);
+        slot[8] = 0;
+        ++count;
+    }
+    file_count = count;
+    return p.ui.data_drive;
+}
+
+int choose_file(Program& p, char* dest, int count) {
+    if (count < 1) return LEAVE_MENU;
+    if (count > MAX_FILES) count = MAX_FILES;
+    grid_position pos;
+    return run_grid(p, FILE_GRID, FILE_PAINTER, pos, dest, count, 1);
+}
+
+int choose_available(Program& p, char* dest, int count, int keep_highlight) {
+    if (count < 1) return LEAVE_MENU;
+    if (count > MAX_FILES) count = MAX_FILES;
+    grid_position pos{p.ui.available_top, p.ui.available_sel};
+    if (p.book.book_saved == 1) pos = {};
+    // A place kept from a longer list starts again at the first name, so no
+    // entry beyond count is shown or taken.
+    if (pos.top < 0 || pos.sel < 0 || pos.sel >= AVAILABLE_GRID.page || pos.top % AVAILABLE_GRID.row_size != 0 ||
+        pos.top + pos.sel >= count)
+        pos = {};
+    const int result = run_grid(p, AVAILABLE_GRID, AVAILABLE_PAINTER, pos, dest, count, keep_highlight);
+    p.ui.available_top = pos.top;
+    p.ui.available_sel = pos.sel;
+    return result;
+}
+
+void show_available_name(Program& p, const char* text, int n) {
+    draw_text(p, text, available_x(n), available_y(n), STYLE_NORMAL);
+}
+
+void mark_available_name(Program& p, const char* text, int n, int state) {
+    if (state == 0) draw_text(p, text, available_x(n), available_y(n), STYLE_HIGHLIGHTED);
+    if (state == 1) draw_text(p, text, available_x(n), available_y(n), STYLE_NORMAL);
 }
 
 }  // namespace qm

@@ -16,6 +16,13 @@ bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 void draw_row(Program& p, const menu_row& row, text_style style) { draw_text(p, row.label, row.x, row.y, style); }
 
+// A label in the normal style on clean cells: the highlight's cell image
+// would otherwise stay on its spaces.
+void draw_row_normal(Program& p, const menu_row& row) {
+    blank_text(p, row.label, row.x, row.y);
+    draw_row(p, row, STYLE_NORMAL);
+}
+
 }  // namespace
 
 void toggle_background(Program& p) {
@@ -30,11 +37,11 @@ void toggle_background(Program& p) {
 
 int menu_bar(Program& p, const menu_row* table, int count) {
     if (count < 1) return LEAVE_MENU;
-    for (int i = 0; i < count; ++i) draw_row(p, table[i], STYLE_NORMAL);
+    for (int i = 0; i < count; ++i) draw_row_normal(p, table[i]);
     int current = 0;
     draw_row(p, table[current], STYLE_HIGHLIGHTED);
     auto move_to = [&](int row) {
-        draw_row(p, table[current], STYLE_NORMAL);
+        draw_row_normal(p, table[current]);
         current = row;
         draw_row(p, table[current], STYLE_HIGHLIGHTED);
     };
