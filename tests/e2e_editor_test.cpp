@@ -13,9 +13,9 @@ namespace {
 // picture".
 const std::string OPEN = "Enter \"s\" Enter ";
 
-std::string run_dump(const std::string& keys, const std::string& tag, int set = 1) {
+std::string run_dump(const std::string& keys, const std::string& tag, int set = 1, bool open = true) {
     const fs::path dump = work_dir() / ("dump-" + tag + ".bin");
-    RunResult r = run_program("--screen-dump " + dump.string() + " " + std::to_string(set), OPEN + keys);
+    RunResult r = run_program("--screen-dump " + dump.string() + " " + std::to_string(set), (open ? OPEN : "") + keys);
     EXPECT_EQ(r.status, 0) << r.out;
     std::string d = slurp(dump);
     EXPECT_EQ(d.size(), 16384u);
@@ -151,6 +151,49 @@ TEST(EditorRun, MarginToneWhileWriting) {
     for (std::size_t at = sounds.find("tone 494 10"); at != std::string::npos; at = sounds.find("tone 494 10", at + 1))
         ++count;
     EXPECT_EQ(count, 2u);
+}
+
+bool same_command_area(const std::string& a, const std::string& b) {
+    for (int y = 156; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (dump_pixel(a, x, y) != dump_pixel(b, x, y)) return false;
+    return true;
+}
+
+int picture_files() {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(work_dir())) {
+        std::string ext = e.path().extension().string();
+        n += ext == ".fmp" || ext == ".FMP";
+    }
+    return n;
+}
+
+TEST(EditorRun, TheSaveQuestionComesExactlyWithAChange) {
+    for (auto& e : fs::directory_iterator(work_dir())) fs::remove(e.path());
+    const std::string cow = "Enter \"cow\" Enter Enter ";
+    const std::string editor = run_dump(cow, "editor");
+    const std::string picture_menu = run_dump("Enter", "menu", 1, false);
+    // No change: "quit" leaves without a question.
+    EXPECT_TRUE(same_command_area(run_dump("\"q\" Enter", "quit-at-once"), picture_menu));
+    // A change: the question; Escape keeps the editor and the picture.
+    const std::string kept = run_dump(cow + "\"q\" Enter Esc", "escaped");
+    EXPECT_TRUE(same_command_area(kept, editor));
+    EXPECT_TRUE(same_picture_area(kept, editor));
+    // Yes, then Escape at the drive question: nothing was saved, so the
+    // editor stays with the picture.
+    const std::string unsaved = run_dump(cow + "\"q\" Enter Enter Esc", "unsaved");
+    EXPECT_TRUE(same_command_area(unsaved, editor));
+    EXPECT_TRUE(same_picture_area(unsaved, editor));
+    EXPECT_EQ(picture_files(), 0);
+    // Yes and a save: the editor is left.
+    const std::string saved = run_dump(cow + "\"q\" Enter Enter \"a\" Enter \"cows\" Enter Space", "saved");
+    EXPECT_EQ(picture_files(), 1);
+    EXPECT_TRUE(same_command_area(saved, picture_menu));
+    // No: "clear" empties the picture and the editor goes on.
+    const std::string cleared = run_dump(cow + "\"c\" Enter \"n\" Enter", "cleared");
+    EXPECT_TRUE(same_command_area(cleared, editor));
+    EXPECT_EQ(drawn_box(cleared).right, -1);
 }
 
 TEST(EditorRun, SafariAndMainStreetNames) {
