@@ -128,6 +128,7 @@ TEST_F(Steering, EscapeLeavesThePictureAndKeepsThePlace) {
     EXPECT_EQ(p.scene.pointer.pointer_x, 168);
     EXPECT_EQ(p.scene.pointer.pointer_y, 94);
     EXPECT_EQ(p.scene.pointer.pointer_depth, 1);
+    EXPECT_EQ(p.shell.blue_background & 1, 1);
 }
 
 TEST_F(Steering, KeyResults) {

@@ -1,0 +1,160 @@
+// Speed of redrawing a full scene: 600 objects of mixed kinds and depths,
+// the most a picture file holds. A whole redraw (mark_all + redraw_marked)
+// and one editor move (mark, cut, relink, redraw) are measured against the
+// bare cost of expanding and drawing the same 600 objects in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+
+#include "platform/headless/headless_platform.h"
+#include "scene/objects.h"
+#include "screen/raster.h"
+#include "shell/program.h"
+
+namespace {
+
+using namespace qm;
+
+constexpr int OBJECTS = 600;
+
+// A packed image of w x h with runs and literal stretches, as the object
+// graphics have.
+image_bytes packed_object(int w, int h, std::mt19937& rng, bool mask) {
+    std::vector<std::uint8_t> record(image_record_size(w, h, 0));
+    write_word(record.data(), w);
+    write_word(record.data() + 2, h);
+    write_word(record.data() + 4, 0);
+    for (std::size_t i = IMAGE_HEADER_BYTES; i < record.size(); ++i)
+        record[i] = mask ? ((i / 7) % 3 == 0 ? 0xFF : 0x00) : static_cast<std::uint8_t>(rng() & 0x55);
+    image_bytes out(4, 0);
+    out.insert(out.end(), record.begin(), record.begin() + IMAGE_HEADER_BYTES);
+    for (std::size_t i = IMAGE_HEADER_BYTES; i < record.size();) {
+        std::size_t run = 1;
+        while (i + run < record.size() && run < 130 && record[i + run] == record[i]) ++run;
+        if (run >= 3) {
+            out.push_back(static_cast<std::uint8_t>(0x80 + run - 3));
+            out.push_back(record[i]);
+            i += run;
+        } else {
+            const std::size_t n = std::min<std::size_t>(16, record.size() - i);
+            out.push_back(static_cast<std::uint8_t>(n - 1));
+            out.insert(out.end(), record.begin() + static_cast<std::ptrdiff_t>(i),
+                       record.begin() + static_cast<std::ptrdiff_t>(i + n));
+            i += n;
+        }
+    }
+    write_word(out.data(), static_cast<int>(out.size()));
+    write_word(out.data() + 2, static_cast<int>(record.size()));
+    return out;
+}
+
+struct Scene {
+    HeadlessPlatform platform;
+    std::unique_ptr<Program> program;
+    std::vector<placed_object*> objects;
+
+    Scene() {
+        platform.set_video_mode(4);
+        program = std::make_unique<Program>(platform);
+        Program& p = *program;
+        std::mt19937 rng(7);
+        for (int k = 0; k < OBJECTS_PER_SET; ++k) {
+            // Level 0 from 24 x 18 up to about 80 x 60; smaller farther away.
+            const int w0 = 24 + (k * 7) % 57, h0 = 18 + (k * 5) % 43;
+            for (int level = 0; level < 3; ++level) {
+                const int w = w0 * (3 - level) / 3 + 4, h = h0 * (3 - level) / 3 + 3;
+                size_record& s = p.scene.model.kinds[static_cast<std::size_t>(k)].sizes[static_cast<std::size_t>(level)];
+                s.image = packed_object(w, h, rng, false);
+                s.mask = packed_object(w, h, rng, true);
+                s.half_width = w / 2;
+                s.half_height = h / 2;
+            }
+        }
+        for (int i = 0; i < OBJECTS; ++i) {
+            const int kind = static_cast<int>(rng() % OBJECTS_PER_SET);
+            const int depth = static_cast<int>(rng() % DEPTH_COUNT);
+            const size_record& s = p.scene.model.kinds[static_cast<std::size_t>(kind)]
+                                       .sizes[static_cast<std::size_t>(size_level_for_depth(depth))];
+            const int x = s.half_width + static_cast<int>(rng() % static_cast<unsigned>(320 - 2 * s.half_width));
+            const int y = s.half_height + static_cast<int>(rng() % static_cast<unsigned>(155 - 2 * s.half_height));
+            placed_object* o = new_object(p, kind, x, y, depth, static_cast<int>(rng() % 2));
+            put_in_front_of_depth(p, o);
+            objects.push_back(o);
+        }
+        count_objects(p);
+    }
+};
+
+// Seconds for expanding and drawing every object once, in the list's order,
+// without any marking or chain walking.
+double bare_draw_seconds(Scene& s) {
+    Program& p = *s.program;
+    auto& m = p.scene.model;
+    const int reps = 50;
+    auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < reps; ++r) {
+        for (const placed_object* o : s.objects) {
+            const size_record& sz = m.kinds[static_cast<std::size_t>(o->kind)]
+                                        .sizes[static_cast<std::size_t>(size_level_for_depth(o->depth))];
+            expand_image(sz.mask.data(), m.mask_buffer.data(), m.mask_buffer.size());
+            expand_image(sz.image.data(), m.image_buffer.data(), m.image_buffer.size());
+            if (o->flipped) {
+                flip_image(m.mask_buffer.data());
+                flip_image(m.image_buffer.data());
+            }
+            put_image(p.video, m.mask_buffer.data(), o->left, o->top, PUT_AND);
+            put_image(p.video, m.image_buffer.data(), o->left, o->top, PUT_XOR);
+        }
+        benchmark::DoNotOptimize(p.video.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
+}
+
+void BM_redraw_600(benchmark::State& state) {
+    Scene s;
+    Program& p = *s.program;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        mark_all(p);
+        redraw_marked(p);
+        benchmark::DoNotOptimize(p.video.data());
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                        static_cast<double>(state.iterations());
+    state.counters["ms_per_redraw"] = each * 1e3;
+    state.counters["x_bare_draw"] = each / bare_draw_seconds(s);
+}
+BENCHMARK(BM_redraw_600)->Unit(benchmark::kMillisecond);
+
+// One "move": the object steps 3 columns and one depth back and forth.
+void BM_move_in_600(benchmark::State& state) {
+    Scene s;
+    Program& p = *s.program;
+    placed_object* o = s.objects[300];
+    int step = 1;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        mark_overlapping(p, o);
+        cut_object(p, o);
+        unlink_object(p, o);
+        int depth = o->depth + step;
+        if (depth < 0 || depth >= DEPTH_COUNT) depth = o->depth - step;
+        set_object_place(p, o, o->x + 3 * step, o->y, depth);
+        step = -step;
+        o->redraw_mark = 0;
+        put_in_front_of_depth(p, o);
+        mark_in_front(p, o);
+        mark_all(p);
+        redraw_marked(p);
+        benchmark::DoNotOptimize(p.video.data());
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                        static_cast<double>(state.iterations());
+    state.counters["ms_per_move"] = each * 1e3;
+    state.counters["x_bare_draw"] = each / bare_draw_seconds(s);
+}
+BENCHMARK(BM_move_in_600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
