@@ -145,6 +145,18 @@ TEST(PictureFile, ParsesWhatItWrites) {
     // Only the name's own length is compared; the end byte is not needed.
     Bytes no_end(file.begin(), file.end() - 1);
     EXPECT_EQ(parse_picture(p, no_end.data(), static_cast<int>(no_end.size()), c), 1);
+    // The other sets' names are 6 and 8 characters long; the words follow.
+    for (int set : {SAFARI, MAIN_STR}) {
+        p.shell.scene_set = set;
+        const Bytes other = farm_file(1, {{27, 100, 50, 49, 1}}, "x", scene_set_table[set].name);
+        ASSERT_EQ(parse_picture(p, other.data(), static_cast<int>(other.size()), c), 1) << set;
+        ASSERT_EQ(c.records.size(), 1u);
+        EXPECT_EQ(c.records[0].kind, 27);
+        EXPECT_EQ(c.records[0].depth, 49);
+        EXPECT_EQ(c.caption, "x");
+        EXPECT_EQ(parse_picture(p, file.data(), static_cast<int>(file.size()), c), -1) << set;
+    }
+    p.shell.scene_set = FARM;
     // Objects as near the edges as their images allow.
     const Bytes edges = farm_file(0, {{1, 10, 5, 0, 0}, {1, 309, 194, 16, 0}, {1, 2, 1, 49, 0}, {1, 317, 198, 40, 0}}, "");
     EXPECT_EQ(parse_picture(p, edges.data(), static_cast<int>(edges.size()), c), 1);
