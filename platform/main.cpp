@@ -111,11 +111,11 @@ bool parse_options(int argc, char** argv, Options& o) {
         } else if (a == "--printer") {
             if (!value(o.printer)) return false;
         } else if (a == "--drive") {
-            std::string spec;
-            if (!value(spec) || spec.size() < 3 || spec[1] != '=') return false;
-            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+            std::string drive_arg;
+            if (!value(drive_arg) || drive_arg.size() < 3 || drive_arg[1] != '=') return false;
+            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive_arg[0])));
             if (letter < 'A' || letter > 'D') return false;
-            o.drives[letter - 'A' + 1] = spec.substr(2);
+            o.drives[letter - 'A' + 1] = drive_arg.substr(2);
         } else {
             o.program_args.push_back(a);
         }
