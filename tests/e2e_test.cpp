@@ -41,3 +41,24 @@ TEST(EndToEnd, BadKeyScriptIsReported) {
 
 }  // namespace
 }  // namespace qm::e2e
+
+namespace qm::e2e {
+namespace {
+
+TEST(EndToEnd, WithoutADisplayTheProgramPointsToHeadless) {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(QUILLMERE_BIN) +
+                            " --program-dir " + program_dir() + " 1 2>&1 >/dev/null </dev/null";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buf[512];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) err.append(buf, n);
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace qm::e2e

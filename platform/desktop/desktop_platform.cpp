@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <vector>
@@ -38,7 +40,18 @@ struct DesktopPlatform::Impl {
 };
 
 DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        throw std::runtime_error("no display found");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+    // Without a display SDL falls back to drivers that show nothing; a
+    // window nobody can see would wait for keys nobody can type.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(asked && std::strcmp(asked, driver) == 0)) {
+        SDL_Quit();
+        throw std::runtime_error("no display found");
+    }
     // Each CGA pixel is 5:6 on a 4:3 monitor; choose the largest whole-number
     // scale per axis near that shape that fits the display.
     SDL_Rect bounds{0, 0, 1280, 1024};
