@@ -132,8 +132,13 @@ const std::string& Files::drive_dir(int drive) const {
 
 std::string Files::dir_of(int drive) const {
     if (drive == 0) return program_dir_;
-    if (drive >= 1 && drive <= 4) return drives_[drive];
-    return {};
+    if (drive < 1 || drive > 4) return {};
+    const std::string& dir = drives_[drive];
+    struct stat st{};
+    while (!dir.empty() && !(::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) && error_handler_ &&
+           error_handler_(0)) {
+    }
+    return dir;
 }
 
 std::string Files::host_path(std::string_view dos_name, bool for_create) const {

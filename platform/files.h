@@ -66,9 +66,17 @@ public:
     // file name or its drive has no directory.
     std::string host_path(std::string_view dos_name, bool for_create) const;
 
+    // Called when a data drive holds no disk (its directory is missing),
+    // with error class 0, before the access fails; returning true tries the
+    // access again. This is where the program's critical-error handling
+    // plugs in.
+    using error_handler = std::function<bool(int error_class)>;
+    void set_error_handler(error_handler handler) { error_handler_ = std::move(handler); }
+
 private:
     struct OpenFile;
     std::string dir_of(int drive) const;
+    error_handler error_handler_;
     std::string program_dir_;
     std::string drives_[5];
     std::vector<std::unique_ptr<OpenFile>> open_;

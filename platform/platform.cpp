@@ -149,7 +149,26 @@ void Platform::write_stdout(std::string_view text) {
 
 // ---- printer
 
+void Platform::set_program_dir(std::string dir) {
+    auto fresh = std::make_unique<Files>(std::move(dir));
+    for (int d = 1; d <= 4; ++d) fresh->set_drive(d, files_->drive_dir(d));
+    fresh->set_error_handler(device_error_handler_);
+    files_ = std::move(fresh);
+}
+
+void Platform::set_device_error_handler(Files::error_handler handler) {
+    device_error_handler_ = handler;
+    files_->set_error_handler(std::move(handler));
+}
+
 bool Platform::printer_out(std::uint8_t byte) {
+    for (;;) {
+        if (printer_write(byte)) return true;
+        if (!device_error_handler_ || !device_error_handler_(1)) return false;
+    }
+}
+
+bool Platform::printer_write(std::uint8_t byte) {
     if (!printer_) {
         if (printer_path_.empty()) return false;
         printer_ = std::fopen(printer_path_.c_str(), "ab");

@@ -100,10 +100,19 @@ public:
 
     // ---- disks
     Files& files() { return *files_; }
+    Files& files_mut() { return *files_; }
+    // The program disk is the directory dir; the data drives stay.
+    void set_program_dir(std::string dir);
+
+    // ---- device errors
+    // The program's critical-error handler: called with error class 0 when
+    // a drive holds no disk, 1 when the printer is not ready; true retries.
+    void set_device_error_handler(Files::error_handler handler);
 
     // ---- printer port
-    // Sends one byte; false when the printer is not ready.
-    virtual bool printer_out(std::uint8_t byte);
+    // Sends one byte; false when the printer is not ready (and the error
+    // handler, if any, gave up).
+    bool printer_out(std::uint8_t byte);
     void set_printer_path(std::string path) { printer_path_ = std::move(path); }
 
     // Presents the raster now (front ends that show something override).
@@ -147,6 +156,8 @@ private:
     bool speaker_sounding_ = false;
     std::string printer_path_;
     std::FILE* printer_ = nullptr;
+    Files::error_handler device_error_handler_;
+    bool printer_write(std::uint8_t byte);
 };
 
 // The CGA colours as a monitor shows them, 0xRRGGBB.

@@ -127,3 +127,34 @@ TEST(KeyScript, WaitHoldsBackTheNextKey) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(DeviceErrors, AMissingDiskOrPrinterAsksTheHandlerAndRetries) {
+    test::Machine m;
+    const fs::path dir = fs::temp_directory_path() / "qm-test-device-errors";
+    fs::remove_all(dir);
+    m.platform.files().set_drive(1, (dir / "A").string());
+    std::vector<int> classes;
+    m.platform.set_device_error_handler([&](int error_class) {
+        classes.push_back(error_class);
+        if (error_class == 0) fs::create_directories(dir / "A");  // the disk goes in
+        if (error_class == 1) m.platform.set_printer_path((dir / "printer.out").string());  // switched on
+        return true;
+    });
+    const int handle = m.platform.files().create("a:cat.fmp");
+    EXPECT_GT(handle, 0);
+    m.platform.files().close(handle);
+    m.platform.set_printer_path((dir / "no-such-folder" / "printer").string());
+    EXPECT_TRUE(m.platform.printer_out('x'));
+    EXPECT_EQ(classes, (std::vector<int>{0, 1}));
+    // Without a handler the access simply fails.
+    m.platform.set_device_error_handler(nullptr);
+    m.platform.files().set_drive(2, (dir / "B").string());
+    EXPECT_EQ(m.platform.files().open_read("b:cat.fmp"), -1);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qm

@@ -106,12 +106,6 @@ DesktopPlatform::~DesktopPlatform() {
     SDL_Quit();
 }
 
-void DesktopPlatform::set_program_dir(std::string dir) {
-    auto fresh = std::make_unique<Files>(std::move(dir));
-    for (int d = 1; d <= 4; ++d) fresh->set_drive(d, files_->drive_dir(d));
-    files_ = std::move(fresh);
-}
-
 void DesktopPlatform::present() {
     raster_to_rgb(video(), video_state(), impl_->pixels.data());
     SDL_UpdateTexture(impl_->texture, nullptr, impl_->pixels.data(), 320 * 4);

@@ -15,8 +15,6 @@ public:
     explicit DesktopPlatform(bool windowed);
     ~DesktopPlatform() override;
 
-    void set_program_dir(std::string dir);
-    Files& files_mut() { return *files_; }
 
     void present() override;
     void busy_wait_units(int units) override;

@@ -19,12 +19,6 @@ void HeadlessPlatform::set_script(std::vector<ScriptItem> items) {
     idle_ms_ = 0;
 }
 
-void HeadlessPlatform::set_program_dir(std::string dir) {
-    auto fresh = std::make_unique<Files>(std::move(dir));
-    for (int d = 1; d <= 4; ++d) fresh->set_drive(d, files_->drive_dir(d));
-    files_ = std::move(fresh);
-}
-
 void HeadlessPlatform::host_wait(int timeout_ms) {
     for (;;) {
         if (next_ >= script_.size()) {

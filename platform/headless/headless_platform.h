@@ -20,8 +20,6 @@ public:
     // Starts the virtual clock at ms milliseconds after midnight of day 0.
     void set_clock_ms(std::int64_t ms) { now_ms_ = ms; }
     std::int64_t clock_ms() const { return now_ms_; }
-    void set_program_dir(std::string dir);
-    Files& files_mut() { return *files_; }
 
     // One line per sound: "bell", or "tone FREQUENCY UNITS".
     const std::vector<std::string>& sound_log() const { return sound_log_; }
