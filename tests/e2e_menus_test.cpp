@@ -199,5 +199,28 @@ TEST(EndToEndMenus, PointerIsFoundOnDriveA) {
     EXPECT_EQ(missing.result.out, report_of("pointer"));
 }
 
+// The object name typed at "draw": at most 11 characters from column 30 of
+// line 2, and capitals stored as small letters, so "COW" finds the cow.
+TEST(EndToEndMenus, TextEntryStopsAtItsLimitAndFoldsCapitals) {
+    const fs::path disk = make_disk();
+    const std::string draw = "Enter \"s\" Enter Enter ";
+    Outcome typed = run_on(disk, "1", draw + "\"COWCOWCOWCOWCOW\" Wait:1");
+    EXPECT_EQ(typed.result.status, 0);
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(dump_pixel(typed.dump, 30 + 6 * k, 175), 3) << k;
+    EXPECT_EQ(dump_pixel(typed.dump, 30 + 6 * 11, 175), 0);
+    EXPECT_EQ(dump_pixel(typed.dump, 29, 175), 0);
+    EXPECT_TRUE(typed.sounds.empty());
+
+    // Zibo stands in the picture area, waiting to place the cow; a name
+    // not found would be answered on lines 2 and 3 instead.
+    Outcome found = run_on(disk, "1", draw + "\"COW\" Enter Wait:1");
+    EXPECT_EQ(found.result.status, 0);
+    bool zibo = false;
+    for (int y = 0; y < 155 && !zibo; ++y)
+        for (int x = 0; x < 320 && !zibo; ++x) zibo = dump_pixel(found.dump, x, y) != 0;
+    EXPECT_TRUE(zibo);
+    EXPECT_EQ(dump_pixel(found.dump, 5, 190), 0);
+}
+
 }  // namespace
 }  // namespace qm::e2e
