@@ -3,24 +3,13 @@
 #include <array>
 
 #include "e2e_support.h"
+#include "scene/objects.h"
+#include "shell/shell_state.h"
 #include "fixture_files.h"
 
 namespace qm::e2e {
 namespace {
 
-// The object kinds of the three sets, as the program disk names their files.
-const std::array<std::array<const char*, 28>, 3> kinds = {{
-    {"barn", "boy", "bull", "car", "cat", "chicken", "cloud", "cow", "dog", "farmer",
-     "fence", "girl", "goat", "horse", "house", "man", "moon", "pig", "rabbit", "sheep",
-     "silo", "sun", "tractor", "trashcan", "tree", "truck", "well", "woman"},
-    {"alligator", "boy", "buffalo", "elephant", "gazelle", "giraffe", "girl", "gorilla", "grass", "hippo",
-     "hut", "hyena", "leopard", "lion", "llama", "man", "monkey", "moon", "ostrich", "plant",
-     "rhino", "snake", "sun", "tiger", "toucan", "tree", "woman", "zebra"},
-    {"ambulance", "bank", "bench", "boy", "building", "bus", "car", "church", "cloud", "dog",
-     "firehouse", "firetruck", "girl", "lamp", "light", "mailbox", "mailman", "man", "meter", "moon",
-     "phone", "policecar", "road", "sun", "trashcan", "tree", "truck", "woman"},
-}};
-const char* const extensions[3] = {"fmx", "sfx", "msx"};
 
 // A fresh program disk for the running test: the shared kinds in "gnx"
 // files, the others in their set's files.
@@ -30,11 +19,11 @@ fs::path make_disk() {
     test::write_resource_files(disk);
     for (int set = 0; set < 3; ++set) {
         std::vector<std::string> own, shared;
-        for (const char* k : kinds[static_cast<std::size_t>(set)]) {
+        for (const char* k : object_names[set]) {
             const std::string name = k;
             (name == "boy" || name == "girl" || name == "man" || name == "moon" ? shared : own).push_back(name);
         }
-        test::write_object_files(disk, extensions[set], own);
+        test::write_object_files(disk, scene_set_table[set].graphics_ext, own);
         test::write_object_files(disk, "gnx", shared);
     }
     return disk;
