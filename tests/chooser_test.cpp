@@ -16,17 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Drive {
-    fs::path path;
-    explicit Drive(const std::string& tag) {
-        path = fs::temp_directory_path() /
-               ("qm-chooser-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + tag);
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Drive() { fs::remove_all(path); }
-    void file(const std::string& name) const { std::ofstream(path / name, std::ios::binary) << "x"; }
-};
+using Drive = test::TempDir;
 
 // Names NAME0 .. NAMEn-1 as the directory search would give them.
 void fill_list(Program& p, int count) {

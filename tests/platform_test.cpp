@@ -13,19 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& tag) {
-        path = fs::temp_directory_path() /
-               ("qm-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + tag);
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    void file(const std::string& name, const std::string& content = "x") const {
-        std::ofstream(path / name, std::ios::binary) << content;
-    }
-};
+using test::TempDir;
 
 TEST(DosNames, FollowDosRules) {
     struct Case { const char* name; bool ok; int drive; const char* base; const char* ext; };

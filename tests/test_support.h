@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,25 @@ struct Machine {
     }
 
     int pixel(int x, int y) const { return raster_pixel(platform.video(), x, y); }
+};
+
+// A fresh folder for the running test, removed afterwards; tag tells
+// several folders of one test apart.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& tag) {
+        path = std::filesystem::temp_directory_path() /
+               ("qm-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + tag);
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    void file(const std::string& name, const std::string& content = "x") const {
+        std::ofstream(path / name, std::ios::binary) << content;
+    }
 };
 
 // An image_record built from rows of pixel digits, e.g. {"0123", "3210"}.
