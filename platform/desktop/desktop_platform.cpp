@@ -15,6 +15,19 @@ namespace {
 constexpr int AUDIO_RATE = 44100;
 constexpr int BELL_HZ = 880;
 constexpr int BELL_MS = 150;
+
+// Each CGA pixel is 5:6 on a 4:3 monitor: the largest whole-number scale
+// per axis near that shape that fits width x height.
+void pixel_scale(int width, int height, int& sx, int& sy) {
+    sx = sy = 1;
+    for (int k = 1; k <= 20; ++k) {
+        const int ky = static_cast<int>(std::lround(1.2 * k));
+        if (320 * k <= width && 200 * ky <= height) {
+            sx = k;
+            sy = ky;
+        }
+    }
+}
 }  // namespace
 
 struct DesktopPlatform::Impl {
@@ -52,18 +65,12 @@ DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()
         SDL_Quit();
         throw std::runtime_error("no display found");
     }
-    // Each CGA pixel is 5:6 on a 4:3 monitor; choose the largest whole-number
-    // scale per axis near that shape that fits the display.
+    // The window starts at the largest scale that fits the display, less
+    // room for a title bar.
     SDL_Rect bounds{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &bounds);
     int sx = 1, sy = 1;
-    for (int k = 1; k <= 10; ++k) {
-        int ky = static_cast<int>(std::lround(1.2 * k));
-        if (320 * k <= bounds.w && 200 * ky <= bounds.h - 40) {
-            sx = k;
-            sy = ky;
-        }
-    }
+    pixel_scale(bounds.w, bounds.h - 40, sx, sy);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     impl_->fullscreen = !windowed;
     if (impl_->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -112,13 +119,7 @@ void DesktopPlatform::present() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
     int sx = 1, sy = 1;
-    for (int k = 1; k <= 20; ++k) {
-        int ky = static_cast<int>(std::lround(1.2 * k));
-        if (320 * k <= w && 200 * ky <= h) {
-            sx = k;
-            sy = ky;
-        }
-    }
+    pixel_scale(w, h, sx, sy);
     // The border shows the background colour, as on the monitor.
     std::uint32_t border = pixel_colour(video_state(), 0);
     SDL_SetRenderDrawColor(impl_->renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
