@@ -73,10 +73,21 @@ public:
     using error_handler = std::function<bool(int error_class)>;
     void set_error_handler(error_handler handler) { error_handler_ = std::move(handler); }
 
+    // Called after a change to a disk is complete (a file written and
+    // closed, a file replaced or removed), before the call returns; false
+    // fails the call. A host whose disks live in slower storage than the
+    // directories (the browser's) writes the change through here, so what
+    // the program reports as saved is kept.
+    using commit_hook = std::function<bool()>;
+    void set_commit_hook(commit_hook hook) { commit_hook_ = std::move(hook); }
+    const commit_hook& commit() const { return commit_hook_; }
+
 private:
     struct OpenFile;
     std::string dir_of(int drive) const;
+    bool committed();
     error_handler error_handler_;
+    commit_hook commit_hook_;
     std::string program_dir_;
     std::string drives_[5];
     std::vector<std::unique_ptr<OpenFile>> open_;

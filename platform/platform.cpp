@@ -153,6 +153,7 @@ void Platform::set_program_dir(std::string dir) {
     auto fresh = std::make_unique<Files>(std::move(dir));
     for (int d = 1; d <= 4; ++d) fresh->set_drive(d, files_->drive_dir(d));
     fresh->set_error_handler(device_error_handler_);
+    fresh->set_commit_hook(files_->commit());
     files_ = std::move(fresh);
 }
 

@@ -24,10 +24,10 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
         if (next_ >= script_.size()) {
             // The script is used up: a program that asks for a key, or keeps
             // polling for one for a minute of its clock, is finished.
-            if (timeout_ms < 0) throw ProgramEnd{0};
+            if (timeout_ms < 0) return script_used_up();
             now_ms_ += timeout_ms;
             idle_ms_ += timeout_ms;
-            if (idle_ms_ >= IDLE_LIMIT_MS) throw ProgramEnd{0};
+            if (idle_ms_ >= IDLE_LIMIT_MS) return script_used_up();
             return;
         }
         const ScriptItem& item = script_[next_];
@@ -52,6 +52,8 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
         return;
     }
 }
+
+void HeadlessPlatform::script_used_up() { throw ProgramEnd{0}; }
 
 void HeadlessPlatform::host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) {
     ms_since_midnight = now_ms_ % MS_IN_DAY;

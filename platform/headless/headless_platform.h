@@ -40,6 +40,9 @@ protected:
     void speaker_on(int frequency_hz) override;
     void speaker_off() override;
     void ring_bell() override;
+    // The script is used up and the program waits for a key: the run ends
+    // (ProgramEnd). A front end that goes on with live keys overrides it.
+    virtual void script_used_up();
 
 private:
     std::vector<ScriptItem> script_;

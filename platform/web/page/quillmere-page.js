@@ -1,0 +1,238 @@
+// The page around the program: the start page, the screen on a canvas, the
+// keyboard, the speaker through Web Audio and drives A: to D: kept in the
+// browser's storage. The program (quillmere.js) calls into Module.qmPage.
+'use strict';
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const set = params.get('set');
+  const start = document.getElementById('start');
+
+  // ---- the start page: three large choices, or the keys 1, 2 and 3.
+  if (!['1', '2', '3'].includes(set)) {
+    start.hidden = false;
+    const note = sessionStorage.getItem('quillmere-ended');
+    if (note) {
+      sessionStorage.removeItem('quillmere-ended');
+      const ended = document.getElementById('ended');
+      ended.textContent = note;
+      ended.hidden = false;
+    }
+    document.querySelector('.choice').focus();
+    window.addEventListener('keydown', (e) => {
+      if (['1', '2', '3'].includes(e.key)) location.search = '?set=' + e.key;
+    });
+    return;
+  }
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const hint = document.getElementById('hint');
+  const context = canvas.getContext('2d');
+  stage.hidden = false;
+
+  // ---- the screen: whole-number scales at the 4:3 shape (each CGA pixel
+  // is 5:6), counted in device pixels so the pixels stay sharp.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const full = document.fullscreenElement != null;
+    const width = window.innerWidth * ratio;
+    const height = (window.innerHeight - (full ? 0 : hint.offsetHeight)) * ratio;
+    let sx = 1, sy = 1;
+    for (let k = 1; k <= 20; ++k) {
+      const ky = Math.round(1.2 * k);
+      if (320 * k <= width && 200 * ky <= height) { sx = k; sy = ky; }
+    }
+    canvas.style.width = (320 * sx) / ratio + 'px';
+    canvas.style.height = (200 * sy) / ratio + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  }
+
+  // ---- the speaker: a square wave, started on the first key as browsers
+  // require.
+  let audio = null;
+  let speaker = null;
+  function startAudio() {
+    if (!audio) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      audio = new Context();
+    }
+    if (audio.state === 'suspended') audio.resume();
+  }
+  function square(hz) {
+    const osc = audio.createOscillator();
+    const gain = audio.createGain();
+    osc.type = 'square';
+    osc.frequency.value = hz;
+    gain.gain.value = 0.08;
+    osc.connect(gain).connect(audio.destination);
+    return osc;
+  }
+
+  // ---- the keyboard: keys as the PC keyboard gives them, one code byte or
+  // 0 and a scan code; the browser's own use of them is held off.
+  const extended = {
+    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, PageUp: 73, PageDown: 81,
+    Home: 71, End: 79, Insert: 82, Delete: 83,
+    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+  };
+  const keypad = {
+    Numpad7: ['7', 71], Numpad8: ['8', 72], Numpad9: ['9', 73], Numpad4: ['4', 75], Numpad5: ['5', 76],
+    Numpad6: ['6', 77], Numpad1: ['1', 79], Numpad2: ['2', 80], Numpad3: ['3', 81], Numpad0: ['0', 82],
+    NumpadDecimal: ['.', 83],
+  };
+  const keypadChars = { NumpadAdd: '+', NumpadSubtract: '-', NumpadMultiply: '*', NumpadDivide: '/' };
+  const plain = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+
+  const queue = [];
+  let wake = null;
+
+  function codesOf(e, numLock) {
+    if (e.code in keypad) {
+      const [digit, scan] = keypad[e.code];
+      return numLock ? [digit.charCodeAt(0)] : [0, scan];
+    }
+    if (e.code in keypadChars) return [keypadChars[e.code].charCodeAt(0)];
+    if (e.code === 'NumpadEnter') return [13];
+    if (e.key in extended) return [0, extended[e.key]];
+    if (e.ctrlKey && !e.altKey && /^[a-zA-Z]$/.test(e.key)) return [e.key.toLowerCase().charCodeAt(0) - 96];
+    if (e.key in plain) return [plain[e.key]];
+    if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
+      const c = e.key.charCodeAt(0);
+      if (c >= 32 && c < 127) return [c];
+    }
+    return null;
+  }
+
+  window.addEventListener('keydown', (e) => {
+    if (e.altKey && (e.key === 'Enter' || e.code === 'NumpadEnter')) {
+      e.preventDefault();
+      toggleFullScreen();
+      return;
+    }
+    startAudio();
+    const codes = codesOf(e, page.numLock);
+    if (!codes) return;
+    e.preventDefault();
+    page.keysAt = performance.now();
+    queue.push(...codes);
+    if (wake) {
+      const w = wake;
+      wake = null;
+      w();
+    }
+  });
+  // Help, search and the like stay with the program.
+  window.addEventListener('help', (e) => e.preventDefault());
+
+  // ---- the drives: /drives/A ... /drives/D in IndexedDB.
+  function mountDrives() {
+    const FS = Module.FS;
+    FS.mkdir('/drives');
+    FS.mount(FS.filesystems.IDBFS, {}, '/drives');
+    Module.addRunDependency('drives');
+    FS.syncfs(true, (err) => {
+      if (err) console.warn('quillmere: the saved pictures could not be read', err);
+      for (const letter of 'ABCD') {
+        try { FS.mkdir('/drives/' + letter); } catch (e) { /* already there */ }
+      }
+      Module.removeRunDependency('drives');
+    });
+  }
+
+  // ---- what the program calls.
+  const page = {
+    numLock: false,
+    video: 0,
+    videoBytes: 0,
+    frames: 0,
+    presentedAt: 0,
+    keysAt: 0,
+    output: '',
+    soundLog: [],
+    finalRaster: null,
+    done: false,
+
+    setVideo(ptr, bytes) { this.video = ptr; this.videoBytes = bytes; },
+    present(rgba, border) {
+      const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 320 * 200 * 4);
+      context.putImageData(new ImageData(new Uint8ClampedArray(pixels), 320, 200), 0, 0);
+      const colour = '#' + (border >>> 0).toString(16).padStart(6, '0');
+      document.body.style.background = colour;
+      stage.style.background = colour;
+      this.frames += 1;
+      this.presentedAt = performance.now();
+    },
+    waitKeys(ms) {
+      return new Promise((resolve) => {
+        if (queue.length) { resolve(); return; }
+        let timer = null;
+        wake = () => { if (timer !== null) clearTimeout(timer); resolve(); };
+        if (ms >= 0) timer = setTimeout(() => { wake = null; resolve(); }, ms);
+      });
+    },
+    takeKey() { return queue.length ? queue.shift() : -1; },
+    speaker(hz) {
+      this.soundLog.push(hz ? 'on ' + hz : 'off');
+      if (speaker) { speaker.stop(); speaker = null; }
+      if (!audio || hz <= 0) return;
+      speaker = square(hz);
+      speaker.start();
+    },
+    tone(hz, ms) {
+      this.soundLog.push('tone ' + hz + ' ' + ms);
+      if (!audio) return;
+      const osc = square(hz);
+      osc.start();
+      osc.stop(audio.currentTime + ms / 1000);
+    },
+    scriptDone() {
+      this.finalRaster = Module.HEAPU8.slice(this.video, this.video + this.videoBytes);
+      this.done = true;
+    },
+    stdout(text) { this.output += text; console.log(text); },
+    programEnded(status, text) {
+      const note = (text ? text + '\n' : '') + 'The program has ended.';
+      sessionStorage.setItem('quillmere-ended', note);
+      this.ended = status;
+      const url = new URL(location.href);
+      url.searchParams.delete('set');
+      location.replace(url.toString());
+    },
+    commit() {
+      return new Promise((resolve) => {
+        Module.FS.syncfs(false, (err) => {
+          if (err) console.warn('quillmere: the browser did not keep the file', err);
+          resolve(err ? 0 : 1);
+        });
+      });
+    },
+    sceneSet() { return Number(set); },
+    virtualClock() { return params.get('clock') === 'virtual'; },
+    keyScript() { return typeof window.quillmereKeys === 'string' ? window.quillmereKeys : null; },
+    // The video memory as it is now, for tests.
+    raster() { return Module.HEAPU8.slice(this.video, this.video + this.videoBytes); },
+  };
+
+  window.Module = {
+    qmPage: page,
+    canvas,
+    preRun: [mountDrives],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+  };
+  window.quillmere = page;
+
+  const script = document.createElement('script');
+  script.src = 'quillmere.js';
+  document.body.appendChild(script);
+  canvas.focus();
+})();

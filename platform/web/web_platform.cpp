@@ -1,0 +1,165 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <cstring>
+
+namespace qm {
+
+namespace {
+
+constexpr int BELL_HZ = 880;
+constexpr int BELL_MS = 150;
+// A program that polls the keyboard without waiting still hands the
+// browser its event loop this often, so keys arrive and frames are shown.
+constexpr double YIELD_EVERY_MS = 16;
+
+// The page's side: Module.qmPage, set up by quillmere-page.js.
+EM_JS(void, js_present, (const std::uint8_t* rgba, int border), {
+    Module.qmPage.present(rgba, border);
+});
+EM_JS(void, js_set_video, (const std::uint8_t* video, int bytes), {
+    Module.qmPage.setVideo(video, bytes);
+});
+EM_ASYNC_JS(void, js_wait_keys, (int timeout_ms), {
+    await Module.qmPage.waitKeys(timeout_ms);
+});
+EM_JS(int, js_take_key, (), { return Module.qmPage.takeKey(); });
+EM_JS(void, js_set_num_lock, (int on), { Module.qmPage.numLock = !!on; });
+EM_JS(double, js_now_ms, (), { return performance.now(); });
+EM_JS(double, js_ms_since_midnight, (), {
+    var d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+});
+EM_JS(double, js_day, (), {
+    var d = new Date();
+    return Math.floor(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / 86400000);
+});
+EM_JS(void, js_speaker, (int hz), { Module.qmPage.speaker(hz); });
+EM_JS(void, js_tone, (int hz, int ms), { Module.qmPage.tone(hz, ms); });
+EM_JS(void, js_script_done, (), { Module.qmPage.scriptDone(); });
+EM_JS(void, js_stdout, (const char* text, int length), {
+    Module.qmPage.stdout(UTF8ToString(text, length));
+});
+// Writes the drives' files through to the browser's storage; 1 when done.
+EM_ASYNC_JS(int, js_commit, (), { return await Module.qmPage.commit(); });
+
+}  // namespace
+
+WebPlatform::WebPlatform(bool virtual_clock) : virtual_clock_(virtual_clock) {
+    js_set_video(video().data(), VIDEO_BYTES);
+    files_->set_commit_hook([] { return js_commit() == 1; });
+    last_yield_ms_ = js_now_ms();
+}
+
+void WebPlatform::present() {
+    if (shown_valid_ && shown_ == video() && shown_state_.background == video_state().background &&
+        shown_state_.palette == video_state().palette)
+        return;
+    shown_ = video();
+    shown_state_ = video_state();
+    shown_valid_ = true;
+    std::vector<std::uint32_t> rgb(320 * 200);
+    raster_to_rgb(video(), video_state(), rgb.data());
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        rgba_[i * 4] = static_cast<std::uint8_t>(rgb[i] >> 16);
+        rgba_[i * 4 + 1] = static_cast<std::uint8_t>(rgb[i] >> 8);
+        rgba_[i * 4 + 2] = static_cast<std::uint8_t>(rgb[i]);
+        rgba_[i * 4 + 3] = 255;
+    }
+    // The border shows the background colour, as on the monitor.
+    js_present(rgba_.data(), static_cast<int>(pixel_colour(video_state(), 0)));
+}
+
+void WebPlatform::take_keys() {
+    for (int code = js_take_key(); code >= 0; code = js_take_key()) push_key(static_cast<std::uint8_t>(code));
+}
+
+void WebPlatform::host_wait(int timeout_ms) {
+    present();
+    if (!live()) {
+        // The script's keys on the virtual clock; the page gets a moment
+        // now and then so it stays responsive.
+        if (js_now_ms() - last_yield_ms_ > YIELD_EVERY_MS) {
+            js_wait_keys(0);
+            last_yield_ms_ = js_now_ms();
+        }
+        HeadlessPlatform::host_wait(timeout_ms);
+        return;
+    }
+    js_set_num_lock((keyboard_flags() & NUM_LOCK_FLAG) != 0);
+    take_keys();
+    if (keys_empty()) {
+        js_wait_keys(timeout_ms);
+        take_keys();
+    }
+    last_yield_ms_ = js_now_ms();
+}
+
+void WebPlatform::host_poll() {
+    if (js_now_ms() - last_yield_ms_ <= YIELD_EVERY_MS) {
+        if (live()) take_keys();
+        return;
+    }
+    present();
+    js_wait_keys(0);
+    last_yield_ms_ = js_now_ms();
+    if (live()) take_keys();
+}
+
+void WebPlatform::script_used_up() {
+    present();
+    script_over_ = true;
+    js_script_done();
+    // From here the virtual clock runs on with the real one.
+    virtual_base_ms_ = clock_ms();
+    real_base_ms_ = js_now_ms();
+}
+
+void WebPlatform::host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) {
+    if (!virtual_clock_) {
+        ms_since_midnight = static_cast<std::int64_t>(js_ms_since_midnight());
+        day = static_cast<std::int64_t>(js_day());
+        return;
+    }
+    if (script_over_) set_clock_ms(virtual_base_ms_ + static_cast<std::int64_t>(js_now_ms() - real_base_ms_));
+    HeadlessPlatform::host_clock(ms_since_midnight, day);
+}
+
+void WebPlatform::busy_wait_units(int units) {
+    if (!live()) {
+        HeadlessPlatform::busy_wait_units(units);
+        return;
+    }
+    present();
+    emscripten_sleep(static_cast<unsigned>(units > 0 ? units * 10 : 0));
+    last_yield_ms_ = js_now_ms();
+}
+
+void WebPlatform::speaker_on(int frequency_hz) {
+    if (live())
+        js_speaker(frequency_hz);
+    else
+        HeadlessPlatform::speaker_on(frequency_hz);
+}
+
+void WebPlatform::speaker_off() {
+    if (live())
+        js_speaker(0);
+    else
+        HeadlessPlatform::speaker_off();
+}
+
+void WebPlatform::ring_bell() {
+    if (live())
+        js_tone(BELL_HZ, BELL_MS);
+    else
+        HeadlessPlatform::ring_bell();
+}
+
+void WebPlatform::write_stdout(std::string_view text) {
+    HeadlessPlatform::write_stdout(text);
+    js_stdout(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace qm

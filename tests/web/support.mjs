@@ -1,0 +1,101 @@
+// Shared pieces of the browser tests and the benchmark: a static server for
+// the built site, Debian's Chromium through playwright-core, the program run
+// on a key script in the page and the same script through the headless
+// front end.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const source = path.resolve(here, '../..');
+export const SITE = process.env.QUILLMERE_SITE || path.join(source, 'build/web/site');
+export const NATIVE_BIN = process.env.QUILLMERE_BIN || path.join(source, 'build/release/quillmere');
+export const PROGRAM_DISK = path.join(source, 'data');
+export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+};
+
+// A fresh folder for one test, removed when the process ends.
+export function tempDir(name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qm-web-' + name + '-'));
+  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+// Serves the site on a port of its own (the system picks a free one).
+export async function serve(root = SITE) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
+    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
+    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+    fs.readFile(file, (err, body) => {
+      if (err) { res.writeHead(404).end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      res.end(body);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+const browserArgs = ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--disable-gpu'];
+
+function browserEnv(home) {
+  return { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, '.config'), XDG_CACHE_HOME: path.join(home, '.cache') };
+}
+
+// A browser with a throw-away profile.
+export async function launch() {
+  const home = tempDir('home');
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: browserArgs, env: browserEnv(home) });
+}
+
+// A browser whose profile (and so its IndexedDB) lives in dir and survives
+// closing it: the next call with the same dir is the browser started again.
+export async function launchWithProfile(dir) {
+  return chromium.launchPersistentContext(dir, {
+    executablePath: CHROMIUM, headless: true, args: browserArgs, env: browserEnv(dir), viewport: { width: 1280, height: 800 },
+  });
+}
+
+// Opens the program on a set with a key script on the virtual clock and
+// returns the video memory as it stood when the script was used up.
+export async function playInPage(page, base, set, keys) {
+  await page.addInitScript((k) => { window.quillmereKeys = k; }, keys);
+  await page.goto(`${base}?set=${set}&clock=virtual`);
+  await page.waitForFunction(() => window.quillmere && window.quillmere.done, null, { timeout: 60000 });
+  return Buffer.from(await page.evaluate(() => Array.from(window.quillmere.finalRaster)));
+}
+
+// The same script through the headless front end; drives A: and B: are dir.
+export function playHeadless(set, keys, dir) {
+  const keyFile = path.join(dir, 'keys.txt');
+  const dump = path.join(dir, 'screen.bin');
+  fs.writeFileSync(keyFile, keys);
+  fs.rmSync(dump, { force: true });
+  const r = spawnSync(NATIVE_BIN, ['--headless', '--keys', keyFile, '--screen-dump', dump, '--program-dir', PROGRAM_DISK,
+    '--drive', 'A=' + dir, '--drive', 'B=' + dir, String(set)], { timeout: 60000 });
+  if (r.status !== 0) throw new Error(`headless run failed (${r.status}): ${r.stderr}`);
+  return fs.readFileSync(dump);
+}
+
+export function nativeBuilt() { return fs.existsSync(NATIVE_BIN); }
+
+// Pixel value 0-3 at (x, y) of a raw screen dump.
+export function dumpPixel(dump, x, y) {
+  return (dump[(y % 2) * 8192 + (y >> 1) * 80 + (x >> 2)] >> (6 - 2 * (x % 4))) & 3;
+}
