@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstring>
+#include <string>
 
 namespace qm {
 
@@ -37,7 +38,7 @@ EM_JS(double, js_day, (), {
 });
 EM_JS(void, js_speaker, (int hz), { Module.qmPage.speaker(hz); });
 EM_JS(void, js_tone, (int hz, int ms), { Module.qmPage.tone(hz, ms); });
-EM_JS(void, js_script_done, (), { Module.qmPage.scriptDone(); });
+EM_JS(void, js_script_done, (const char* sounds), { Module.qmPage.scriptDone(UTF8ToString(sounds)); });
 EM_JS(void, js_stdout, (const char* text, int length), {
     Module.qmPage.stdout(UTF8ToString(text, length));
 });
@@ -110,7 +111,9 @@ void WebPlatform::host_poll() {
 void WebPlatform::script_used_up() {
     present();
     script_over_ = true;
-    js_script_done();
+    std::string sounds;
+    for (const std::string& line : sound_log()) sounds += line + "\n";
+    js_script_done(sounds.c_str());
     // From here the virtual clock runs on with the real one.
     virtual_base_ms_ = clock_ms();
     real_base_ms_ = js_now_ms();

@@ -73,24 +73,44 @@ export async function launchWithProfile(dir) {
 }
 
 // Opens the program on a set with a key script on the virtual clock and
-// returns the video memory as it stood when the script was used up.
+// returns the video memory as it stood when the script was used up, and
+// the sounds made up to then.
 export async function playInPage(page, base, set, keys) {
   await page.addInitScript((k) => { window.quillmereKeys = k; }, keys);
   await page.goto(`${base}?set=${set}&clock=virtual`);
   await page.waitForFunction(() => window.quillmere && window.quillmere.done, null, { timeout: 60000 });
-  return Buffer.from(await page.evaluate(() => Array.from(window.quillmere.finalRaster)));
+  const [raster, sounds] = await page.evaluate(() => [Array.from(window.quillmere.finalRaster), window.quillmere.scriptSounds]);
+  return { dump: Buffer.from(raster), sounds };
 }
 
-// The same script through the headless front end; drives A: and B: are dir.
+// How many of the canvas's pixels, as they stood when the script was used
+// up, differ from a PNG of the screen (decoded by the browser).
+export async function canvasDiffersFromPng(page, png) {
+  return page.evaluate(async (b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const c = new OffscreenCanvas(320, 200).getContext('2d');
+    c.drawImage(image, 0, 0);
+    const want = c.getImageData(0, 0, 320, 200).data;
+    const have = window.quillmere.finalPixels;
+    let differing = 0;
+    for (let i = 0; i < want.length; i += 4)
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++differing;
+    return differing;
+  }, png.toString('base64'));
+}
+
+// The same script through the headless front end; drives A: and B: are
+// dir. The video memory, a PNG of the screen and the sound log.
 export function playHeadless(set, keys, dir) {
-  const keyFile = path.join(dir, 'keys.txt');
-  const dump = path.join(dir, 'screen.bin');
-  fs.writeFileSync(keyFile, keys);
-  fs.rmSync(dump, { force: true });
-  const r = spawnSync(NATIVE_BIN, ['--headless', '--keys', keyFile, '--screen-dump', dump, '--program-dir', PROGRAM_DISK,
+  const out = (name) => path.join(dir, name);
+  fs.writeFileSync(out('keys.txt'), keys);
+  for (const f of ['screen.bin', 'screen.png', 'sound.log']) fs.rmSync(out(f), { force: true });
+  const r = spawnSync(NATIVE_BIN, ['--headless', '--keys', out('keys.txt'), '--screen-dump', out('screen.bin'),
+    '--screen-out', out('screen.png'), '--sound-log', out('sound.log'), '--program-dir', PROGRAM_DISK,
     '--drive', 'A=' + dir, '--drive', 'B=' + dir, String(set)], { timeout: 60000 });
   if (r.status !== 0) throw new Error(`headless run failed (${r.status}): ${r.stderr}`);
-  return fs.readFileSync(dump);
+  return { dump: fs.readFileSync(out('screen.bin')), png: fs.readFileSync(out('screen.png')), sounds: fs.readFileSync(out('sound.log'), 'utf8') };
 }
 
 export function nativeBuilt() { return fs.existsSync(NATIVE_BIN); }

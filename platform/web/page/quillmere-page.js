@@ -194,8 +194,12 @@
       osc.start();
       osc.stop(audio.currentTime + ms / 1000);
     },
-    scriptDone() {
+    // The key script is used up: what the screen, the canvas and the
+    // speaker have done up to now, for tests.
+    scriptDone(sounds) {
       this.finalRaster = Module.HEAPU8.slice(this.video, this.video + this.videoBytes);
+      this.finalPixels = context.getImageData(0, 0, 320, 200).data;
+      this.scriptSounds = sounds;
       this.done = true;
     },
     stdout(text) { this.output += text; console.log(text); },

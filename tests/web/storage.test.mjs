@@ -1,0 +1,77 @@
+// Drives A: to D: are kept in the browser: a picture saved is in IndexedDB
+// by the time the program says so, loads again after a reload and after the
+// browser is closed at once and started again, and its file has the bytes
+// the headless front end writes.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { launchWithProfile, nativeBuilt, playHeadless, playInPage, serve, tempDir } from './support.mjs';
+
+const compose =
+  'Enter "s" Enter ' +
+  'Enter "cow" Enter Right*6 Down*3 Enter ' +
+  '"d" Enter "barn" Enter Left*8 "-"*10 Enter ' +
+  '"w" Enter "Two cows" Esc ' +
+  'F1 ';
+const save = '"s" Enter "a" Enter "farm" Enter Space ';
+const load = 'Enter "l" Enter "a" Enter Wait:1';
+
+async function fileInPage(page, name) {
+  return page.evaluate((n) => {
+    try { return Array.from(window.Module.FS.readFile(n)); } catch (e) { return null; }
+  }, name);
+}
+
+test('a saved picture survives a reload and a browser restart', { skip: !nativeBuilt() && 'the headless build is missing', timeout: 180000 }, async () => {
+  const server = await serve();
+  const profile = tempDir('profile');
+  const dir = tempDir('storage');
+  const composed = playHeadless(1, compose + 'Wait:1', dir);
+  playHeadless(1, compose + save + 'Wait:1', dir);
+  const headlessFile = fs.readFileSync(path.join(dir, 'farm.fmp'));
+  try {
+    let browser = await launchWithProfile(profile);
+    let page = await browser.newPage();
+    const saved = await playInPage(page, server.url, 1, compose + save + 'Wait:1');
+    assert.ok(saved.dump.equals(composed.dump));
+    assert.deepEqual(Buffer.from(await fileInPage(page, '/drives/A/farm.fmp')), headlessFile);
+    // No temporary file is left behind.
+    assert.deepEqual(await page.evaluate(() => window.Module.FS.readdir('/drives/A').filter((n) => !n.startsWith('.'))), ['farm.fmp']);
+
+    // The page reloaded: the picture comes back from IndexedDB.
+    await page.close();
+    page = await browser.newPage();
+    const reloaded = await playInPage(page, server.url, 1, load);
+    assert.ok(reloaded.dump.equals(composed.dump), 'the picture loaded after a reload differs');
+
+    // Saved and the browser closed at once: nothing is lost.
+    await page.close();
+    page = await browser.newPage();
+    await playInPage(page, server.url, 1, compose + '"s" Enter "b" Enter "second" Enter Space Wait:1');
+    await browser.close();
+    browser = await launchWithProfile(profile);
+    page = await browser.newPage();
+    const restarted = await playInPage(page, server.url, 1, 'Enter "l" Enter "b" Enter Wait:1');
+    assert.ok(restarted.dump.equals(composed.dump), 'the picture loaded after a restart differs');
+    assert.deepEqual(Buffer.from(await fileInPage(page, '/drives/B/second.fmp')), headlessFile);
+    await browser.close();
+  } finally {
+    await server.close();
+  }
+});
+
+test('the drives start empty and each is its own folder', { timeout: 60000 }, async () => {
+  const server = await serve();
+  const browser = await launchWithProfile(tempDir('profile'));
+  try {
+    const page = await browser.newPage();
+    await playInPage(page, server.url, 2, 'Wait:1');
+    const listing = await page.evaluate(() =>
+      ['A', 'B', 'C', 'D'].map((d) => window.Module.FS.readdir('/drives/' + d).filter((n) => !n.startsWith('.'))));
+    assert.deepEqual(listing, [[], [], [], []]);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
