@@ -5,8 +5,12 @@ set -e
 packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3-pil python3-numpy fonts-noto-color-emoji librsvg2-bin
   clang libclang-rt-14-dev"
+# The browser build and its tests: emscripten, Chromium, Node.js and npm.
+web_packages="emscripten node-acorn chromium nodejs npm"
 missing=""
-for p in $packages; do
+for p in $packages $web_packages; do
+  # A Node.js that brings its own npm counts for npm.
+  [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
@@ -14,4 +18,8 @@ if [ -n "$missing" ]; then
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
+fi
+# The browser tests' driver for Chromium, pinned in tests/web/package-lock.json.
+if [ ! -d "$(dirname "$0")/../tests/web/node_modules/playwright-core" ]; then
+  (cd "$(dirname "$0")/../tests/web" && npm ci --no-audit --no-fund)
 fi

@@ -84,20 +84,22 @@ export async function playInPage(page, base, set, keys) {
 }
 
 // How many of the canvas's pixels, as they stood when the script was used
-// up, differ from a PNG of the screen (decoded by the browser).
-export async function canvasDiffersFromPng(page, png) {
-  return page.evaluate(async (b64) => {
+// up (or as they are now, with live), differ from a PNG of the screen
+// (decoded by the browser).
+export async function canvasDiffersFromPng(page, png, live = false) {
+  return page.evaluate(async ([b64, now]) => {
     const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const c = new OffscreenCanvas(320, 200).getContext('2d');
     c.drawImage(image, 0, 0);
     const want = c.getImageData(0, 0, 320, 200).data;
-    const have = window.quillmere.finalPixels;
+    const have = now ? document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data
+      : window.quillmere.finalPixels;
     let differing = 0;
     for (let i = 0; i < want.length; i += 4)
       if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++differing;
     return differing;
-  }, png.toString('base64'));
+  }, [png.toString('base64'), live]);
 }
 
 // The same script through the headless front end; drives A: and B: are
@@ -118,4 +120,29 @@ export function nativeBuilt() { return fs.existsSync(NATIVE_BIN); }
 // Pixel value 0-3 at (x, y) of a raw screen dump.
 export function dumpPixel(dump, x, y) {
   return (dump[(y % 2) * 8192 + (y >> 1) * 80 + (x >> 2)] >> (6 - 2 * (x % 4))) & 3;
+}
+
+// Opens the program on a set with live keys and the real clock, and waits
+// until it has drawn its first screen and waits for a key.
+export async function openLive(page, base, set) {
+  await page.goto(`${base}?set=${set}`);
+  await page.waitForFunction(() => window.quillmere && window.quillmere.frames > 0 && window.Module.calledRun, null, { timeout: 30000 });
+  await settle(page);
+}
+
+// Waits until every typed key is taken and the screen has not changed for
+// a while.
+export async function settle(page, quietMs = 400) {
+  await page.waitForFunction(async (quiet) => {
+    const q = window.quillmere;
+    if (q.pending() > 0) return false;
+    const frames = q.frames;
+    await new Promise((r) => setTimeout(r, quiet));
+    return q.pending() === 0 && q.frames === frames;
+  }, quietMs, { timeout: 60000, polling: 50 });
+}
+
+// The live video memory.
+export async function rasterNow(page) {
+  return Buffer.from(await page.evaluate(() => Array.from(window.quillmere.raster())));
 }

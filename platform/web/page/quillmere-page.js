@@ -180,6 +180,9 @@
       });
     },
     takeKey() { return queue.length ? queue.shift() : -1; },
+    // Keys typed that the program has not taken yet, for tests.
+    pending() { return queue.length; },
+    audioState() { return audio ? audio.state : 'none'; },
     speaker(hz) {
       this.soundLog.push(hz ? 'on ' + hz : 'off');
       if (speaker) { speaker.stop(); speaker = null; }

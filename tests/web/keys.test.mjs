@@ -1,0 +1,125 @@
+// Live keys in the page: typed on the browser's keyboard they reach the
+// program as on the desktop (the same screen as the key script gives the
+// headless front end), the browser's own use of them is held off, the first
+// key starts the sound, and Alt+Enter fills the screen.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { canvasDiffersFromPng, launch, nativeBuilt, openLive, playHeadless, rasterNow, serve, settle, tempDir } from './support.mjs';
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function livePage(set) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await openLive(page, server.url, set);
+  return { context, page, errors };
+}
+
+test('typed keys give the screen the same keys give a headless run', { skip: !nativeBuilt() && 'the headless build is missing', timeout: 120000 }, async () => {
+  // Each step: the keys pressed in the browser and the same as a key script.
+  const steps = [
+    [['Enter'], 'Enter'],
+    [['s', 'Enter'], '"s" Enter'],
+    [['Enter'], 'Enter'],
+    [['c', 'o', 'w', 'Enter'], '"cow" Enter'],
+    [Array(6).fill('ArrowRight').concat(['ArrowDown', 'PageUp', 'Home', 'Enter']), 'Right*6 Down PgUp Home Enter'],
+    [['w', 'Enter', 'Shift+H', 'i', 'Backspace', 'o', 'Escape'], '"w" Enter "Hi" Backspace "o" Esc'],
+    [['F1'], 'F1'],
+  ];
+  const { context, page, errors } = await livePage(1);
+  try {
+    for (const [presses] of steps) {
+      for (const key of presses) await page.keyboard.press(key);
+      await settle(page);
+    }
+    const want = playHeadless(1, steps.map((s) => s[1]).join(' ') + ' Wait:1', tempDir('keys'));
+    assert.ok((await rasterNow(page)).equals(want.dump), 'the video memory differs from the headless run');
+    assert.equal(await canvasDiffersFromPng(page, want.png, true), 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test("the browser's own use of the program's keys is held off", { timeout: 60000 }, async () => {
+  const { context, page } = await livePage(2);
+  try {
+    const prevented = await page.evaluate(() => {
+      const keys = [
+        { key: 'F1', code: 'F1' }, { key: 'F3', code: 'F3' }, { key: 'F5', code: 'F5' }, { key: 'F10', code: 'F10' },
+        { key: 'ArrowDown', code: 'ArrowDown' }, { key: 'PageDown', code: 'PageDown' }, { key: 'End', code: 'End' },
+        { key: 'Backspace', code: 'Backspace' }, { key: 'Tab', code: 'Tab' }, { key: ' ', code: 'Space' },
+        { key: "'", code: 'Quote' }, { key: '/', code: 'Slash' }, { key: 'f', code: 'KeyF', ctrlKey: true },
+        { key: 'Home', code: 'Numpad7' },
+      ];
+      const result = {};
+      for (const k of keys) {
+        const e = new KeyboardEvent('keydown', { ...k, bubbles: true, cancelable: true });
+        document.getElementById('screen').dispatchEvent(e);
+        result[(k.ctrlKey ? 'Ctrl+' : '') + k.code] = e.defaultPrevented;
+      }
+      // Keys the program has no use for stay with the browser.
+      for (const k of [{ key: 'F12', code: 'F12' }, { key: 'Shift', code: 'ShiftLeft' }]) {
+        const e = new KeyboardEvent('keydown', { ...k, bubbles: true, cancelable: true });
+        document.getElementById('screen').dispatchEvent(e);
+        result[k.code] = e.defaultPrevented;
+      }
+      return result;
+    });
+    for (const [key, was] of Object.entries(prevented))
+      assert.equal(was, !['F12', 'ShiftLeft'].includes(key), key);
+    // Pressed on the keyboard, F5 and Backspace do not reload the page or
+    // go back.
+    await page.evaluate(() => { window.stillHere = true; });
+    await page.keyboard.press('F5');
+    await page.keyboard.press('Backspace');
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.stillHere), true);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the first key starts the sound; a bell sounds through Web Audio', { timeout: 60000 }, async () => {
+  const { context, page } = await livePage(1);
+  try {
+    assert.equal(await page.evaluate(() => window.quillmere.audioState()), 'none');
+    // No entry starts with "x": the program rings the bell.
+    await page.keyboard.press('x');
+    await settle(page);
+    assert.equal(await page.evaluate(() => window.quillmere.audioState()), 'running');
+    assert.deepEqual(await page.evaluate(() => window.quillmere.soundLog), ['tone 880 150']);
+  } finally {
+    await context.close();
+  }
+});
+
+test('Alt+Enter fills the screen and keeps whole-number pixels', { timeout: 60000 }, async () => {
+  const { context, page } = await livePage(3);
+  try {
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 });
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { w: r.width * devicePixelRatio, h: r.height * devicePixelRatio };
+    });
+    assert.equal(box.w % 320, 0);
+    assert.equal(box.h % 200, 0);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 10000 });
+    // The toggle itself is no key for the program.
+    assert.equal(await page.evaluate(() => window.quillmere.pending()), 0);
+  } finally {
+    await context.close();
+  }
+});

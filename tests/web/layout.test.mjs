@@ -1,0 +1,81 @@
+// The page as a child sees it: the start page's three large choices, and
+// the screen scaled by whole numbers near the 4:3 shape, centred on the
+// background colour, every CGA pixel a sharp block.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launch, openLive, serve } from './support.mjs';
+
+let server, browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test('the start page offers the three sets and the keys 1, 2 and 3 choose', { timeout: 60000 }, async () => {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  try {
+    const page = await context.newPage();
+    for (const url of ['', '?set=4', '?set=x']) {
+      await page.goto(server.url + url);
+      const choices = await page.$$eval('.choice', (links) =>
+        links.map((a) => ({ text: a.textContent.replace(/^\d/, ''), href: a.getAttribute('href'), ...a.getBoundingClientRect().toJSON() })));
+      assert.deepEqual(choices.map((c) => [c.text, c.href]), [['Farm', '?set=1'], ['Safari', '?set=2'], ['Main Street', '?set=3']], url);
+      for (const c of choices) {
+        assert.ok(c.width >= 150 && c.height >= 100, `${c.text} is large`);
+        assert.ok(c.left >= 0 && c.right <= 1024 && c.bottom <= 768, `${c.text} is on the page`);
+      }
+      assert.equal(await page.isHidden('#stage'), true);
+    }
+    await page.keyboard.press('2');
+    await page.waitForURL(/\?set=2$/);
+    await page.waitForFunction(() => window.quillmere && window.quillmere.frames > 0);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a screenshot shows the screen at a whole-number scale with sharp pixels', { timeout: 60000 }, async () => {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 900 } });
+  try {
+    const page = await context.newPage();
+    await openLive(page, server.url, 1);
+    const shot = await page.screenshot();
+    const result = await page.evaluate(async (b64) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const c = new OffscreenCanvas(image.width, image.height).getContext('2d');
+      c.drawImage(image, 0, 0);
+      const page = c.getImageData(0, 0, image.width, image.height);
+      const screen = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const at = (x, y) => {
+        const i = (y * page.width + x) * 4;
+        return (page.data[i] << 16) | (page.data[i + 1] << 8) | page.data[i + 2];
+      };
+      let wrong = 0;
+      for (let y = 0; y < r.height; ++y)
+        for (let x = 0; x < r.width; ++x) {
+          const sx = Math.floor((x * 320) / r.width), sy = Math.floor((y * 200) / r.height);
+          const i = (sy * 320 + sx) * 4;
+          const want = (screen[i] << 16) | (screen[i + 1] << 8) | screen[i + 2];
+          if (at(r.left + x, r.top + y) !== want) ++wrong;
+        }
+      return { left: r.left, top: r.top, width: r.width, height: r.height, wrong, corner: at(2, 2), side: at(r.left - 3, r.top + 10) };
+    }, shot.toString('base64'));
+    // 3 x 4 device pixels a CGA pixel: the largest near 4:3 that fits with
+    // the line under it, centred.
+    assert.deepEqual([result.width, result.height], [960, 800]);
+    assert.equal(result.left, 20);
+    assert.ok(result.top > 0 && result.top < 100);
+    assert.equal(result.wrong, 0, 'screenshot pixels differ from the screen');
+    // Around the screen: the background colour (blue), as on the monitor.
+    assert.equal(result.corner, 0x0000aa);
+    assert.equal(result.side, 0x0000aa);
+  } finally {
+    await context.close();
+  }
+});
