@@ -99,6 +99,7 @@ test('the first key starts the sound; a bell sounds through Web Audio', { timeou
     await settle(page);
     assert.equal(await page.evaluate(() => window.quillmere.audioState()), 'running');
     assert.deepEqual(await page.evaluate(() => window.quillmere.soundLog), ['tone 880 150']);
+    assert.equal(await page.evaluate(() => window.quillmere.played), 1, 'the first bell is heard');
   } finally {
     await context.close();
   }

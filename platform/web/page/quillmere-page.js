@@ -59,6 +59,7 @@
   // require.
   let audio = null;
   let speaker = null;
+  let keyed = false;  // a key has been pressed: the page may sound
   function startAudio() {
     if (!audio) {
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -118,17 +119,21 @@
       toggleFullScreen();
       return;
     }
-    startAudio();
     const codes = codesOf(e, page.numLock);
-    if (!codes) return;
-    e.preventDefault();
-    page.keysAt = performance.now();
-    queue.push(...codes);
-    if (wake) {
-      const w = wake;
-      wake = null;
-      w();
+    if (codes) {
+      e.preventDefault();
+      page.keysAt = performance.now();
+      queue.push(...codes);
+      if (wake) {
+        const w = wake;
+        wake = null;
+        w();
+      }
     }
+    // Once the program has the key: making the sound device takes a while,
+    // and the page's key has opened it to sound by then.
+    keyed = true;
+    if (!audio || audio.state === 'suspended') setTimeout(startAudio, 0);
   });
   // Help, search and the like stay with the program.
   window.addEventListener('help', (e) => e.preventDefault());
@@ -156,8 +161,10 @@
     frames: 0,
     presentedAt: 0,
     keysAt: 0,
+    firstWaitAt: 0,
     output: '',
     soundLog: [],
+    played: 0,  // sounds that reached Web Audio
     finalRaster: null,
     done: false,
 
@@ -172,6 +179,8 @@
       this.presentedAt = performance.now();
     },
     waitKeys(ms) {
+      // The first wait for a key without a time limit: the main menu is up.
+      if (ms < 0 && !this.firstWaitAt) this.firstWaitAt = performance.now();
       return new Promise((resolve) => {
         if (queue.length) { resolve(); return; }
         let timer = null;
@@ -186,16 +195,20 @@
     speaker(hz) {
       this.soundLog.push(hz ? 'on ' + hz : 'off');
       if (speaker) { speaker.stop(); speaker = null; }
+      if (!audio && keyed && hz > 0) startAudio();
       if (!audio || hz <= 0) return;
       speaker = square(hz);
       speaker.start();
+      this.played += 1;
     },
     tone(hz, ms) {
       this.soundLog.push('tone ' + hz + ' ' + ms);
+      if (!audio && keyed) startAudio();
       if (!audio) return;
       const osc = square(hz);
       osc.start();
       osc.stop(audio.currentTime + ms / 1000);
+      this.played += 1;
     },
     // The key script is used up: what the screen, the canvas and the
     // speaker have done up to now, for tests.

@@ -1,0 +1,84 @@
+// The browser build's figures, measured in Debian's headless Chromium:
+//   node tests/web/bench.mjs        (after cmake --build --preset web)
+// - the whole download of the program page (HTML, scripts, style, wasm,
+//   program disk), uncompressed; target under 400 KB;
+// - from navigation to the main menu drawn and waiting for a key, in a
+//   fresh browser context each time (nothing cached); target under 1 s;
+// - from a key press to the changed frame: the time until the program has
+//   put the new screen on the canvas, against the display's frame interval;
+//   target within one frame.
+import { launch, serve } from './support.mjs';
+
+const RUNS = Number(process.env.RUNS || 10);
+const KEYS = Number(process.env.KEYS || 40);
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.floor(s.length / 2)];
+};
+const fmt = (x) => x.toFixed(1);
+
+const server = await serve();
+const browser = await launch();
+try {
+  // ---- download and start-up
+  let bytes = 0;
+  const files = {};
+  const starts = [];
+  for (let run = 0; run < RUNS; ++run) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    if (run === 0)
+      page.on('response', async (r) => {
+        const body = await r.body().catch(() => Buffer.alloc(0));
+        files[new URL(r.url()).pathname] = body.length;
+      });
+    await page.goto(server.url + '?set=1');
+    // The main menu is drawn when the program first waits for a key.
+    await page.waitForFunction(() => window.quillmere && window.quillmere.firstWaitAt > 0, null, { timeout: 30000 });
+    starts.push(await page.evaluate(() => window.quillmere.firstWaitAt));
+    if (run === 0) {
+      await page.waitForTimeout(200);
+      bytes = Object.values(files).reduce((a, b) => a + b, 0);
+    }
+    await context.close();
+  }
+  console.log('download');
+  for (const [name, size] of Object.entries(files)) console.log(`  ${name.padEnd(24)} ${size} bytes`);
+  console.log(`  total                    ${bytes} bytes (${fmt(bytes / 1024)} KiB)  target < 400 KB: ${bytes < 400000 ? 'met' : 'NOT MET'}`);
+  console.log(`navigation to main menu    median ${fmt(median(starts))} ms, worst ${fmt(Math.max(...starts))} ms over ${RUNS} cold loads  target < 1000 ms: ${Math.max(...starts) < 1000 ? 'met' : 'NOT MET'}`);
+
+  // ---- key to frame, at the main menu (PgDn and PgUp page through the names)
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(server.url + '?set=1');
+  await page.waitForFunction(() => window.quillmere && window.quillmere.firstWaitAt > 0);
+  const { samples, frameMs } = await page.evaluate(async (count) => {
+    const q = window.quillmere;
+    const out = [];
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    // The display's frame interval.
+    const stamps = [];
+    for (let i = 0; i < 11; ++i) stamps.push(await frame());
+    const gaps = stamps.slice(1).map((t, i) => t - stamps[i]).sort((a, b) => a - b);
+    for (let i = 0; i < count; ++i) {
+      await frame();
+      const key = i % 2 ? 'PageUp' : 'PageDown';
+      const before = q.frames;
+      const t0 = performance.now();
+      window.dispatchEvent(new KeyboardEvent('keydown', { key, code: key, cancelable: true }));
+      await frame();
+      out.push(q.frames > before ? q.presentedAt - t0 : Infinity);
+    }
+    return { samples: out, frameMs: gaps[5] };
+  }, KEYS);
+  await context.close();
+  const latencies = samples;
+  if (process.env.VERBOSE) console.log(latencies.map(fmt).join(" "));
+  const inFrame = samples.filter((ms) => ms <= frameMs).length;
+  console.log(`key to changed frame       median ${fmt(median(latencies))} ms, worst ${fmt(Math.max(...latencies))} ms to the canvas; ` +
+    `${inFrame}/${samples.length} within one display frame (${fmt(frameMs)} ms)  target: ${inFrame === samples.length ? 'met' : 'NOT MET'}`);
+} finally {
+  await browser.close();
+  await server.close();
+}
