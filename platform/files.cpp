@@ -12,7 +12,7 @@ namespace qm {
 
 struct Files::OpenFile {
     std::FILE* file = nullptr;
-    bool written = false;
+    std::string written;  // the host path of a file opened for writing
 };
 
 namespace {
@@ -172,7 +172,7 @@ int Files::open_read(std::string_view dos_name) {
     if (path.empty() || !is_regular_file(path)) return -1;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return -1;
-    open_.push_back(std::make_unique<OpenFile>(OpenFile{f}));
+    open_.push_back(std::make_unique<OpenFile>(OpenFile{f, {}}));
     return static_cast<int>(open_.size());
 }
 
@@ -183,7 +183,7 @@ int Files::create(std::string_view dos_name) {
     if (::stat(path.c_str(), &st) == 0 && !may_write(path)) return -1;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return -1;
-    open_.push_back(std::make_unique<OpenFile>(OpenFile{f, true}));
+    open_.push_back(std::make_unique<OpenFile>(OpenFile{f, path}));
     return static_cast<int>(open_.size());
 }
 
@@ -213,14 +213,14 @@ long Files::write(int handle, const void* buffer, std::size_t count) {
 int Files::close(int handle) {
     if (handle < 1 || handle > static_cast<int>(open_.size()) || !open_[handle - 1]) return -1;
     int rc = std::fclose(open_[handle - 1]->file);
-    const bool written = open_[handle - 1]->written;
+    std::string written = std::move(open_[handle - 1]->written);
     open_[handle - 1].reset();
     while (!open_.empty() && !open_.back()) open_.pop_back();
     if (rc != 0) return -1;
-    return written && !committed() ? -1 : 0;
+    return !written.empty() && !committed({std::move(written)}) ? -1 : 0;
 }
 
-bool Files::committed() { return !commit_hook_ || commit_hook_(); }
+bool Files::committed(std::vector<std::string> host_paths) { return !commit_hook_ || commit_hook_(host_paths); }
 
 int Files::replace(std::string_view temp_name, std::string_view dos_name) {
     std::string from = host_path(temp_name, false);
@@ -231,14 +231,14 @@ int Files::replace(std::string_view temp_name, std::string_view dos_name) {
     struct stat st{};
     if (::stat(to.c_str(), &st) == 0 && !may_write(to)) return -1;
     if (std::rename(from.c_str(), to.c_str()) != 0) return -1;
-    return committed() ? 0 : -1;
+    return committed({to, from}) ? 0 : -1;
 }
 
 int Files::remove(std::string_view dos_name) {
     std::string path = host_path(dos_name, false);
     if (path.empty() || !is_regular_file(path)) return -1;
     if (std::remove(path.c_str()) != 0) return -1;
-    return committed() ? 0 : -1;
+    return committed({path}) ? 0 : -1;
 }
 
 bool Files::writable(std::string_view dos_name) {

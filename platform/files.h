@@ -74,18 +74,19 @@ public:
     void set_error_handler(error_handler handler) { error_handler_ = std::move(handler); }
 
     // Called after a change to a disk is complete (a file written and
-    // closed, a file replaced or removed), before the call returns; false
-    // fails the call. A host whose disks live in slower storage than the
-    // directories (the browser's) writes the change through here, so what
-    // the program reports as saved is kept.
-    using commit_hook = std::function<bool()>;
+    // closed, a file replaced or removed), before the call returns, with
+    // the host paths whose contents changed (a path no longer there was
+    // removed); false fails the call. A host whose disks live in other
+    // storage than the directories (the browser's) writes the change
+    // through here, so what the program reports as saved is kept.
+    using commit_hook = std::function<bool(const std::vector<std::string>& host_paths)>;
     void set_commit_hook(commit_hook hook) { commit_hook_ = std::move(hook); }
     const commit_hook& commit() const { return commit_hook_; }
 
 private:
     struct OpenFile;
     std::string dir_of(int drive) const;
-    bool committed();
+    bool committed(std::vector<std::string> host_paths);
     error_handler error_handler_;
     commit_hook commit_hook_;
     std::string program_dir_;

@@ -81,39 +81,42 @@ TEST(Files, FindFilesListsOrdinaryFilesAsPaddedNames) {
     EXPECT_TRUE(files.find_files(2, "fmp").empty());
 }
 
-// Every finished change to a disk is committed before the call returns, a
-// failed commit fails the call, and reading commits nothing.
+// Every finished change to a disk is committed before the call returns,
+// naming the host paths that changed; a failed commit fails the call, and
+// reading commits nothing.
 TEST(Files, ChangesAreCommittedAndAFailedCommitFailsTheCall) {
     TempDir a("a");
     a.file("old.fmp", "x");
     Files files(".");
     files.set_drive(1, a.path.string());
-    int commits = 0;
+    const std::string dir = a.path.string() + "/";
+    std::vector<std::vector<std::string>> commits;
     bool accept = true;
-    files.set_commit_hook([&] {
-        ++commits;
+    files.set_commit_hook([&](const std::vector<std::string>& paths) {
+        commits.push_back(paths);
         return accept;
     });
     int r = files.open_read("a:old.fmp");
     ASSERT_GT(r, 0);
     EXPECT_EQ(files.close(r), 0);
-    EXPECT_EQ(commits, 0);
+    EXPECT_TRUE(commits.empty());
     int w = files.create("a:new.$$$");
     ASSERT_GT(w, 0);
     EXPECT_EQ(files.write(w, "abc", 3), 3);
     EXPECT_EQ(files.close(w), 0);
-    EXPECT_EQ(commits, 1);
     EXPECT_EQ(files.replace("a:new.$$$", "a:old.fmp"), 0);
-    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(files.remove("a:OLD.FMP"), 0);
+    using Paths = std::vector<std::string>;
+    EXPECT_EQ(commits, (std::vector<Paths>{{dir + "new.$$$"}, {dir + "old.fmp", dir + "new.$$$"}, {dir + "old.fmp"}}));
 
     accept = false;
+    commits.clear();
     w = files.create("a:other.fmp");
     ASSERT_GT(w, 0);
     EXPECT_EQ(files.close(w), -1);
     EXPECT_EQ(files.remove("a:other.fmp"), -1);
-    EXPECT_EQ(commits, 4);
-    EXPECT_EQ(files.replace("a:missing.$$$", "a:old.fmp"), -1);
-    EXPECT_EQ(commits, 4);  // nothing changed, nothing to commit
+    EXPECT_EQ(files.replace("a:missing.$$$", "a:other.fmp"), -1);
+    EXPECT_EQ(commits.size(), 2u);  // nothing changed at the last, nothing to commit
 }
 
 TEST(KeyScript, ParsesEveryTokenForm) {

@@ -42,14 +42,21 @@ EM_JS(void, js_script_done, (const char* sounds), { Module.qmPage.scriptDone(UTF
 EM_JS(void, js_stdout, (const char* text, int length), {
     Module.qmPage.stdout(UTF8ToString(text, length));
 });
-// Writes the drives' files through to the browser's storage; 1 when done.
-EM_ASYNC_JS(int, js_commit, (), { return await Module.qmPage.commit(); });
+// Writes the files at the paths (one a line) through to the browser's
+// storage, or removes them there when they are gone; 1 when done.
+EM_ASYNC_JS(int, js_commit, (const char* paths), {
+    return await Module.qmPage.commit(UTF8ToString(paths).split("\n"));
+});
 
 }  // namespace
 
 WebPlatform::WebPlatform(bool virtual_clock) : virtual_clock_(virtual_clock) {
     js_set_video(video().data(), VIDEO_BYTES);
-    files_->set_commit_hook([] { return js_commit() == 1; });
+    files_->set_commit_hook([](const std::vector<std::string>& paths) {
+        std::string lines;
+        for (const std::string& path : paths) lines += (lines.empty() ? "" : "\n") + path;
+        return js_commit(lines.c_str()) == 1;
+    });
     last_yield_ms_ = js_now_ms();
 }
 
@@ -60,7 +67,7 @@ void WebPlatform::present() {
     shown_ = video();
     shown_state_ = video_state();
     shown_valid_ = true;
-    std::vector<std::uint32_t> rgb(320 * 200);
+    std::vector<std::uint32_t>& rgb = rgb_;
     raster_to_rgb(video(), video_state(), rgb.data());
     for (std::size_t i = 0; i < rgb.size(); ++i) {
         rgba_[i * 4] = static_cast<std::uint8_t>(rgb[i] >> 16);

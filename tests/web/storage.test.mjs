@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { launchWithProfile, nativeBuilt, playHeadless, playInPage, serve, tempDir } from './support.mjs';
+import { launchWithProfile, nativeBuilt, openLive, playHeadless, playInPage, serve, settle, tempDir } from './support.mjs';
 
 const compose =
   'Enter "s" Enter ' +
@@ -16,6 +16,10 @@ const compose =
   'F1 ';
 const save = '"s" Enter "a" Enter "farm" Enter Space ';
 const load = 'Enter "l" Enter "a" Enter Wait:1';
+
+async function listing(page, drive) {
+  return page.evaluate((d) => window.Module.FS.readdir('/drives/' + d).filter((n) => !n.startsWith('.')).sort(), drive);
+}
 
 async function fileInPage(page, name) {
   return page.evaluate((n) => {
@@ -36,14 +40,14 @@ test('a saved picture survives a reload and a browser restart', { skip: !nativeB
     const saved = await playInPage(page, server.url, 1, compose + save + 'Wait:1');
     assert.ok(saved.dump.equals(composed.dump));
     assert.deepEqual(Buffer.from(await fileInPage(page, '/drives/A/farm.fmp')), headlessFile);
-    // No temporary file is left behind.
-    assert.deepEqual(await page.evaluate(() => window.Module.FS.readdir('/drives/A').filter((n) => !n.startsWith('.'))), ['farm.fmp']);
 
-    // The page reloaded: the picture comes back from IndexedDB.
+    // The page reloaded: the picture comes back from IndexedDB, and no
+    // temporary file was kept there.
     await page.close();
     page = await browser.newPage();
     const reloaded = await playInPage(page, server.url, 1, load);
     assert.ok(reloaded.dump.equals(composed.dump), 'the picture loaded after a reload differs');
+    assert.deepEqual(await listing(page, 'A'), ['farm.fmp']);
 
     // Saved and the browser closed at once: nothing is lost.
     await page.close();
@@ -61,15 +65,24 @@ test('a saved picture survives a reload and a browser restart', { skip: !nativeB
   }
 });
 
-test('the drives start empty and each is its own folder', { timeout: 60000 }, async () => {
+test('two pages of the program open at once keep both their saves', { timeout: 90000 }, async () => {
   const server = await serve();
   const browser = await launchWithProfile(tempDir('profile'));
   try {
-    const page = await browser.newPage();
-    await playInPage(page, server.url, 2, 'Wait:1');
-    const listing = await page.evaluate(() =>
-      ['A', 'B', 'C', 'D'].map((d) => window.Module.FS.readdir('/drives/' + d).filter((n) => !n.startsWith('.'))));
-    assert.deepEqual(listing, [[], [], [], []]);
+    // The second page is open before the first saves.
+    const second = await browser.newPage();
+    await openLive(second, server.url, 1);
+    const first = await browser.newPage();
+    await playInPage(first, server.url, 1, 'Enter "s" Enter Enter "cow" Enter Enter "s" Enter "a" Enter "cow" Enter Space Wait:1');
+    await second.bringToFront();
+    for (const key of ['Enter', 's', 'Enter', 'Enter', 'p', 'i', 'g', 'Enter', 'Enter', 's', 'Enter', 'a', 'Enter', 'p', 'i', 'g', 'Enter', ' '])
+      await second.keyboard.press(key);
+    await settle(second, { blocked: true });
+    assert.deepEqual(await listing(second, 'A'), ['pig.fmp']);
+    const third = await browser.newPage();
+    await playInPage(third, server.url, 1, 'Wait:1');
+    assert.deepEqual(await listing(third, 'A'), ['cow.fmp', 'pig.fmp']);
+    for (const d of ['B', 'C', 'D']) assert.deepEqual(await listing(third, d), []);
   } finally {
     await browser.close();
     await server.close();

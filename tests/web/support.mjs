@@ -131,15 +131,16 @@ export async function openLive(page, base, set) {
 }
 
 // Waits until every typed key is taken and the screen has not changed for
-// a while.
-export async function settle(page, quietMs = 400) {
-  await page.waitForFunction(async (quiet) => {
+// a while; with blocked, until the program also waits for a key without a
+// time limit (not in the middle of a save).
+export async function settle(page, { quietMs = 400, blocked = false } = {}) {
+  await page.waitForFunction(async ([quiet, block]) => {
     const q = window.quillmere;
-    if (q.pending() > 0) return false;
+    if (q.pending() > 0 || (block && !q.blocked)) return false;
     const frames = q.frames;
     await new Promise((r) => setTimeout(r, quiet));
-    return q.pending() === 0 && q.frames === frames;
-  }, quietMs, { timeout: 60000, polling: 50 });
+    return q.pending() === 0 && q.frames === frames && (!block || q.blocked);
+  }, [quietMs, blocked], { timeout: 60000, polling: 50 });
 }
 
 // The live video memory.

@@ -138,18 +138,75 @@
   // Help, search and the like stay with the program.
   window.addEventListener('help', (e) => e.preventDefault());
 
-  // ---- the drives: /drives/A ... /drives/D in IndexedDB.
+  // ---- the drives: /drives/A ... /drives/D, each file a record of its own
+  // in IndexedDB, keyed by its path. They are read in before the program
+  // starts; a change is written through file by file, so two pages of the
+  // program open at once never undo each other's saves.
+  const DRIVES = '/drives';
+  let database = null;
+  function openDatabase() {
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open('quillmere', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files');
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+  function readDrives(db) {
+    return new Promise((resolve, reject) => {
+      const files = [];
+      const request = db.transaction('files').objectStore('files').openCursor();
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) { resolve(files); return; }
+        files.push([cursor.key, cursor.value]);
+        cursor.continue();
+      };
+      request.onerror = () => reject(request.error);
+    });
+  }
   function mountDrives() {
     const FS = Module.FS;
-    FS.mkdir('/drives');
-    FS.mount(FS.filesystems.IDBFS, {}, '/drives');
+    FS.mkdir(DRIVES);
+    for (const letter of 'ABCD') FS.mkdir(DRIVES + '/' + letter);
     Module.addRunDependency('drives');
-    FS.syncfs(true, (err) => {
-      if (err) console.warn('quillmere: the saved pictures could not be read', err);
-      for (const letter of 'ABCD') {
-        try { FS.mkdir('/drives/' + letter); } catch (e) { /* already there */ }
+    openDatabase()
+      .then((db) => { database = db; return readDrives(db); })
+      .then((files) => {
+        for (const [name, data] of files) {
+          // Only plain files of the four drives.
+          if (typeof name === 'string' && /^\/drives\/[A-D]\/[^/]+$/.test(name) && data instanceof Uint8Array)
+            FS.writeFile(name, data);
+        }
+      })
+      .catch((err) => console.warn('quillmere: the saved pictures could not be read', err))
+      .finally(() => Module.removeRunDependency('drives'));
+  }
+  function writeThrough(paths) {
+    return new Promise((resolve) => {
+      if (!database) { resolve(0); return; }
+      const FS = Module.FS;
+      let tx;
+      try {
+        tx = database.transaction('files', 'readwrite');
+        const store = tx.objectStore('files');
+        for (const name of paths) {
+          if (!name.startsWith(DRIVES + '/')) continue;
+          let data = null;
+          try { data = FS.readFile(name); } catch (e) { /* removed */ }
+          if (data) store.put(data, name);
+          else store.delete(name);
+        }
+      } catch (err) {
+        console.warn('quillmere: the browser did not keep the file', err);
+        resolve(0);
+        return;
       }
-      Module.removeRunDependency('drives');
+      tx.oncomplete = () => resolve(1);
+      tx.onerror = tx.onabort = () => {
+        console.warn('quillmere: the browser did not keep the file', tx.error);
+        resolve(0);
+      };
     });
   }
 
@@ -162,6 +219,7 @@
     presentedAt: 0,
     keysAt: 0,
     firstWaitAt: 0,
+    blocked: false,  // waiting for a key without a time limit
     output: '',
     soundLog: [],
     played: 0,  // sounds that reached Web Audio
@@ -184,7 +242,8 @@
       return new Promise((resolve) => {
         if (queue.length) { resolve(); return; }
         let timer = null;
-        wake = () => { if (timer !== null) clearTimeout(timer); resolve(); };
+        this.blocked = ms < 0;
+        wake = () => { if (timer !== null) clearTimeout(timer); this.blocked = false; resolve(); };
         if (ms >= 0) timer = setTimeout(() => { wake = null; resolve(); }, ms);
       });
     },
@@ -227,14 +286,7 @@
       url.searchParams.delete('set');
       location.replace(url.toString());
     },
-    commit() {
-      return new Promise((resolve) => {
-        Module.FS.syncfs(false, (err) => {
-          if (err) console.warn('quillmere: the browser did not keep the file', err);
-          resolve(err ? 0 : 1);
-        });
-      });
-    },
+    commit(paths) { return writeThrough(paths); },
     sceneSet() { return Number(set); },
     virtualClock() { return params.get('clock') === 'virtual'; },
     keyScript() { return typeof window.quillmereKeys === 'string' ? window.quillmereKeys : null; },
