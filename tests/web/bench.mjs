@@ -6,7 +6,8 @@
 //   fresh browser context each time (nothing cached); target under 1 s;
 // - from a key press to the changed frame: the time until the program has
 //   put the new screen on the canvas, against the display's frame interval;
-//   target within one frame.
+//   target within one frame;
+// - the processor time of a program waiting for a key (should be nil).
 import { launch, serve } from './support.mjs';
 
 const RUNS = Number(process.env.RUNS || 10);
@@ -72,12 +73,26 @@ try {
     }
     return { samples: out, frameMs: gaps[5] };
   }, KEYS);
+  // ---- processor time of a program waiting for a key, at the main menu
+  // and while Zibo waits to be steered.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const idle = [];
+  for (const keys of [[], ['Enter', 's', 'Enter', 'Enter', 'c', 'o', 'w', 'Enter']]) {
+    for (const k of keys) await page.keyboard.press(k);
+    await page.waitForTimeout(500);
+    const before = await busy();
+    await page.waitForTimeout(2000);
+    idle.push(((await busy()) - before) / 2 * 100);
+  }
   await context.close();
   const latencies = samples;
   if (process.env.VERBOSE) console.log(latencies.map(fmt).join(" "));
   const inFrame = samples.filter((ms) => ms <= frameMs).length;
   console.log(`key to changed frame       median ${fmt(median(latencies))} ms, worst ${fmt(Math.max(...latencies))} ms to the canvas; ` +
     `${inFrame}/${samples.length} within one display frame (${fmt(frameMs)} ms)  target: ${inFrame === samples.length ? 'met' : 'NOT MET'}`);
+  console.log(`idle processor time        ${idle.map((p) => p.toFixed(2) + ' %').join(' at the main menu, ')} while steering`);
 } finally {
   await browser.close();
   await server.close();

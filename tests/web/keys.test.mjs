@@ -124,3 +124,16 @@ test('Alt+Enter fills the screen and keeps whole-number pixels', { timeout: 6000
     await context.close();
   }
 });
+
+test('quitting the program leads back to the start page', { timeout: 60000 }, async () => {
+  const { context, page } = await livePage(2);
+  try {
+    await page.keyboard.press('q');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#start:not([hidden])');
+    assert.equal(new URL(page.url()).searchParams.get('set'), null);
+    assert.match(await page.textContent('#ended'), /The program has ended\./);
+  } finally {
+    await context.close();
+  }
+});
