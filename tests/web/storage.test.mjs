@@ -88,3 +88,40 @@ test('two pages of the program open at once keep both their saves', { timeout: 9
     await server.close();
   }
 });
+
+test('damaged or strange records in the storage never stop the program', { timeout: 60000 }, async () => {
+  const server = await serve();
+  const browser = await launchWithProfile(tempDir('profile'));
+  try {
+    const page = await browser.newPage();
+    await page.goto(server.url);
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('quillmere', 1);
+      open.onupgradeneeded = () => open.result.createObjectStore('files');
+      open.onsuccess = () => {
+        const tx = open.result.transaction('files', 'readwrite');
+        const store = tx.objectStore('files');
+        store.put(new Uint8Array([70, 97, 114, 109, 1, 2, 3]), '/drives/A/broken.fmp');  // "Farm" and then too short
+        store.put(new Uint8Array(100000).fill(255), '/drives/A/huge.fmp');
+        store.put(new Uint8Array([1]), '/drives/A/..');
+        store.put(new Uint8Array([1]), '/drives/E/far.fmp');
+        store.put(new Uint8Array([1]), '/etc/passwd');
+        store.put('not bytes', '/drives/A/text.fmp');
+        store.put(new Uint8Array([1]), 42);
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+      open.onerror = () => reject(open.error);
+    }));
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    // Load each listed picture in turn: each is refused, the program goes on.
+    await playInPage(page, server.url, 1, 'Enter "l" Enter "a" Enter Space Enter "l" Enter "a" Enter Right Enter Space Wait:1');
+    assert.deepEqual(errors, []);
+    assert.deepEqual(await listing(page, 'A'), ['broken.fmp', 'huge.fmp']);
+    assert.equal(await page.evaluate(() => window.Module.FS.analyzePath('/etc/passwd').exists), false);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});

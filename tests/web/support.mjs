@@ -102,6 +102,12 @@ export async function canvasDiffersFromPng(page, png, live = false) {
   }, [png.toString('base64'), live]);
 }
 
+// The headless program's surroundings: its other drives, its user folders
+// and its printouts inside the test's folder.
+export function headlessEnv(dir) {
+  return { ...process.env, HOME: dir, XDG_DATA_HOME: path.join(dir, 'share'), XDG_CONFIG_HOME: path.join(dir, 'config') };
+}
+
 // The same script through the headless front end; drives A: and B: are
 // dir. The video memory, a PNG of the screen and the sound log.
 export function playHeadless(set, keys, dir) {
@@ -110,7 +116,7 @@ export function playHeadless(set, keys, dir) {
   for (const f of ['screen.bin', 'screen.png', 'sound.log']) fs.rmSync(out(f), { force: true });
   const r = spawnSync(NATIVE_BIN, ['--headless', '--keys', out('keys.txt'), '--screen-dump', out('screen.bin'),
     '--screen-out', out('screen.png'), '--sound-log', out('sound.log'), '--program-dir', PROGRAM_DISK,
-    '--drive', 'A=' + dir, '--drive', 'B=' + dir, String(set)], { timeout: 60000 });
+    '--drive', 'A=' + dir, '--drive', 'B=' + dir, String(set)], { timeout: 60000, env: headlessEnv(dir) });
   if (r.status !== 0) throw new Error(`headless run failed (${r.status}): ${r.stderr}`);
   return { dump: fs.readFileSync(out('screen.bin')), png: fs.readFileSync(out('screen.png')), sounds: fs.readFileSync(out('sound.log'), 'utf8') };
 }

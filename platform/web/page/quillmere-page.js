@@ -143,6 +143,7 @@
   // starts; a change is written through file by file, so two pages of the
   // program open at once never undo each other's saves.
   const DRIVES = '/drives';
+  const KEPT = /^\/drives\/[A-D]\/[^/]+$/;
   let database = null;
   function openDatabase() {
     return new Promise((resolve, reject) => {
@@ -175,8 +176,12 @@
       .then((files) => {
         for (const [name, data] of files) {
           // Only plain files of the four drives.
-          if (typeof name === 'string' && /^\/drives\/[A-D]\/[^/]+$/.test(name) && data instanceof Uint8Array)
+          if (typeof name !== 'string' || !KEPT.test(name) || !(data instanceof Uint8Array)) continue;
+          try {
             FS.writeFile(name, data);
+          } catch (err) {
+            console.warn('quillmere: a kept file could not be read back', name, err);
+          }
         }
       })
       .catch((err) => console.warn('quillmere: the saved pictures could not be read', err))
@@ -191,7 +196,7 @@
         tx = database.transaction('files', 'readwrite');
         const store = tx.objectStore('files');
         for (const name of paths) {
-          if (!name.startsWith(DRIVES + '/')) continue;
+          if (!KEPT.test(name)) continue;
           let data = null;
           try { data = FS.readFile(name); } catch (e) { /* removed */ }
           if (data) store.put(data, name);
