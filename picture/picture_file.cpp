@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "scene/editor.h"
+#include "core/disk.h"
+#include "core/keyboard.h"
+#include "core/program.h"
+#include "picture/editor.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/chooser.h"
 #include "ui/dialogs.h"
 

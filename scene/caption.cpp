@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/menu_bar.h"
 
 namespace qm {

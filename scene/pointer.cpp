@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
+#include "core/keyboard.h"
+#include "core/program.h"
+#include "scene/objects.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
 

@@ -1,10 +1,10 @@
 #include "shell/menus.h"
 
 #include "book/book.h"
+#include "core/program.h"
+#include "picture/editor.h"
 #include "picture/picture_file.h"
-#include "scene/editor.h"
 #include "screen/areas.h"
-#include "shell/program.h"
 
 namespace qm {
 

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace qm::e2e {
 
 namespace fs = std::filesystem;
@@ -60,7 +62,7 @@ inline std::string slurp(const fs::path& p) {
 
 // Pixel value 0-3 at (x, y) of a raw screen dump.
 inline int dump_pixel(const std::string& dump, int x, int y) {
-    auto byte = static_cast<unsigned char>(dump[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 4)]);
+    auto byte = static_cast<unsigned char>(dump[static_cast<std::size_t>(row_offset(y) + x / 4)]);
     return (byte >> (6 - 2 * (x % 4))) & 3;
 }
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "shell/keyboard.h"
-#include "shell/startup.h"
+#include "core/keyboard.h"
 #include "fixture_disk.h"
+#include "screen/areas.h"
+#include "shell/startup.h"
 #include "test_support.h"
 
 namespace qm {

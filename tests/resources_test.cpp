@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/disk.h"
+#include "core/keyboard.h"
 #include "fixture_disk.h"
-#include "shell/keyboard.h"
+#include "screen/images.h"
 #include "shell/resources.h"
 #include "shell/startup.h"
 #include "test_support.h"

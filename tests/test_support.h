@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_script.h"
 #include "screen/raster.h"
-#include "shell/program.h"
 
 namespace qm::test {
 

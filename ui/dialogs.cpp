@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/menu_bar.h"
 
 namespace qm {

@@ -1,10 +1,10 @@
 #include "ui/menu_bar.h"
 
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 
 namespace qm {
 

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "core/disk.h"
+#include "core/program.h"
 #include "picture/picture_file.h"
 #include "platform/headless/headless_platform.h"
 #include "scene/objects.h"
+#include "screen/images.h"
 #include "screen/raster.h"
-#include "shell/program.h"
 #include "shell/resources.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace qm {
 

@@ -1,13 +1,14 @@
-#include "scene/editor.h"
+#include "picture/editor.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "core/program.h"
 #include "picture/picture_file.h"
 #include "scene/caption.h"
+#include "scene/objects.h"
 #include "scene/pointer.h"
 #include "screen/areas.h"
-#include "shell/program.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
 

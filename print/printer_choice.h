@@ -1,0 +1,11 @@
+// The printer choice file.
+#pragma once
+
+namespace qm {
+
+struct Program;
+
+// Reads the printer choice file into printer_model.
+void load_printer_choice(Program& p);
+
+}  // namespace qm
