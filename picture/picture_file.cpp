@@ -95,10 +95,10 @@ int write_picture(Program& p, const char* path) {
 }
 
 int save_picture(Program& p) {
-    int drive = 6;
-    while ((drive = ask_drive(p, p.ui.drive_text.data())) == 6) {
+    int drive = DRIVE_NOT_A_DRIVE;
+    while ((drive = ask_drive(p, p.ui.drive_text.data())) == DRIVE_NOT_A_DRIVE) {
     }
-    if (drive < 1 || drive > 4) return 27;
+    if (drive < 1 || drive > 4) return SAVE_ESCAPED;
     set_drive_text(p, drive);
 
     clear_command_text(p);
@@ -106,10 +106,10 @@ int save_picture(Program& p) {
     show_message(p, "Press RETURN when ready, ESC to exit", 0);
     for (;;) {
         const int key = read_key(p);
-        if (key == 13) break;
-        if (key == 27) return 27;
+        if (key == KEY_ENTER) break;
+        if (key == KEY_ESCAPE) return SAVE_ESCAPED;
         // An extended key's scan code is not a key of its own.
-        if (key == 0) read_key(p);
+        if (key == KEY_EXTENDED) read_key(p);
     }
 
     clear_command_text(p);
@@ -118,7 +118,7 @@ int save_picture(Program& p) {
     std::string path;
     for (;;) {
         std::memset(name, 0, sizeof name);
-        if (ask_text(p, name, 8) == LEAVE_MENU) return 27;
+        if (ask_text(p, name, 8) == LEAVE_MENU) return SAVE_ESCAPED;
         // An empty name names no file: ask again.
         if (name[0] != 0) {
             path = picture_path(p, name);
@@ -128,8 +128,8 @@ int save_picture(Program& p) {
             std::snprintf(question, sizeof question, "%s exists. Overwrite?", name);
             show_line1(p, question);
             const int answer = ask_yes_no(p);
-            if (answer == LEAVE_MENU) return 27;
-            if (answer == 1) break;
+            if (answer == LEAVE_MENU) return SAVE_ESCAPED;
+            if (answer == ANSWER_YES) break;
         }
         clear_command_text(p);
         show_line1(p, "Enter a new picture name");
@@ -137,11 +137,11 @@ int save_picture(Program& p) {
 
     if (write_picture(p, path.c_str()) == -1) {
         show_with_name(p, "Cannot save screen in %s", name, 1);
-        return -1;
+        return SAVE_FAILED;
     }
     p.scene.picture_saved = 1;
     show_with_name(p, "Screen saved in %s", name, 1);
-    return 1;
+    return SAVE_DONE;
 }
 
 int load_old_picture(Program& p, int) {

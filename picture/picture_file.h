@@ -16,7 +16,12 @@ int load_old_picture(Program& p, int first_call);
 int load_picture(Program& p, const char* path);
 // 1 when written and closed, -1 otherwise.
 int write_picture(Program& p, const char* path);
-// The editor's "save": 1 saved, -1 failed (message shown), 27 escaped.
+// save_picture's results.
+inline constexpr int SAVE_DONE = 1;
+inline constexpr int SAVE_FAILED = -1;  // message shown
+inline constexpr int SAVE_ESCAPED = 27;
+
+// The editor's "save": SAVE_DONE, SAVE_FAILED or SAVE_ESCAPED.
 int save_picture(Program& p);
 
 // parse_picture and build_picture for the program's current scene set,

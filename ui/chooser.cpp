@@ -48,10 +48,10 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
     draw_page(p, g, painter, pos, count);
     for (;;) {
         const int key = read_key(p);
-        if (key == 27 || key == 13) {
-            if (key == 13) std::memcpy(dest, entry(p, pos.top + pos.sel), 9);
+        if (key == KEY_ESCAPE || key == KEY_ENTER) {
+            if (key == KEY_ENTER) std::memcpy(dest, entry(p, pos.top + pos.sel), 9);
             if (!keep_highlight) painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 1);
-            return key == 13 ? 1 : LEAVE_MENU;
+            return key == KEY_ENTER ? 1 : LEAVE_MENU;
         }
         if (key != 0) {
             bell(p);
@@ -144,7 +144,7 @@ grid_action grid_key(const grid_layout& g, grid_position& pos, int count, int sc
 int find_files(Program& p, char* drive_text, const char* extension, int& file_count, int ask) {
     if (ask == 1) {
         int drive = 6;
-        while ((drive = ask_drive(p, drive_text)) == 6) {
+        while ((drive = ask_drive(p, drive_text)) == DRIVE_NOT_A_DRIVE) {
         }
         if (drive < 1 || drive > 4) return LEAVE_MENU;
         p.ui.data_drive = drive;
