@@ -29,14 +29,26 @@ TEST(EndToEnd, StartsEachSetAndWritesTheOutputs) {
     }
 }
 
+// Every key of a script is taken before the run ends: "b" moves the main
+// menu's highlight to "Book", as it does when it is the only key.
 TEST(EndToEnd, UsedUpScriptEndsTheRunCleanly) {
-    RunResult r = run_program("1", "\"abc\"");
-    EXPECT_EQ(r.status, 0);
+    auto screen_after = [](const std::string& keys) {
+        const fs::path dump = work_dir() / "screen.bin";
+        fs::remove(dump);
+        RunResult r = run_program("--screen-dump " + dump.string() + " 1", keys);
+        EXPECT_EQ(r.status, 0) << keys;
+        return slurp(dump);
+    };
+    const std::string typed = screen_after(R"("ab")");
+    EXPECT_EQ(typed.size(), 16384u);
+    EXPECT_EQ(typed, screen_after(R"("b")"));
+    EXPECT_NE(typed, screen_after(""));
 }
 
 TEST(EndToEnd, BadKeyScriptIsReported) {
     RunResult r = run_program("1", "NoSuchKey");
     EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("unknown key in key script: NoSuchKey"), std::string::npos) << r.err;
 }
 
 }  // namespace
@@ -46,18 +58,9 @@ namespace qm::e2e {
 namespace {
 
 TEST(EndToEnd, WithoutADisplayTheProgramPointsToHeadless) {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + std::string(QUILLMERE_BIN) +
-                            " --program-dir " + program_dir() + " 1 2>&1 >/dev/null </dev/null";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string err;
-    char buf[512];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) err.append(buf, n);
-    const int status = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    RunResult r = spawn_program({"--program-dir", program_dir(), "1"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -19,12 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::byte_vec;
 
-fs::path fresh_dir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("qm-resources-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path fresh_dir(const std::string& name) { return test::process_temp_dir(name); }
 
 struct Disk {
     fs::path dir;

@@ -52,6 +52,27 @@ struct TempDir {
     }
 };
 
+// A folder of the running test that lives until the test process ends
+// (CTest runs every test in a process of its own), for data several objects
+// share; made empty now, removed at exit.
+inline std::filesystem::path process_temp_dir(const std::string& tag) {
+    struct Folders {
+        std::vector<std::filesystem::path> paths;
+        ~Folders() {
+            std::error_code ignored;
+            for (const auto& p : paths) std::filesystem::remove_all(p, ignored);
+        }
+    };
+    static Folders folders;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("qm-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + tag);
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    folders.paths.push_back(path);
+    return path;
+}
+
 // An image_record built from rows of pixel digits, e.g. {"0123", "3210"}.
 inline std::vector<std::uint8_t> image_from_rows(const std::vector<std::string>& rows, int phase = 0) {
     const int width = static_cast<int>(rows[0].size());

@@ -18,6 +18,7 @@
 #include "screen/raster.h"
 #include "screen/text.h"
 #include "shell/resources.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ const char* const FIXED_FILES[] = {"pointer.dat", "letters.cap", "letters.alf", 
                                    "punc.pnc",    "char_sq.dat", "z.dat"};
 
 const fs::path& disk() {
+    static const qm::fuzz::ScratchFolder folder("qm-fuzz-resources");
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("qm-fuzz-resources-" + std::to_string(::getpid()));
-        fs::remove_all(d);
+        const fs::path& d = folder.path;
         fs::copy(QUILLMERE_SOURCE_DIR "/data", d);
         return d;
     }();
