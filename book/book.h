@@ -1,4 +1,7 @@
 // The book: its commands and file.
+//
+// Not built yet: the two book commands are placeholders that go straight
+// back to the book menu, and no book file is read or written.
 #pragma once
 
 namespace qm {
