@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "test_support.h"
 
 namespace qm::e2e {
 
@@ -40,9 +41,7 @@ inline fs::path work_dir() {
         }
     };
     static Folder folder;
-    const fs::path p = fs::temp_directory_path() /
-                       ("qm-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path p = fs::temp_directory_path() / test::temp_name("qm-e2e-", "");
     if (folder.path != p) {
         if (!folder.path.empty()) fs::remove_all(folder.path);
         fs::remove_all(p);

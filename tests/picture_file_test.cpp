@@ -22,8 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct Disk {
     fs::path path;
     explicit Disk(test::Machine& m) {
-        path = fs::temp_directory_path() /
-               ("qm-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        path = fs::temp_directory_path() / test::temp_name("qm-picture-", "");
         fs::remove_all(path);
         fs::create_directories(path);
         m.platform.files_mut().set_drive(1, path.string());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,14 +34,21 @@ struct Machine {
     int pixel(int x, int y) const { return raster_pixel(platform.video(), x, y); }
 };
 
+// The name of a temporary folder of the running test: its suite, name and
+// tag, and the process, so that two builds or checkouts running the same
+// test side by side never share a folder.
+inline std::string temp_name(const std::string& prefix, const std::string& tag) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return prefix + test->test_suite_name() + "-" + test->name() + (tag.empty() ? "" : "-" + tag) + "-" +
+           std::to_string(::getpid());
+}
+
 // A fresh folder for the running test, removed afterwards; tag tells
 // several folders of one test apart.
 struct TempDir {
     std::filesystem::path path;
     explicit TempDir(const std::string& tag) {
-        path = std::filesystem::temp_directory_path() /
-               ("qm-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + tag);
+        path = std::filesystem::temp_directory_path() / temp_name("qm-", tag);
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -64,9 +72,7 @@ inline std::filesystem::path process_temp_dir(const std::string& tag) {
         }
     };
     static Folders folders;
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("qm-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + tag);
+    auto path = std::filesystem::temp_directory_path() / temp_name("qm-", tag);
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     folders.paths.push_back(path);
