@@ -13,6 +13,7 @@ TEST(EndToEnd, BadSceneNumbersEndWithStatusOneAndSayNothing) {
 }
 
 TEST(EndToEnd, StartsEachSetAndWritesTheOutputs) {
+    std::vector<std::string> screens;
     for (const char* set : {"1", "2", "3"}) {
         fs::path dir = work_dir();
         fs::remove(dir / "screen.bin");
@@ -26,7 +27,25 @@ TEST(EndToEnd, StartsEachSetAndWritesTheOutputs) {
         std::string png = slurp(dir / "screen.png");
         ASSERT_GT(png.size(), 8u);
         EXPECT_EQ(png.substr(1, 3), "PNG");
+        screens.push_back(dump);
     }
+    // Each set stands on the main menu with its own object names beside it:
+    // the menus are the same, the name lists are not.
+    auto differs_at = [&](const std::string& a, const std::string& b, int x1, int x2) {
+        for (int y = 156; y < 200; ++y)
+            for (int x = x1; x <= x2; ++x)
+                if (dump_pixel(a, x, y) != dump_pixel(b, x, y)) return true;
+        return false;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::string& a = screens[static_cast<std::size_t>(i)];
+        const std::string& b = screens[static_cast<std::size_t>((i + 1) % 3)];
+        EXPECT_FALSE(differs_at(a, b, 0, 250)) << i;
+        EXPECT_TRUE(differs_at(a, b, 256, 318)) << i;
+    }
+    bool menu_drawn = false;
+    for (int x = 10; x < 150 && !menu_drawn; ++x) menu_drawn = dump_pixel(screens[0], x, 163) != 0;
+    EXPECT_TRUE(menu_drawn);
 }
 
 // Every key of a script is taken before the run ends: "b" moves the main
