@@ -10,7 +10,7 @@
 
 #include "platform/key_script.h"
 #include "platform/web/web_platform.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace {
 
