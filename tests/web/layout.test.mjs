@@ -79,3 +79,28 @@ test('a screenshot shows the screen at a whole-number scale with sharp pixels', 
     await context.close();
   }
 });
+
+test('the scale follows the window, the line under the screen giving way when it must', { timeout: 60000 }, async () => {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 900 } });
+  try {
+    const page = await context.newPage();
+    await openLive(page, server.url, 3);
+    const cases = [
+      { window: [1000, 900], screen: [960, 800], hint: true },
+      { window: [960, 800], screen: [960, 800], hint: false },
+      { window: [1400, 700], screen: [640, 400], hint: true },
+      { window: [1700, 1300], screen: [1600, 1200], hint: true },
+      { window: [300, 150], screen: [320, 200], hint: true },
+    ];
+    for (const c of cases) {
+      await page.setViewportSize({ width: c.window[0], height: c.window[1] });
+      const got = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        resolve({ screen: [r.width, r.height], hint: !document.getElementById('hint').hidden });
+      })));
+      assert.deepEqual(got, { screen: c.screen, hint: c.hint }, c.window.join('x'));
+    }
+  } finally {
+    await context.close();
+  }
+});

@@ -33,16 +33,26 @@
 
   // ---- the screen: whole-number scales at the 4:3 shape (each CGA pixel
   // is 5:6), counted in device pixels so the pixels stay sharp.
+  function scale(width, height) {
+    let best = [1, 1];
+    for (let k = 1; k <= 20; ++k) {
+      const ky = Math.round(1.2 * k);
+      if (320 * k <= width && 200 * ky <= height) best = [k, ky];
+    }
+    return best;
+  }
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement != null;
     const width = window.innerWidth * ratio;
-    const height = (window.innerHeight - (full ? 0 : hint.offsetHeight)) * ratio;
-    let sx = 1, sy = 1;
-    for (let k = 1; k <= 20; ++k) {
-      const ky = Math.round(1.2 * k);
-      if (320 * k <= width && 200 * ky <= height) { sx = k; sy = ky; }
-    }
+    const height = window.innerHeight * ratio;
+    // The line under the screen gives way when the screen would be larger
+    // without it.
+    hint.hidden = false;
+    const withHint = scale(width, height - hint.offsetHeight * ratio);
+    const without = scale(width, height);
+    hint.hidden = full || without[0] > withHint[0];
+    const [sx, sy] = hint.hidden ? without : withHint;
     canvas.style.width = (320 * sx) / ratio + 'px';
     canvas.style.height = (200 * sy) / ratio + 'px';
   }
