@@ -171,6 +171,7 @@ private:
     bool speaker_sounding_ = false;
     std::unique_ptr<PrinterSink> printer_;
     Files::error_handler device_error_handler_;
+    void printer_clock();
 };
 
 // The CGA colours as a monitor shows them, 0xRRGGBB.
