@@ -233,13 +233,14 @@ void NinePin::end_job() {
 void NinePin::room_for_line() {
     drop_feeds_ = false;
     if (y_ + HEAD_HEIGHT >= paper_.printable_length()) eject();
+}
+
+void NinePin::strike(int x, int y) {
+    // A sheet is handed out from its first dot on.
     if (!page_open_) {
         out_.begin_page(paper_);
         page_open_ = true;
     }
-}
-
-void NinePin::strike(int x, int y) {
     out_.strike(paper_.left_margin() + x, Paper::TOP_MARGIN + y);
 }
 
