@@ -2,7 +2,9 @@
 // list and "prt.dat" from run to run, and the bytes at the printer port.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "e2e_support.h"
 
@@ -83,6 +85,61 @@ TEST(PrintRun, AReadOnlyProgramDiskRemembersTheChoiceInTheUsersFolder) {
     r = run_printing(disk, printer, PRINT_MENU + "Enter Space");
     EXPECT_EQ(slurp(printer).substr(0, 3), std::string("\x0A\x0A\x0D", 3)) << "an IBM-type start";
     fs::permissions(disk / "prt.dat", fs::perms::owner_write, fs::perm_options::add);
+}
+
+}  // namespace
+}  // namespace qm::e2e
+
+namespace qm::e2e {
+namespace {
+
+std::vector<std::string> files_in(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A picture with a caption, printed: the editor, a cow, "write", "print".
+const std::string PRINT_A_COW =
+    "Enter \"s\" Enter Enter \"cow\" Enter Enter \"w\" Enter \"A cow\" Esc \"p\" Enter Enter Space ";
+
+TEST(VirtualPrinterRun, AJobEndsAfterAQuietWhileAndAtTheEnd) {
+    const fs::path out = work_dir() / "printouts";
+    fs::remove_all(out);
+    // Two prints with a pause between them make two jobs; two without a
+    // pause one job of two sheets.
+    RunResult r = run_program("--paper a4 1", PRINT_A_COW + "Wait:5 Enter Space Enter Space");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(files_in(out), (std::vector<std::string>{"printout-001-page-1.png", "printout-001.pdf",
+                                                       "printout-002-page-1.png", "printout-002-page-2.png",
+                                                       "printout-002.pdf"}));
+    const std::string pdf = slurp(out / "printout-002.pdf");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // Each sheet at its real size: A4 in points.
+    EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.3 842 ]"), std::string::npos);
+}
+
+TEST(VirtualPrinterRun, ThePrintCommandGetsThePdfAndItsFailureIsOnlyReported) {
+    const fs::path out = work_dir() / "printouts";
+    const fs::path got = work_dir() / "handed over";
+    fs::remove_all(out);
+    fs::remove_all(got);
+    fs::create_directories(got);
+    // cp -t "DIR" PDF: the path is the last argument, passed as it is.
+    RunResult r = run_program("--print-command 'cp -t \"" + got.string() + "\"' 1 2>&1", PRINT_A_COW);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(files_in(got), (std::vector<std::string>{"printout-001.pdf"}));
+    EXPECT_EQ(slurp(got / "printout-001.pdf"), slurp(out / "printout-001.pdf"));
+
+    r = run_program("--print-command false 1 2>&1", PRINT_A_COW);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("the print command false ended with status 1"), std::string::npos) << r.out;
+    r = run_program("--print-command no-such-print-command 1 2>&1", PRINT_A_COW);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("could not start"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(out / "printout-003.pdf"));
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         for (const DotPage& page : grid.pages) written = write_dots_png(page_path(out, ++pages), page) && written;
     } else if (pdf) {
         PdfWriter writer(out);
+        const bool writer_ok = writer.ok();
         PageRenderer renderer([&](const RasterPage& page) {
             writer.add_page(page);
             ++pages;
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
         NinePin printer(renderer, paper, family);
         printer.put(stream.data(), stream.size());
         printer.end_job();
-        written = writer.close() && pages > 0;
+        written = writer.close() && writer_ok;
         if (pages == 0) std::remove(out.c_str());
     } else {
         PageRenderer renderer([&](const RasterPage& page) {

@@ -92,8 +92,13 @@ void VirtualPrinter::flush() {
 
 void VirtualPrinter::page_done(const RasterPage& page) {
     ++page_number_;
-    if (!write_page_png(job_base_ + "-page-" + std::to_string(page_number_) + ".png", page)) job_failed_ = true;
-    if (pdf_) pdf_->add_page(page);
+    std::vector<std::uint8_t> png;
+    if (!encode_page_png(page, png) ||
+        !write_bytes(job_base_ + "-page-" + std::to_string(page_number_) + ".png", png)) {
+        job_failed_ = true;
+        return;
+    }
+    if (pdf_) pdf_->add_page(page, png);
 }
 
 void VirtualPrinter::end_job() {
