@@ -106,8 +106,8 @@ bool write_dots_png(const std::string& path, const DotPage& page) {
            write_bytes(path, png);
 }
 
-PdfWriter::PdfWriter(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "wb");
+PdfWriter::PdfWriter(const std::string& path, bool exclusive) {
+    file_ = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
     if (!file_) return;
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     // The catalogue and the page tree come first in number; the tree is

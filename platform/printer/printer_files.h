@@ -23,7 +23,9 @@ bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
 // sheet's picture filling it.
 class PdfWriter {
 public:
-    explicit PdfWriter(const std::string& path);
+    // With exclusive set, a file that exists already is left alone and the
+    // writer is not ok.
+    explicit PdfWriter(const std::string& path, bool exclusive = false);
     ~PdfWriter();
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;

@@ -54,8 +54,14 @@ void VirtualPrinter::family_hint(int family) {
 bool VirtualPrinter::start_job() {
     std::error_code ec;
     fs::create_directories(setup_.folder, ec);
-    job_base_ = (fs::path(setup_.folder) / (JOB_PREFIX + padded(next_job_number(setup_.folder), 3))).string();
-    pdf_ = std::make_unique<PdfWriter>(job_base_ + ".pdf");
+    // Another run printing into the same folder may take a number first.
+    constexpr int TRIES = 20;
+    int number = next_job_number(setup_.folder);
+    for (int i = 0; i < TRIES; ++i, ++number) {
+        job_base_ = (fs::path(setup_.folder) / (JOB_PREFIX + padded(number, 3))).string();
+        pdf_ = std::make_unique<PdfWriter>(job_base_ + ".pdf", true);
+        if (pdf_->ok()) break;
+    }
     if (!pdf_->ok()) {
         // Nowhere to print: the printer counts as not ready.
         if (setup_.report) setup_.report("cannot make a printout in " + setup_.folder);
