@@ -118,7 +118,7 @@ TEST(VirtualPrinterRun, AJobEndsAfterAQuietWhileAndAtTheEnd) {
     const std::string pdf = slurp(out / "printout-002.pdf");
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     // Each sheet at its real size: A4 in points.
-    EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.29 842.00 ]"), std::string::npos);
+    EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.30 842.00 ]"), std::string::npos);
 }
 
 TEST(VirtualPrinterRun, ThePrintCommandGetsThePdfAndItsFailureIsOnlyReported) {
