@@ -153,6 +153,8 @@ void set_up_disks(P& platform, const Options& o) {
     for (int d = 1; d <= 4; ++d)
         platform.files_mut().set_drive(d, o.drives[d].empty() ? default_drive_dir(d) : o.drives[d]);
     if (!o.printer.empty()) {
+        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())
+            std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
         platform.set_printer_path(o.printer);
         return;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,41 @@ TEST(VirtualPrinterRun, ThePrintCommandGetsThePdfAndItsFailureIsOnlyReported) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("could not start"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(out / "printout-003.pdf"));
+}
+
+}  // namespace
+}  // namespace qm::e2e
+
+namespace qm::e2e {
+namespace {
+
+// Every model of the list: what the virtual printer prints is what the
+// printer of that model's family makes of the program's bytes.
+TEST(VirtualPrinterRun, EveryModelPrintsWithItsFamilysCommandSet) {
+    const char* families[10] = {"epson", "epson", "epson", "epson", "ibm", "ibm", "ibm", "tandy", "epson", "epson"};
+    const fs::path disk = own_program_disk("models");
+    for (int model = 0; model < 10; ++model) {
+        const std::string tag = std::to_string(model);
+        const fs::path out = work_dir() / ("printouts-" + tag);
+        const fs::path raw = work_dir() / ("raw-" + tag + ".prn");
+        fs::remove_all(out);
+        fs::remove(raw);
+        const std::string keys = "Enter \"s\" Enter Enter \"cow\" Enter Enter \"p\" Enter Space Enter Down*" +
+                                 tag + " Enter Enter Space";
+        RunResult r = run_program("--program-dir " + disk.string() + " --printouts " + out.string() + " --paper a4 1", keys);
+        ASSERT_EQ(r.status, 0) << r.out;
+        // The same picture's raw bytes, rendered by the stand-alone printer.
+        r = run_program("--program-dir " + disk.string() + " --printer " + raw.string() + " 1", keys);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const fs::path rendered = work_dir() / ("rendered-" + tag + ".png");
+        const std::string cmd = std::string(QUILLMERE_PRINTER_BIN) + " --paper a4 --family " + families[model] + " " +
+                                raw.string() + " " + rendered.string() + " 2>/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        const std::string page = slurp(out / "printout-001-page-1.png");
+        EXPECT_FALSE(page.empty()) << "model " << model;
+        EXPECT_TRUE(page == slurp(rendered)) << "model " << model;
+        EXPECT_FALSE(fs::exists(out / "printout-001-page-2.png")) << "model " << model;
+    }
 }
 
 }  // namespace

@@ -89,7 +89,9 @@ void NinePin::control(std::uint8_t byte) {
     switch (byte) {
         case 0x07: ++bells_; break;
         case 0x08: x_ = x_ >= CHAR_WIDTH ? x_ - CHAR_WIDTH : 0; break;
-        case 0x09: x_ = (x_ / TAB_WIDTH + 1) * TAB_WIDTH; break;
+        case 0x09:
+            if (x_ < LINE_WIDTH) x_ = (x_ / TAB_WIDTH + 1) * TAB_WIDTH;
+            break;
         case 0x0A: case 0x0B: line_feed(spacing_); break;
         case 0x0C: form_feed(); break;
         case 0x0D: carriage_return(); break;
@@ -179,10 +181,10 @@ void NinePin::finish_params() {
 }
 
 void NinePin::graphics_byte(std::uint8_t byte) {
-    if (column_step_ == 0) return;
-    if (x_ < LINE_WIDTH)
-        for (int pin = 0; pin < GRAPHICS_PINS; ++pin)
-            if (byte & (0x80 >> pin)) strike(x_, y_ + pin * PIN_PITCH);
+    // Columns past the end of the line are lost, as on the paper.
+    if (column_step_ == 0 || x_ >= LINE_WIDTH) return;
+    for (int pin = 0; pin < GRAPHICS_PINS; ++pin)
+        if (byte & (0x80 >> pin)) strike(x_, y_ + pin * PIN_PITCH);
     x_ += column_step_;
 }
 
