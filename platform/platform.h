@@ -117,6 +117,8 @@ public:
     // What the port is connected to; none refuses every byte.
     void set_printer_sink(std::unique_ptr<PrinterSink> sink) { printer_ = std::move(sink); }
     PrinterSink* printer_sink() { return printer_.get(); }
+    // Hands the sink over, for a wrapper to be put in its place.
+    std::unique_ptr<PrinterSink> take_printer_sink() { return std::move(printer_); }
     // The bytes, unchanged, to a device or a file.
     void set_printer_path(std::string path) { printer_ = std::make_unique<FilePrinterSink>(std::move(path)); }
     // The program says which printer family it is about to send for (0
