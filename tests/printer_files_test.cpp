@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/printer/dot_pages.h"
 #include "platform/printer/nine_pin.h"
 #include "platform/printer/printer_files.h"
 #include "platform/printer/print_command.h"
+#include "platform/printer/virtual_printer.h"
 #include "test_support.h"
 
 namespace qm::printer {
@@ -166,6 +168,67 @@ TEST(PrintCommand, WordsAreSplitWithoutAShell) {
         {"", {}},
     };
     for (const auto& [line, words] : cases) EXPECT_EQ(split_command(line), words) << line;
+}
+
+// Sets environment variables for one test and puts them back after it.
+struct Environment {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void set(const std::string& name, const char* value) {
+        const char* old = std::getenv(name.c_str());
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    ~Environment() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
+        }
+    }
+};
+
+TEST(PrintoutsFolder, FollowsTheUsersDocumentsFolder) {
+    test::TempDir home("home");
+    Environment env;
+    env.set("HOME", home.path.c_str());
+    env.set("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(default_printouts_folder(), home.path.string() + "/Documents/Quillmere/Printouts");
+    fs::create_directories(home.path / ".config");
+    std::ofstream(home.path / ".config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                        << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                        << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    EXPECT_EQ(default_printouts_folder(), home.path.string() + "/Dokumente/Quillmere/Printouts");
+    // A documents folder set to the home folder itself is not taken.
+    std::ofstream(home.path / ".config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/\"\n";
+    EXPECT_EQ(default_printouts_folder(), home.path.string() + "/Documents/Quillmere/Printouts");
+    env.set("XDG_CONFIG_HOME", (home.path / "elsewhere").c_str());
+    fs::create_directories(home.path / "elsewhere");
+    std::ofstream(home.path / "elsewhere/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n";
+    EXPECT_EQ(default_printouts_folder(), "/srv/papers/Quillmere/Printouts");
+}
+
+TEST(PrintoutsFolder, PaperFollowsTheLocalesCountry) {
+    struct Case {
+        const char *all, *paper, *lang;
+        bool letter;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", true},  {nullptr, nullptr, "fr_CA.UTF-8", true},
+        {nullptr, nullptr, "en_GB.UTF-8", false}, {nullptr, nullptr, "C.UTF-8", false},
+        {nullptr, "en_US.UTF-8", "de_DE", true},  {"de_DE.UTF-8", "en_US.UTF-8", "en_US", false},
+        {nullptr, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        env.set("LC_ALL", c.all);
+        env.set("LC_PAPER", c.paper);
+        env.set("LANG", c.lang);
+        EXPECT_EQ(default_paper().width, c.letter ? LETTER_PAPER.width : A4_PAPER.width) << (c.lang ? c.lang : "-");
+    }
 }
 
 }  // namespace
