@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -168,6 +169,52 @@ TEST(PrintCommand, WordsAreSplitWithoutAShell) {
         {"", {}},
     };
     for (const auto& [line, words] : cases) EXPECT_EQ(split_command(line), words) << line;
+}
+
+TEST(VirtualPrinter, AJobEndsAfterAQuietWhileAndOnlyPrintedJobsLeaveFiles) {
+    test::TempDir dir("jobs");
+    std::vector<std::string> reports;
+    VirtualPrinterSetup setup;
+    setup.folder = (dir.path / "out").string();
+    setup.report = [&](const std::string& text) { reports.push_back(text); };
+    VirtualPrinter printer(setup);
+    auto send = [&](const bytes& stream) {
+        for (std::uint8_t b : stream) ASSERT_TRUE(printer.put(b));
+    };
+    send({0x1B, 'L', 2, 0, 0x80, 0x80});
+    printer.clock(1000);
+    EXPECT_TRUE(printer.job_pending());
+    printer.clock(1000 + VirtualPrinter::QUIET_MS - 1);
+    EXPECT_TRUE(printer.job_pending());
+    send({'x'});  // the quiet while starts again
+    printer.clock(1000 + VirtualPrinter::QUIET_MS + 10);
+    printer.clock(1000 + 2 * VirtualPrinter::QUIET_MS);
+    EXPECT_TRUE(printer.job_pending());
+    printer.clock(1000 + 2 * VirtualPrinter::QUIET_MS + 10);
+    EXPECT_FALSE(printer.job_pending());
+    ASSERT_EQ(printer.printouts(), (std::vector<std::string>{setup.folder + "/printout-001.pdf"}));
+    // Bells and line feeds only: nothing on paper, no file.
+    send({0x07, 0x0A, 0x0D});
+    printer.flush();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(setup.folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"printout-001-page-1.png", "printout-001.pdf"}));
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST(VirtualPrinter, NowhereToPrintIsAPrinterThatIsNotReady) {
+    test::TempDir dir("nowhere");
+    dir.file("a-file");
+    std::vector<std::string> reports;
+    VirtualPrinterSetup setup;
+    setup.folder = (dir.path / "a-file" / "out").string();
+    setup.report = [&](const std::string& text) { reports.push_back(text); };
+    VirtualPrinter printer(setup);
+    EXPECT_FALSE(printer.put('x'));
+    EXPECT_FALSE(printer.job_pending());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(setup.folder), std::string::npos);
 }
 
 // Sets environment variables for one test and puts them back after it.
