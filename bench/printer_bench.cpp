@@ -11,7 +11,7 @@
 #include "platform/printer/nine_pin.h"
 #include "platform/printer/printer_files.h"
 #include "print/screen_dump.h"
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace {
 

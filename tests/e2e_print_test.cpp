@@ -37,7 +37,7 @@ TEST(PrintRun, PrintScreenSendsTheChosenFamilysDumpAndEscapeSendsNothing) {
 
     // Escape at the ready prompt: nothing printed, the print menu again.
     RunResult r = run_printing(disk, printer, PRINT_MENU + "Enter Esc", "--screen-dump " + screen.string());
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(printer));
     const std::string shown = slurp(screen);
     int menu_pixels = 0;
@@ -47,14 +47,14 @@ TEST(PrintRun, PrintScreenSendsTheChosenFamilysDumpAndEscapeSendsNothing) {
 
     // The default model prints the Epson-type dump.
     r = run_printing(disk, printer, PRINT_MENU + "Enter Space");
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
     std::string sent = slurp(printer);
     EXPECT_EQ(sent.size(), 48430u);
     EXPECT_EQ(sent.substr(0, 8), std::string("\x07\x0A\x0D\x1B\x41\x08\x0A\x0D", 8));
 
     // "select printer", the Tandy DMP 130A, then "print screen".
     r = run_printing(disk, printer, PRINT_MENU + "Space Enter Down*7 Enter Enter Space");
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
     sent = slurp(printer);
     EXPECT_EQ(sent.substr(0, 5), std::string("\x0A\x0A\x0D\x1B\x21", 5));
     EXPECT_EQ(sent.substr(sent.size() - 8), std::string("\x07\x0A\x0D\x1B\x41\x0C\x1B\x32", 8));
@@ -80,7 +80,7 @@ TEST(PrintRun, AReadOnlyProgramDiskRemembersTheChoiceInTheUsersFolder) {
     fs::permissions(disk / "prt.dat", read_only);
     const fs::path printer = work_dir() / "printer.bin";
     RunResult r = run_printing(disk, printer, PRINT_MENU + "Space Enter Down*4 Enter");
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(disk / "prt.dat"), std::string("\x02\x00", 2));
     EXPECT_EQ(slurp(config / "quillmere" / "prt.dat"), std::string("\x04\x00", 2));
     r = run_printing(disk, printer, PRINT_MENU + "Enter Space");
@@ -102,6 +102,17 @@ std::vector<std::string> files_in(const fs::path& dir) {
     return names;
 }
 
+// run_program with arguments that may hold blanks, each passed as it is.
+RunResult run_with(const std::vector<std::string>& args, const std::string& keys) {
+    const fs::path dir = work_dir();
+    std::ofstream(dir / "keys.txt") << keys;
+    std::vector<std::string> all = split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
+                                              program_dir() + " --drive A=" + dir.string() + " --printouts " +
+                                              (dir / "printouts").string());
+    all.insert(all.end(), args.begin(), args.end());
+    return spawn_program(all);
+}
+
 // A picture with a caption, printed: the editor, a cow, "write", "print".
 const std::string PRINT_A_COW =
     "Enter \"s\" Enter Enter \"cow\" Enter Enter \"w\" Enter \"A cow\" Esc \"p\" Enter Enter Space ";
@@ -112,7 +123,7 @@ TEST(VirtualPrinterRun, AJobEndsAfterAQuietWhileAndAtTheEnd) {
     // Two prints with a pause between them make two jobs; two without a
     // pause one job of two sheets.
     RunResult r = run_program("--paper a4 1", PRINT_A_COW + "Wait:5 Enter Space Enter Space");
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(files_in(out), (std::vector<std::string>{"printout-001-page-1.png", "printout-001.pdf",
                                                        "printout-002-page-1.png", "printout-002-page-2.png",
                                                        "printout-002.pdf"}));
@@ -129,17 +140,17 @@ TEST(VirtualPrinterRun, ThePrintCommandGetsThePdfAndItsFailureIsOnlyReported) {
     fs::remove_all(got);
     fs::create_directories(got);
     // cp -t "DIR" PDF: the path is the last argument, passed as it is.
-    RunResult r = run_program("--print-command 'cp -t \"" + got.string() + "\"' 1 2>&1", PRINT_A_COW);
-    EXPECT_EQ(r.status, 0) << r.out;
+    RunResult r = run_with({"--print-command", "cp -t \"" + got.string() + "\"", "1"}, PRINT_A_COW);
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(files_in(got), (std::vector<std::string>{"printout-001.pdf"}));
     EXPECT_EQ(slurp(got / "printout-001.pdf"), slurp(out / "printout-001.pdf"));
 
-    r = run_program("--print-command false 1 2>&1", PRINT_A_COW);
+    r = run_program("--print-command false 1", PRINT_A_COW);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("the print command false ended with status 1"), std::string::npos) << r.out;
-    r = run_program("--print-command no-such-print-command 1 2>&1", PRINT_A_COW);
+    EXPECT_NE(r.err.find("the print command false ended with status 1"), std::string::npos) << r.err;
+    r = run_program("--print-command no-such-print-command 1", PRINT_A_COW);
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("could not start"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("could not start"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(out / "printout-003.pdf"));
 }
 
@@ -163,10 +174,10 @@ TEST(VirtualPrinterRun, EveryModelPrintsWithItsFamilysCommandSet) {
         const std::string keys = "Enter \"s\" Enter Enter \"cow\" Enter Enter \"p\" Enter Space Enter Down*" +
                                  tag + " Enter Enter Space";
         RunResult r = run_program("--program-dir " + disk.string() + " --printouts " + out.string() + " --paper a4 1", keys);
-        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_EQ(r.status, 0) << r.err;
         // The same picture's raw bytes, rendered by the stand-alone printer.
         r = run_program("--program-dir " + disk.string() + " --printer " + raw.string() + " 1", keys);
-        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_EQ(r.status, 0) << r.err;
         const fs::path rendered = work_dir() / ("rendered-" + tag + ".png");
         const std::string cmd = std::string(QUILLMERE_PRINTER_BIN) + " --paper a4 --family " + families[model] + " " +
                                 raw.string() + " " + rendered.string() + " 2>/dev/null";
