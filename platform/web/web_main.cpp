@@ -1,20 +1,28 @@
 // The browser build's main(): the page has chosen the scene set (and, for
 // tests, a key script on a virtual clock); the program disk is packed into
-// the build at /data and drives A: to D: are folders of the browser's
-// storage under /drives.
+// the build at /data, drives A: to D: are folders of the browser's storage
+// under /drives and the user's copies of program-disk files are kept in
+// /settings; the printer port leads to the browser's printer.
 #include <emscripten.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "core/program.h"
 #include "platform/key_script.h"
 #include "platform/web/web_platform.h"
-#include "core/program.h"
+#include "platform/web/web_printer.h"
 
 namespace {
 
 EM_JS(int, js_scene_set, (), { return Module.qmPage.sceneSet(); });
+// Letter paper where the browser's language is of the US or Canada, A4
+// elsewhere.
+EM_JS(int, js_letter_paper, (), { return Module.qmPage.letterPaper() ? 1 : 0; });
 EM_JS(int, js_virtual_clock, (), { return Module.qmPage.virtualClock() ? 1 : 0; });
 // The test's key script: its length in bytes, or -1 when there is none.
 EM_JS(int, js_key_script_length, (), {
@@ -26,12 +34,30 @@ EM_JS(void, js_program_ended, (int status, const char* text), {
     Module.qmPage.programEnded(status, UTF8ToString(text));
 });
 
+// The program disk packed into the build is read-only, as a diskette
+// would be: files the program changes there (its printer choice) are kept
+// as the user's own copies in the browser's storage.
+void protect_program_disk(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        const std::string path = dir + "/" + e->d_name;
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(path.c_str(), 0444);
+    }
+    ::closedir(d);
+}
+
 }  // namespace
 
 int main() {
     const bool virtual_clock = js_virtual_clock() != 0;
     auto platform = std::make_unique<qm::WebPlatform>(virtual_clock);
+    protect_program_disk("/data");
     platform->set_program_dir("/data");
+    platform->files_mut().set_user_program_dir("/settings");
+    platform->set_printer_sink(
+        std::make_unique<qm::WebPrinter>(js_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER));
     for (int d = 1; d <= 4; ++d)
         platform->files_mut().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
 
@@ -53,6 +79,7 @@ int main() {
 
     auto program = std::make_unique<qm::Program>(*platform);
     const int status = qm::program_main(*program, {std::to_string(js_scene_set())});
+    platform->flush_printer();
     js_program_ended(status, platform->stdout_text().c_str());
     return status;
 }

@@ -153,7 +153,8 @@
   // starts; a change is written through file by file, so two pages of the
   // program open at once never undo each other's saves.
   const DRIVES = '/drives';
-  const KEPT = /^\/drives\/[A-D]\/[^/]+$/;
+  const SETTINGS = '/settings';  // the user's copies of program-disk files
+  const KEPT = /^\/(drives\/[A-D]|settings)\/[^/]+$/;
   let database = null;
   function openDatabase() {
     return new Promise((resolve, reject) => {
@@ -180,12 +181,13 @@
     const FS = Module.FS;
     FS.mkdir(DRIVES);
     for (const letter of 'ABCD') FS.mkdir(DRIVES + '/' + letter);
+    FS.mkdir(SETTINGS);
     Module.addRunDependency('drives');
     openDatabase()
       .then((db) => { database = db; return readDrives(db); })
       .then((files) => {
         for (const [name, data] of files) {
-          // Only plain files of the four drives.
+          // Only plain files of the four drives and the settings.
           if (typeof name !== 'string' || !KEPT.test(name) || !(data instanceof Uint8Array)) continue;
           try {
             FS.writeFile(name, data);
@@ -223,6 +225,29 @@
         resolve(0);
       };
     });
+  }
+
+  // ---- the printer: each sheet an image at its paper's size in #printout,
+  // shown only when printing; the end of a job opens the print dialog.
+  const printout = document.getElementById('printout');
+  const pageStyle = document.createElement('style');
+  document.head.appendChild(pageStyle);
+  let sheets = [];
+  let printing = Promise.resolve();
+
+  function sheetImage(grey, width, height) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const c = canvas.getContext('2d');
+    const image = c.createImageData(width, height);
+    const rgba = image.data;
+    for (let i = 0, j = 0; i < grey.length; ++i, j += 4) {
+      rgba[j] = rgba[j + 1] = rgba[j + 2] = grey[i];
+      rgba[j + 3] = 255;
+    }
+    c.putImageData(image, 0, 0);
+    return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
   }
 
   // ---- what the program calls.
@@ -299,9 +324,41 @@
       this.ended = status;
       const url = new URL(location.href);
       url.searchParams.delete('set');
-      location.replace(url.toString());
+      // A printout still on its way is printed first.
+      printing.then(() => location.replace(url.toString()));
     },
     commit(paths) { return writeThrough(paths); },
+    printBegin() {
+      for (const img of printout.querySelectorAll('img')) URL.revokeObjectURL(img.src);
+      printout.replaceChildren();
+      sheets = [];
+    },
+    printSheet(ptr, width, height, inchesWide, inchesLong) {
+      const grey = Module.HEAPU8.slice(ptr, ptr + width * height);
+      pageStyle.textContent = `@page { size: ${inchesWide}in ${inchesLong}in; margin: 0; }`;
+      sheets.push(sheetImage(grey, width, height).then((blob) => {
+        const img = document.createElement('img');
+        img.alt = 'Printed sheet';
+        img.style.width = inchesWide + 'in';
+        img.style.height = inchesLong + 'in';
+        img.src = URL.createObjectURL(blob);
+        return img;
+      }));
+    },
+    printEnd(count) {
+      if (!count) return;
+      const pending = sheets;
+      printing = printing.then(async () => {
+        const images = await Promise.all(pending);
+        printout.replaceChildren(...images);
+        await Promise.all(images.map((img) => img.decode().catch(() => {})));
+        this.printJobs += 1;
+        // Out of the program's way: the dialog holds the page while open.
+        await new Promise((resolve) => setTimeout(() => { window.print(); resolve(); }, 0));
+      });
+    },
+    printJobs: 0,
+    letterPaper() { return /-(US|CA)$/i.test(navigator.language || ''); },
     sceneSet() { return Number(set); },
     virtualClock() { return params.get('clock') === 'virtual'; },
     keyScript() { return typeof window.quillmereKeys === 'string' ? window.quillmereKeys : null; },

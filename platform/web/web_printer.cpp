@@ -1,0 +1,66 @@
+#include "platform/web/web_printer.h"
+
+#include <emscripten.h>
+
+namespace qm {
+
+namespace {
+
+EM_JS(void, js_print_begin, (), { Module.qmPage.printBegin(); });
+// One sheet: grey bytes (255 paper white), its size in pixels and inches.
+EM_JS(void, js_print_sheet, (const std::uint8_t* grey, int width, int height, double inches_wide, double inches_long), {
+    Module.qmPage.printSheet(grey, width, height, inches_wide, inches_long);
+});
+EM_JS(void, js_print_end, (int sheets), { Module.qmPage.printEnd(sheets); });
+
+}  // namespace
+
+WebPrinter::WebPrinter(printer::Paper paper)
+    : renderer_([this](const printer::RasterPage& page) { page_done(page); }),
+      printer_(renderer_, paper, printer::Family::EPSON) {}
+
+WebPrinter::~WebPrinter() { flush(); }
+
+void WebPrinter::family_hint(int family) {
+    if (family >= 0 && family <= 2) printer_.set_family(static_cast<printer::Family>(family));
+}
+
+bool WebPrinter::put(std::uint8_t byte) {
+    if (!job_open_) {
+        job_open_ = true;
+        sheets_ = 0;
+        js_print_begin();
+    }
+    active_ = true;
+    printer_.put(byte);
+    return true;
+}
+
+void WebPrinter::clock(std::int64_t now_ms) {
+    if (active_ || !clock_known_) {
+        active_ = false;
+        clock_known_ = true;
+        last_active_ms_ = now_ms;
+        return;
+    }
+    if (job_open_ && now_ms - last_active_ms_ >= QUIET_MS) end_job();
+}
+
+void WebPrinter::flush() {
+    if (job_open_) end_job();
+}
+
+void WebPrinter::page_done(const printer::RasterPage& page) {
+    ++sheets_;
+    js_print_sheet(page.grey.data(), page.width, page.height,
+                   static_cast<double>(page.paper.width) / printer::UNITS_PER_INCH_X,
+                   static_cast<double>(page.paper.length) / printer::UNITS_PER_INCH_Y);
+}
+
+void WebPrinter::end_job() {
+    printer_.end_job();
+    job_open_ = false;
+    js_print_end(sheets_);
+}
+
+}  // namespace qm

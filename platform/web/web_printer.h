@@ -1,0 +1,46 @@
+// The browser's printer: the nine-pin emulator behind the printer port, its
+// sheets rendered at print resolution and handed to the page, which turns
+// them into images and opens the browser's print dialog on them (where
+// "Save as PDF" is offered too).
+//
+// A job starts with the first byte and ends when the port has been quiet
+// for a while of the program's clock (as on the desktop's virtual printer).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/printer/dot_pages.h"
+#include "platform/printer/nine_pin.h"
+#include "platform/printer_port.h"
+
+namespace qm {
+
+class WebPrinter : public PrinterSink {
+public:
+    static constexpr std::int64_t QUIET_MS = 4000;
+
+    explicit WebPrinter(printer::Paper paper);
+    ~WebPrinter() override;
+    WebPrinter(const WebPrinter&) = delete;
+    WebPrinter& operator=(const WebPrinter&) = delete;
+
+    bool put(std::uint8_t byte) override;
+    void flush() override;
+    void clock(std::int64_t now_ms) override;
+    void family_hint(int family) override;
+    bool job_pending() const override { return job_open_; }
+
+private:
+    void page_done(const printer::RasterPage& page);
+    void end_job();
+
+    printer::PageRenderer renderer_;
+    printer::NinePin printer_;
+    bool job_open_ = false;
+    int sheets_ = 0;
+    bool active_ = false;
+    bool clock_known_ = false;
+    std::int64_t last_active_ms_ = 0;
+};
+
+}  // namespace qm
