@@ -15,8 +15,9 @@ clang-format --dry-run -Werror $files || status=1
 
 [ -f build/release/compile_commands.json ] || cmake --preset release >/dev/null
 echo "clang-tidy:"
-# The fuzz targets are compiled only by the fuzz preset; the tidy run reads
-# the optimised build's compile commands.
-git ls-files '*.cpp' | grep -v '^tests/fuzz/' |
+# The fuzz targets are compiled only by the fuzz preset and the browser
+# front end only by the web preset; the tidy run reads the optimised build's
+# compile commands.
+git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^platform/web/' |
   xargs -P "$jobs" -n 4 clang-tidy -p build/release --quiet || status=1
 exit $status
