@@ -178,6 +178,8 @@
     });
   }
   function mountDrives() {
+    // Ask the browser to keep the drives even when it runs short of room.
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     const FS = Module.FS;
     FS.mkdir(DRIVES);
     for (const letter of 'ABCD') FS.mkdir(DRIVES + '/' + letter);
