@@ -77,7 +77,7 @@ test('two pages of the program open at once keep both their saves', { timeout: 9
     await second.bringToFront();
     for (const key of ['Enter', 's', 'Enter', 'Enter', 'p', 'i', 'g', 'Enter', 'Enter', 's', 'Enter', 'a', 'Enter', 'p', 'i', 'g', 'Enter', ' '])
       await second.keyboard.press(key);
-    await settle(second, { blocked: true });
+    await settle(second);
     assert.deepEqual(await listing(second, 'A'), ['pig.fmp']);
     const third = await browser.newPage();
     await playInPage(third, server.url, 1, 'Wait:1');

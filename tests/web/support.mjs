@@ -136,17 +136,17 @@ export async function openLive(page, base, set) {
   await settle(page);
 }
 
-// Waits until every typed key is taken and the screen has not changed for
-// a while; with blocked, until the program also waits for a key without a
-// time limit (not in the middle of a save).
-export async function settle(page, { quietMs = 400, blocked = false } = {}) {
-  await page.waitForFunction(async ([quiet, block]) => {
+// Waits until the program is idle: every typed key taken, the screen
+// unchanged for a while, and the program waiting for a key all that while
+// (not in the middle of a tone, a pause or a save).
+export async function settle(page, quietMs = 400) {
+  await page.waitForFunction(async (quiet) => {
     const q = window.quillmere;
-    if (q.pending() > 0 || (block && !q.blocked)) return false;
-    const frames = q.frames;
+    if (q.pending() > 0) return false;
+    const frames = q.frames, waits = q.waits;
     await new Promise((r) => setTimeout(r, quiet));
-    return q.pending() === 0 && q.frames === frames && (!block || q.blocked);
-  }, [quietMs, blocked], { timeout: 60000, polling: 50 });
+    return q.pending() === 0 && q.frames === frames && (q.blocked || q.waits > waits);
+  }, quietMs, { timeout: 60000, polling: 50 });
 }
 
 // The live video memory.

@@ -262,6 +262,7 @@
     keysAt: 0,
     firstWaitAt: 0,
     blocked: false,  // waiting for a key without a time limit
+    waits: 0,  // times the program has waited for a key
     output: '',
     soundLog: [],
     played: 0,  // sounds that reached Web Audio
@@ -281,6 +282,7 @@
     waitKeys(ms) {
       // The first wait for a key without a time limit: the main menu is up.
       if (ms < 0 && !this.firstWaitAt) this.firstWaitAt = performance.now();
+      this.waits += 1;
       return new Promise((resolve) => {
         if (queue.length) { resolve(); return; }
         let timer = null;
