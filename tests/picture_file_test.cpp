@@ -512,10 +512,10 @@ TEST(LoadOldPictureMessage, NamesTheFileWithoutItsPadding) {
     Program p(platform);
     test::install_fixture_font(p);
     platform.pull = [&] { fs::remove_all(drive); };
-    std::vector<ScriptItem> items;
+    KeyScript keys;
     std::string error;
-    ASSERT_TRUE(parse_key_script(R"("a" Enter)", items, error));
-    platform.set_script(std::move(items));
+    ASSERT_TRUE(parse_key_script(R"("a" Enter)", keys, error));
+    platform.set_script(std::move(keys));
     EXPECT_THROW(load_old_picture(p, 1), ProgramEnd);  // the message waits for a key
 
     test::Machine expected;
