@@ -24,14 +24,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Drive A: of the fuzzer, removed when it ends.
+struct Drive {
+    fs::path path = fs::temp_directory_path() / ("qm-fuzz-picture-resave-" + std::to_string(::getpid()));
+    Drive() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Drive() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
 const fs::path& drive() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("qm-fuzz-picture-resave-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static const Drive d;
+    return d.path;
 }
 
 // One machine per scene set, its graphics loaded once.

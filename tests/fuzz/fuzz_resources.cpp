@@ -24,14 +24,22 @@ namespace fs = std::filesystem;
 const char* const FIXED_FILES[] = {"pointer.dat", "letters.cap", "letters.alf", "numerals.num",
                                    "punc.pnc",    "char_sq.dat", "z.dat"};
 
+// A copy of the real program disk, removed when the fuzzer ends.
+struct Disk {
+    fs::path path = fs::temp_directory_path() / ("qm-fuzz-resources-" + std::to_string(::getpid()));
+    Disk() {
+        fs::remove_all(path);
+        fs::copy(QUILLMERE_SOURCE_DIR "/data", path);
+    }
+    ~Disk() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
 const fs::path& disk() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("qm-fuzz-resources-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::copy(QUILLMERE_SOURCE_DIR "/data", d);
-        return d;
-    }();
-    return dir;
+    static const Disk d;
+    return d.path;
 }
 
 }  // namespace
