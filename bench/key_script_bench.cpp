@@ -49,7 +49,8 @@ void BM_RepeatedKeyPlaysInConstantMemory(benchmark::State& state) {
         grown = std::max(grown, play(platform, count, before));
     }
     state.counters["heap_growth_bytes"] = static_cast<double>(grown);
-    state.counters["keys"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["keys"] =
+        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate);
     // A machine and a one-token script, whatever the count.
     if (grown > 64 * 1024) state.SkipWithError("the heap grows with the repeat count");
 }

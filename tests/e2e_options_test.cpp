@@ -4,8 +4,9 @@
 namespace qm::e2e {
 namespace {
 
-// Runs a shell command line; its status and what it wrote to standard
-// output and standard error.
+// Runs a shell command line (to choose the working folder and the
+// environment); its status and what it wrote to standard output and
+// standard error, together.
 RunResult run_shell(const std::string& cmd) {
     RunResult r;
     FILE* pipe = ::popen((cmd + " 2>&1 </dev/null").c_str(), "r");
@@ -20,7 +21,9 @@ RunResult run_shell(const std::string& cmd) {
 
 TEST(EndToEndOptions, KeyScriptsThatCannotBePlayedEndWithStatusOneAndSayWhy) {
     const fs::path dir = work_dir();
-    struct Case { std::string args, keys, message; };
+    struct Case {
+        std::string args, keys, message;
+    };
     const Case cases[] = {
         {"--keys " + dir.string() + " 1", "", "the key script " + dir.string() + " is a folder"},
         {"--keys " + (dir / "none.txt").string() + " 1", "", "cannot read key script"},
@@ -28,9 +31,9 @@ TEST(EndToEndOptions, KeyScriptsThatCannotBePlayedEndWithStatusOneAndSayWhy) {
     };
     for (const auto& c : cases) {
         // The later --keys takes the place of the script run_program gives.
-        RunResult r = run_program(c.args + " 2>&1", c.keys);
+        RunResult r = run_program(c.args, c.keys);
         EXPECT_EQ(r.status, 1) << c.args;
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
 }
 
@@ -41,10 +44,10 @@ TEST(EndToEndOptions, ARelativeDataHomeIsIgnored) {
     fs::remove_all(dir / relative);
     std::ofstream(dir / "keys.txt") << "Esc";
     // Drives C: and D: take their default folders.
-    RunResult r = run_shell("cd " + dir.string() + " && env HOME=" + (dir / "home").string() +
-                            " XDG_DATA_HOME=" + relative + "/data " + QUILLMERE_BIN + " --headless --keys " +
-                            (dir / "keys.txt").string() + " --program-dir " + program_dir() + " --drive A=" +
-                            dir.string() + " --drive B=" + dir.string() + " 1");
+    RunResult r =
+        run_shell("cd " + dir.string() + " && env HOME=" + (dir / "home").string() + " XDG_DATA_HOME=" + relative +
+                  "/data " + QUILLMERE_BIN + " --headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
+                  program_dir() + " --drive A=" + dir.string() + " --drive B=" + dir.string() + " 1");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(fs::is_directory(dir / "home/.local/share/quillmere/C"));
     EXPECT_TRUE(fs::is_directory(dir / "home/.local/share/quillmere/D"));

@@ -2,17 +2,16 @@
 // accepts is played through to the end, and must play exactly as many keys
 // and waits as it says; a short one is then played through the whole
 // program, as `quillmere --headless --keys` would, on drives of their own.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "core/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_script.h"
-#include "shell/program.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
@@ -23,23 +22,15 @@ constexpr std::uint64_t PLAY_LIMIT = 100000;
 // Scripts up to this many keys also run the program.
 constexpr std::uint64_t PROGRAM_LIMIT = 400;
 
-// The fuzzer's folder, removed when it ends.
-struct Folder {
-    fs::path path = fs::temp_directory_path() / ("qm-fuzz-key-script-" + std::to_string(::getpid()));
-    Folder() {
-        fs::remove_all(path);
-        fs::create_directories(path / "A");
-        fs::create_directories(path / "B");
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
-const Folder& folder() {
-    static const Folder f;
-    return f;
+// The fuzzer's drives, removed when it ends.
+const fs::path& folder() {
+    static const qm::fuzz::ScratchFolder scratch("qm-fuzz-key-script");
+    static const fs::path dir = [] {
+        fs::create_directories(scratch.path / "A");
+        fs::create_directories(scratch.path / "B");
+        return scratch.path;
+    }();
+    return dir;
 }
 
 }  // namespace
@@ -69,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (total > PROGRAM_LIMIT) return 0;
     qm::HeadlessPlatform platform;
     platform.set_program_dir(QUILLMERE_SOURCE_DIR "/data");
-    platform.files_mut().set_drive(1, (folder().path / "A").string());
-    platform.files_mut().set_drive(2, (folder().path / "B").string());
-    platform.set_printer_path((folder().path / "printer.out").string());
+    platform.files_mut().set_drive(1, (folder() / "A").string());
+    platform.files_mut().set_drive(2, (folder() / "B").string());
+    platform.set_printer_path((folder() / "printer.out").string());
     platform.set_script(std::move(script));
     qm::Program program(platform);
     try {

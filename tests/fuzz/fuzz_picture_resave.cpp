@@ -12,34 +12,29 @@
 #include <memory>
 #include <string>
 
+#include "core/disk.h"
+#include "core/program.h"
 #include "picture/picture_file.h"
 #include "platform/headless/headless_platform.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
+#include "screen/images.h"
 #include "screen/raster.h"
-#include "shell/program.h"
 #include "shell/resources.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Drive A: of the fuzzer, removed when it ends.
-struct Drive {
-    fs::path path = fs::temp_directory_path() / ("qm-fuzz-picture-resave-" + std::to_string(::getpid()));
-    Drive() {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~Drive() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 const fs::path& drive() {
-    static const Drive d;
-    return d.path;
+    static const qm::fuzz::ScratchFolder folder("qm-fuzz-picture-resave");
+    static const fs::path dir = [] {
+        const fs::path& d = folder.path;
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
 }
 
 // One machine per scene set, its graphics loaded once.

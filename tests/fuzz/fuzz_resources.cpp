@@ -10,12 +10,15 @@
 #include <fstream>
 #include <string>
 
+#include "core/disk.h"
+#include "core/program.h"
 #include "platform/headless/headless_platform.h"
 #include "scene/objects.h"
+#include "screen/images.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/program.h"
 #include "shell/resources.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
@@ -24,22 +27,14 @@ namespace fs = std::filesystem;
 const char* const FIXED_FILES[] = {"pointer.dat", "letters.cap", "letters.alf", "numerals.num",
                                    "punc.pnc",    "char_sq.dat", "z.dat"};
 
-// A copy of the real program disk, removed when the fuzzer ends.
-struct Disk {
-    fs::path path = fs::temp_directory_path() / ("qm-fuzz-resources-" + std::to_string(::getpid()));
-    Disk() {
-        fs::remove_all(path);
-        fs::copy(QUILLMERE_SOURCE_DIR "/data", path);
-    }
-    ~Disk() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-};
-
 const fs::path& disk() {
-    static const Disk d;
-    return d.path;
+    static const qm::fuzz::ScratchFolder folder("qm-fuzz-resources");
+    static const fs::path dir = [] {
+        const fs::path& d = folder.path;
+        fs::copy(QUILLMERE_SOURCE_DIR "/data", d);
+        return d;
+    }();
+    return dir;
 }
 
 }  // namespace
