@@ -69,6 +69,18 @@ TEST_F(LinkedDrive, NoLinkIsListedReadOrWrittenThrough) {
     EXPECT_EQ(entries(outside), std::set<std::string>{"secret.fmp"});
 }
 
+TEST_F(LinkedDrive, AFileWithAnotherNameOutsideIsReadButNeverWrittenInPlace) {
+    fs::create_hard_link(outside / "secret.fmp", a / "hard.fmp");
+    const auto listed = files.find_files(1, "fmp");
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), (std::set<std::string>{"HARD    ", "REAL    "}));
+    EXPECT_GT(files.open_read("A:hard.fmp"), 0);
+    EXPECT_EQ(files.create("A:hard.fmp"), -1);
+    // A save gives the drive's name a file of its own.
+    EXPECT_EQ(write_picture(m.program, "A:hard.fmp"), 1);
+    EXPECT_EQ(read(outside / "secret.fmp"), "Farm outside");
+    EXPECT_EQ(read(a / "hard.fmp").substr(0, 4), "Farm");
+}
+
 TEST_F(LinkedDrive, ASaveNeverFollowsALeftoverTemporaryName) {
     // Names an earlier save wrote its new copy under, now links out.
     link("cow.$$$", "../outside/secret.fmp");
