@@ -67,13 +67,13 @@ int main() {
             std::string text(static_cast<std::size_t>(length) + 1, '\0');
             js_key_script(text.data(), length + 1);
             text.resize(static_cast<std::size_t>(length));
-            std::vector<qm::ScriptItem> items;
+            qm::KeyScript script;
             std::string error;
-            if (!qm::parse_key_script(text, items, error)) {
+            if (!qm::parse_key_script(text, script, error)) {
                 js_program_ended(1, error.c_str());
                 return 1;
             }
-            platform->set_script(std::move(items));
+            platform->set_script(std::move(script));
         }
     }
 

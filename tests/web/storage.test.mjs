@@ -18,7 +18,7 @@ const save = '"s" Enter "a" Enter "farm" Enter Space ';
 const load = 'Enter "l" Enter "a" Enter Wait:1';
 
 async function listing(page, drive) {
-  return page.evaluate((d) => window.Module.FS.readdir('/drives/' + d).filter((n) => !n.startsWith('.')).sort(), drive);
+  return page.evaluate((d) => window.Module.FS.readdir('/drives/' + d).filter((n) => n !== '.' && n !== '..').sort(), drive);
 }
 
 async function fileInPage(page, name) {
