@@ -4,7 +4,8 @@
 set -e
 packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3-pil python3-numpy fonts-noto-color-emoji librsvg2-bin
-  clang libclang-rt-14-dev"
+  clang libclang-rt-14-dev
+  xvfb xdotool openbox x11-apps x11-utils imagemagick"  # the desktop front end's tests in a real window
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -68,7 +68,7 @@ struct DesktopPlatform::Impl {
     Uint64 audio_until = 0;  // SDL ticks when the queued sound ends
     void* alsa = nullptr;
     bool fullscreen = false;
-    SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200};
+    SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200};  // x, y: where it opens
     int speaker_hz = 0;
     KeyTranslator keys;
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(320 * 200);
@@ -109,11 +109,32 @@ struct DesktopPlatform::Impl {
 
     // Covers the whole display: borderless, at its corner, at its size.
     void cover_display() {
-        const SDL_Rect b = display_bounds();
         SDL_SetWindowBordered(window, SDL_FALSE);
+        place_on_display();
+        SDL_RaiseWindow(window);
+        corrections = MAX_CORRECTIONS;
+    }
+
+    void place_on_display() {
+        const SDL_Rect b = display_bounds();
         SDL_SetWindowPosition(window, b.x, b.y);
         SDL_SetWindowSize(window, b.w, b.h);
-        SDL_RaiseWindow(window);
+    }
+
+    // A window manager may place the window while it still allows for the
+    // frame just taken away; a full-screen window that has moved or shrunk
+    // since is put back, a few times at most so as never to fight it.
+    static constexpr int MAX_CORRECTIONS = 3;
+    int corrections = 0;
+    void keep_covering() {
+        if (!fullscreen || corrections <= 0) return;
+        const SDL_Rect b = display_bounds();
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        if (x == b.x && y == b.y && w == b.w && h == b.h) return;
+        --corrections;
+        place_on_display();
     }
 
     void make_renderer() {
@@ -236,11 +257,15 @@ void DesktopPlatform::present() {
 void DesktopPlatform::toggle_display() {
     Impl& m = *impl_;
     if (m.fullscreen) {
+        // Back to the window's last size, centred: a window manager that
+        // counts the position from the frame would otherwise walk it
+        // across the display one title bar at a time.
+        int index = SDL_GetWindowDisplayIndex(m.window);
+        if (index < 0) index = 0;
         SDL_SetWindowBordered(m.window, SDL_TRUE);
         SDL_SetWindowSize(m.window, m.windowed.w, m.windowed.h);
-        SDL_SetWindowPosition(m.window, m.windowed.x, m.windowed.y);
+        SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED_DISPLAY(index), SDL_WINDOWPOS_CENTERED_DISPLAY(index));
     } else {
-        SDL_GetWindowPosition(m.window, &m.windowed.x, &m.windowed.y);
         SDL_GetWindowSize(m.window, &m.windowed.w, &m.windowed.h);
         m.cover_display();
     }
@@ -256,6 +281,8 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
             // Shown, uncovered, resized or moved to another display: the
             // picture is drawn again at once.
             if (ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && impl_->fullscreen) impl_->cover_display();
+            if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                impl_->keep_covering();
             impl_->shown = false;
             break;
         case SDL_DISPLAYEVENT:
