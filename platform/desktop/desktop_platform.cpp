@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/desktop/frame.h"
 #include "platform/desktop/key_translation.h"
 
 namespace qm {
@@ -25,19 +26,6 @@ constexpr int TITLE_BAR = 40;
 // How long after its last sound the audio device is paused, so that it
 // stops waking the processor.
 constexpr Uint64 AUDIO_TAIL_MS = 50;
-
-// Each CGA pixel is 5:6 on a 4:3 monitor: the largest whole-number scale
-// per axis near that shape that fits width x height.
-void pixel_scale(int width, int height, int& sx, int& sy) {
-    sx = sy = 1;
-    for (int k = 1; k <= 20; ++k) {
-        const int ky = static_cast<int>(std::lround(1.2 * k));
-        if (320 * k <= width && 200 * ky <= height) {
-            sx = k;
-            sy = ky;
-        }
-    }
-}
 
 // The sound library, when the host's audio goes through it, reports every
 // missing card on standard error; those lines tell a user nothing. It is
@@ -60,6 +48,10 @@ bool video_state_differs(const VideoState& a, const VideoState& b) {
 
 struct DesktopPlatform::Impl {
     SDL_Window* window = nullptr;
+    // The picture is drawn into the window's own image when it has one of
+    // 32-bit pixels, else through an SDL renderer.
+    bool own_image = false;
+    SDL_Surface* image = nullptr;  // the window's image last drawn into
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_AudioDeviceID audio = 0;
@@ -137,18 +129,75 @@ struct DesktopPlatform::Impl {
         place_on_display();
     }
 
-    void make_renderer() {
-        // A 320 x 200 picture needs no graphics card: SDL's own software
-        // renderer, drawing straight into the window's image, starts fastest
-        // and in the least memory. SDL_RENDER_DRIVER may ask for another;
-        // any renderer SDL can make is the fallback.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (!std::getenv("SDL_RENDER_DRIVER")) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    // Chooses how to draw; false when there is no way.
+    bool choose_drawing() {
+        // A 320 x 200 picture needs no graphics card: the window's own image,
+        // shared with the display server, starts fastest, in the least
+        // memory, and lets a change be sent alone. SDL_RENDER_DRIVER may ask
+        // for a renderer instead; any renderer SDL can make is the fallback.
+        const bool renderer_asked = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+        if (!renderer_asked) {
+            SDL_Surface* s = SDL_GetWindowSurface(window);
+            own_image = s && s->format->BytesPerPixel == 4;
+            if (own_image) return true;
+        }
+        return make_renderer(renderer_asked);
+    }
+
+    bool make_renderer(bool asked) {
+        own_image = false;
+        if (!asked) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!renderer && std::getenv("SDL_RENDER_DRIVER"))
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer && asked) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (renderer)
             texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+        return renderer && texture;
+    }
+
+    // Draws into the window's image what changed since shown_video, or all
+    // of it; false when the window has no image now.
+    bool draw_own_image(const VideoMemory& video, const VideoState& state, bool only_changes) {
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        if (!s || s->format->BytesPerPixel != 4) return false;
+        // A new image (the window was resized) is drawn whole.
+        if (s != image) only_changes = false;
+        image = s;
+        const Placement at = place_picture(s->w, s->h);
+        std::uint32_t colours[4];
+        for (int v = 0; v < 4; ++v) {
+            const std::uint32_t c = pixel_colour(state, v);
+            colours[v] = SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                    static_cast<Uint8>(c));
+        }
+        const FrameBuffer frame{static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+        if (!only_changes) {
+            // The border shows the background colour, as on the monitor.
+            fill_frame(frame, colours[0]);
+            draw_picture(frame, at, video, colours, WHOLE_RASTER);
+            SDL_UpdateWindowSurface(window);
+            return true;
+        }
+        const WindowRect r = draw_picture(frame, at, video, colours, changed_pixels(shown_video, video));
+        if (r.w > 0 && r.h > 0) {
+            const SDL_Rect rect{r.x, r.y, r.w, r.h};
+            SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+        }
+        return true;
+    }
+
+    void draw_with_renderer(const VideoMemory& video, const VideoState& state) {
+        raster_to_rgb(video, state, pixels.data());
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), 320 * 4);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        const Placement at = place_picture(w, h);
+        const std::uint32_t border = pixel_colour(state, 0);
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
+                               static_cast<Uint8>(border), 255);
+        SDL_RenderClear(renderer);
+        const SDL_Rect dest{at.x, at.y, 320 * at.sx, 200 * at.sy};
+        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        SDL_RenderPresent(renderer);
     }
 };
 
@@ -171,10 +220,9 @@ DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()
     // a title bar.
     SDL_Rect usable{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &usable);
-    int sx = 1, sy = 1;
-    pixel_scale(usable.w, usable.h - TITLE_BAR, sx, sy);
-    impl_->windowed.w = 320 * sx;
-    impl_->windowed.h = 200 * sy;
+    const Placement fit = place_picture(usable.w, usable.h - TITLE_BAR);
+    impl_->windowed.w = 320 * fit.sx;
+    impl_->windowed.h = 200 * fit.sy;
     impl_->fullscreen = !windowed;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Rect at = impl_->windowed;
@@ -188,8 +236,8 @@ DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()
         SDL_Quit();
         throw std::runtime_error(err);
     }
-    impl_->make_renderer();
-    if (!impl_->renderer || !impl_->texture) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!impl_->choose_drawing()) {
         std::string err = SDL_GetError();
         if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
         SDL_DestroyWindow(impl_->window);
@@ -234,21 +282,13 @@ void DesktopPlatform::open_audio() {
 
 void DesktopPlatform::present() {
     Impl& m = *impl_;
-    if (m.shown && m.shown_video == video() && !video_state_differs(m.shown_state, video_state())) return;
-    raster_to_rgb(video(), video_state(), m.pixels.data());
-    SDL_UpdateTexture(m.texture, nullptr, m.pixels.data(), 320 * 4);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m.renderer, &w, &h);
-    int sx = 1, sy = 1;
-    pixel_scale(w, h, sx, sy);
-    // The border shows the background colour, as on the monitor.
-    const std::uint32_t border = pixel_colour(video_state(), 0);
-    SDL_SetRenderDrawColor(m.renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
-                           static_cast<Uint8>(border), 255);
-    SDL_RenderClear(m.renderer);
-    const SDL_Rect dest{(w - 320 * sx) / 2, (h - 200 * sy) / 2, 320 * sx, 200 * sy};
-    SDL_RenderCopy(m.renderer, m.texture, nullptr, &dest);
-    SDL_RenderPresent(m.renderer);
+    const bool same_colours = m.shown && !video_state_differs(m.shown_state, video_state());
+    if (same_colours && m.shown_video == video()) return;
+    if (!(m.own_image && m.draw_own_image(video(), video_state(), same_colours))) {
+        // The window lost its image: a renderer takes over from here.
+        if (!m.renderer && !m.make_renderer(false)) return;
+        m.draw_with_renderer(video(), video_state());
+    }
     m.shown = true;
     m.shown_video = video();
     m.shown_state = video_state();
