@@ -23,9 +23,10 @@ constexpr int BELL_HZ = 880;
 constexpr int BELL_MS = 150;
 // Room left for a title bar when the window is sized to the display.
 constexpr int TITLE_BAR = 40;
-// How long after its last sound the audio device is paused, so that it
-// stops waking the processor.
-constexpr Uint64 AUDIO_TAIL_MS = 50;
+// How long the sound device stays open after its last sound. A device that
+// is open wakes the processor to play silence, so it is closed when the
+// program is quiet and opened again for the next sound.
+constexpr Uint64 AUDIO_IDLE_MS = 1000;
 
 // The sound library, when the host's audio goes through it, reports every
 // missing card on standard error; those lines tell a user nothing. It is
@@ -54,10 +55,9 @@ struct DesktopPlatform::Impl {
     SDL_Surface* image = nullptr;  // the window's image last drawn into
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    SDL_AudioDeviceID audio = 0;
-    bool audio_tried = false;
-    bool audio_playing = false;
-    Uint64 audio_until = 0;  // SDL ticks when the queued sound ends
+    SDL_AudioDeviceID audio = 0;  // 0 while closed
+    bool audio_failed = false;    // no device could be opened: sound is off
+    Uint64 audio_until = 0;       // SDL ticks when the queued sound ends
     void* alsa = nullptr;
     bool fullscreen = false;
     SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200};  // x, y: where it opens
@@ -69,8 +69,36 @@ struct DesktopPlatform::Impl {
     VideoMemory shown_video{};
     VideoState shown_state{};
 
+    // Sound is welcome but not needed: without a device the program runs
+    // silently and never waits on it.
+    bool open_audio() {
+        if (audio) return true;
+        if (audio_failed) return false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{}, have{};
+            want.freq = AUDIO_RATE;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 1024;
+            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (audio) return true;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        audio_failed = true;
+        std::fputs("quillmere: no sound device; sound is off\n", stderr);
+        return false;
+    }
+
+    void close_audio() {
+        if (!audio) return;
+        SDL_CloseAudioDevice(audio);
+        audio = 0;
+        // The sound system's own threads go with it.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
     void queue_square(int hz, int ms) {
-        if (!audio || hz <= 0 || ms <= 0) return;
+        if (hz <= 0 || ms <= 0 || !open_audio()) return;
         const int count = AUDIO_RATE * ms / 1000;
         std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
         const double period = static_cast<double>(AUDIO_RATE) / hz;
@@ -78,16 +106,19 @@ struct DesktopPlatform::Impl {
             samples[static_cast<std::size_t>(i)] = std::fmod(i, period) < period / 2 ? 6000 : -6000;
         SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
         audio_until = std::max(audio_until, SDL_GetTicks64()) + static_cast<Uint64>(ms);
-        if (!audio_playing) SDL_PauseAudioDevice(audio, 0);
-        audio_playing = true;
+        SDL_PauseAudioDevice(audio, 0);
     }
 
-    // Pauses the device once what was queued has been played.
+    // Milliseconds until the quiet device is to be closed (0: now), or -1
+    // when it is closed.
+    int audio_close_in() const {
+        if (!audio) return -1;
+        const Uint64 now = SDL_GetTicks64(), at = audio_until + AUDIO_IDLE_MS;
+        return now >= at ? 0 : static_cast<int>(at - now);
+    }
+
     void settle_audio() {
-        if (audio_playing && SDL_GetTicks64() >= audio_until + AUDIO_TAIL_MS && SDL_GetQueuedAudioSize(audio) == 0) {
-            SDL_PauseAudioDevice(audio, 1);
-            audio_playing = false;
-        }
+        if (audio_close_in() == 0) close_audio();
     }
 
     // The display the window is on, as a rectangle of the desktop.
@@ -256,28 +287,12 @@ DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()
 }
 
 DesktopPlatform::~DesktopPlatform() {
-    if (impl_->audio) SDL_CloseAudioDevice(impl_->audio);
+    impl_->close_audio();
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_Quit();
     if (impl_->alsa) dlclose(impl_->alsa);
-}
-
-void DesktopPlatform::open_audio() {
-    // Sound is welcome but not needed: without a device the program runs
-    // silently and never waits on it. It is opened once the first picture
-    // is up, so that a slow sound server does not hold up the window.
-    impl_->audio_tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = AUDIO_RATE;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        impl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    }
-    if (!impl_->audio) std::fputs("quillmere: no sound device; sound is off\n", stderr);
 }
 
 void DesktopPlatform::present() {
@@ -348,7 +363,6 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
 
 void DesktopPlatform::host_wait(int timeout_ms) {
     present();
-    if (!impl_->audio_tried) open_audio();
     // Sleeps on the host's events until a key arrives or the time is up;
     // other events (the window uncovered, resized) are served on the way.
     const Uint64 start = SDL_GetTicks64();
@@ -359,15 +373,12 @@ void DesktopPlatform::host_wait(int timeout_ms) {
             if (passed >= static_cast<Uint64>(timeout_ms)) return;
             wait = timeout_ms - static_cast<int>(passed);
         }
-        if (impl_->audio_playing) {
-            const Uint64 now = SDL_GetTicks64();
-            const Uint64 until = impl_->audio_until + AUDIO_TAIL_MS;
-            const int left = until > now ? static_cast<int>(until - now) + 1 : 1;
-            if (wait < 0 || left < wait) wait = left;
-        }
+        // Waking to close the sound device once it has been quiet.
+        const int close_in = impl_->audio_close_in();
+        if (close_in >= 0 && (wait < 0 || close_in + 1 < wait)) wait = close_in + 1;
         SDL_Event ev;
         const bool have = wait < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, wait) != 0;
-        if (impl_->audio) impl_->settle_audio();
+        impl_->settle_audio();
         if (have) {
             handle_event(ev);
             while (SDL_PollEvent(&ev)) handle_event(ev);

@@ -41,7 +41,6 @@ private:
     std::unique_ptr<Impl> impl_;
     void handle_event(const SDL_Event& event);
     void toggle_display();
-    void open_audio();
 };
 
 }  // namespace qm

@@ -6,9 +6,11 @@
 # window draws it. The picture saved on the way must be byte for byte the one
 # the headless run saves.
 #
-#   window_test.sh QUILLMERE PROGRAM_DIR WM MODE
-#     WM:   none | openbox
-#     MODE: full | window (how the program starts)
+#   window_test.sh QUILLMERE PROGRAM_DIR WM MODE [no-gl]
+#     WM:    none | openbox
+#     MODE:  full | window (how the program starts)
+#     no-gl: the display has no OpenGL and the program is asked for the
+#            OpenGL renderer: it must come up all the same
 #
 # Exits 77 (skipped) only when the virtual display cannot start.
 set -u
@@ -16,6 +18,7 @@ bin=$1
 program_dir=$2
 wm=$3
 mode=$4
+no_gl=${5:-}
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-window-$wm-$mode.XXXXXX") || exit 1
 pids=""
@@ -41,7 +44,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # ---- the display: a free number chosen by the server itself
 width=1920
 height=1080
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+xvfb_gl=""
+[ "$no_gl" = no-gl ] && xvfb_gl="-extension GLX"
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp $xvfb_gl 3>"$dir/display" 2>"$dir/xvfb.log" &
 pids="$pids $!"
 tries=0
 while [ ! -s "$dir/display" ]; do
@@ -55,6 +61,7 @@ while [ ! -s "$dir/display" ]; do
 done
 export DISPLAY=":$(head -n 1 "$dir/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+[ "$no_gl" = no-gl ] && export SDL_RENDER_DRIVER=opengl
 
 if [ "$wm" = openbox ]; then
     openbox --sm-disable >"$dir/wm.log" 2>&1 &
@@ -187,6 +194,15 @@ if [ "$mode" = full ]; then
 fi
 
 cmp -s "$dir/head/farm.fmp" "$dir/desk/farm.fmp" || fail "the saved picture differs from the headless run's"
+
+# A window made smaller is drawn again at once, at the scale that fits.
+if [ "$mode" = window ]; then
+    xdotool windowsize "$wid" 700 500
+    if ! await_picture "$dir/headless.png" || [ "$shot_w" != 700 ]; then
+        keep_images
+        fail "after a resize to 700x500 the window shows $differ other pixels at ${shot_w}x$shot_h (images in $keep)"
+    fi
+fi
 
 # Closing the window ends the program with status 0.
 kill "$qm"
