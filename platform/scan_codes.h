@@ -39,11 +39,10 @@ struct NamedScanCode {
 };
 
 inline constexpr NamedScanCode EXTENDED_KEYS[] = {
-    {"Up", scan::UP},     {"Down", scan::DOWN}, {"Left", scan::LEFT}, {"Right", scan::RIGHT},
-    {"PgUp", scan::PGUP}, {"PgDn", scan::PGDN}, {"Home", scan::HOME}, {"End", scan::END},
-    {"Ins", scan::INS},   {"Del", scan::DEL},   {"F1", scan::F1},     {"F2", scan::F2},
-    {"F3", scan::F3},     {"F4", scan::F4},     {"F5", scan::F5},     {"F6", scan::F6},
-    {"F7", scan::F7},     {"F8", scan::F8},     {"F9", scan::F9},     {"F10", scan::F10},
+    {"Up", scan::UP},     {"Down", scan::DOWN}, {"Left", scan::LEFT}, {"Right", scan::RIGHT}, {"PgUp", scan::PGUP},
+    {"PgDn", scan::PGDN}, {"Home", scan::HOME}, {"End", scan::END},   {"Ins", scan::INS},     {"Del", scan::DEL},
+    {"F1", scan::F1},     {"F2", scan::F2},     {"F3", scan::F3},     {"F4", scan::F4},       {"F5", scan::F5},
+    {"F6", scan::F6},     {"F7", scan::F7},     {"F8", scan::F8},     {"F9", scan::F9},       {"F10", scan::F10},
 };
 
 }  // namespace qm

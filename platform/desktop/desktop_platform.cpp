@@ -197,8 +197,8 @@ struct DesktopPlatform::Impl {
         std::uint32_t colours[4];
         for (int v = 0; v < 4; ++v) {
             const std::uint32_t c = pixel_colour(state, v);
-            colours[v] = SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
-                                    static_cast<Uint8>(c));
+            colours[v] =
+                SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c));
         }
         const FrameBuffer frame{static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
         if (!only_changes) {
@@ -330,34 +330,32 @@ void DesktopPlatform::toggle_display() {
 
 void DesktopPlatform::handle_event(const SDL_Event& ev) {
     switch (ev.type) {
-        case SDL_QUIT:
-            throw ProgramEnd{0};
-        case SDL_WINDOWEVENT:
-            // Shown, uncovered, resized or moved to another display: the
-            // picture is drawn again at once.
-            if (ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && impl_->fullscreen) impl_->cover_display();
-            if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                impl_->keep_covering();
-            impl_->shown = false;
-            break;
-        case SDL_DISPLAYEVENT:
-            if (impl_->fullscreen) impl_->cover_display();
-            impl_->shown = false;
-            break;
-        case SDL_KEYDOWN: {
-            const KeyDown key{ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0};
-            const KeyResult r = impl_->keys.key_down(key, (keyboard_flags() & NUM_LOCK_FLAG) != 0);
-            if (r.action == KeyAction::toggle_display) toggle_display();
-            if (r.action == KeyAction::toggle_num_lock)
-                set_keyboard_flags(static_cast<std::uint8_t>(keyboard_flags() ^ NUM_LOCK_FLAG));
-            for (std::uint8_t c : r.codes) push_key(c);
-            break;
-        }
-        case SDL_TEXTINPUT:
-            for (std::uint8_t c : impl_->keys.text(ev.text.text)) push_key(c);
-            break;
-        default:
-            break;
+    case SDL_QUIT: throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+        // Shown, uncovered, resized or moved to another display: the
+        // picture is drawn again at once.
+        if (ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && impl_->fullscreen) impl_->cover_display();
+        if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            impl_->keep_covering();
+        impl_->shown = false;
+        break;
+    case SDL_DISPLAYEVENT:
+        if (impl_->fullscreen) impl_->cover_display();
+        impl_->shown = false;
+        break;
+    case SDL_KEYDOWN: {
+        const KeyDown key{ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0};
+        const KeyResult r = impl_->keys.key_down(key, (keyboard_flags() & NUM_LOCK_FLAG) != 0);
+        if (r.action == KeyAction::toggle_display) toggle_display();
+        if (r.action == KeyAction::toggle_num_lock)
+            set_keyboard_flags(static_cast<std::uint8_t>(keyboard_flags() ^ NUM_LOCK_FLAG));
+        for (std::uint8_t c : r.codes) push_key(c);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (std::uint8_t c : impl_->keys.text(ev.text.text)) push_key(c);
+        break;
+    default: break;
     }
 }
 

@@ -20,13 +20,11 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey EXTENDED[] = {
-    {SDLK_UP, scan::UP},         {SDLK_DOWN, scan::DOWN},     {SDLK_LEFT, scan::LEFT},
-    {SDLK_RIGHT, scan::RIGHT},   {SDLK_PAGEUP, scan::PGUP},   {SDLK_PAGEDOWN, scan::PGDN},
-    {SDLK_HOME, scan::HOME},     {SDLK_END, scan::END},       {SDLK_INSERT, scan::INS},
-    {SDLK_DELETE, scan::DEL},    {SDLK_F1, scan::F1},         {SDLK_F2, scan::F2},
-    {SDLK_F3, scan::F3},         {SDLK_F4, scan::F4},         {SDLK_F5, scan::F5},
-    {SDLK_F6, scan::F6},         {SDLK_F7, scan::F7},         {SDLK_F8, scan::F8},
-    {SDLK_F9, scan::F9},         {SDLK_F10, scan::F10},
+    {SDLK_UP, scan::UP},       {SDLK_DOWN, scan::DOWN},     {SDLK_LEFT, scan::LEFT}, {SDLK_RIGHT, scan::RIGHT},
+    {SDLK_PAGEUP, scan::PGUP}, {SDLK_PAGEDOWN, scan::PGDN}, {SDLK_HOME, scan::HOME}, {SDLK_END, scan::END},
+    {SDLK_INSERT, scan::INS},  {SDLK_DELETE, scan::DEL},    {SDLK_F1, scan::F1},     {SDLK_F2, scan::F2},
+    {SDLK_F3, scan::F3},       {SDLK_F4, scan::F4},         {SDLK_F5, scan::F5},     {SDLK_F6, scan::F6},
+    {SDLK_F7, scan::F7},       {SDLK_F8, scan::F8},         {SDLK_F9, scan::F9},     {SDLK_F10, scan::F10},
 };
 
 // The number pad: its digit with Num Lock on, its cursor key with Num Lock
@@ -38,10 +36,17 @@ struct PadKey {
 };
 
 constexpr PadKey PAD[] = {
-    {SDLK_KP_7, '7', scan::HOME}, {SDLK_KP_8, '8', scan::UP},   {SDLK_KP_9, '9', scan::PGUP},
-    {SDLK_KP_4, '4', scan::LEFT}, {SDLK_KP_5, '5', 0},          {SDLK_KP_6, '6', scan::RIGHT},
-    {SDLK_KP_1, '1', scan::END},  {SDLK_KP_2, '2', scan::DOWN}, {SDLK_KP_3, '3', scan::PGDN},
-    {SDLK_KP_0, '0', scan::INS},  {SDLK_KP_PERIOD, '.', scan::DEL},
+    {SDLK_KP_7, '7', scan::HOME},
+    {SDLK_KP_8, '8', scan::UP},
+    {SDLK_KP_9, '9', scan::PGUP},
+    {SDLK_KP_4, '4', scan::LEFT},
+    {SDLK_KP_5, '5', 0},
+    {SDLK_KP_6, '6', scan::RIGHT},
+    {SDLK_KP_1, '1', scan::END},
+    {SDLK_KP_2, '2', scan::DOWN},
+    {SDLK_KP_3, '3', scan::PGDN},
+    {SDLK_KP_0, '0', scan::INS},
+    {SDLK_KP_PERIOD, '.', scan::DEL},
 };
 
 // Keypad keys that type the same character whatever the locks.
@@ -51,7 +56,10 @@ struct PadSign {
 };
 
 constexpr PadSign PAD_SIGNS[] = {
-    {SDLK_KP_PLUS, '+'}, {SDLK_KP_MINUS, '-'}, {SDLK_KP_MULTIPLY, '*'}, {SDLK_KP_DIVIDE, '/'},
+    {SDLK_KP_PLUS, '+'},
+    {SDLK_KP_MINUS, '-'},
+    {SDLK_KP_MULTIPLY, '*'},
+    {SDLK_KP_DIVIDE, '/'},
 };
 
 KeyResult code(std::uint8_t c, char paired = 0) {
@@ -102,12 +110,12 @@ KeyResult translate_key(const KeyDown& k, bool num_lock) {
     for (const auto& s : PAD_SIGNS)
         if (s.key == k.key) return code(static_cast<std::uint8_t>(s.sign), s.sign);
     switch (k.key) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return code(ENTER);
-        case SDLK_ESCAPE: return code(ESCAPE);
-        case SDLK_BACKSPACE: return code(BACKSPACE);
-        case SDLK_TAB: return code(TAB);
-        default: break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return code(ENTER);
+    case SDLK_ESCAPE: return code(ESCAPE);
+    case SDLK_BACKSPACE: return code(BACKSPACE);
+    case SDLK_TAB: return code(TAB);
+    default: break;
     }
     if (ctrl && k.key >= SDLK_a && k.key <= SDLK_z)
         return code(static_cast<std::uint8_t>(k.key - SDLK_a + 1), static_cast<char>(k.key));

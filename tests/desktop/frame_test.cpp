@@ -58,11 +58,9 @@ TEST(Frame, ThePictureTakesTheLargestWholeScaleOfTheMonitorShapeCentred) {
         Placement want;
     };
     const Case cases[] = {
-        {1920, 1080, {4, 5, 320, 40}},
-        {1280, 1000, {4, 5, 0, 0}},
+        {1920, 1080, {4, 5, 320, 40}},  {1280, 1000, {4, 5, 0, 0}},
         {1279, 1000, {3, 4, 159, 100}},  // one pixel short of the larger scale
-        {640, 480, {2, 2, 0, 40}},
-        {320, 200, {1, 1, 0, 0}},
+        {640, 480, {2, 2, 0, 40}},      {320, 200, {1, 1, 0, 0}},
         {100, 50, {1, 1, -110, -75}},  // smaller than the picture
     };
     for (const auto& c : cases) {
