@@ -75,14 +75,15 @@ if [ "$wm" = openbox ]; then
 fi
 
 # ---- the same keys for both front ends
-#   the main menu's Picture, a new picture, draw a cow (Alt+Enter between
+#   a key the main menu refuses (it rings the bell), the main menu's
+#   Picture, a new picture, draw a cow (Alt+Enter between
 #   its letters, keypad Enter after them), steer it two steps right with the
 #   keypad's 6 (Num Lock off) and place it with keypad Enter; write a caption with Alt+Enter
 #   and keypad Enter in the middle; save it as "farm" on drive A.
-headless_keys='Enter "s" Enter Enter "cow" Enter Right*2 Enter
+headless_keys='"z" Enter "s" Enter Enter "cow" Enter Right*2 Enter
   "w" Enter "ab" "cd" Enter "ef" Esc
   "s" Enter "a" Enter "farm" Enter Space'
-desktop_keys='Return s Return Return c o alt+Return w KP_Enter KP_Right KP_Right KP_Enter
+desktop_keys='z Return s Return Return c o alt+Return w KP_Enter KP_Right KP_Right KP_Enter
   w Return a b alt+Return c d KP_Enter e f Escape
   s Return a Return f a r m Return space'
 
@@ -96,7 +97,10 @@ printf '%s\n' "$headless_keys" >"$dir/keys.txt"
 
 window_flag=""
 [ "$mode" = window ] && window_flag="--window"
-"$bin" $window_flag --program-dir "$program_dir" --drive "A=$dir/desk" --drive "B=$dir/desk" 1 \
+# The bell goes to a sound device that cannot exist, through the sound
+# library that reports such things at length: the program must say it once,
+# in its own words.
+SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 "$bin" $window_flag --program-dir "$program_dir" --drive "A=$dir/desk" --drive "B=$dir/desk" 1 \
     >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
 qm=$!
 pids="$qm $pids"
@@ -210,10 +214,9 @@ wait "$qm"
 status=$?
 pids=$(echo "$pids" | sed "s/^$qm //")
 [ $status -eq 0 ] || fail "the program ended with status $status: $(cat "$dir/stderr.txt")"
-# Standard error stays quiet: one line at most, when there is no sound device.
-lines=$(grep -c . "$dir/stderr.txt")
-if [ "$lines" -gt 1 ] || { [ "$lines" -eq 1 ] && ! grep -q "sound is off" "$dir/stderr.txt"; }; then
-    fail "unexpected lines on standard error: $(cat "$dir/stderr.txt")"
+# Standard error holds the one line about the sound and nothing else.
+if [ "$(cat "$dir/stderr.txt")" != "quillmere: no sound device; sound is off" ]; then
+    fail "standard error is not the one line about the sound: $(cat "$dir/stderr.txt")"
 fi
 echo "ok ($wm, $mode)"
 exit 0
