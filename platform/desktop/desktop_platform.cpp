@@ -27,6 +27,8 @@ constexpr int TITLE_BAR = 40;
 // is open wakes the processor to play silence, so it is closed when the
 // program is quiet and opened again for the next sound.
 constexpr Uint64 AUDIO_IDLE_MS = 1000;
+// One frame of a 60 Hz display.
+constexpr Uint64 POLL_FRAME_MS = 16;
 
 // The sound library, when the host's audio goes through it, reports every
 // missing card on standard error; those lines tell a user nothing. It is
@@ -66,6 +68,7 @@ struct DesktopPlatform::Impl {
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(320 * 200);
     // What the window shows now; a present with nothing new is skipped.
     bool shown = false;
+    Uint64 presented_at = 0;  // SDL ticks of the last look at the picture
     VideoMemory shown_video{};
     VideoState shown_state{};
 
@@ -74,6 +77,7 @@ struct DesktopPlatform::Impl {
     bool open_audio() {
         if (audio) return true;
         if (audio_failed) return false;
+        if (!alsa) alsa = quieten_alsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             SDL_AudioSpec want{}, have{};
             want.freq = AUDIO_RATE;
@@ -235,7 +239,6 @@ struct DesktopPlatform::Impl {
 DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         throw std::runtime_error("no display found");
-    impl_->alsa = quieten_alsa();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
     // Without a display SDL falls back to drivers that show nothing; a
@@ -297,6 +300,7 @@ DesktopPlatform::~DesktopPlatform() {
 
 void DesktopPlatform::present() {
     Impl& m = *impl_;
+    m.presented_at = SDL_GetTicks64();
     const bool same_colours = m.shown && !video_state_differs(m.shown_state, video_state());
     if (same_colours && m.shown_video == video()) return;
     if (!(m.own_image && m.draw_own_image(video(), video_state(), same_colours))) {
@@ -389,7 +393,10 @@ void DesktopPlatform::host_wait(int timeout_ms) {
 void DesktopPlatform::host_poll() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handle_event(ev);
-    present();
+    // A program that polls is busy (loading its files, say) and may change
+    // the picture many times between two frames of the display; it is
+    // drawn at most once a frame then. Every wait for a key draws it.
+    if (SDL_GetTicks64() - impl_->presented_at >= POLL_FRAME_MS) present();
 }
 
 void DesktopPlatform::host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) {
