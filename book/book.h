@@ -1,11 +1,26 @@
-// The book: its commands and file.
+// The book: the two ways into it from the book menu, its command menu
+// ("edit", "view", "print", "save", "quit"), saving and leaving it.
 #pragma once
+
+#include "ui/menu_bar.h"
 
 namespace qm {
 
 struct Program;
 
+inline constexpr int BOOK_COMMAND_ROWS = 5;
+extern const menu_row book_command_table[BOOK_COMMAND_ROWS];
+
+// The book menu's rows "Load an old book" and "Start a new book": they give
+// LEAVE_MENU when the child leaves the book.
 int load_old_book(Program& p, int first_call);
 int start_new_book(Program& p, int first_call);
+// One command of the book command menu: LEAVE_MENU when the book is to be
+// left, 1 otherwise.
+int book_commands(Program& p);
+// "save": LEAVE_MENU whatever happened (messages shown).
+int save_book(Program& p, int first_call);
+// "quit": LEAVE_MENU to leave the book, 1 to stay in its command menu.
+int quit_book(Program& p, int first_call);
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
 #include "scene/editor.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
@@ -158,23 +159,15 @@ int build_picture(Program& p) {
 int write_picture(Program& p, const char* path) {
     const int length = build_picture(p);
     if (length < 0) return -1;
-    Files& files = p.platform.files();
-    // The new file is written beside the old one and then takes its place
-    // in one step, so a failed save leaves the previous copy whole.
-    std::string temp = path;
-    temp = temp.substr(0, temp.rfind('.')) + ".$$$";
-    const bool protected_file = files.exists(path) && !files.writable(path);
-    const int handle = protected_file ? -1 : files.create(temp);
-    if (handle < 0) {
+    // Written beside the old file and then put in its place, so a failed
+    // save leaves the previous copy whole.
+    const replace_result r =
+        write_replacing(p.platform.files(), path, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length));
+    if (r == REPLACE_NOT_CREATED) {
         show_with_name(p, "cannot open %s", path, 0);
         return -1;
     }
-    const bool written = files.write(handle, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length)) == length;
-    const bool closed = files.close(handle) == 0;
-    if (!written || !closed || files.replace(temp, path) != 0) {
-        files.remove(temp);
-        return -1;
-    }
+    if (r != REPLACE_DONE) return -1;
     return 1;
 }
 

@@ -28,7 +28,9 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-bool valid_name_char(unsigned char c) {
+}  // namespace
+
+bool is_dos_name_char(unsigned char c) {
     if (c < 32 || c >= 127) return false;
     switch (c) {
         case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>':
@@ -38,6 +40,10 @@ bool valid_name_char(unsigned char c) {
             return true;
     }
 }
+
+namespace {
+
+bool valid_name_char(unsigned char c) { return is_dos_name_char(c); }
 
 std::string trim_blanks(std::string_view s) {
     std::size_t end = s.size();
@@ -261,6 +267,22 @@ std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
     }
     ::closedir(d);
     return out;
+}
+
+replace_result write_replacing(Files& files, std::string_view dos_name, const void* data, std::size_t length) {
+    std::string temp(dos_name);
+    const std::size_t dot = temp.rfind('.');
+    temp = (dot == std::string::npos ? temp : temp.substr(0, dot)) + ".$$$";
+    const bool protected_file = files.exists(dos_name) && !files.writable(dos_name);
+    const int handle = protected_file ? -1 : files.create(temp);
+    if (handle < 0) return REPLACE_NOT_CREATED;
+    const bool written = files.write(handle, data, length) == static_cast<long>(length);
+    const bool closed = files.close(handle) == 0;
+    if (!written || !closed || files.replace(temp, dos_name) != 0) {
+        files.remove(temp);
+        return REPLACE_FAILED;
+    }
+    return REPLACE_DONE;
 }
 
 }  // namespace qm
