@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "book/book_state.h"
+#include "print/book_print.h"
 #include "shell/errors.h"
 #include "shell/keyboard.h"
 #include "shell/menus.h"
@@ -64,6 +66,8 @@ int start_up(Program& p) {
     step_background(p, 0);
     fill_rect(p.video, 0, 0, 319, 199, 0);
     make_book_empty(p);
+    // The book's "print" is the printing layer's, above the book's own.
+    p.book.print_menu = book_print_menu;
     return 1;
 }
 
