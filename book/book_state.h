@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/menu_bar.h"
-
 namespace qm {
 
 struct Program;
@@ -42,7 +40,7 @@ struct BookState {
     int book_saved = 1;
     // The book command "print": the printing layer above hands it down at
     // start-up. Without it the row does nothing.
-    menu_handler print_menu = nullptr;
+    int (*print_menu)(Program& p, int first_call) = nullptr;
 };
 
 // Makes the book empty: no pages, no title, no author.
