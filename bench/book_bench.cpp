@@ -12,10 +12,10 @@
 
 #include "book/book_file.h"
 #include "book/page_editor.h"
+#include "core/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_script.h"
 #include "screen/raster.h"
-#include "shell/program.h"
 #include "shell/resources.h"
 
 namespace {
@@ -52,7 +52,8 @@ struct Book {
         auto& pages = program->book.current_book.pages;
         pages.assign(static_cast<std::size_t>(count), book_page{});
         for (int i = 0; i < count; ++i)
-            std::memcpy(pages[static_cast<std::size_t>(i)].name.data(), program->ui.file_list[static_cast<std::size_t>(i % 16)].data(), 8);
+            std::memcpy(pages[static_cast<std::size_t>(i)].name.data(),
+                        program->ui.file_list[static_cast<std::size_t>(i % 16)].data(), 8);
     }
 };
 
@@ -83,7 +84,8 @@ BENCHMARK(BM_AddThe700thPage);
 void BM_SaveTheBook(benchmark::State& state) {
     Book b;
     for (auto _ : state) {
-        if (write_book_file(*b.program, "A:big.fmb", b.program->book.current_book) != 1) state.SkipWithError("not saved");
+        if (write_book_file(*b.program, "A:big.fmb", b.program->book.current_book) != 1)
+            state.SkipWithError("not saved");
     }
 }
 BENCHMARK(BM_SaveTheBook);

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "book/book_file.h"
-#include "book/book_state.h"
 #include "book/book_view.h"
 #include "book/page_editor.h"
+#include "core/book_state.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/chooser.h"
 #include "ui/dialogs.h"
 
@@ -48,18 +48,14 @@ void show_with_name(Program& p, const char* format, const char* name) {
 }
 
 void run_book_commands(Program& p) {
-    while (book_commands(p) != LEAVE_MENU) {
-    }
+    while (book_commands(p) != LEAVE_MENU) {}
 }
 
 }  // namespace
 
 const menu_row book_command_table[BOOK_COMMAND_ROWS] = {
-    {edit_command, "edit", 10, 160},
-    {view_book, "view", 52, 160},
-    {print_command, "print", 94, 160},
-    {save_book, "save", 136, 160},
-    {quit_book, "quit", 178, 160},
+    {edit_command, "edit", 10, 160}, {view_book, "view", 52, 160},  {print_command, "print", 94, 160},
+    {save_book, "save", 136, 160},   {quit_book, "quit", 178, 160},
 };
 
 void make_book_empty(Program& p) {
@@ -77,8 +73,7 @@ int load_old_book(Program& p, int) {
     book.title.fill('\0');
     book.author.fill('\0');
     int drive = -1;
-    while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == -1) {
-    }
+    while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == -1) {}
     if (drive == LEAVE_MENU) return LEAVE_MENU;
     set_drive_text(p, drive);
 
@@ -113,8 +108,7 @@ int start_new_book(Program& p, int first_call) {
         draw_separator(p);
         make_book_empty(p);
         int drive = -1;
-        while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 1)) == -1) {
-        }
+        while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 1)) == -1) {}
         if (drive == LEAVE_MENU) return LEAVE_MENU;
     }
     clear_picture_area(p);
@@ -127,17 +121,15 @@ int book_commands(Program& p) {
     draw_separator(p);
     clear_command_area(p);
     const int r = menu_bar(p, book_command_table, BOOK_COMMAND_ROWS);
-    if (r == 27 || r == LEAVE_MENU) return quit_book(p, 0);
-    while (book_command_table[r].handler(p, 0) != LEAVE_MENU) {
-    }
+    if (r == MENU_ESCAPED || r == LEAVE_MENU) return quit_book(p, 0);
+    while (book_command_table[r].handler(p, 0) != LEAVE_MENU) {}
     return 1;
 }
 
 int save_book(Program& p, int) {
     char drive_text[3] = {};
-    int drive = 6;
-    while ((drive = ask_drive(p, drive_text)) == 6) {
-    }
+    int drive = DRIVE_NOT_A_DRIVE;
+    while ((drive = ask_drive(p, drive_text)) == DRIVE_NOT_A_DRIVE) {}
     if (drive < 1 || drive > 4) return LEAVE_MENU;
     // From now on the pages' pictures are looked for on this drive.
     set_drive_text(p, drive);
@@ -147,10 +139,10 @@ int save_book(Program& p, int) {
     show_message(p, "Press RETURN when ready, ESC to exit", 0);
     for (;;) {
         const int key = read_key(p);
-        if (key == 13) break;
-        if (key == 27) return LEAVE_MENU;
+        if (key == KEY_ENTER) break;
+        if (key == KEY_ESCAPE) return LEAVE_MENU;
         // An extended key's scan code is not a key of its own.
-        if (key == 0) read_key(p);
+        if (key == KEY_EXTENDED) read_key(p);
     }
 
     clear_command_area(p);
@@ -170,7 +162,7 @@ int save_book(Program& p, int) {
             show_line1(p, question);
             const int answer = ask_yes_no(p);
             if (answer == LEAVE_MENU) return LEAVE_MENU;
-            if (answer == 1) break;
+            if (answer == ANSWER_YES) break;
         }
         clear_command_area(p);
         show_line1(p, "Enter a new book name");
@@ -191,7 +183,7 @@ int quit_book(Program& p, int) {
     show_line1(p, "Would you like to save this book?");
     const int answer = ask_yes_no(p);
     if (answer == LEAVE_MENU) return 1;
-    if (answer == 1) save_book(p, 0);
+    if (answer == ANSWER_YES) save_book(p, 0);
     return LEAVE_MENU;
 }
 

@@ -11,6 +11,9 @@ struct Program;
 inline constexpr int BOOK_COMMAND_ROWS = 5;
 extern const menu_row book_command_table[BOOK_COMMAND_ROWS];
 
+// Makes the book empty: no pages, no title, no author.
+void make_book_empty(Program& p);
+
 // The book menu's rows "Load an old book" and "Start a new book": they give
 // LEAVE_MENU when the child leaves the book.
 int load_old_book(Program& p, int first_call);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/files.h"
 #include "screen/raster.h"
-#include "shell/program.h"
 #include "ui/dialogs.h"
 
 namespace qm {
@@ -109,8 +109,8 @@ int build_book(Program& p, const book_record& book) {
 int write_book_file(Program& p, const char* path, const book_record& book) {
     const int length = build_book(p, book);
     if (length < 0) return -1;
-    const replace_result r = write_replacing(p.platform.files(), path, p.scene.model.mask_buffer.data(),
-                                             static_cast<std::size_t>(length));
+    const replace_result r =
+        write_replacing(p.platform.files(), path, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length));
     return r == REPLACE_DONE ? 1 : -1;
 }
 

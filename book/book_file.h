@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "book/book_state.h"
+#include "core/book_state.h"
 
 namespace qm {
 

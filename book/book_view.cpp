@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "book/book_state.h"
 #include "book/page_editor.h"
+#include "core/book_state.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "picture/picture_file.h"
 #include "scene/caption.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/dialogs.h"
 
 namespace qm {

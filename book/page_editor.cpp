@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include "book/book_state.h"
+#include "core/book_state.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/chooser.h"
 #include "ui/dialogs.h"
 
@@ -52,12 +52,8 @@ bool make_page(Program& p, int at, const char* name) {
 }  // namespace
 
 const menu_row edit_menu_table[EDIT_MENU_ROWS] = {
-    {add_page, "add", 10, 160},
-    {insert_page, "insert", 46, 160},
-    {delete_page, "delete", 100, 160},
-    {clear_book, "clear", 154, 160},
-    {set_title, "title", 202, 160},
-    {leave_menu_handler, "quit", 244, 160},
+    {add_page, "add", 10, 160},      {insert_page, "insert", 46, 160}, {delete_page, "delete", 100, 160},
+    {clear_book, "clear", 154, 160}, {set_title, "title", 202, 160},   {leave_menu_handler, "quit", 244, 160},
 };
 
 std::string book_title_line(const book_record& book) {
@@ -126,12 +122,12 @@ int choose_page(Program& p) {
     show_pages(p, 0, 0, 1);
     for (;;) {
         const int key = read_key(p);
-        if (key == 13) return top + sel;
-        if (key == 27) {
+        if (key == KEY_ENTER) return top + sel;
+        if (key == KEY_ESCAPE) {
             show_pages(p, 0, 0, 0);
             return NO_PAGE;
         }
-        const int scan = key == 0 ? read_key(p) : -1;
+        const int scan = key == KEY_EXTENDED ? read_key(p) : -1;
         bool moved = true;
         if (scan == KEY_UP || scan == KEY_PGUP) {
             if (sel > 0) --sel;
@@ -153,9 +149,8 @@ int page_editor_round(Program& p) {
     draw_separator(p);
     clear_command_area(p);
     const int r = menu_bar(p, edit_menu_table, EDIT_MENU_ROWS);
-    if (r == 27 || r == LEAVE_MENU) return LEAVE_MENU;
-    while (edit_menu_table[r].handler(p, 0) != LEAVE_MENU) {
-    }
+    if (r == MENU_ESCAPED || r == LEAVE_MENU) return LEAVE_MENU;
+    while (edit_menu_table[r].handler(p, 0) != LEAVE_MENU) {}
     return 1;
 }
 
@@ -234,7 +229,7 @@ int clear_book(Program& p, int) {
     if (p.book.book_saved == 0) {
         clear_command_area(p);
         show_line1(p, "Would you like to clear this book?");
-        if (ask_yes_no(p) == 1) {
+        if (ask_yes_no(p) == ANSWER_YES) {
             empty_book(p);
             clear_page_list(p);
         }

@@ -1,15 +1,15 @@
 #include "print/book_print.h"
 
-#include "book/book_state.h"
 #include "book/book_view.h"
 #include "book/page_editor.h"
+#include "core/book_state.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "print/printer_models.h"
 #include "print/screen_dump.h"
 #include "scene/caption.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/dialogs.h"
 
 namespace qm {
@@ -19,7 +19,7 @@ namespace {
 // Reads one key, an extended key whole: its code, or its scan code's 0.
 int read_whole_key(Program& p) {
     const int key = read_key(p);
-    if (key == 0) read_key(p);
+    if (key == KEY_EXTENDED) read_key(p);
     return key;
 }
 
@@ -37,7 +37,7 @@ int book_print_menu(Program& p, int) {
     for (;;) {
         clear_command_area(p);
         const int r = menu_bar(p, book_print_table, BOOK_PRINT_ROWS);
-        if (r == LEAVE_MENU || r == 27) break;
+        if (r == LEAVE_MENU || r == MENU_ESCAPED) break;
         book_print_table[r].handler(p, 0);
     }
     clear_command_area(p);
@@ -53,18 +53,17 @@ int print_book(Program& p, int) {
     }
     clear_command_area(p);
     show_line1(p, "Make sure printer is ready, then press any key...");
-    while (!key_waiting(p)) {
-    }
-    if (read_whole_key(p) == 27) {
+    while (!key_waiting(p)) {}
+    if (read_whole_key(p) == KEY_ESCAPE) {
         clear_command_area(p);
         return LEAVE_MENU;
     }
-    if (show_title_page(p, 0) == 1) print_the_screen(p);
+    if (show_title_page(p, 0) != NO_TITLE_PAGE) print_the_screen(p);
     // Keys are looked at only between pages: one typed while a page
     // prints waits until it is done.
     for (const book_page& page : book.pages) {
         if (key_waiting(p)) {
-            if (read_whole_key(p) == 27) break;
+            if (read_whole_key(p) == KEY_ESCAPE) break;
             bell(p);
         }
         show_book_page(p, page, CAPTION_STYLE_PRINT);

@@ -4,8 +4,8 @@
 #include "print/screen_dump.h"
 #include "scene/caption.h"
 #include "screen/areas.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 
 namespace qm {
 

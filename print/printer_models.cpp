@@ -5,8 +5,8 @@
 
 #include "screen/areas.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "ui/dialogs.h"
 
 namespace qm {

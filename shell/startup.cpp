@@ -2,14 +2,18 @@
 
 #include <cstring>
 
-#include "book/book_state.h"
+#include "book/book.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "print/book_print.h"
-#include "shell/errors.h"
-#include "shell/keyboard.h"
-#include "shell/menus.h"
+#include "print/print_menu.h"
 #include "print/printer_models.h"
-#include "shell/program.h"
+#include "scene/objects.h"
+#include "screen/areas.h"
 #include "screen/raster.h"
+#include "shell/errors.h"
+#include "shell/menus.h"
+#include "shell/resources.h"
 
 namespace qm {
 
@@ -66,22 +70,15 @@ int start_up(Program& p) {
     step_background(p, 0);
     fill_rect(p.video, 0, 0, 319, 199, 0);
     make_book_empty(p);
-    // The book's "print" is the printing layer's, above the book's own.
+    // "print" in the editor and in the book is the printing layer's, above
+    // both.
+    p.print.picture_print_menu = print_menu;
     p.book.print_menu = book_print_menu;
     return 1;
 }
 
 void shut_down(Program&) {
     // The display is left in the graphics mode, as the program always did.
-}
-
-void step_background(Program& p, int cycle) {
-    if (cycle != 0) {
-        p.shell.loading_colour_index = (p.shell.loading_colour_index + 1) % 6;
-        set_colours(p.platform, LOADING_COLOURS[p.shell.loading_colour_index], 0);
-    } else {
-        set_colours(p.platform, 1, 0);
-    }
 }
 
 void enter_graphics(Program& p) {

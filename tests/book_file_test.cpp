@@ -12,8 +12,8 @@ namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-using test::BookMachine;
 using test::book_bytes;
+using test::BookMachine;
 using test::Bytes;
 
 void set_text(char* field, const std::string& text) { std::memcpy(field, text.c_str(), text.size() + 1); }
@@ -31,8 +31,8 @@ TEST(BookFile, TheLayoutOfSmallBooks) {
     book.pages[1].reserved = 0x1234;
     ASSERT_EQ(write_book_file(m.p, "A:two.fmb", book), 1);
     const Bytes two = m.read("two.fmb");
-    const Bytes expected = {3, 0, 'C', 'o', 'w', 0, 4, 0, 'A', 'n', 'n', 'a', 2, 0, 0, 0, 'C', 'O',
-                            'W', ' ', ' ', ' ', ' ', ' ', 0x34, 0x12, 'B', 'A', 'R', 'N', ' ', ' ', ' ', ' '};
+    const Bytes expected = {3,   0,   'C', 'o', 'w', 0,   4,   0,    'A',  'n', 'n', 'a', 2,   0,   0,   0,   'C',
+                            'O', 'W', ' ', ' ', ' ', ' ', ' ', 0x34, 0x12, 'B', 'A', 'R', 'N', ' ', ' ', ' ', ' '};
     EXPECT_EQ(two, expected);
 
     // Titles of 29 and 30 characters both take 30 bytes; an author of 18, 18.
@@ -66,7 +66,9 @@ TEST(BookFile, ReadsBackWhatItWrites) {
     EXPECT_STREQ(book.author.data(), "Sam");
     EXPECT_EQ(m.page_names(), (std::vector<std::string>{"PIG     ", "COW     ", "PIG     ", "A-B_1   "}));
     ASSERT_EQ(book.page_count(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(book.pages[static_cast<std::size_t>(i)].reserved, written.pages[static_cast<std::size_t>(i)].reserved);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(book.pages[static_cast<std::size_t>(i)].reserved,
+                  written.pages[static_cast<std::size_t>(i)].reserved);
     // Bytes after the last page are not looked at.
     Bytes longer = m.read("farm.fmb");
     longer.push_back(9);
@@ -102,7 +104,12 @@ TEST(BookFile, RefusesDamagedAndHostileFiles) {
         {"a page count with no pages", cut(14)},
         {"the last page cut short", cut(33)},
         {"a page count beyond the pages", with(12, 3)},
-        {"a page count of 65535", [&] { Bytes b = with(12, 0xFF); b[13] = 0xFF; return b; }()},
+        {"a page count of 65535",
+         [&] {
+             Bytes b = with(12, 0xFF);
+             b[13] = 0xFF;
+             return b;
+         }()},
         {"a NUL in a name", with(18, 0)},
         {"a blank inside a name", with(17, ' ')},
         {"a name starting with a blank", with(16, ' ')},

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "book/book_state.h"
+#include "core/book_state.h"
 #include "fixture_disk.h"
 #include "scene_support.h"
 #include "test_support.h"

@@ -5,8 +5,8 @@
 #include "book/book_view.h"
 #include "book/page_editor.h"
 #include "book_support.h"
+#include "core/keyboard.h"
 #include "scene/caption.h"
-#include "shell/keyboard.h"
 
 namespace qm {
 namespace {
@@ -35,7 +35,8 @@ std::string plain_row(int number, int length) {
 // Pages named A, BB, CCC ...: a row's picture shows which page it is.
 std::vector<std::string> numbered_pages(int count) {
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.emplace_back(static_cast<std::size_t>(i % 8 + 1), static_cast<char>('A' + i % 8));
+    for (int i = 0; i < count; ++i)
+        names.emplace_back(static_cast<std::size_t>(i % 8 + 1), static_cast<char>('A' + i % 8));
     return names;
 }
 
@@ -195,7 +196,7 @@ TEST(PageEditor, DeleteTheLastAndTheOnlyPage) {
     EXPECT_EQ(m.run("Enter", delete_page), LEAVE_MENU);
     EXPECT_EQ(m.p.book.current_book.page_count(), 0);
     EXPECT_EQ(row_cells(m, 0), std::string(13, '0'));
-    EXPECT_EQ(m.p.book.book_saved, 0);  // deleting is no change to save
+    EXPECT_EQ(m.p.book.book_saved, 0);                 // deleting is no change to save
     EXPECT_EQ(m.run("Esc", delete_page), LEAVE_MENU);  // the message's key
 }
 
@@ -327,7 +328,7 @@ TEST_F(Viewing, TheTitlePageAndAPage) {
 
     show_book_page(p, p.book.current_book.pages[0], CAPTION_STYLE_SCREEN);
     EXPECT_EQ(p.scene.model.live.size(), 1u);
-    EXPECT_EQ(m.pixel(60, 60), 2);  // the object
+    EXPECT_EQ(m.pixel(60, 60), 2);       // the object
     EXPECT_NE(m.pixel(10 + 2, 163), 0);  // the caption's first character
     EXPECT_EQ(m.pixel(0, 155), 2);
     leave_book_page(p);

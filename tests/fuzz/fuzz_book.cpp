@@ -13,9 +13,9 @@
 
 #include "book/book_file.h"
 #include "book/page_editor.h"
+#include "core/program.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/raster.h"
-#include "shell/program.h"
 #include "shell/resources.h"
 
 namespace {
@@ -44,10 +44,12 @@ struct Machine {
 };
 
 bool same_book(const qm::book_record& a, const qm::book_record& b) {
-    if (std::strcmp(a.title.data(), b.title.data()) != 0 || std::strcmp(a.author.data(), b.author.data()) != 0) return false;
+    if (std::strcmp(a.title.data(), b.title.data()) != 0 || std::strcmp(a.author.data(), b.author.data()) != 0)
+        return false;
     if (a.pages.size() != b.pages.size()) return false;
     for (std::size_t i = 0; i < a.pages.size(); ++i)
-        if (a.pages[i].reserved != b.pages[i].reserved || std::strcmp(a.pages[i].name.data(), b.pages[i].name.data()) != 0)
+        if (a.pages[i].reserved != b.pages[i].reserved ||
+            std::strcmp(a.pages[i].name.data(), b.pages[i].name.data()) != 0)
             return false;
     return true;
 }
@@ -57,8 +59,8 @@ bool same_book(const qm::book_record& a, const qm::book_record& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Machine m;
     qm::Program& p = m.program;
-    std::ofstream(drive() / "book.fmb", std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(drive() / "book.fmb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     qm::make_book_empty(p);
     try {
         if (qm::read_book_file(p, "A:book.fmb") != 1) return 0;

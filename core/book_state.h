@@ -43,7 +43,4 @@ struct BookState {
     int (*print_menu)(Program& p, int first_call) = nullptr;
 };
 
-// Makes the book empty: no pages, no title, no author.
-void make_book_empty(Program& p);
-
 }  // namespace qm
