@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "book/book.h"
 #include "book/book_file.h"
 #include "book/page_editor.h"
 #include "core/program.h"
