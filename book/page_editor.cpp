@@ -97,7 +97,8 @@ void show_pages(Program& p, int top, int sel, int highlight) {
     const int count = static_cast<int>(pages.size());
     if (top < 0) top = 0;
     for (int i = 0; i < PAGE_LIST_ROWS && top + i < count; ++i) {
-        const book_page& page = pages[static_cast<std::size_t>(top + i)];
+        const int index = top + i;
+        const book_page& page = pages[static_cast<std::size_t>(index)];
         const int y = page_row_y(i);
         char text[24];
         page_row_text(text, top + i + 1, page.name.data());

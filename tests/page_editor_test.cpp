@@ -35,6 +35,7 @@ std::string plain_row(int number, int length) {
 // Pages named A, BB, CCC ...: a row's picture shows which page it is.
 std::vector<std::string> numbered_pages(int count) {
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         names.emplace_back(static_cast<std::size_t>(i % 8 + 1), static_cast<char>('A' + i % 8));
     return names;
