@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book/book_file.h"
+#include "book/book_print.h"
 #include "book/book_view.h"
 #include "book/page_editor.h"
 #include "core/book_state.h"
@@ -19,10 +20,6 @@ namespace qm {
 namespace {
 
 int edit_command(Program& p, int) { return page_editor_round(p); }
-
-int print_command(Program& p, int first_call) {
-    return p.book.print_menu ? p.book.print_menu(p, first_call) : LEAVE_MENU;
-}
 
 const SceneSetRow& set_row(const Program& p) { return scene_set_table[p.shell.scene_set]; }
 
@@ -54,7 +51,7 @@ void run_book_commands(Program& p) {
 }  // namespace
 
 const menu_row book_command_table[BOOK_COMMAND_ROWS] = {
-    {edit_command, "edit", 10, 160}, {view_book, "view", 52, 160},  {print_command, "print", 94, 160},
+    {edit_command, "edit", 10, 160}, {view_book, "view", 52, 160},  {book_print_menu, "print", 94, 160},
     {save_book, "save", 136, 160},   {quit_book, "quit", 178, 160},
 };
 

@@ -7,8 +7,6 @@
 
 namespace qm {
 
-struct Program;
-
 inline constexpr int BOOK_TITLE_MAX = 30;
 inline constexpr int BOOK_AUTHOR_MAX = 18;
 inline constexpr int BOOK_NAME_MAX = 14;
@@ -38,9 +36,6 @@ struct BookState {
     book_record current_book;
     // 1 while the book has nothing that a save would add.
     int book_saved = 1;
-    // The book command "print": the printing layer above hands it down at
-    // start-up. Without it the row does nothing.
-    int (*print_menu)(Program& p, int first_call) = nullptr;
 };
 
 }  // namespace qm

@@ -6,8 +6,6 @@
 
 namespace qm {
 
-struct Program;
-
 inline constexpr int BAND_COLUMNS = 960;
 inline constexpr int DEFAULT_LINE_LENGTH = 32;
 
@@ -18,8 +16,6 @@ struct PrintState {
     std::array<char, DEFAULT_LINE_LENGTH + 1> default_line{"Default is:                     "};
     // One byte per printer column of a graphics line; bit 7 the top pin.
     std::array<std::uint8_t, BAND_COLUMNS> band_buffer{};
-    // The picture editor's "print": the print menu, handed down at start-up.
-    int (*picture_print_menu)(Program& p) = nullptr;
 };
 
 }  // namespace qm

@@ -10,6 +10,8 @@ constexpr int PIT_CLOCK_HZ = 1193180;
 // 18.2065 ticks per second: the BIOS counts 1,573,040 ticks in a day.
 constexpr std::int64_t TICKS_IN_DAY = 1573040;
 constexpr std::int64_t MS_IN_DAY = 86400000;
+// How often a waiting program tells the printer the time.
+constexpr int PRINTER_CLOCK_MS = 250;
 }  // namespace
 
 Platform::Platform() : files_(std::make_unique<Files>(".")) {}
@@ -69,7 +71,11 @@ void Platform::scroll_clear(int row1, int col1, int row2, int col2) {
 // ---- keyboard
 
 int Platform::read_key() {
-    while (keys_.empty()) host_wait(-1);
+    while (keys_.empty()) {
+        // A print job waiting for its quiet time to end needs the clock.
+        host_wait(printer_ && printer_->job_pending() ? PRINTER_CLOCK_MS : -1);
+        printer_clock();
+    }
     int code = keys_.front();
     keys_.pop_front();
     return code;
@@ -81,6 +87,7 @@ bool Platform::key_waiting(bool wait) {
             host_wait(100);
         else
             host_poll();
+        printer_clock();
     }
     return !keys_.empty();
 }
@@ -158,6 +165,13 @@ void Platform::set_program_dir(std::string dir) {
 void Platform::set_device_error_handler(Files::error_handler handler) {
     device_error_handler_ = handler;
     files_->set_error_handler(std::move(handler));
+}
+
+void Platform::printer_clock() {
+    if (!printer_) return;
+    std::int64_t ms = 0, day = 0;
+    host_clock(ms, day);
+    printer_->clock(day * MS_IN_DAY + ms);
 }
 
 bool Platform::printer_out(std::uint8_t byte) {

@@ -123,6 +123,8 @@ public:
     // What the port is connected to; none refuses every byte.
     void set_printer_sink(std::unique_ptr<PrinterSink> sink) { printer_ = std::move(sink); }
     PrinterSink* printer_sink() { return printer_.get(); }
+    // Hands the sink over, for a wrapper to be put in its place.
+    std::unique_ptr<PrinterSink> take_printer_sink() { return std::move(printer_); }
     // The bytes, unchanged, to a device or a file.
     void set_printer_path(std::string path) { printer_ = std::make_unique<FilePrinterSink>(std::move(path)); }
     // The program says which printer family it is about to send for (0
@@ -177,6 +179,7 @@ private:
     bool speaker_sounding_ = false;
     std::unique_ptr<PrinterSink> printer_;
     Files::error_handler device_error_handler_;
+    void printer_clock();
 };
 
 // The CGA colours as a monitor shows them, 0xRRGGBB.

@@ -3,25 +3,20 @@
 #include <cstdint>
 #include <cstring>
 
-#include "screen/areas.h"
-#include "screen/text.h"
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "screen/areas.h"
+#include "screen/text.h"
 #include "ui/dialogs.h"
 
 namespace qm {
 
 const printer_model_row printer_models[PRINTER_MODEL_COUNT] = {
-    {"Epson MX-80-Graftrax", EPSON_FAMILY},
-    {"Epson MX-100        ", EPSON_FAMILY},
-    {"Epson RX-80, FX-80  ", EPSON_FAMILY},
-    {"Epson RX-100, FX-100", EPSON_FAMILY},
-    {"IBM Graphics Printer", IBM_FAMILY},
-    {"IBM Proprinter 9-pin", IBM_FAMILY},
-    {"Okidata ML192, ML193", IBM_FAMILY},
-    {"Tandy DMP 130A      ", TANDY_FAMILY},
-    {"Smith Corona D-100  ", EPSON_FAMILY},
-    {"Smith Corona D-200  ", EPSON_FAMILY},
+    {"Epson MX-80-Graftrax", EPSON_FAMILY}, {"Epson MX-100        ", EPSON_FAMILY},
+    {"Epson RX-80, FX-80  ", EPSON_FAMILY}, {"Epson RX-100, FX-100", EPSON_FAMILY},
+    {"IBM Graphics Printer", IBM_FAMILY},   {"IBM Proprinter 9-pin", IBM_FAMILY},
+    {"Okidata ML192, ML193", IBM_FAMILY},   {"Tandy DMP 130A      ", TANDY_FAMILY},
+    {"Smith Corona D-100  ", EPSON_FAMILY}, {"Smith Corona D-200  ", EPSON_FAMILY},
 };
 
 namespace {
@@ -81,7 +76,7 @@ int choose_printer(Program& p, int /*first_call*/) {
     show_message(p, s.default_line.data(), 0);
     const int chosen = printer_chooser(p);
     clear_command_area(p);
-    if (chosen == LEAVE_MENU) return 27;
+    if (chosen == LEAVE_MENU) return PRINTER_ESCAPED;
 
     Files& files = p.platform.files();
     const int handle = files.open_update(CHOICE_FILE);
@@ -90,7 +85,7 @@ int choose_printer(Program& p, int /*first_call*/) {
                                               static_cast<std::uint8_t>((s.printer_model >> 8) & 0xFF)};
     if (files.write(handle, bytes, CHOICE_BYTES) != CHOICE_BYTES) show_message(p, "Cannot write to printer file.", 1);
     if (files.close(handle) != 0) show_message(p, "Cannot close printer file", 1);
-    return 1;
+    return PRINTER_CHOSEN;
 }
 
 int printer_chooser(Program& p) {
@@ -98,30 +93,26 @@ int printer_chooser(Program& p) {
     draw_printer_list(p, top, row);
     for (;;) {
         const int key = read_key(p);
-        if (key == 13) {
+        if (key == KEY_ENTER) {
             p.print.printer_model = top + row;
-            return 13;
+            return PRINTER_LIST_ENTER;
         }
-        if (key == 27) return LEAVE_MENU;
-        if (key != 0) {
+        if (key == KEY_ESCAPE) return LEAVE_MENU;
+        if (key != KEY_EXTENDED) {
             bell(p);
             continue;
         }
         const int scan = read_key(p);
         if (scan == KEY_UP || scan == KEY_PGUP) {
-            if (row > 0)
-                --row;
-            else if (top > 0)
-                --top;
+            if (row > 0) --row;
+            else if (top > 0) --top;
             else {
                 bell(p);
                 continue;
             }
         } else if (scan == KEY_DOWN || scan == KEY_PGDN) {
-            if (row < PRINTER_LIST_ROWS - 1)
-                ++row;
-            else if (top < LAST_TOP)
-                ++top;
+            if (row < PRINTER_LIST_ROWS - 1) ++row;
+            else if (top < LAST_TOP) ++top;
             else {
                 bell(p);
                 continue;

@@ -5,8 +5,6 @@
 #include "book/book.h"
 #include "core/keyboard.h"
 #include "core/program.h"
-#include "print/book_print.h"
-#include "print/print_menu.h"
 #include "print/printer_models.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
@@ -70,10 +68,6 @@ int start_up(Program& p) {
     step_background(p, 0);
     fill_rect(p.video, 0, 0, 319, 199, 0);
     make_book_empty(p);
-    // "print" in the editor and in the book is the printing layer's, above
-    // both.
-    p.print.picture_print_menu = print_menu;
-    p.book.print_menu = book_print_menu;
     return 1;
 }
 

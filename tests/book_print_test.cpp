@@ -3,7 +3,7 @@
 
 #include "book_support.h"
 #include "core/book_state.h"
-#include "print/book_print.h"
+#include "book/book_print.h"
 #include "print/printer_models.h"
 #include "print/screen_dump.h"
 

@@ -1,4 +1,4 @@
-#include "print/book_print.h"
+#include "book/book_print.h"
 
 #include "book/book_view.h"
 #include "book/page_editor.h"
