@@ -162,6 +162,18 @@ TEST(EndToEndBook, PrintingABookOfTwoPagesWithATitleSendsThreeDumps) {
     // Escape at the ready prompt prints nothing.
     Outcome escaped = run_with(d, two_pages + "Esc Wait:1");
     EXPECT_TRUE(escaped.printed.empty());
+
+    // On the virtual printer: one job, a sheet for each dump.
+    const fs::path out = work_dir() / "book-printouts";
+    fs::remove_all(out);
+    const RunResult virtual_run =
+        run_program("--drive A=" + d.a.string() + " --printouts " + out.string() + " 1", two_pages + "Space Wait:1");
+    EXPECT_EQ(virtual_run.status, 0);
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(out)) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"printout-001-page-1.png", "printout-001-page-2.png",
+                                               "printout-001-page-3.png", "printout-001.pdf"}));
 }
 
 TEST(EndToEndBook, SavedToDriveBTheBookLooksForItsPicturesThere) {
