@@ -68,7 +68,7 @@ BENCHMARK(BM_PageListAtTheEnd);
 
 void BM_AddThe700thPage(benchmark::State& state) {
     Book b;
-    std::vector<ScriptItem> keys;
+    KeyScript keys;
     std::string error;
     parse_key_script("Enter Esc", keys, error);
     for (auto _ : state) {

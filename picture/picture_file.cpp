@@ -21,10 +21,12 @@ namespace {
 const char* set_name(const Program& p) { return scene_set_table[p.shell.scene_set].name; }
 const char* picture_ext(const Program& p) { return scene_set_table[p.shell.scene_set].picture_ext; }
 
-// "%s%s.%s": drive text, base name, the set's picture extension.
+// "%s%s.%s": drive text, base name, the set's picture extension. A name
+// from the file list comes padded with blanks, which are no part of it.
 std::string picture_path(const Program& p, const char* base) {
+    const int length = static_cast<int>(std::strcspn(base, " "));
     char path[32];
-    std::snprintf(path, sizeof path, "%s%s.%s", p.ui.drive_text.data(), base, picture_ext(p));
+    std::snprintf(path, sizeof path, "%s%.*s.%s", p.ui.drive_text.data(), length, base, picture_ext(p));
     return path;
 }
 
