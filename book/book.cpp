@@ -50,10 +50,15 @@ void run_book_commands(Program& p) {
 
 }  // namespace
 
+// clang-format off
 const menu_row book_command_table[BOOK_COMMAND_ROWS] = {
-    {edit_command, "edit", 10, 160}, {view_book, "view", 52, 160},  {book_print_menu, "print", 94, 160},
-    {save_book, "save", 136, 160},   {quit_book, "quit", 178, 160},
+    {edit_command, "edit", 10, 160},
+    {view_book, "view", 52, 160},
+    {book_print_menu, "print", 94, 160},
+    {save_book, "save", 136, 160},
+    {quit_book, "quit", 178, 160},
 };
+// clang-format on
 
 void make_book_empty(Program& p) {
     book_record& book = p.book.current_book;

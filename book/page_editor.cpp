@@ -51,10 +51,16 @@ bool make_page(Program& p, int at, const char* name) {
 
 }  // namespace
 
+// clang-format off
 const menu_row edit_menu_table[EDIT_MENU_ROWS] = {
-    {add_page, "add", 10, 160},      {insert_page, "insert", 46, 160}, {delete_page, "delete", 100, 160},
-    {clear_book, "clear", 154, 160}, {set_title, "title", 202, 160},   {leave_menu_handler, "quit", 244, 160},
+    {add_page, "add", 10, 160},
+    {insert_page, "insert", 46, 160},
+    {delete_page, "delete", 100, 160},
+    {clear_book, "clear", 154, 160},
+    {set_title, "title", 202, 160},
+    {leave_menu_handler, "quit", 244, 160},
 };
+// clang-format on
 
 std::string book_title_line(const book_record& book) {
     std::string line = book.title[0] != '\0' ? book.title.data() : EMPTY_TITLE;
