@@ -10,6 +10,8 @@ packages="$packages ninja-build clang-format clang-tidy"
 # pbmtoepson and pdftoppm/pdfinfo: an independent maker of printer streams and
 # reader of PDFs for the virtual printer's tests.
 packages="$packages netpbm poppler-utils"
+# The desktop front end's tests in a real window on a virtual display.
+packages="$packages xvfb xdotool openbox x11-apps x11-utils imagemagick"
 # The browser build and its tests: emscripten, Chromium, Node.js and npm.
 web_packages="emscripten node-acorn chromium nodejs npm"
 missing=""
