@@ -125,3 +125,58 @@ test('damaged or strange records in the storage never stop the program', { timeo
     await server.close();
   }
 });
+
+// A Farm picture of cows (kind 7) in a row at depth 20, and its caption.
+function farmPicture(background, cows, caption) {
+  const words = [background, cows];
+  for (let i = 0; i < cows; ++i) words.push(7, 80 + 60 * i, 80, 20, 0);
+  words.push(caption.length);
+  const bytes = [...'Farm'].map((c) => c.charCodeAt(0));
+  for (const w of words) bytes.push(w & 0xff, (w >> 8) & 0xff);
+  for (const c of caption) bytes.push(c.charCodeAt(0));
+  bytes.push(0);
+  return bytes;
+}
+
+async function seed(page, files) {
+  await page.evaluate((list) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('quillmere', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('files');
+    open.onsuccess = () => {
+      const tx = open.result.transaction('files', 'readwrite');
+      for (const [name, bytes] of list) tx.objectStore('files').put(new Uint8Array(bytes), name);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+    open.onerror = () => reject(open.error);
+  }), files);
+}
+
+test('a book made and saved loads again after a reload, and its pages can be viewed', { timeout: 90000 }, async () => {
+  const server = await serve();
+  const browser = await launchWithProfile(tempDir('profile'));
+  try {
+    let page = await browser.newPage();
+    await page.goto(server.url);
+    await seed(page, [['/drives/A/one.fmp', farmPicture(1, 1, 'One cow')], ['/drives/A/two.fmp', farmPicture(0, 2, 'Two cows')],
+      ['/drives/A/three.fmp', farmPicture(1, 3, '')]]);
+    // Every picture added, a title and an author, saved on drive A: as "farm".
+    const make = 'Space Enter "s" Enter "a" "e" Enter "a" Enter Enter Right Enter Left Down Enter Esc ' +
+      '"t" Enter "My Farm" Enter "Ann" Enter Esc "s" Enter "a" Enter Enter "farm" Enter Space ';
+    const made = await playInPage(page, server.url, 1, make + 'Wait:1');
+    await page.close();
+    page = await browser.newPage();
+    const load = 'Space Enter Enter "a" Enter ';
+    const loaded = await playInPage(page, server.url, 1, load + 'Wait:1');
+    assert.ok(loaded.dump.equals(made.dump), 'the book loaded after a reload differs');
+    const book = await fileInPage(page, '/drives/A/farm.fmb');
+    assert.equal(book[0] | (book[1] << 8), 7);  // the title's length, then "My Farm"
+    await page.close();
+    page = await browser.newPage();
+    const viewed = await playInPage(page, server.url, 1, load + '"v" Enter Space Space Space Space Wait:1');
+    assert.ok(viewed.dump.equals(loaded.dump), 'viewing does not come back to the book screen');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
