@@ -7,7 +7,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { NATIVE_BIN, PROGRAM_DISK, headlessEnv, launch, launchWithProfile, nativeBuilt, playInPage, serve, tempDir } from './support.mjs';
+import { NATIVE_BIN, headlessEnv, launch, launchWithProfile, nativeBuilt, playInPage, programDiskCopy, serve, tempDir } from './support.mjs';
 
 // A picture with a caption, printed: the editor, a cow, "write", "print".
 const PRINT_A_COW = 'Enter "s" Enter Enter "cow" Enter Enter "w" Enter "A cow" Esc "p" Enter Enter Space ';
@@ -27,7 +27,7 @@ function headlessPrintouts(keys) {
   const dir = tempDir('print');
   const out = path.join(dir, 'printouts');
   fs.writeFileSync(path.join(dir, 'keys.txt'), keys);
-  const r = spawnSync(NATIVE_BIN, ['--headless', '--keys', path.join(dir, 'keys.txt'), '--program-dir', PROGRAM_DISK,
+  const r = spawnSync(NATIVE_BIN, ['--headless', '--keys', path.join(dir, 'keys.txt'), '--program-dir', programDiskCopy(),
     '--drive', 'A=' + dir, '--printouts', out, '--paper', 'a4', '1'], { timeout: 60000, env: headlessEnv(dir) });
   if (r.status !== 0) throw new Error(`headless run failed (${r.status}): ${r.stderr}`);
   return fs.readdirSync(out).filter((n) => n.endsWith('.png')).sort().map((n) => fs.readFileSync(path.join(out, n)));

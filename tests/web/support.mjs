@@ -14,7 +14,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const source = path.resolve(here, '../..');
 export const SITE = process.env.QUILLMERE_SITE || path.join(source, 'build/web/site');
 export const NATIVE_BIN = process.env.QUILLMERE_BIN || path.join(source, 'build/release/quillmere');
-export const PROGRAM_DISK = path.join(source, 'data');
+const SOURCE_DISK = path.join(source, 'data');
 export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 const types = {
@@ -32,6 +32,17 @@ export function tempDir(name) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qm-web-' + name + '-'));
   process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
   return dir;
+}
+
+// A copy of the program disk for the headless runs, so that nothing they
+// do (a printer chosen) touches the tree's own.
+let programDisk = null;
+export function programDiskCopy() {
+  if (!programDisk) {
+    programDisk = path.join(tempDir('disk'), 'data');
+    fs.cpSync(SOURCE_DISK, programDisk, { recursive: true });
+  }
+  return programDisk;
 }
 
 // Serves the site on a port of its own (the system picks a free one).
@@ -115,7 +126,7 @@ export function playHeadless(set, keys, dir) {
   fs.writeFileSync(out('keys.txt'), keys);
   for (const f of ['screen.bin', 'screen.png', 'sound.log']) fs.rmSync(out(f), { force: true });
   const r = spawnSync(NATIVE_BIN, ['--headless', '--keys', out('keys.txt'), '--screen-dump', out('screen.bin'),
-    '--screen-out', out('screen.png'), '--sound-log', out('sound.log'), '--program-dir', PROGRAM_DISK,
+    '--screen-out', out('screen.png'), '--sound-log', out('sound.log'), '--program-dir', programDiskCopy(),
     '--drive', 'A=' + dir, '--drive', 'B=' + dir, String(set)], { timeout: 60000, env: headlessEnv(dir) });
   if (r.status !== 0) throw new Error(`headless run failed (${r.status}): ${r.stderr}`);
   return { dump: fs.readFileSync(out('screen.bin')), png: fs.readFileSync(out('screen.png')), sounds: fs.readFileSync(out('sound.log'), 'utf8') };
