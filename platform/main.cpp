@@ -1,12 +1,6 @@
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
-// outputs.
-//
-//   quillmere [--window] [platform options] N
-//   quillmere --headless [--keys FILE] [--screen-out FILE.png]
-//             [--screen-dump FILE] [--sound-log FILE] [platform options] N
-//   platform options: --program-dir DIR  --drive X=DIR (X = A..D)
-//                     --printer PATH
+// outputs. usage() below lists every option.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,14 +18,23 @@
 #include "platform/desktop/desktop_platform.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
+#include "platform/user_dirs.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
 namespace {
 
+// Exit status of a command line the program cannot make sense of.
+constexpr int USAGE_ERROR = 2;
+// Exit status when there is no display to open the window on.
+constexpr int NO_DISPLAY = 2;
+
 struct Options {
     bool headless = false;
     bool windowed = false;
+    bool bright = false;
+    bool help = false;
+    bool version = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string drives[5];
     std::vector<std::string> program_args;
@@ -52,49 +55,112 @@ std::string executable_dir() {
 }
 
 // The program disk: the data directory beside the build, or of the
-// installation.
+// installation (the installed data folder, as seen from the installed
+// executable's folder).
 std::string default_program_dir() {
     std::string exe = executable_dir();
-    for (const std::string& candidate : {exe + "/data", exe + "/../share/quillmere/data", exe + "/../data"})
-        if (is_dir(candidate)) return candidate;
+    for (const std::string& candidate : {exe + "/data", exe + "/" QUILLMERE_DATA_FROM_BIN, exe + "/../data"})
+        if (is_dir(candidate)) {
+            char resolved[PATH_MAX];
+            return ::realpath(candidate.c_str(), resolved) ? std::string(resolved) : candidate;
+        }
     return exe;
 }
 
-void make_dirs(const std::string& path) {
-    std::string part;
-    std::stringstream ss(path);
-    std::string piece;
-    if (!path.empty() && path[0] == '/') part = "";
-    while (std::getline(ss, piece, '/')) {
-        if (piece.empty()) continue;
-        part += "/" + piece;
-        ::mkdir(part.c_str(), 0755);
+std::string program_dir_in_effect(const Options& o) {
+    return o.program_dir.empty() ? default_program_dir() : o.program_dir;
+}
+
+std::string drive_dir_in_effect(const Options& o, const qm::UserEnvironment& env, int drive) {
+    return o.drives[drive].empty() ? qm::default_drive_dir(env, drive) : o.drives[drive];
+}
+
+void usage_line(std::FILE* out) {
+    std::fputs("Usage: quillmere [OPTION]... N\n"
+               "  or:  quillmere --headless [--keys FILE] [--screen-out FILE.png] [--screen-dump FILE]\n"
+               "                 [--sound-log FILE] [OPTION]... N\n",
+               out);
+}
+
+void print_help(const Options& o) {
+    usage_line(stdout);
+    std::fputs(
+        "A picture-composition and picture-book program for young children.\n"
+        "N chooses the scene set: 1 Farm, 2 Safari, 3 Main Street.\n"
+        "\n"
+        "Options:\n"
+        "      --window             start in a window instead of full screen\n"
+        "                           (Alt+Enter switches between the two)\n"
+        "      --bright             show the intensified colours throughout (light green,\n"
+        "                           light red, yellow) instead of the monitor's own\n"
+        "      --program-dir DIR    the program disk: the font and graphics files\n"
+        "      --drive X=DIR        data drive X (A, B, C or D) is the folder DIR\n"
+        "      --printer PATH       the printer port writes its bytes to PATH\n"
+        "      --help               show this help and the folders in use, then exit\n"
+        "      --version            show the version, then exit\n"
+        "\n"
+        "Headless runs (no window; keys from a script, a virtual clock):\n"
+        "      --headless           run without a window\n"
+        "      --keys FILE          play the key script FILE\n"
+        "      --screen-out FILE    write the final screen as a PNG image\n"
+        "      --screen-dump FILE   write the final 16384 bytes of video memory\n"
+        "      --sound-log FILE     write one line per sound\n"
+        "\n",
+        stdout);
+    const qm::UserEnvironment env = qm::UserEnvironment::from_process();
+    std::printf("Folders in use (drive folders are made on first run):\n");
+    std::printf("  program disk  %s\n", program_dir_in_effect(o).c_str());
+    for (int d = 1; d <= 4; ++d) {
+        const std::string dir = drive_dir_in_effect(o, env, d);
+        std::printf("  drive %c:      %s\n", 'A' + d - 1, dir.empty() ? "(none: no home folder)" : dir.c_str());
     }
+    const std::string printouts = qm::default_printouts_dir(env);
+    std::printf("  printouts     %s\n", printouts.empty() ? "(none: no home folder)" : printouts.c_str());
+    std::fputs("\n"
+               "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
+               "2 for a command line that is not understood or when there is no display.\n",
+               stdout);
 }
 
-// Drives A: to D: default to folders of the user's data directory.
-std::string default_drive_dir(int drive) {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/share";
-    else
-        return {};
-    std::string dir = base + "/quillmere/" + static_cast<char>('A' + drive - 1);
-    make_dirs(dir);
-    return dir;
+void print_version() {
+    std::printf("quillmere %s\n"
+                "The copyright of the graphics is in NOTICE, beside the README.\n",
+                QUILLMERE_VERSION);
 }
 
-bool parse_options(int argc, char** argv, Options& o) {
+int usage_error(const std::string& what) {
+    std::fprintf(stderr, "quillmere: %s\n", what.c_str());
+    usage_line(stderr);
+    std::fputs("Try 'quillmere --help' for more information.\n", stderr);
+    return USAGE_ERROR;
+}
+
+// Reads the options; on a command line it cannot use it says why in error.
+// Words that do not start with "--" are the program's own arguments (the
+// set number and whatever follows it); "--" alone ends the options.
+bool parse_options(int argc, char** argv, Options& o, std::string& error) {
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc) {
+                error = "option '" + a + "' requires an argument";
+                return false;
+            }
             out = argv[++i];
             return true;
         };
-        if (a == "--headless") {
+        if (options_ended || a.rfind("--", 0) != 0) {
+            o.program_args.push_back(a);
+        } else if (a == "--") {
+            options_ended = true;
+        } else if (a == "--help") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--bright") {
+            o.bright = true;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--window") {
             o.windowed = true;
@@ -112,12 +178,16 @@ bool parse_options(int argc, char** argv, Options& o) {
             if (!value(o.printer)) return false;
         } else if (a == "--drive") {
             std::string drive_arg;
-            if (!value(drive_arg) || drive_arg.size() < 3 || drive_arg[1] != '=') return false;
-            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive_arg[0])));
-            if (letter < 'A' || letter > 'D') return false;
+            if (!value(drive_arg)) return false;
+            char letter = drive_arg.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(drive_arg[0])));
+            if (drive_arg.size() < 3 || drive_arg[1] != '=' || letter < 'A' || letter > 'D') {
+                error = "'--drive " + drive_arg + "': give X=DIR with X one of A, B, C, D";
+                return false;
+            }
             o.drives[letter - 'A' + 1] = drive_arg.substr(2);
         } else {
-            o.program_args.push_back(a);
+            error = "unrecognised option '" + a + "'";
+            return false;
         }
     }
     return true;
@@ -125,10 +195,15 @@ bool parse_options(int argc, char** argv, Options& o) {
 
 template <class P>
 void set_up_disks(P& platform, const Options& o) {
-    platform.set_program_dir(o.program_dir.empty() ? default_program_dir() : o.program_dir);
-    for (int d = 1; d <= 4; ++d)
-        platform.files_mut().set_drive(d, o.drives[d].empty() ? default_drive_dir(d) : o.drives[d]);
+    platform.set_program_dir(program_dir_in_effect(o));
+    const qm::UserEnvironment env = qm::UserEnvironment::from_process();
+    for (int d = 1; d <= 4; ++d) {
+        std::string dir = drive_dir_in_effect(o, env, d);
+        if (o.drives[d].empty()) qm::make_dirs(dir);
+        platform.files_mut().set_drive(d, std::move(dir));
+    }
     if (!o.printer.empty()) platform.set_printer_path(o.printer);
+    platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
 }
 
 int run(qm::Platform& platform, const Options& o) {
@@ -149,7 +224,7 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
     }
     if (!o.screen_out.empty()) {
         std::vector<std::uint32_t> rgb(320 * 200);
-        qm::raster_to_rgb(platform.video(), platform.video_state(), rgb.data());
+        qm::raster_to_rgb(platform.video(), platform.video_state(), rgb.data(), platform.palette_look());
         ok = qm::write_png(o.screen_out, rgb.data(), 320, 200) && ok;
     }
     if (!o.sound_log.empty()) {
@@ -164,9 +239,15 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse_options(argc, argv, o)) {
-        std::fprintf(stderr, "quillmere: bad option\n");
-        return 1;
+    std::string usage_problem;
+    if (!parse_options(argc, argv, o, usage_problem)) return usage_error(usage_problem);
+    if (o.help) {
+        print_help(o);
+        return 0;
+    }
+    if (o.version) {
+        print_version();
+        return 0;
     }
     // A bad scene number ends the run before any window opens.
     if (!qm::scene_set_from_args(o.program_args)) return 1;
@@ -203,7 +284,7 @@ int main(int argc, char** argv) {
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "quillmere: no display to open a window on (%s); use --headless to run without one\n",
                      e.what());
-        return 2;
+        return NO_DISPLAY;
     }
     set_up_disks(*platform, o);
     return run(*platform, o);

@@ -114,7 +114,7 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 void DesktopPlatform::present() {
-    raster_to_rgb(video(), video_state(), impl_->pixels.data());
+    raster_to_rgb(video(), video_state(), impl_->pixels.data(), palette_look());
     SDL_UpdateTexture(impl_->texture, nullptr, impl_->pixels.data(), 320 * 4);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
