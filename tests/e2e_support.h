@@ -33,11 +33,14 @@ inline fs::path work_dir() {
 inline std::string program_dir() { return std::string(QUILLMERE_SOURCE_DIR) + "/data"; }
 
 // Runs `quillmere --headless` with a key script and further arguments; the
-// drives A: and B: are the test's folder unless args name them.
+// drives A: and B: are the test's folder unless args name them. The home
+// folder is one of the test's too, so that the default folders of drives C:
+// and D: are made there.
 inline RunResult run_program(const std::string& args, const std::string& keys = "") {
     fs::path dir = work_dir();
     std::ofstream(dir / "keys.txt") << keys;
-    std::string cmd = std::string(QUILLMERE_BIN) + " --headless --keys " + (dir / "keys.txt").string() +
+    std::string cmd = "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + (dir / "home").string() + " " +
+                      std::string(QUILLMERE_BIN) + " --headless --keys " + (dir / "keys.txt").string() +
                       " --program-dir " + program_dir() + " --drive A=" + dir.string() + " --drive B=" +
                       dir.string() + " " + args + " </dev/null";
     RunResult r;
