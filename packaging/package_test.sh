@@ -88,6 +88,53 @@ run "$BUILT" "$TMP/built" --program-dir "$SOURCE/data" || fail "the built progra
 cmp -s "$TMP/installed.bin" "$TMP/built.bin" || fail "the installed program's screen differs from the build's"
 cmp -s "$TMP/installed/farm.fmp" "$TMP/built/farm.fmp" || fail "the saved pictures differ"
 
+# Each launcher starts the program under a display server of its own: its
+# window opens and stays (a program that misses its disk ends at once).
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  # A display number of the test's own range that is free.
+  xvfb=""
+  for n in 81 82 83 84 85 86 87 88 89; do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$TMP/display" 2>"$TMP/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 50); do [ -s "$TMP/display" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.1; done
+    [ -s "$TMP/display" ] && break
+    kill $xvfb 2>/dev/null
+    xvfb=""
+  done
+  [ -n "$xvfb" ] || fail "Xvfb did not start on any of :81 to :89"
+  display=":$(cat "$TMP/display")"
+  # Ended, or a zombie nobody reaps (the launcher's child is not ours).
+  gone() { [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null; }
+  for launcher in Farm Safari MainStreet; do
+    desktop=/usr/share/applications/org.quillmere.Quillmere.$launcher.desktop
+    if command -v gtk-launch >/dev/null; then
+      DISPLAY=$display HOME="$TMP/home" gtk-launch "$(basename "$desktop")" >"$TMP/launch.log" 2>&1
+    else
+      DISPLAY=$display HOME="$TMP/home" sh -c "$(sed -n 's/^Exec=//p' "$desktop") &" >"$TMP/launch.log" 2>&1
+    fi
+    window=""
+    for _ in $(seq 100); do
+      window=$(DISPLAY=$display xdotool search --name '^Quillmere$' 2>/dev/null | head -n 1)
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
+    pid=$(DISPLAY=$display xdotool getwindowpid "$window" 2>/dev/null)
+    sleep 1
+    if [ -z "$window" ] || [ -z "$pid" ] || gone "$pid"; then
+      cat "$TMP/launch.log"; kill $xvfb; fail "the $launcher launcher opened no window that stayed"
+    fi
+    tr '\0' ' ' <"/proc/$pid/cmdline" | grep -q "^quillmere [123] $" \
+      || { kill "$pid" $xvfb; fail "the $launcher launcher ran $(tr '\0' ' ' <"/proc/$pid/cmdline")"; }
+    kill "$pid"
+    for _ in $(seq 50); do gone "$pid" && break; sleep 0.1; done
+  done
+  kill $xvfb
+  wait $xvfb 2>/dev/null
+else
+  echo "package_test: Xvfb or xdotool missing; the launchers were not started"
+fi
+
 ours=0
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quillmere >"$TMP/purge.log" 2>&1 \
   || { cat "$TMP/purge.log"; fail "apt-get purge failed"; }

@@ -5,8 +5,8 @@ set -e
 packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3-pil python3-numpy fonts-noto-color-emoji librsvg2-bin
   clang libclang-rt-14-dev"
-# The Debian package (CPack with dpkg-shlibdeps) and the validators of its launchers and metainfo.
-packages="$packages dpkg-dev file desktop-file-utils appstream"
+# The Debian package (CPack with dpkg-shlibdeps), the validators of its launchers and metainfo, starting them.
+packages="$packages dpkg-dev file desktop-file-utils appstream xdotool"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
