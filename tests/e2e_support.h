@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -20,11 +21,14 @@ struct RunResult {
     std::string out;
 };
 
-// A fresh folder for the current test (drives A: and B: by default).
+// A fresh folder for the current test (drives A: and B: by default). Its
+// name tells build trees apart, so that the same test run from two
+// checkouts at once does not share it.
 inline fs::path work_dir() {
+    const std::string tree = std::to_string(std::hash<std::string>{}(QUILLMERE_BIN) % 1000000);
     fs::path p = fs::temp_directory_path() /
-                 ("qm-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("qm-e2e-" + tree + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) +
+                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(p);
     return p;
 }
@@ -34,12 +38,12 @@ inline std::string program_dir() { return std::string(QUILLMERE_SOURCE_DIR) + "/
 
 // Runs `quillmere --headless` with a key script and further arguments; the
 // drives A: and B: are the test's folder unless args name them. The home
-// folder is one of the test's too, so that the default folders of drives C:
-// and D: are made there.
+// folder is the test's too (beside its folder, which tests may empty), so
+// that the default folders of drives C: and D: are made there.
 inline RunResult run_program(const std::string& args, const std::string& keys = "") {
     fs::path dir = work_dir();
     std::ofstream(dir / "keys.txt") << keys;
-    std::string cmd = "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + (dir / "home").string() + " " +
+    std::string cmd = "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + dir.string() + "-home " +
                       std::string(QUILLMERE_BIN) + " --headless --keys " + (dir / "keys.txt").string() +
                       " --program-dir " + program_dir() + " --drive A=" + dir.string() + " --drive B=" +
                       dir.string() + " " + args + " </dev/null";
