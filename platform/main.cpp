@@ -1,6 +1,6 @@
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
-// outputs. usage() below lists every option.
+// outputs. print_help() below lists every option.
 #include <sys/stat.h>
 #include <unistd.h>
 
