@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
 #include "platform/user_dirs.h"
-#include "shell/program.h"
 #include "shell/startup.h"
 
 namespace {

@@ -60,7 +60,7 @@ void Platform::scroll_clear(int row1, int col1, int row2, int col2) {
     if (col2 > 39) col2 = 39;
     for (int row = row1; row <= row2; ++row)
         for (int line = row * 8; line < row * 8 + 8; ++line) {
-            int start = (line % 2) * 8192 + (line / 2) * 80;
+            int start = row_offset(line);
             for (int col = col1; col <= col2; ++col) {
                 video_[start + col * 2] = 0;
                 video_[start + col * 2 + 1] = 0;
@@ -201,7 +201,7 @@ std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look)
 }
 
 int raster_pixel(const VideoMemory& video, int x, int y) {
-    int byte = video[(y % 2) * 8192 + (y / 2) * 80 + x / 4];
+    int byte = video[row_offset(y) + x / 4];
     return (byte >> (6 - 2 * (x % 4))) & 3;
 }
 

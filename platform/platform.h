@@ -31,6 +31,12 @@ struct ProgramEnd {
 
 inline constexpr int VIDEO_BYTES = 16384;
 using VideoMemory = std::array<std::uint8_t, VIDEO_BYTES>;
+// The four-colour mode's row layout: even rows in the first bank, odd rows
+// in the second, 80 bytes a row.
+inline constexpr int VIDEO_BANK_BYTES = 8192;
+inline constexpr int VIDEO_ROW_BYTES = 80;
+// Byte offset of the first byte of row y (0-199).
+inline constexpr int row_offset(int y) { return (y & 1) * VIDEO_BANK_BYTES + (y >> 1) * VIDEO_ROW_BYTES; }
 
 // What the video service has been told; presentation reads it.
 struct VideoState {

@@ -114,7 +114,7 @@ std::string default_drive_dir(const UserEnvironment& env, int drive) {
     const char letter = static_cast<char>('A' + drive - 1);
     const std::string data = base_dir(env.xdg_data_home, env.home, "/.local/share");
     if (!data.empty()) {
-        const std::string older = data + "/quillmere/" + letter;
+        std::string older = data + "/quillmere/" + letter;
         if (is_dir(older)) return older;
     }
     const std::string documents = documents_dir(env);

@@ -1,6 +1,6 @@
-#include "print/print_state.h"
+#include "print/printer_choice.h"
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace qm {
 

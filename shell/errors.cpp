@@ -1,6 +1,6 @@
 #include "shell/errors.h"
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace qm {
 

@@ -5,8 +5,9 @@ namespace qm {
 
 struct Program;
 
-// Routes the platform's disk and printer errors to the program's own
-// warning and retry.
+// Meant to route the platform's disk and printer errors to the program's
+// own warning and retry. A placeholder for now: it installs nothing, so a
+// missing disk or a printer that is not ready simply fails the access.
 void install_error_handler(Program& p);
 // Gives back a video hook left by the program that started this one.
 void restore_video_vector(Program& p);

@@ -1,5 +1,5 @@
 // The command line of the real program: --help, --version, usage errors,
-// --bright, and the default folders, each run with a home folder of its own.
+// --bright, and the default folders, each test with a home folder of its own.
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
@@ -7,40 +7,15 @@
 namespace qm::e2e {
 namespace {
 
-struct Output {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs the program with HOME set to home and the XDG variables unset.
-Output run_at_home(const fs::path& home, const std::string& args) {
-    const fs::path dir = work_dir();
-    const fs::path err = dir / "stderr.txt";
-    const std::string cmd = "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + home.string() + " " + QUILLMERE_BIN +
-                            " " + args + " 2>" + err.string() + " </dev/null";
-    Output o;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return o;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) o.out.append(buf, n);
-    const int status = ::pclose(pipe);
-    o.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.err = slurp(err);
-    return o;
-}
-
-fs::path fresh_home() {
-    fs::path home = work_dir() / "home";
-    fs::remove_all(home);
-    fs::create_directories(home / ".config");
-    return home;
-}
+// Runs the program with the test's folder as its home (and XDG_DATA_HOME),
+// XDG_CONFIG_HOME unset.
+RunResult run_at_home(const std::string& args) { return spawn_program(split_args(args), {"XDG_CONFIG_HOME"}); }
 
 TEST(CommandLine, HelpShowsEveryOptionAndTheFoldersInUse) {
-    const fs::path home = fresh_home();
+    const fs::path home = work_dir();
+    fs::create_directories(home / ".config");
     std::ofstream(home / ".config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
-    Output o = run_at_home(home, "--program-dir /opt/disk --drive b=/mnt/pictures --help");
+    RunResult o = run_at_home("--program-dir /opt/disk --drive b=/mnt/pictures --help");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out.rfind("Usage: quillmere ", 0), 0u) << o.out;
@@ -58,7 +33,7 @@ TEST(CommandLine, HelpShowsEveryOptionAndTheFoldersInUse) {
 }
 
 TEST(CommandLine, VersionIsOneLineWithTheNumberFirst) {
-    Output o = run_at_home(fresh_home(), "--version");
+    RunResult o = run_at_home("--version");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out.rfind("quillmere ", 0), 0u) << o.out;
@@ -69,7 +44,7 @@ TEST(CommandLine, VersionIsOneLineWithTheNumberFirst) {
 TEST(CommandLine, AnOptionItCannotUseIsAUsageErrorWithStatusTwo) {
     for (const char* args : {"--frobnicate 1", "1 --fullscreen", "--keys", "--drive E=/tmp 1", "--drive A 1",
                              "--drive =/tmp 1", "--help=yes"}) {
-        Output o = run_at_home(fresh_home(), args);
+        RunResult o = run_at_home(args);
         EXPECT_EQ(o.status, 2) << args;
         EXPECT_EQ(o.out, "") << args;
         EXPECT_EQ(o.err.rfind("quillmere: ", 0), 0u) << args << ": " << o.err;
@@ -81,42 +56,41 @@ TEST(CommandLine, AnOptionItCannotUseIsAUsageErrorWithStatusTwo) {
 TEST(CommandLine, WordsAfterADoubleDashAreTheProgramsOwn) {
     // "--help" after "--" is the set number, which is no number: status 1,
     // nothing printed, as for any bad set number.
-    Output o = run_at_home(fresh_home(), "-- --help");
+    RunResult o = run_at_home("-- --help");
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, "");
 }
 
 // A headless run that ends at once, with the drives left to their defaults.
-Output start_and_leave(const fs::path& home, const std::string& more = "") {
+RunResult start_and_leave(const std::string& more = "") {
     const fs::path keys = work_dir() / "keys.txt";
     std::ofstream(keys) << "Esc";
-    return run_at_home(home, "--headless --keys " + keys.string() + " --program-dir " + program_dir() + " " + more + " 1");
+    return run_at_home("--headless --keys " + keys.string() + " --program-dir " + program_dir() + " " + more + " 1");
 }
 
 TEST(CommandLine, AFirstRunMakesTheDriveFoldersInDocuments) {
-    const fs::path home = fresh_home();
-    EXPECT_EQ(start_and_leave(home).status, 0);
+    const fs::path home = work_dir();
+    EXPECT_EQ(start_and_leave().status, 0);
     for (const char* drive : {"A", "B", "C", "D"})
         EXPECT_TRUE(fs::is_directory(home / "Documents/Quillmere" / drive)) << drive;
 }
 
 TEST(CommandLine, AnOlderDriveFolderStaysInUse) {
-    const fs::path home = fresh_home();
-    fs::create_directories(home / ".local/share/quillmere/A");
-    EXPECT_EQ(start_and_leave(home).status, 0);
+    // The folder is also XDG_DATA_HOME, where the older layout kept drives.
+    const fs::path home = work_dir();
+    fs::create_directories(home / "quillmere/A");
+    EXPECT_EQ(start_and_leave().status, 0);
     EXPECT_FALSE(fs::exists(home / "Documents/Quillmere/A"));
     EXPECT_TRUE(fs::is_directory(home / "Documents/Quillmere/B"));
-    Output help = run_at_home(home, "--help");
-    EXPECT_NE(help.out.find("drive A:      " + (home / ".local/share/quillmere/A").string() + "\n"), std::string::npos)
-        << help.out;
+    RunResult help = run_at_home("--help");
+    EXPECT_NE(help.out.find("drive A:      " + (home / "quillmere/A").string() + "\n"), std::string::npos) << help.out;
 }
 
 TEST(CommandLine, BrightChangesTheColoursShownAndNothingElse) {
-    const fs::path home = fresh_home();
     const fs::path dir = work_dir();
     auto shot = [&](const std::string& look, const std::string& name) {
-        EXPECT_EQ(start_and_leave(home, look + " --screen-dump " + (dir / (name + ".bin")).string() + " --screen-out " +
+        EXPECT_EQ(start_and_leave(look + " --screen-dump " + (dir / (name + ".bin")).string() + " --screen-out " +
                                             (dir / (name + ".png")).string())
                       .status,
                   0);

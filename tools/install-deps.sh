@@ -5,6 +5,8 @@ set -e
 packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3-pil python3-numpy fonts-noto-color-emoji librsvg2-bin
   clang libclang-rt-14-dev"
+# The Ninja generator, and the format and tidy checks of tools/check_style.sh.
+packages="$packages ninja-build clang-format clang-tidy"
 # The Debian package (CPack with dpkg-shlibdeps), the validators of its launchers and metainfo, starting them.
 packages="$packages dpkg-dev file desktop-file-utils appstream xdotool"
 missing=""
