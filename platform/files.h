@@ -6,6 +6,14 @@
 // name is cut to 8 characters and the extension to 3, padding blanks are
 // dropped, letters match without regard to case, and nothing in a name can
 // reach outside its drive's directory.
+//
+// A drive is its directory's own entries and nothing else: a symbolic link
+// is never followed (not listed, read or written, even one that points
+// inside the drive; it counts as no file, and a save under its name replaces
+// the link, never what it points to), and every file is opened relative to
+// the drive's directory, so nothing that resolves outside it is ever
+// touched. A file with more than one hard link is read but never written in
+// place.
 #pragma once
 
 #include <cstddef>
@@ -32,19 +40,30 @@ public:
 
     // Handles are small positive integers; -1 is failure.
     int open_read(std::string_view dos_name);
-    // Creates or truncates a file for writing.
+    // Creates or truncates a file for writing, in place.
     int create(std::string_view dos_name);
+    // Opens a fresh temporary file for writing on the drive of dos_name,
+    // under a hidden name of its own that no DOS name can reach and no
+    // other file has: the way to write a file that must either arrive whole
+    // or leave the old one untouched. Hand the handle to replace(); closing
+    // it instead throws the file away. Temporary files left on the drive by
+    // a save that was cut off more than an hour ago are removed first.
+    int create_temp(std::string_view dos_name);
     // Bytes read, or -1 on an error.
     long read(int handle, void* buffer, std::size_t count);
     // Bytes written, or -1 on an error.
     long write(int handle, const void* buffer, std::size_t count);
     // 0 on success, -1 on an error.
     int close(int handle);
-    // Replaces the file named dos_name by the file written as temp_name, in
-    // one step. 0 on success. A dos_name that exists but could not be opened
-    // for writing (write-protected, or not an ordinary file) is never
-    // replaced: -1.
-    int replace(std::string_view temp_name, std::string_view dos_name);
+    // Makes the temporary file of temp_handle (from create_temp) the file
+    // dos_name on the same drive, in one step, and closes the handle. 0 only
+    // when the new contents would survive a power cut: the file is flushed
+    // to the disk before it takes the name and the directory after. On -1
+    // the temporary file is gone and dos_name is as it was (only a failed
+    // flush of the directory leaves the new file in place). A dos_name that
+    // exists but could not be opened for writing (write-protected, or not an
+    // ordinary file) is never replaced.
+    int replace(int temp_handle, std::string_view dos_name);
     int remove(std::string_view dos_name);
     // True when the file exists and could be opened for writing.
     bool writable(std::string_view dos_name);
@@ -55,16 +74,15 @@ public:
     // on a full disk (negative: the disk never fills). For trying out what
     // the program does when a save cannot be finished.
     void fill_disk_after(long bytes) { space_left_ = bytes; }
+    // A disk that cannot flush its data to the medium (as one pulled out in
+    // the middle of a save): every sync fails.
+    void fail_syncs(bool fail) { syncs_fail_ = fail; }
 
     // The ordinary files of a drive (0 = the default drive, the program
     // disk) whose extension is ext (any case), in the directory's own order,
     // each as an 8-character blank-padded upper-case base name. Names that
     // do not fit the 8.3 form are not listed.
     std::vector<std::string> find_files(int drive, std::string_view ext);
-
-    // Where a DOS name lives on the host; empty when the name is not a valid
-    // file name or its drive has no directory.
-    std::string host_path(std::string_view dos_name, bool for_create) const;
 
     // Called when a data drive holds no disk (its directory is missing),
     // with error class 0, before the access fails; returning true tries the
@@ -76,11 +94,19 @@ public:
 private:
     struct OpenFile;
     std::string dir_of(int drive) const;
+    // The drive's directory, opened; -1 when the name is not a valid file
+    // name or its drive has no directory. entry is the directory entry the
+    // name means.
+    int open_drive(std::string_view dos_name, int& drive, std::string& entry) const;
+    int add_open(std::unique_ptr<OpenFile> file);
+    OpenFile* open_file(int handle);
+    void discard(OpenFile& file);
     error_handler error_handler_;
     std::string program_dir_;
     std::string drives_[5];
     std::vector<std::unique_ptr<OpenFile>> open_;
     long space_left_ = -1;
+    bool syncs_fail_ = false;
 };
 
 // Splits "X:base.ext" into its drive (0 none, 1-26), base and extension with
