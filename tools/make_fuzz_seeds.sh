@@ -14,6 +14,7 @@ byte() { printf "\\$(printf '%03o' "$1")"; }
 
 rm -rf "$corpus"
 mkdir -p "$corpus/fuzz_picture" "$corpus/fuzz_picture_resave" "$corpus/fuzz_resources" "$corpus/fuzz_key_script"
+mkdir -p "$corpus/fuzz_user_dirs"
 mkdir -p "$work/A"
 
 # A picture of each scene set: two objects, one flipped, and a caption.
@@ -52,3 +53,15 @@ printf '%s\n' '"a\"b\\" -- a comment "not typed"' 'Up*2 #7 #0 Wait:3 F10 Space*0
   'Down Left Right PgUp PgDn Home End Ins Del F1 F2 F3 F4 F5 F6 F7 F8 F9 "xy"*3' >"$corpus/fuzz_key_script/tokens"
 cp "$work/keys.txt" "$corpus/fuzz_key_script/save"
 printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
+
+# user-dirs.dirs files: as the desktop writes them, and with an absolute,
+# an escaped and a relative Documents folder.
+cat >"$corpus/fuzz_user_dirs/desktop" <<'EOF'
+# This file is written by xdg-user-dirs-update
+XDG_DESKTOP_DIR="$HOME/Desktop"
+XDG_DOWNLOAD_DIR="$HOME/Downloads"
+XDG_DOCUMENTS_DIR="$HOME/Documents"
+XDG_MUSIC_DIR="$HOME/Music"
+EOF
+printf '%s\n' 'XDG_DOCUMENTS_DIR="/srv/school/papers/"' '  XDG_DOCUMENTS_DIR = "$HOME/My \"Files\""' \
+  'XDG_DOCUMENTS_DIR="Documents"' 'XDG_DOCUMENTS_DIR="$HOME' >"$corpus/fuzz_user_dirs/forms"
