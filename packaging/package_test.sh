@@ -34,7 +34,7 @@ chmod 755 "$TMP"  # apt reads the package as its own user
 ours=0
 cleanup() {
   if [ $ours -eq 1 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quillmere >"$TMP/purge.log" 2>&1 \
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 quillmere >"$TMP/purge.log" 2>&1 \
       || { cat "$TMP/purge.log"; dpkg --purge quillmere; }
   fi
   rm -rf "$TMP"
@@ -50,16 +50,16 @@ chmod 644 "$deb"
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package's dependencies lack SDL2: $(dpkg-deb -f "$deb" Depends)"
 
 ours=1
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$TMP/install.log" 2>&1 \
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 --no-install-recommends "$deb" >"$TMP/install.log" 2>&1 \
   || { cat "$TMP/install.log"; fail "apt-get install failed"; }
-for f in /usr/bin/quillmere /usr/share/quillmere/data/letters.cap /usr/share/quillmere/data/cow.fmx \
+for f in /usr/bin/quillmere /usr/bin/quillmere-printer /usr/share/quillmere/data/letters.cap /usr/share/quillmere/data/cow.fmx \
          /usr/share/applications/org.quillmere.Quillmere.Farm.desktop \
          /usr/share/applications/org.quillmere.Quillmere.Safari.desktop \
          /usr/share/applications/org.quillmere.Quillmere.MainStreet.desktop \
          /usr/share/icons/hicolor/48x48/apps/quillmere-farm.png \
          /usr/share/icons/hicolor/256x256/apps/quillmere.png \
          /usr/share/metainfo/org.quillmere.Quillmere.metainfo.xml \
-         /usr/share/man/man6/quillmere.6.gz /usr/share/doc/quillmere/NOTICE /usr/share/doc/quillmere/README.md; do
+         /usr/share/man/man6/quillmere.6.gz /usr/share/man/man1/quillmere-printer.1.gz /usr/share/doc/quillmere/NOTICE /usr/share/doc/quillmere/README.md; do
   [ -e "$f" ] || fail "$f not installed"
 done
 
@@ -114,7 +114,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
       DISPLAY=$display HOME="$TMP/home" sh -c "$(sed -n 's/^Exec=//p' "$desktop") &" >"$TMP/launch.log" 2>&1
     fi
     window=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
       window=$(DISPLAY=$display xdotool search --name '^Quillmere$' 2>/dev/null | head -n 1)
       [ -n "$window" ] && break
       sleep 0.1
@@ -136,10 +136,11 @@ else
 fi
 
 ours=0
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quillmere >"$TMP/purge.log" 2>&1 \
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 quillmere >"$TMP/purge.log" 2>&1 \
   || { cat "$TMP/purge.log"; fail "apt-get purge failed"; }
 installed && fail "the package is still installed"
-for f in /usr/bin/quillmere /usr/share/quillmere /usr/share/applications/org.quillmere.Quillmere.Farm.desktop; do
+for f in /usr/bin/quillmere /usr/bin/quillmere-printer /usr/share/quillmere \
+         /usr/share/applications/org.quillmere.Quillmere.Farm.desktop; do
   [ -e "$f" ] && fail "$f left behind"
 done
 echo "package_test: $(basename "$deb") installs, runs from its own disk and removes cleanly"

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <random>
 
 namespace qm {
@@ -266,8 +267,9 @@ std::string Files::dir_of(int drive) const {
     return dir;
 }
 
-int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry) const {
+int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry, bool* in_user_dir) const {
     std::string base, ext;
+    if (in_user_dir) *in_user_dir = false;
     if (!parse_dos_name(dos_name, drive, base, ext)) return -1;
     const std::string dir = dir_of(drive);
     if (dir.empty()) return -1;
@@ -275,8 +277,41 @@ int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry)
     // below it is.
     Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.fd < 0) return -1;
-    entry = find_entry(fd.fd, ext.empty() ? lower(base) : lower(base) + "." + lower(ext));
+    const std::string wanted = ext.empty() ? lower(base) : lower(base) + "." + lower(ext);
+    entry = find_entry(fd.fd, wanted);
+    struct stat st{};
+    if (drive == 0 && !user_program_dir_.empty() && !(entry_stat(fd.fd, entry, st) && may_write(fd.fd, entry, st))) {
+        Fd user(::open(user_program_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (user.fd >= 0) {
+            const std::string mine = find_entry(user.fd, wanted);
+            if (is_regular_entry(user.fd, mine)) {
+                entry = mine;
+                if (in_user_dir) *in_user_dir = true;
+                return user.release();
+            }
+        }
+    }
     return fd.release();
+}
+
+int Files::copy_to_user_dir(int dir_fd, const std::string& entry) const {
+    std::error_code ec;
+    std::filesystem::create_directories(user_program_dir_, ec);
+    Fd user(::open(user_program_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd from(open_entry(dir_fd, entry, O_RDONLY));
+    if (user.fd < 0 || from.fd < 0) return -1;
+    Fd to(::openat(user.fd, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (to.fd < 0) return -1;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(from.fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 || ::write(to.fd, buffer, static_cast<std::size_t>(n)) != n) {
+            ::unlinkat(user.fd, entry.c_str(), 0);
+            return -1;
+        }
+    }
+    return user.release();
 }
 
 int Files::add_open(std::unique_ptr<OpenFile> file) {
@@ -364,6 +399,34 @@ int Files::create_temp(std::string_view dos_name) {
         return add_open(std::move(file));
     }
     return -1;
+}
+
+int Files::open_update(std::string_view dos_name) {
+    int drive = 0;
+    std::string entry;
+    bool in_user_dir = false;
+    Fd dir(open_drive(dos_name, drive, entry, &in_user_dir));
+    if (dir.fd < 0) return -1;
+    struct stat st{};
+    if (!entry_stat(dir.fd, entry, st) || !S_ISREG(st.st_mode)) return -1;
+    if (!may_write(dir.fd, entry, st)) {
+        // A read-only program disk: the user's copy is made from its file.
+        if (drive != 0 || in_user_dir || user_program_dir_.empty()) return -1;
+        Fd user(copy_to_user_dir(dir.fd, entry));
+        if (user.fd < 0) return -1;
+        ::close(dir.release());
+        dir.fd = user.release();
+    }
+    Fd fd(open_entry(dir.fd, entry, O_RDWR));
+    // Writing in place into a file with other names would change it under
+    // those names too.
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1) return -1;
+    std::FILE* f = ::fdopen(fd.fd, "r+b");
+    if (!f) return -1;
+    fd.release();
+    auto file = std::make_unique<OpenFile>();
+    file->file = f;
+    return add_open(std::move(file));
 }
 
 long Files::read(int handle, void* buffer, std::size_t count) {

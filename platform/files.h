@@ -37,6 +37,11 @@ public:
     void set_drive(int drive, std::string dir);
     const std::string& drive_dir(int drive) const;
     const std::string& program_dir() const { return program_dir_; }
+    // Where the user's own copies of program-disk files live; where the
+    // program disk's file cannot be written, a copy found there is used
+    // instead. Empty: none.
+    void set_user_program_dir(std::string dir) { user_program_dir_ = std::move(dir); }
+    const std::string& user_program_dir() const { return user_program_dir_; }
 
     // Handles are small positive integers; -1 is failure.
     int open_read(std::string_view dos_name);
@@ -49,6 +54,11 @@ public:
     // it instead throws the file away. Temporary files left on the drive by
     // a save that was cut off more than an hour ago are removed first.
     int create_temp(std::string_view dos_name);
+    // Opens an existing file for reading and writing, from its start,
+    // without creating it. A program-disk file that cannot be written (an
+    // installed, read-only copy) is first copied to the user's folder
+    // (set_user_program_dir), and that copy is opened and used from then on.
+    int open_update(std::string_view dos_name);
     // Bytes read, or -1 on an error.
     long read(int handle, void* buffer, std::size_t count);
     // Bytes written, or -1 on an error.
@@ -96,13 +106,18 @@ private:
     std::string dir_of(int drive) const;
     // The drive's directory, opened; -1 when the name is not a valid file
     // name or its drive has no directory. entry is the directory entry the
-    // name means.
-    int open_drive(std::string_view dos_name, int& drive, std::string& entry) const;
+    // name means. For the program disk the user's copy of a file stands in
+    // where the disk's own cannot be written (in_user_dir then set).
+    int open_drive(std::string_view dos_name, int& drive, std::string& entry, bool* in_user_dir = nullptr) const;
+    // Copies the program disk's entry into the user's folder; the folder's
+    // descriptor, or -1.
+    int copy_to_user_dir(int dir_fd, const std::string& entry) const;
     int add_open(std::unique_ptr<OpenFile> file);
     OpenFile* open_file(int handle);
     void discard(OpenFile& file);
     error_handler error_handler_;
     std::string program_dir_;
+    std::string user_program_dir_;
     std::string drives_[5];
     std::vector<std::unique_ptr<OpenFile>> open_;
     long space_left_ = -1;

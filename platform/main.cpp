@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +20,7 @@
 #include "platform/desktop/desktop_platform.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
+#include "platform/printer/virtual_printer.h"
 #include "platform/user_dirs.h"
 #include "shell/startup.h"
 
@@ -37,12 +38,13 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
+    std::string printouts, print_command, paper, printer_family;
     std::string drives[5];
     std::vector<std::string> program_args;
 };
 
 bool is_dir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -76,11 +78,16 @@ std::string drive_dir_in_effect(const Options& o, const qm::UserEnvironment& env
     return o.drives[drive].empty() ? qm::default_drive_dir(env, drive) : o.drives[drive];
 }
 
+std::string printouts_dir_in_effect(const Options& o, const qm::UserEnvironment& env) {
+    return o.printouts.empty() ? qm::default_printouts_dir(env) : o.printouts;
+}
+
 void usage_line(std::FILE* out) {
-    std::fputs("Usage: quillmere [OPTION]... N\n"
-               "  or:  quillmere --headless [--keys FILE] [--screen-out FILE.png] [--screen-dump FILE]\n"
-               "                 [--sound-log FILE] [OPTION]... N\n",
-               out);
+    std::fputs(
+        "Usage: quillmere [OPTION]... N\n"
+        "  or:  quillmere --headless [--keys FILE] [--screen-out FILE.png] [--screen-dump FILE]\n"
+        "                 [--sound-log FILE] [OPTION]... N\n",
+        out);
 }
 
 void print_help(const Options& o) {
@@ -96,9 +103,19 @@ void print_help(const Options& o) {
         "                           light red, yellow) instead of the monitor's own\n"
         "      --program-dir DIR    the program disk: the font and graphics files\n"
         "      --drive X=DIR        data drive X (A, B, C or D) is the folder DIR\n"
-        "      --printer PATH       the printer port writes its bytes to PATH\n"
         "      --help               show this help and the folders in use, then exit\n"
         "      --version            show the version, then exit\n"
+        "\n"
+        "Printing (without --printer, the virtual printer makes a PDF per printout,\n"
+        "and a PNG per sheet, in the printouts folder):\n"
+        "      --printouts DIR      the printouts folder\n"
+        "      --print-command CMD  hand each finished PDF to CMD, e.g. \"lp\" or \"lp -d Office\"\n"
+        "      --paper letter|a4    the virtual printer's paper (default from the locale)\n"
+        "      --printer-family epson|ibm|tandy\n"
+        "                           the command set the virtual printer follows (default:\n"
+        "                           the printer chosen in the program)\n"
+        "      --printer PATH       send the printer port's bytes, unchanged, to a device\n"
+        "                           or file instead\n"
         "\n"
         "Headless runs (no window; keys from a script, a virtual clock):\n"
         "      --headless           run without a window\n"
@@ -115,18 +132,20 @@ void print_help(const Options& o) {
         const std::string dir = drive_dir_in_effect(o, env, d);
         std::printf("  drive %c:      %s\n", 'A' + d - 1, dir.empty() ? "(none: no home folder)" : dir.c_str());
     }
-    const std::string printouts = qm::default_printouts_dir(env);
+    const std::string printouts = printouts_dir_in_effect(o, env);
     std::printf("  printouts     %s\n", printouts.empty() ? "(none: no home folder)" : printouts.c_str());
-    std::fputs("\n"
-               "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
-               "2 for a command line that is not understood or when there is no display.\n",
-               stdout);
+    std::fputs(
+        "\n"
+        "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
+        "2 for a command line that is not understood or when there is no display.\n",
+        stdout);
 }
 
 void print_version() {
-    std::printf("quillmere %s\n"
-                "The copyright of the graphics is in NOTICE, beside the README.\n",
-                QUILLMERE_VERSION);
+    std::printf(
+        "quillmere %s\n"
+        "The copyright of the graphics is in NOTICE, beside the README.\n",
+        QUILLMERE_VERSION);
 }
 
 int usage_error(const std::string& what) {
@@ -177,10 +196,28 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.program_dir)) return false;
         } else if (a == "--printer") {
             if (!value(o.printer)) return false;
+        } else if (a == "--printouts") {
+            if (!value(o.printouts)) return false;
+        } else if (a == "--print-command") {
+            if (!value(o.print_command)) return false;
+        } else if (a == "--paper") {
+            if (!value(o.paper)) return false;
+            if (o.paper != "letter" && o.paper != "a4") {
+                error = "'--paper " + o.paper + "': give letter or a4";
+                return false;
+            }
+        } else if (a == "--printer-family") {
+            qm::printer::Family family;
+            if (!value(o.printer_family)) return false;
+            if (!qm::printer::family_from_name(o.printer_family, family)) {
+                error = "'--printer-family " + o.printer_family + "': give epson, ibm or tandy";
+                return false;
+            }
         } else if (a == "--drive") {
             std::string drive_arg;
             if (!value(drive_arg)) return false;
-            char letter = drive_arg.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(drive_arg[0])));
+            char letter =
+                drive_arg.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(drive_arg[0])));
             if (drive_arg.size() < 3 || drive_arg[1] != '=' || letter < 'A' || letter > 'D') {
                 error = "'--drive " + drive_arg + "': give X=DIR with X one of A, B, C, D";
                 return false;
@@ -198,22 +235,44 @@ template <class P>
 void set_up_disks(P& platform, const Options& o) {
     platform.set_program_dir(program_dir_in_effect(o));
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
+    platform.files_mut().set_user_program_dir(qm::user_config_dir(env));
     for (int d = 1; d <= 4; ++d) {
         std::string dir = drive_dir_in_effect(o, env, d);
         if (o.drives[d].empty()) qm::make_dirs(dir);
         platform.files_mut().set_drive(d, std::move(dir));
     }
-    if (!o.printer.empty()) platform.set_printer_path(o.printer);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
+    if (!o.printer.empty()) {
+        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())
+            std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
+        platform.set_printer_path(o.printer);
+        return;
+    }
+    // Without --printer the port leads to the virtual printer.
+    qm::printer::VirtualPrinterSetup setup;
+    setup.folder = printouts_dir_in_effect(o, env);
+    setup.paper = o.paper.empty()       ? qm::printer::default_paper()
+                  : o.paper == "letter" ? qm::printer::LETTER_PAPER
+                                        : qm::printer::A4_PAPER;
+    setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
+    setup.command = qm::printer::split_command(o.print_command);
+    setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
+    platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
 }
 
 int run(qm::Platform& platform, const Options& o) {
-    qm::Program program(platform);
-    try {
-        return qm::program_main(program, o.program_args);
-    } catch (const qm::ProgramEnd& end) {
-        return end.status;
+    int status = 0;
+    {
+        qm::Program program(platform);
+        try {
+            status = qm::program_main(program, o.program_args);
+        } catch (const qm::ProgramEnd& end) {
+            status = end.status;
+        }
     }
+    // The print job still open ends with the run.
+    platform.flush_printer();
+    return status;
 }
 
 // Reads and parses the key script of --keys; false after saying why not.

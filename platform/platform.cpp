@@ -10,13 +10,13 @@ constexpr int PIT_CLOCK_HZ = 1193180;
 // 18.2065 ticks per second: the BIOS counts 1,573,040 ticks in a day.
 constexpr std::int64_t TICKS_IN_DAY = 1573040;
 constexpr std::int64_t MS_IN_DAY = 86400000;
+// How often a waiting program tells the printer the time.
+constexpr int PRINTER_CLOCK_MS = 250;
 }  // namespace
 
 Platform::Platform() : files_(std::make_unique<Files>(".")) {}
 
-Platform::~Platform() {
-    if (printer_) std::fclose(printer_);
-}
+Platform::~Platform() = default;
 
 // ---- video
 
@@ -71,7 +71,11 @@ void Platform::scroll_clear(int row1, int col1, int row2, int col2) {
 // ---- keyboard
 
 int Platform::read_key() {
-    while (keys_.empty()) host_wait(-1);
+    while (keys_.empty()) {
+        // A print job waiting for its quiet time to end needs the clock.
+        host_wait(printer_ && printer_->job_pending() ? PRINTER_CLOCK_MS : -1);
+        printer_clock();
+    }
     int code = keys_.front();
     keys_.pop_front();
     return code;
@@ -83,6 +87,7 @@ bool Platform::key_waiting(bool wait) {
             host_wait(100);
         else
             host_poll();
+        printer_clock();
     }
     return !keys_.empty();
 }
@@ -152,6 +157,7 @@ void Platform::write_stdout(std::string_view text) {
 void Platform::set_program_dir(std::string dir) {
     auto fresh = std::make_unique<Files>(std::move(dir));
     for (int d = 1; d <= 4; ++d) fresh->set_drive(d, files_->drive_dir(d));
+    fresh->set_user_program_dir(files_->user_program_dir());
     fresh->set_error_handler(device_error_handler_);
     files_ = std::move(fresh);
 }
@@ -161,21 +167,18 @@ void Platform::set_device_error_handler(Files::error_handler handler) {
     files_->set_error_handler(std::move(handler));
 }
 
-bool Platform::printer_out(std::uint8_t byte) {
-    for (;;) {
-        if (printer_write(byte)) return true;
-        if (!device_error_handler_ || !device_error_handler_(1)) return false;
-    }
+void Platform::printer_clock() {
+    if (!printer_) return;
+    std::int64_t ms = 0, day = 0;
+    host_clock(ms, day);
+    printer_->clock(day * MS_IN_DAY + ms);
 }
 
-bool Platform::printer_write(std::uint8_t byte) {
-    if (!printer_) {
-        if (printer_path_.empty()) return false;
-        printer_ = std::fopen(printer_path_.c_str(), "ab");
-        if (!printer_) return false;
+bool Platform::printer_out(std::uint8_t byte) {
+    for (;;) {
+        if (printer_ && printer_->put(byte)) return true;
+        if (!device_error_handler_ || !device_error_handler_(1)) return false;
     }
-    if (std::fputc(byte, printer_) == EOF) return false;
-    return true;
 }
 
 // ---- colours

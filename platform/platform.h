@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/printer_port.h"
 
 namespace qm {
 
@@ -120,11 +121,27 @@ public:
     // a drive holds no disk, 1 when the printer is not ready; true retries.
     void set_device_error_handler(Files::error_handler handler);
 
-    // ---- printer port
+    // ---- printer port (DOS printer output, one byte per call)
     // Sends one byte; false when the printer is not ready (and the error
     // handler, if any, gave up).
     bool printer_out(std::uint8_t byte);
-    void set_printer_path(std::string path) { printer_path_ = std::move(path); }
+    // What the port is connected to; none refuses every byte.
+    void set_printer_sink(std::unique_ptr<PrinterSink> sink) { printer_ = std::move(sink); }
+    PrinterSink* printer_sink() { return printer_.get(); }
+    // Hands the sink over, for a wrapper to be put in its place.
+    std::unique_ptr<PrinterSink> take_printer_sink() { return std::move(printer_); }
+    // The bytes, unchanged, to a device or a file.
+    void set_printer_path(std::string path) { printer_ = std::make_unique<FilePrinterSink>(std::move(path)); }
+    // The program says which printer family it is about to send for (0
+    // Epson-type, 1 IBM-type, 2 Tandy), as a user sets a printer up for the
+    // program; the virtual printer emulates that family unless told otherwise.
+    void set_printer_family_hint(int family) {
+        if (printer_) printer_->family_hint(family);
+    }
+    // Ends a pending print job (at the end of a run).
+    void flush_printer() {
+        if (printer_) printer_->flush();
+    }
 
     // Presents the raster now (front ends that show something override).
     virtual void present() {}
@@ -168,10 +185,9 @@ private:
     int pit_byte_count_ = 0;
     std::uint8_t port61_ = 0x30;
     bool speaker_sounding_ = false;
-    std::string printer_path_;
-    std::FILE* printer_ = nullptr;
+    std::unique_ptr<PrinterSink> printer_;
     Files::error_handler device_error_handler_;
-    bool printer_write(std::uint8_t byte);
+    void printer_clock();
 };
 
 // The CGA colours as a monitor shows them, 0xRRGGBB.

@@ -20,7 +20,7 @@ std::string env_value(const char* name) {
 }
 
 bool is_dir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -63,7 +63,7 @@ UserEnvironment UserEnvironment::from_process() {
     if (env.home.empty()) {
         // The password database's home folder, as the shell would use.
         std::vector<char> buffer(16384);
-        struct passwd entry{};
+        struct passwd entry {};
         struct passwd* found = nullptr;
         if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
             env.home = found->pw_dir;
@@ -82,13 +82,15 @@ std::optional<std::string> parse_documents_dir(std::string_view text, const std:
         if (end == std::string_view::npos) end = text.size();
         if (auto value = documents_line_value(text.substr(start, end - start))) {
             constexpr std::string_view home_word = "$HOME";
+            std::optional<std::string> dir;
             if (value->compare(0, home_word.size(), home_word) == 0 &&
                 (value->size() == home_word.size() || (*value)[home_word.size()] == '/')) {
-                if (!home.empty()) result = strip_trailing_slashes(home + value->substr(home_word.size()));
+                if (!home.empty()) dir = strip_trailing_slashes(home + value->substr(home_word.size()));
             } else if (!value->empty() && (*value)[0] == '/') {
-                result = strip_trailing_slashes(*value);
+                dir = strip_trailing_slashes(*value);
             }
             // Anything else is a relative path, which the rules ignore.
+            if (dir && *dir != strip_trailing_slashes(home)) result = dir;
         }
         start = end + 1;
     }
@@ -126,6 +128,11 @@ std::string default_printouts_dir(const UserEnvironment& env) {
     const std::string documents = documents_dir(env);
     if (documents.empty()) return {};
     return documents + "/Quillmere/Printouts";
+}
+
+std::string user_config_dir(const UserEnvironment& env) {
+    const std::string config = base_dir(env.xdg_config_home, env.home, "/.config");
+    return config.empty() ? std::string() : config + "/quillmere";
 }
 
 bool make_dirs(const std::string& path) {

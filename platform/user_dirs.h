@@ -27,7 +27,8 @@ struct UserEnvironment {
 
 // XDG_DOCUMENTS_DIR from the text of a user-dirs.dirs file: "$HOME/..." or
 // an absolute path in double quotes. Nothing when the file does not name it
-// in one of those forms; the last valid line counts.
+// in one of those forms, or names the home folder itself (the desktop's way
+// of saying there is no Documents folder); the last valid line counts.
 std::optional<std::string> parse_documents_dir(std::string_view user_dirs_text, const std::string& home);
 
 // The Documents folder: from $XDG_CONFIG_HOME/user-dirs.dirs, else
@@ -38,6 +39,10 @@ std::string documents_dir(const UserEnvironment& env);
 // there is no home folder to put them in.
 std::string default_drive_dir(const UserEnvironment& env, int drive);
 std::string default_printouts_dir(const UserEnvironment& env);
+
+// The program's folder of the user's settings: $XDG_CONFIG_HOME/quillmere,
+// else ~/.config/quillmere. Empty when the home folder is unknown.
+std::string user_config_dir(const UserEnvironment& env);
 
 // Makes a folder and its parents; true when it exists afterwards.
 bool make_dirs(const std::string& path);

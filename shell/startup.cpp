@@ -5,7 +5,7 @@
 #include "book/book.h"
 #include "core/keyboard.h"
 #include "core/program.h"
-#include "print/printer_choice.h"
+#include "print/printer_models.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
@@ -52,7 +52,7 @@ int program_main(Program& p, const std::vector<std::string>& args) {
 
 int start_up(Program& p) {
     install_error_handler(p);
-    load_printer_choice(p);
+    p.print.printer_model = load_printer_choice(p);
     restore_video_vector(p);
     if (load_resources(p) == -1) {
         shut_down(p);

@@ -10,7 +10,7 @@ import pathlib
 import re
 import sys
 
-LAYERS = ["platform", "core", "screen", "ui", "scene", "picture", "book", "print", "shell"]
+LAYERS = ["platform", "core", "screen", "ui", "scene", "print", "picture", "book", "shell"]
 ENTRY = "platform/main.cpp"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

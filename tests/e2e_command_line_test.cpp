@@ -19,9 +19,10 @@ TEST(CommandLine, HelpShowsEveryOptionAndTheFoldersInUse) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out.rfind("Usage: quillmere ", 0), 0u) << o.out;
-    for (const char* option : {"--window", "--bright", "--program-dir DIR", "--drive X=DIR", "--printer PATH", "--help",
-                               "--version", "--headless", "--keys FILE", "--screen-out FILE", "--screen-dump FILE",
-                               "--sound-log FILE"})
+    for (const char* option :
+         {"--window", "--bright", "--program-dir DIR", "--drive X=DIR", "--printer PATH", "--printouts DIR",
+          "--print-command CMD", "--paper letter|a4", "--printer-family epson|ibm|tandy", "--help", "--version",
+          "--headless", "--keys FILE", "--screen-out FILE", "--screen-dump FILE", "--sound-log FILE"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option;
     const std::string docs = (home / "Papers/Quillmere").string();
     for (const std::string& line : {std::string("program disk  /opt/disk\n"), "drive A:      " + docs + "/A\n",
@@ -30,9 +31,11 @@ TEST(CommandLine, HelpShowsEveryOptionAndTheFoldersInUse) {
         EXPECT_NE(o.out.find(line), std::string::npos) << line << o.out;
     // Showing the folders makes none of them.
     EXPECT_FALSE(fs::exists(home / "Papers"));
+    o = run_at_home("--printouts /srv/prints --help");
+    EXPECT_NE(o.out.find("printouts     /srv/prints\n"), std::string::npos) << o.out;
 }
 
-TEST(CommandLine, VersionIsOneLineWithTheNumberFirst) {
+TEST(CommandLine, VersionStartsWithTheNumber) {
     RunResult o = run_at_home("--version");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
@@ -43,7 +46,7 @@ TEST(CommandLine, VersionIsOneLineWithTheNumberFirst) {
 
 TEST(CommandLine, AnOptionItCannotUseIsAUsageErrorWithStatusTwo) {
     for (const char* args : {"--frobnicate 1", "1 --fullscreen", "--keys", "--drive E=/tmp 1", "--drive A 1",
-                             "--drive =/tmp 1", "--help=yes"}) {
+                             "--drive =/tmp 1", "--help=yes", "--paper b5 1", "--printer-family hp 1"}) {
         RunResult o = run_at_home(args);
         EXPECT_EQ(o.status, 2) << args;
         EXPECT_EQ(o.out, "") << args;
@@ -91,7 +94,7 @@ TEST(CommandLine, BrightChangesTheColoursShownAndNothingElse) {
     const fs::path dir = work_dir();
     auto shot = [&](const std::string& look, const std::string& name) {
         EXPECT_EQ(start_and_leave(look + " --screen-dump " + (dir / (name + ".bin")).string() + " --screen-out " +
-                                            (dir / (name + ".png")).string())
+                                  (dir / (name + ".png")).string())
                       .status,
                   0);
     };

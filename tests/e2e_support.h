@@ -133,12 +133,14 @@ inline RunResult spawn_program(const std::vector<std::string>& args, const std::
 }
 
 // Runs `quillmere --headless` with a key script and further arguments; the
-// drives A: and B: are the test's folder unless args name them.
+// drives A: and B: are the test's folder unless args name them, and the
+// virtual printer's printouts go to its "printouts" folder.
 inline RunResult run_program(const std::string& args, const std::string& keys = "") {
     const fs::path dir = work_dir();
     std::ofstream(dir / "keys.txt") << keys;
     return spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " + program_dir() +
-                                    " --drive A=" + dir.string() + " --drive B=" + dir.string() + " " + args));
+                                    " --drive A=" + dir.string() + " --drive B=" + dir.string() + " --printouts " +
+                                    (dir / "printouts").string() + " " + args));
 }
 
 inline std::string slurp(const fs::path& p) {

@@ -22,14 +22,16 @@ TEST(UserDirs, DocumentsLineIsReadAsTheUserDirsFileWritesIt) {
         {"XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", "/home/kid/Documents"},
         {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", "/home/kid/Dokumente"},  // no final newline
         {"XDG_DOCUMENTS_DIR=\"/srv/school/docs/\"\n", "/srv/school/docs"},
-        {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", "/home/kid"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", nullptr},  // the home folder: no Documents folder
+        {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", nullptr},
+        {"XDG_DOCUMENTS_DIR=\"/home/kid\"\n", nullptr},
         {"  XDG_DOCUMENTS_DIR = \"$HOME/My Files\"\n", "/home/kid/My Files"},
         {"XDG_DOCUMENTS_DIR=\"$HOME/say \\\"hi\\\"\"\n", "/home/kid/say \"hi\""},
         {"# XDG_DOCUMENTS_DIR=\"$HOME/Old\"\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", nullptr},
         {"XDG_DOCUMENTS_DIR=\"Documents\"\n", nullptr},  // relative: ignored
         {"XDG_DOCUMENTS_DIR=\"$HOMEWORK/x\"\n", nullptr},
         {"XDG_DOCUMENTS_DIRS=\"$HOME/x\"\n", nullptr},
-        {"XDG_DOCUMENTS_DIR=$HOME/x\n", nullptr},          // no quotes
+        {"XDG_DOCUMENTS_DIR=$HOME/x\n", nullptr},  // no quotes
         {"XDG_DOCUMENTS_DIR=\"$HOME/unclosed\n", nullptr},
         {"XDG_DOCUMENTS_DIR=\"$HOME/First\"\nXDG_DOCUMENTS_DIR=\"$HOME/Second\"\n", "/home/kid/Second"},
         {"XDG_DOCUMENTS_DIR=\"$HOME/Good\"\nXDG_DOCUMENTS_DIR=\"bad\"\n", "/home/kid/Good"},
@@ -108,6 +110,16 @@ TEST(UserDirs, DrivesAndPrintoutsAreInDocumentsUnlessAnOlderDriveFolderExists) {
     EXPECT_EQ(default_drive_dir(h.env, 4), h.at("Docs/Quillmere/D"));
 }
 
+TEST(UserDirs, SettingsLiveInTheConfigFolder) {
+    UserEnvironment env;
+    env.home = "/home/kid";
+    EXPECT_EQ(user_config_dir(env), "/home/kid/.config/quillmere");
+    env.xdg_config_home = "/etc/kid";
+    EXPECT_EQ(user_config_dir(env), "/etc/kid/quillmere");
+    env.xdg_config_home = "etc/kid";  // relative: ignored
+    EXPECT_EQ(user_config_dir(env), "/home/kid/.config/quillmere");
+}
+
 TEST(UserDirs, WithoutAHomeFolderThereAreNoDefaultFolders) {
     UserEnvironment env;
     env.xdg_config_home = "relative";
@@ -115,6 +127,7 @@ TEST(UserDirs, WithoutAHomeFolderThereAreNoDefaultFolders) {
     EXPECT_EQ(documents_dir(env), "");
     EXPECT_EQ(default_drive_dir(env, 1), "");
     EXPECT_EQ(default_printouts_dir(env), "");
+    EXPECT_EQ(user_config_dir(env), "");
 }
 
 TEST(UserDirs, MakeDirsMakesTheParentsToo) {

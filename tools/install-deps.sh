@@ -7,6 +7,9 @@ packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock
   clang libclang-rt-14-dev"
 # The Ninja generator, and the format and tidy checks of tools/check_style.sh.
 packages="$packages ninja-build clang-format clang-tidy"
+# pbmtoepson and pdftoppm/pdfinfo: an independent maker of printer streams and
+# reader of PDFs for the virtual printer's tests.
+packages="$packages netpbm poppler-utils"
 # The Debian package (CPack with dpkg-shlibdeps), the validators of its launchers and metainfo, starting them.
 packages="$packages dpkg-dev file desktop-file-utils appstream xdotool"
 missing=""

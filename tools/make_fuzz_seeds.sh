@@ -14,6 +14,7 @@ byte() { printf "\\$(printf '%03o' "$1")"; }
 
 rm -rf "$corpus"
 mkdir -p "$corpus/fuzz_picture" "$corpus/fuzz_picture_resave" "$corpus/fuzz_resources" "$corpus/fuzz_key_script"
+mkdir -p "$corpus/fuzz_printer"
 mkdir -p "$corpus/fuzz_user_dirs"
 mkdir -p "$work/A"
 
@@ -54,6 +55,15 @@ printf '%s\n' '"a\"b\\" -- a comment "not typed"' 'Up*2 #7 #0 Wait:3 F10 Space*0
 cp "$work/keys.txt" "$corpus/fuzz_key_script/save"
 printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
 
+# Printer streams. The first byte: the family (0-2), 4 for Letter paper, 8
+# to render the sheets too. A dump of a farm picture the program printed,
+# cut to the fuzzers' 8192 bytes, and a page of text, spacing and bit-image
+# commands.
+for family in 0 1 2; do
+  { byte $((family + 4 + 8)); head -c 8191 tests/fixtures/farm-picture.prn; } >"$corpus/fuzz_printer/farm-$family"
+done
+{ byte 8; printf 'Hi\r\n\033A\010\033K\003\000\200\101\044\0333\030\n\033*\004\002\000\377\001\014x'; } \
+  >"$corpus/fuzz_printer/commands"
 # user-dirs.dirs files: as the desktop writes them, and with an absolute,
 # an escaped and a relative Documents folder.
 cat >"$corpus/fuzz_user_dirs/desktop" <<'EOF'
