@@ -67,7 +67,9 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-bool valid_name_char(unsigned char c) {
+}  // namespace
+
+bool is_dos_name_char(unsigned char c) {
     if (c < 32 || c >= 127) return false;
     switch (c) {
         case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>':
@@ -77,6 +79,10 @@ bool valid_name_char(unsigned char c) {
             return true;
     }
 }
+
+namespace {
+
+bool valid_name_char(unsigned char c) { return is_dos_name_char(c); }
 
 std::string trim_blanks(std::string_view s) {
     std::size_t end = s.size();
@@ -548,6 +554,17 @@ std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
         out.push_back(padded);
     });
     return out;
+}
+
+replace_result write_replacing(Files& files, std::string_view dos_name, const void* data, std::size_t length) {
+    const bool protected_file = files.exists(dos_name) && !files.writable(dos_name);
+    const int handle = protected_file ? -1 : files.create_temp(dos_name);
+    if (handle < 0) return REPLACE_NOT_CREATED;
+    if (files.write(handle, data, length) != static_cast<long>(length)) {
+        files.close(handle);  // the temporary file goes with it
+        return REPLACE_FAILED;
+    }
+    return files.replace(handle, dos_name) == 0 ? REPLACE_DONE : REPLACE_FAILED;
 }
 
 }  // namespace qm

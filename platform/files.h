@@ -129,5 +129,19 @@ private:
 // characters. False for names that no DOS file could have: path separators,
 // control characters, wildcards, an empty base, more than one dot.
 bool parse_dos_name(std::string_view name, int& drive, std::string& base, std::string& ext);
+// Whether c may stand in a DOS base name or extension (the blank aside).
+bool is_dos_name_char(unsigned char c);
+
+// What writing a whole file beside the old one gave.
+enum replace_result : int {
+    REPLACE_DONE = 0,
+    REPLACE_NOT_CREATED = -1,  // write-protected, or the new file could not be made
+    REPLACE_FAILED = -2,       // written, closed or put in place short; the old file is as it was
+};
+// Writes data as a fresh temporary file on dos_name's drive (create_temp)
+// and then puts it in dos_name's place in one step (replace), so a full
+// disk or a failed write leaves the file already there whole. A dos_name
+// that exists but may not be written is left alone.
+replace_result write_replacing(Files& files, std::string_view dos_name, const void* data, std::size_t length);
 
 }  // namespace qm

@@ -15,6 +15,7 @@ byte() { printf "\\$(printf '%03o' "$1")"; }
 rm -rf "$corpus"
 mkdir -p "$corpus/fuzz_picture" "$corpus/fuzz_picture_resave" "$corpus/fuzz_resources" "$corpus/fuzz_key_script"
 mkdir -p "$corpus/fuzz_printer"
+mkdir -p "$corpus/fuzz_book"
 mkdir -p "$corpus/fuzz_user_dirs"
 mkdir -p "$work/A"
 
@@ -36,6 +37,17 @@ for objects in "cow barn fmp Farm" "lion zebra sfp Safari" "bus bank msp Main_St
   done
   set=$((set + 1))
 done
+
+# Books: the empty book, a title of 3, an author of 4 and two pages (one
+# with a reserved word), and a book the program saves from the Farm
+# picture above, with its title and author.
+printf '\0\0\0\0\0\0' >"$corpus/fuzz_book/empty"
+printf '\003\000Cow\000\004\000Anna\002\000\000\000COW     \064\022BARN    ' >"$corpus/fuzz_book/two-pages"
+keys="Space Enter \"s\" Enter \"a\" \"e\" Enter \"a\" Enter Enter Enter Esc \"t\" Enter \"A Farm Book\" Enter"
+keys="$keys \"Me\" Enter Esc \"s\" Enter \"a\" Enter Enter \"book\" Enter Space Wait:1"
+printf '%s\n' "$keys" >"$work/book-keys.txt"
+"$bin" --headless --keys "$work/book-keys.txt" --program-dir data --drive A="$work/A" 1 >/dev/null
+cp "$work/A/book.fmb" "$corpus/fuzz_book/saved"
 
 # Every fixed program-disk file (set 0), and the first object file of each
 # set and an object file shared by the sets: byte set + 3 * choice.
