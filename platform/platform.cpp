@@ -191,7 +191,7 @@ std::uint32_t cga_colour(int index) {
     return table[index & 15];
 }
 
-std::uint32_t pixel_colour(const VideoState& state, int value) {
+std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look) {
     value &= 3;
     if (value == 0) return cga_colour(state.background & 15);
     // Palette 0 is green, red, brown; palette 1 cyan, magenta, white.
@@ -199,7 +199,7 @@ std::uint32_t pixel_colour(const VideoState& state, int value) {
     static constexpr int palette0[3] = {2, 4, 6};
     static constexpr int palette1[3] = {3, 5, 7};
     int colour = (state.palette & 1) ? palette1[value - 1] : palette0[value - 1];
-    if (state.background & 0x10) colour += 8;
+    if ((state.background & 0x10) || look == PaletteLook::bright) colour += 8;
     return cga_colour(colour);
 }
 
@@ -208,9 +208,9 @@ int raster_pixel(const VideoMemory& video, int x, int y) {
     return (byte >> (6 - 2 * (x % 4))) & 3;
 }
 
-void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out) {
+void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out, PaletteLook look) {
     std::uint32_t colours[4];
-    for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v);
+    for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v, look);
     // The raster is shown in every mode: messages drawn while the program
     // is still loading, before it switches to graphics, are seen too.
     for (int y = 0; y < 200; ++y)

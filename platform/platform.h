@@ -50,6 +50,11 @@ struct VideoState {
     int cursor_column = 0;
 };
 
+// How the four-colour palette is shown: as a CGA monitor shows it (colours
+// 1-3 intensified only when the background value asks for it), or always
+// with the intensified colours.
+enum class PaletteLook { monitor, bright };
+
 // One time-of-day reading: ticks since midnight and whether midnight has
 // passed since the previous reading (the flag is cleared by reading).
 struct TimeOfDay {
@@ -140,6 +145,8 @@ public:
 
     // Presents the raster now (front ends that show something override).
     virtual void present() {}
+    void set_palette_look(PaletteLook look) { palette_look_ = look; }
+    PaletteLook palette_look() const { return palette_look_; }
 
 protected:
     // Queues a key code as the keyboard interrupt would.
@@ -169,6 +176,7 @@ protected:
 private:
     VideoMemory video_{};
     VideoState video_state_{};
+    PaletteLook palette_look_ = PaletteLook::monitor;
     std::deque<std::uint8_t> keys_;
     std::uint8_t keyboard_flags_ = 0;
     std::int64_t last_clock_day_ = -1;
@@ -185,10 +193,11 @@ private:
 // The CGA colours as a monitor shows them, 0xRRGGBB.
 std::uint32_t cga_colour(int index);
 // The colour shown for pixel value 0-3 under a video state.
-std::uint32_t pixel_colour(const VideoState& state, int value);
+std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look = PaletteLook::monitor);
 // Pixel value (0-3) at (x, y) of the four-colour raster.
 int raster_pixel(const VideoMemory& video, int x, int y);
 // The raster as 320 x 200 0xRRGGBB values, row by row.
-void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out);
+void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out,
+                   PaletteLook look = PaletteLook::monitor);
 
 }  // namespace qm
