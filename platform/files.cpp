@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 
@@ -12,6 +13,7 @@ namespace qm {
 
 struct Files::OpenFile {
     std::FILE* file = nullptr;
+    int drive = 0;
 };
 
 namespace {
@@ -45,6 +47,30 @@ std::string trim_blanks(std::string_view s) {
     std::size_t start = 0;
     while (start < end && s[start] == ' ') ++start;
     return std::string(s.substr(start, end - start));
+}
+
+bool is_dir(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Host errors that someone can mend at the device: the medium is gone, the
+// device stopped answering, or it failed to read or write.
+bool is_device_fault(int err) {
+    switch (err) {
+        case EIO: case ENXIO: case ENODEV: case ENOMEDIUM: case ESTALE: case ENOTCONN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The drive a DOS name is on (0 the program disk), or -1 for a name no file
+// could have.
+int drive_of(std::string_view dos_name) {
+    int drive = 0;
+    std::string base, ext;
+    return parse_dos_name(dos_name, drive, base, ext) ? drive : -1;
 }
 
 bool is_regular_file(const std::string& path) {
@@ -133,12 +159,41 @@ const std::string& Files::drive_dir(int drive) const {
 std::string Files::dir_of(int drive) const {
     if (drive == 0) return program_dir_;
     if (drive < 1 || drive > 4) return {};
+    return drives_[drive];
+}
+
+void Files::inject_fault(int drive, long from_access, int attempts) {
+    if (drive >= 0 && drive <= 4 && attempts > 0) faults_[drive].push_back({from_access, attempts});
+}
+
+long Files::accesses(int drive) const { return drive >= 0 && drive <= 4 ? accesses_[drive] : 0; }
+
+bool Files::disk_out(int drive) {
+    for (Fault& f : faults_[drive])
+        if (accesses_[drive] >= f.from_access && f.attempts > 0) {
+            --f.attempts;
+            return true;
+        }
+    // A data drive whose directory is missing is a drive without its disk.
+    // The program disk's folder is checked by the loader, which says what
+    // is missing.
     const std::string& dir = drives_[drive];
-    struct stat st{};
-    while (!dir.empty() && !(::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) && error_handler_ &&
-           error_handler_(0)) {
-    }
-    return dir;
+    return drive != 0 && !dir.empty() && !is_dir(dir);
+}
+
+bool Files::disk_ready(int drive) {
+    if (drive < 0 || drive > 4) return true;
+    ++accesses_[drive];
+    while (disk_out(drive))
+        if (!error_handler_ || !error_handler_(ERROR_DISK)) return false;
+    return true;
+}
+
+bool Files::retry_after(int err) { return is_device_fault(err) && error_handler_ && error_handler_(ERROR_DISK); }
+
+Files::OpenFile* Files::file_of(int handle) const {
+    if (handle < 1 || handle > static_cast<int>(open_.size())) return nullptr;
+    return open_[static_cast<std::size_t>(handle - 1)].get();
 }
 
 std::string Files::host_path(std::string_view dos_name, bool for_create) const {
@@ -167,36 +222,59 @@ std::string Files::host_path(std::string_view dos_name, bool for_create) const {
 }
 
 int Files::open_read(std::string_view dos_name) {
-    std::string path = host_path(dos_name, false);
-    if (path.empty() || !is_regular_file(path)) return -1;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return -1;
-    open_.push_back(std::make_unique<OpenFile>(OpenFile{f}));
-    return static_cast<int>(open_.size());
+    const int drive = drive_of(dos_name);
+    if (drive < 0 || !disk_ready(drive)) return -1;
+    for (;;) {
+        std::string path = host_path(dos_name, false);
+        if (path.empty() || !is_regular_file(path)) return -1;
+        errno = 0;
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            open_.push_back(std::make_unique<OpenFile>(OpenFile{f, drive}));
+            return static_cast<int>(open_.size());
+        }
+        if (!retry_after(errno)) return -1;
+    }
 }
 
 int Files::create(std::string_view dos_name) {
-    std::string path = host_path(dos_name, true);
-    if (path.empty()) return -1;
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0 && !may_write(path)) return -1;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return -1;
-    open_.push_back(std::make_unique<OpenFile>(OpenFile{f}));
-    return static_cast<int>(open_.size());
+    const int drive = drive_of(dos_name);
+    if (drive < 0 || !disk_ready(drive)) return -1;
+    for (;;) {
+        std::string path = host_path(dos_name, true);
+        if (path.empty()) return -1;
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && !may_write(path)) return -1;
+        errno = 0;
+        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+            // Unbuffered, so a write that fails says so at once and can be
+            // tried again from where it began.
+            std::setvbuf(f, nullptr, _IONBF, 0);
+            open_.push_back(std::make_unique<OpenFile>(OpenFile{f, drive}));
+            return static_cast<int>(open_.size());
+        }
+        if (!retry_after(errno)) return -1;
+    }
 }
 
 long Files::read(int handle, void* buffer, std::size_t count) {
-    if (handle < 1 || handle > static_cast<int>(open_.size()) || !open_[handle - 1]) return -1;
-    std::FILE* f = open_[handle - 1]->file;
-    std::size_t n = std::fread(buffer, 1, count, f);
-    if (n < count && std::ferror(f)) return -1;
-    return static_cast<long>(n);
+    OpenFile* open = file_of(handle);
+    if (!open || !disk_ready(open->drive)) return -1;
+    std::FILE* f = open->file;
+    const long start = std::ftell(f);
+    for (;;) {
+        errno = 0;
+        const std::size_t n = std::fread(buffer, 1, count, f);
+        if (n == count || !std::ferror(f)) return static_cast<long>(n);
+        const int err = errno;
+        std::clearerr(f);
+        if (start < 0 || !retry_after(err) || std::fseek(f, start, SEEK_SET) != 0) return -1;
+    }
 }
 
 long Files::write(int handle, const void* buffer, std::size_t count) {
-    if (handle < 1 || handle > static_cast<int>(open_.size()) || !open_[handle - 1]) return -1;
-    std::FILE* f = open_[handle - 1]->file;
+    OpenFile* open = file_of(handle);
+    if (!open || !disk_ready(open->drive)) return -1;
+    std::FILE* f = open->file;
     if (space_left_ >= 0) {
         if (static_cast<std::size_t>(space_left_) < count) {
             space_left_ = 0;
@@ -204,20 +282,32 @@ long Files::write(int handle, const void* buffer, std::size_t count) {
         }
         space_left_ -= static_cast<long>(count);
     }
-    std::size_t n = std::fwrite(buffer, 1, count, f);
-    if (n < count) return -1;
-    return static_cast<long>(n);
+    const long start = std::ftell(f);
+    for (;;) {
+        errno = 0;
+        const std::size_t n = std::fwrite(buffer, 1, count, f);
+        if (n == count) return static_cast<long>(n);
+        // Tried again from the same place, so the file holds each byte once.
+        const int err = errno;
+        std::clearerr(f);
+        if (start < 0 || !retry_after(err) || std::fseek(f, start, SEEK_SET) != 0) return -1;
+    }
 }
 
 int Files::close(int handle) {
-    if (handle < 1 || handle > static_cast<int>(open_.size()) || !open_[handle - 1]) return -1;
-    int rc = std::fclose(open_[handle - 1]->file);
-    open_[handle - 1].reset();
+    OpenFile* open = file_of(handle);
+    if (!open) return -1;
+    // The file is closed whatever the drive says; only the result tells.
+    const bool ready = disk_ready(open->drive);
+    int rc = std::fclose(open->file);
+    open_[static_cast<std::size_t>(handle - 1)].reset();
     while (!open_.empty() && !open_.back()) open_.pop_back();
-    return rc == 0 ? 0 : -1;
+    return rc == 0 && ready ? 0 : -1;
 }
 
 int Files::replace(std::string_view temp_name, std::string_view dos_name) {
+    const int drive = drive_of(dos_name);
+    if (drive < 0 || !disk_ready(drive)) return -1;
     std::string from = host_path(temp_name, false);
     std::string to = host_path(dos_name, true);
     if (from.empty() || to.empty() || !is_regular_file(from)) return -1;
@@ -225,31 +315,46 @@ int Files::replace(std::string_view temp_name, std::string_view dos_name) {
     // opened for writing must keep its contents.
     struct stat st{};
     if (::stat(to.c_str(), &st) == 0 && !may_write(to)) return -1;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+    for (;;) {
+        errno = 0;
+        if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
+        if (!retry_after(errno)) return -1;
+    }
 }
 
 int Files::remove(std::string_view dos_name) {
+    const int drive = drive_of(dos_name);
+    if (drive < 0 || !disk_ready(drive)) return -1;
     std::string path = host_path(dos_name, false);
     if (path.empty() || !is_regular_file(path)) return -1;
     return std::remove(path.c_str()) == 0 ? 0 : -1;
 }
 
 bool Files::writable(std::string_view dos_name) {
+    const int drive = drive_of(dos_name);
+    if (drive < 0 || !disk_ready(drive)) return false;
     std::string path = host_path(dos_name, false);
     return !path.empty() && may_write(path);
 }
 
 bool Files::exists(std::string_view dos_name) {
+    const int drive = drive_of(dos_name);
+    if (drive < 0 || !disk_ready(drive)) return false;
     std::string path = host_path(dos_name, false);
     return !path.empty() && is_regular_file(path);
 }
 
 std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
     std::vector<std::string> out;
+    if (!disk_ready(drive)) return out;
     std::string dir = dir_of(drive);
     if (dir.empty()) return out;
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return out;
+    DIR* d = nullptr;
+    for (;;) {
+        errno = 0;
+        if ((d = ::opendir(dir.c_str())) != nullptr) break;
+        if (!retry_after(errno)) return out;
+    }
     std::string wanted = lower(ext);
     while (dirent* e = ::readdir(d)) {
         std::string name = e->d_name, base, entry_ext;

@@ -18,6 +18,13 @@
 
 namespace qm {
 
+// What went wrong at a device, as the program's error handler is told.
+enum error_class : int {
+    ERROR_DISK = 0,        // a disk that is not there or cannot be read or written
+    ERROR_PRINTER = 1,     // a printer that is not ready
+    ERROR_DISK_TABLE = 2,  // a damaged allocation table (no host disk reports one)
+};
+
 class Files {
 public:
     explicit Files(std::string program_dir);
@@ -56,6 +63,14 @@ public:
     // the program does when a save cannot be finished.
     void fill_disk_after(long bytes) { space_left_ = bytes; }
 
+    // Takes drive 0-4's disk out on purpose: from its `from_access`th access
+    // (counting from 1) the drive has no disk for `attempts` tries. Every
+    // operation on a name or handle of the drive is one access; the tries
+    // after a warning belong to the same access.
+    void inject_fault(int drive, long from_access, int attempts);
+    // Accesses made to drive 0-4 so far.
+    long accesses(int drive) const;
+
     // The ordinary files of a drive (0 = the default drive, the program
     // disk) whose extension is ext (any case), in the directory's own order,
     // each as an 8-character blank-padded upper-case base name. Names that
@@ -66,17 +81,34 @@ public:
     // file name or its drive has no directory.
     std::string host_path(std::string_view dos_name, bool for_create) const;
 
-    // Called when a data drive holds no disk (its directory is missing),
-    // with error class 0, before the access fails; returning true tries the
-    // access again. This is where the program's critical-error handling
-    // plugs in.
+    // Called with ERROR_DISK when a drive holds no disk, before the access
+    // fails; returning true tries the access again. This is where the
+    // program's critical-error handling plugs in. Only faults that someone
+    // can mend at the drive count: a data drive whose directory is missing
+    // or unreachable, and an input/output error of the host's device. A full
+    // disk, a file without write permission or a name that cannot exist
+    // simply fail.
     using error_handler = std::function<bool(int error_class)>;
     void set_error_handler(error_handler handler) { error_handler_ = std::move(handler); }
 
 private:
     struct OpenFile;
+    struct Fault {
+        long from_access;
+        int attempts;
+    };
     std::string dir_of(int drive) const;
+    OpenFile* file_of(int handle) const;
+    // Counts one access to the drive and, while its disk is out, asks the
+    // error handler; false when the handler gave up.
+    bool disk_ready(int drive);
+    bool disk_out(int drive);
+    // After a host error err: true when it is a device fault and the
+    // handler asked for another try.
+    bool retry_after(int err);
     error_handler error_handler_;
+    std::vector<Fault> faults_[5];
+    long accesses_[5] = {};
     std::string program_dir_;
     std::string drives_[5];
     std::vector<std::unique_ptr<OpenFile>> open_;

@@ -6,7 +6,7 @@
 //   quillmere --headless [--keys FILE] [--screen-out FILE.png]
 //             [--screen-dump FILE] [--sound-log FILE] [platform options] N
 //   platform options: --program-dir DIR  --drive X=DIR (X = A..D)
-//                     --printer PATH
+//                     --printer PATH  --fault SPEC (platform/faults.h)
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop_platform.h"
+#include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
 #include "shell/program.h"
@@ -34,6 +35,7 @@ struct Options {
     bool windowed = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string drives[5];
+    std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
 };
 
@@ -110,6 +112,11 @@ bool parse_options(int argc, char** argv, Options& o) {
             if (!value(o.program_dir)) return false;
         } else if (a == "--printer") {
             if (!value(o.printer)) return false;
+        } else if (a == "--fault") {
+            std::string spec;
+            qm::DeviceFault fault;
+            if (!value(spec) || !qm::parse_device_fault(spec, fault)) return false;
+            o.faults.push_back(fault);
         } else if (a == "--drive") {
             std::string drive_arg;
             if (!value(drive_arg) || drive_arg.size() < 3 || drive_arg[1] != '=') return false;
@@ -129,6 +136,7 @@ void set_up_disks(P& platform, const Options& o) {
     for (int d = 1; d <= 4; ++d)
         platform.files_mut().set_drive(d, o.drives[d].empty() ? default_drive_dir(d) : o.drives[d]);
     if (!o.printer.empty()) platform.set_printer_path(o.printer);
+    for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
 }
 
 int run(qm::Platform& platform, const Options& o) {
