@@ -1,0 +1,136 @@
+// Disk faults through the real program, made with --fault: the warning on
+// line 2, one retry per key, and nothing lost; faults no key can mend end in
+// the program's own message instead.
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+#include "screen/areas.h"
+#include "screen/text.h"
+#include "shell/resources.h"
+#include "test_support.h"
+
+namespace qm::e2e {
+namespace {
+
+// Line 2 (rows 175-184, columns 0-255) of a screen dump.
+std::string line2_of(const std::string& dump) {
+    std::string pixels;
+    for (int y = 175; y < 185; ++y)
+        for (int x = 0; x < 256; ++x) pixels += static_cast<char>('0' + dump_pixel(dump, x, y));
+    return pixels;
+}
+
+// Line 2 as the program's font draws the text there.
+std::string line2_showing(const char* text) {
+    test::Machine m;
+    m.platform.set_program_dir(program_dir());
+    EXPECT_EQ(load_resources(m.program), 1);
+    clear_command_area(m.program);
+    draw_text(m.program, text, 5, 175, STYLE_PLAIN);
+    return line2_of(std::string(reinterpret_cast<const char*>(m.platform.video().data()), VIDEO_BYTES));
+}
+
+struct FarmRun {
+    RunResult result;
+    std::string dump;
+};
+
+// A run of the Farm set on drive A: (the test's folder) with extra options.
+FarmRun run_farm(const std::string& options, const std::string& keys) {
+    const fs::path dump = work_dir() / "screen.bin";
+    fs::remove(dump);
+    FarmRun r;
+    r.result = run_program(options + " --screen-dump " + dump.string() + " 1", keys);
+    r.dump = slurp(dump);
+    EXPECT_EQ(r.dump.size(), static_cast<std::size_t>(VIDEO_BYTES)) << options << keys;
+    return r;
+}
+
+const std::string DRAW_A_COW = "Enter \"s\" Enter Enter \"cow\" Enter Right*6 Enter ";
+const std::string SAVE_AS_FARM = "\"s\" Enter \"a\" Enter \"farm\" Enter ";
+const std::string LOAD_FROM_A = "Enter \"l\" Enter \"a\" ";
+
+void clear_pictures() {
+    for (const char* name : {"farm.fmp", "farm.$$$"}) {
+        const fs::path file = work_dir() / name;
+        if (fs::exists(file)) fs::permissions(file, fs::perms::owner_all);
+        fs::remove(file);
+    }
+}
+
+TEST(EndToEndErrors, APictureLoadsAfterOneWarningPerTryWhileTheDiskIsOut) {
+    clear_pictures();
+    run_farm("", DRAW_A_COW + SAVE_AS_FARM + "Space");
+    ASSERT_TRUE(fs::exists(work_dir() / "farm.fmp"));
+    const FarmRun clean = run_farm("", LOAD_FROM_A + "Enter");
+
+    // The list of drive A: is read while its disk is out for three tries.
+    const std::string out = "--fault drive:A:1:3 ";
+    for (const char* keys : {"", "Space", "Space Space"}) {
+        const FarmRun warned = run_farm(out, LOAD_FROM_A + keys);
+        EXPECT_EQ(line2_of(warned.dump), line2_showing("Warning: check your disk and disk drive")) << keys;
+    }
+    const FarmRun loaded = run_farm(out, LOAD_FROM_A + "Space*3 Enter");
+    EXPECT_EQ(loaded.result.status, 0);
+    EXPECT_EQ(loaded.dump, clean.dump);
+}
+
+TEST(EndToEndErrors, AWarningWhileAPictureIsWrittenLeavesTheFileWhole) {
+    clear_pictures();
+    run_farm("", DRAW_A_COW + SAVE_AS_FARM + "Space");
+    const std::string clean = slurp(work_dir() / "farm.fmp");
+    ASSERT_EQ(clean.size(), 21u);
+
+    // A save makes six accesses to the drive (look for the name twice,
+    // create, write, close, rename); the disk goes out at each in turn.
+    for (int access = 1; access <= 6; ++access) {
+        clear_pictures();
+        const std::string fault = "--fault drive:A:" + std::to_string(access) + ":2 ";
+        const FarmRun warned = run_farm(fault, DRAW_A_COW + SAVE_AS_FARM + "Space");
+        EXPECT_EQ(line2_of(warned.dump), line2_showing("Warning: check your disk and disk drive")) << access;
+        const FarmRun saved = run_farm(fault, DRAW_A_COW + SAVE_AS_FARM + "Space Space");
+        EXPECT_EQ(line2_of(saved.dump), line2_showing("Screen saved in farm")) << access;
+        EXPECT_EQ(slurp(work_dir() / "farm.fmp"), clean) << access;
+        EXPECT_FALSE(fs::exists(work_dir() / "farm.$$$")) << access;
+    }
+}
+
+TEST(EndToEndErrors, AFullDiskOrAWriteProtectedFileFailsWithTheProgramsOwnMessage) {
+    const std::string old_picture("Farm\0\0\0\0\0\0\0", 11);
+    const struct {
+        const char* what;
+        std::string options;
+        std::string answer;  // to the overwrite question, when there is one
+        bool write_protected;
+    } cases[] = {
+        {"full disk", "--fault full:0 ", "Enter ", false},
+        {"write-protected file", "", "", true},
+    };
+    for (const auto& c : cases) {
+        clear_pictures();
+        std::ofstream(work_dir() / "farm.fmp", std::ios::binary) << old_picture;
+        if (c.write_protected) fs::permissions(work_dir() / "farm.fmp", fs::perms::owner_read | fs::perms::group_read);
+        // The run ends at the first key wait after the save: the message.
+        const FarmRun failed = run_farm(c.options, DRAW_A_COW + SAVE_AS_FARM + c.answer);
+        EXPECT_EQ(failed.result.status, 0) << c.what;
+        EXPECT_EQ(line2_of(failed.dump), line2_showing("Cannot save screen in farm")) << c.what;
+        EXPECT_EQ(slurp(work_dir() / "farm.fmp"), old_picture) << c.what;
+        EXPECT_FALSE(fs::exists(work_dir() / "farm.$$$")) << c.what;
+    }
+    clear_pictures();
+}
+
+TEST(EndToEndErrors, AStartUpWarningGoesToStandardOutputAndIsAnswered) {
+    const std::string warning = "Warning: check your disk and disk drive\n(Press any key to continue)\n";
+    const FarmRun clean = run_farm("", "");
+    // The program disk is out for the first two tries of its first file.
+    const FarmRun unanswered = run_farm("--fault program:1:2", "");
+    EXPECT_EQ(unanswered.result.status, 0);  // ended with the keys, not hung
+    EXPECT_EQ(unanswered.result.out, warning);
+    const FarmRun answered = run_farm("--fault program:1:2", "Space Esc");
+    EXPECT_EQ(answered.result.out, warning + warning);
+    EXPECT_EQ(answered.dump, clean.dump);
+}
+
+}  // namespace
+}  // namespace qm::e2e
