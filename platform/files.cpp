@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <filesystem>
 
 namespace qm {
 
@@ -196,29 +197,89 @@ Files::OpenFile* Files::file_of(int handle) const {
     return open_[static_cast<std::size_t>(handle - 1)].get();
 }
 
+namespace {
+
+// The entry of dir whose name matches wanted without regard to case (an
+// exact match preferred); empty when there is none. opened tells whether
+// the directory could be read.
+std::string find_entry(const std::string& dir, const std::string& wanted, bool& opened) {
+    std::string found;
+    DIR* d = ::opendir(dir.c_str());
+    opened = d != nullptr;
+    if (!d) return found;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (lower(name) == wanted) {
+            found = name;
+            if (name == wanted) break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::string wanted_name(const std::string& base, const std::string& ext) {
+    return ext.empty() ? lower(base) : lower(base) + "." + lower(ext);
+}
+
+}  // namespace
+
+std::string Files::user_copy_path(std::string_view dos_name) const {
+    int drive = 0;
+    std::string base, ext;
+    if (user_program_dir_.empty() || !parse_dos_name(dos_name, drive, base, ext) || drive != 0) return {};
+    return user_program_dir_ + "/" + wanted_name(base, ext);
+}
+
 std::string Files::host_path(std::string_view dos_name, bool for_create) const {
     int drive = 0;
     std::string base, ext;
     if (!parse_dos_name(dos_name, drive, base, ext)) return {};
+    std::string wanted = wanted_name(base, ext);
+    bool opened = false;
     std::string dir = dir_of(drive);
     if (dir.empty()) return {};
-    std::string wanted = ext.empty() ? lower(base) : lower(base) + "." + lower(ext);
     // Look for an existing entry that matches without regard to case.
-    if (DIR* d = ::opendir(dir.c_str())) {
-        std::string found;
-        while (dirent* e = ::readdir(d)) {
-            std::string name = e->d_name;
-            if (lower(name) == wanted) {
-                found = name;
-                if (name == wanted) break;
-            }
-        }
-        ::closedir(d);
-        if (!found.empty()) return dir + "/" + found;
-    } else if (!for_create) {
-        return {};
+    std::string found = find_entry(dir, wanted, opened);
+    // Where the program disk's file cannot be written, the user's own copy
+    // of it, if there is one, stands in for it.
+    if (drive == 0 && !user_program_dir_.empty() && !(!found.empty() && may_write(dir + "/" + found))) {
+        bool user_opened = false;
+        std::string mine = find_entry(user_program_dir_, wanted, user_opened);
+        if (!mine.empty() && is_regular_file(user_program_dir_ + "/" + mine)) return user_program_dir_ + "/" + mine;
     }
+    if (!found.empty()) return dir + "/" + found;
+    if (!opened && !for_create) return {};
     return dir + "/" + wanted;
+}
+
+int Files::keep(std::FILE* f, int drive) {
+    open_.push_back(std::make_unique<OpenFile>(OpenFile{f, drive}));
+    return static_cast<int>(open_.size());
+}
+
+int Files::open_update(std::string_view dos_name) {
+    const int drive = drive_of(dos_name);
+    if (drive < 0 || !disk_ready(drive)) return -1;
+    std::string path = host_path(dos_name, false);
+    if (path.empty() || !is_regular_file(path)) return -1;
+    if (!may_write(path)) {
+        // A read-only program disk: the user's copy is made from its file.
+        std::string copy = user_copy_path(dos_name);
+        if (copy.empty() || copy == path) return -1;
+        std::error_code ec;
+        std::filesystem::create_directories(user_program_dir_, ec);
+        if (!std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec)) return -1;
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ec);
+        path = copy;
+        if (!may_write(path)) return -1;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    if (!f) return -1;
+    // Unbuffered, as a created file is (create).
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    return keep(f, drive);
 }
 
 int Files::open_read(std::string_view dos_name) {
@@ -229,8 +290,7 @@ int Files::open_read(std::string_view dos_name) {
         if (path.empty() || !is_regular_file(path)) return -1;
         errno = 0;
         if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            open_.push_back(std::make_unique<OpenFile>(OpenFile{f, drive}));
-            return static_cast<int>(open_.size());
+            return keep(f, drive);
         }
         if (!retry_after(errno)) return -1;
     }
@@ -249,8 +309,7 @@ int Files::create(std::string_view dos_name) {
             // Unbuffered, so a write that fails says so at once and can be
             // tried again from where it began.
             std::setvbuf(f, nullptr, _IONBF, 0);
-            open_.push_back(std::make_unique<OpenFile>(OpenFile{f, drive}));
-            return static_cast<int>(open_.size());
+            return keep(f, drive);
         }
         if (!retry_after(errno)) return -1;
     }

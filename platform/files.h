@@ -36,11 +36,21 @@ public:
     void set_drive(int drive, std::string dir);
     const std::string& drive_dir(int drive) const;
     const std::string& program_dir() const { return program_dir_; }
+    // Where the user's own copies of program-disk files live; where the
+    // program disk's file cannot be written, a copy found there is used
+    // instead. Empty: none.
+    void set_user_program_dir(std::string dir) { user_program_dir_ = std::move(dir); }
+    const std::string& user_program_dir() const { return user_program_dir_; }
 
     // Handles are small positive integers; -1 is failure.
     int open_read(std::string_view dos_name);
     // Creates or truncates a file for writing.
     int create(std::string_view dos_name);
+    // Opens an existing file for reading and writing, from its start,
+    // without creating it. A program-disk file that cannot be written here
+    // (an installed, read-only copy) is first copied to the user's folder
+    // (set_user_program_dir), and that copy is opened and kept from then on.
+    int open_update(std::string_view dos_name);
     // Bytes read, or -1 on an error.
     long read(int handle, void* buffer, std::size_t count);
     // Bytes written, or -1 on an error.
@@ -106,10 +116,13 @@ private:
     // After a host error err: true when it is a device fault and the
     // handler asked for another try.
     bool retry_after(int err);
+    std::string user_copy_path(std::string_view dos_name) const;
+    int keep(std::FILE* f, int drive);
     error_handler error_handler_;
     std::vector<Fault> faults_[5];
     long accesses_[5] = {};
     std::string program_dir_;
+    std::string user_program_dir_;
     std::string drives_[5];
     std::vector<std::unique_ptr<OpenFile>> open_;
     long space_left_ = -1;

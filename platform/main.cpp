@@ -88,6 +88,14 @@ std::string default_drive_dir(int drive) {
     return dir;
 }
 
+// The user's copies of program-disk files that the program changes (the
+// printer choice), used where the program disk cannot be written.
+std::string default_user_program_dir() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/quillmere";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/quillmere";
+    return {};
+}
+
 bool parse_options(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -133,6 +141,7 @@ bool parse_options(int argc, char** argv, Options& o) {
 template <class P>
 void set_up_disks(P& platform, const Options& o) {
     platform.set_program_dir(o.program_dir.empty() ? default_program_dir() : o.program_dir);
+    platform.files_mut().set_user_program_dir(default_user_program_dir());
     for (int d = 1; d <= 4; ++d)
         platform.files_mut().set_drive(d, o.drives[d].empty() ? default_drive_dir(d) : o.drives[d]);
     if (!o.printer.empty()) platform.set_printer_path(o.printer);

@@ -14,9 +14,7 @@ constexpr std::int64_t MS_IN_DAY = 86400000;
 
 Platform::Platform() : files_(std::make_unique<Files>(".")) {}
 
-Platform::~Platform() {
-    if (printer_) std::fclose(printer_);
-}
+Platform::~Platform() = default;
 
 // ---- video
 
@@ -152,6 +150,7 @@ void Platform::write_stdout(std::string_view text) {
 void Platform::set_program_dir(std::string dir) {
     auto fresh = std::make_unique<Files>(std::move(dir));
     for (int d = 1; d <= 4; ++d) fresh->set_drive(d, files_->drive_dir(d));
+    fresh->set_user_program_dir(files_->user_program_dir());
     fresh->set_error_handler(device_error_handler_);
     files_ = std::move(fresh);
 }
@@ -166,7 +165,7 @@ bool Platform::printer_out(std::uint8_t byte) {
     // The same byte is offered again after every warning, so the stream
     // that reaches the printer has no byte lost or doubled.
     for (;;) {
-        if (!printer_fault_now() && printer_write(byte)) return true;
+        if (!printer_fault_now() && printer_ && printer_->put(byte)) return true;
         if (!device_error_handler_ || !device_error_handler_(ERROR_PRINTER)) return false;
     }
 }
@@ -182,16 +181,6 @@ bool Platform::printer_fault_now() {
             return true;
         }
     return false;
-}
-
-bool Platform::printer_write(std::uint8_t byte) {
-    if (!printer_) {
-        if (printer_path_.empty()) return false;
-        printer_ = std::fopen(printer_path_.c_str(), "ab");
-        if (!printer_) return false;
-    }
-    if (std::fputc(byte, printer_) == EOF) return false;
-    return true;
 }
 
 // ---- interrupt vectors

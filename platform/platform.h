@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/printer_port.h"
 
 namespace qm {
 
@@ -126,11 +127,25 @@ public:
     std::uint32_t interrupt_vector(int number) const;
     void set_interrupt_vector(int number, std::uint32_t value);
 
-    // ---- printer port
+    // ---- printer port (DOS printer output, one byte per call)
     // Sends one byte; false when the printer is not ready (and the error
     // handler, if any, gave up).
     bool printer_out(std::uint8_t byte);
-    void set_printer_path(std::string path) { printer_path_ = std::move(path); }
+    // What the port is connected to; none refuses every byte.
+    void set_printer_sink(std::unique_ptr<PrinterSink> sink) { printer_ = std::move(sink); }
+    PrinterSink* printer_sink() { return printer_.get(); }
+    // The bytes, unchanged, to a device or a file.
+    void set_printer_path(std::string path) { printer_ = std::make_unique<FilePrinterSink>(std::move(path)); }
+    // The program says which printer family it is about to send for (0
+    // Epson-type, 1 IBM-type, 2 Tandy), as a user sets a printer up for the
+    // program; the virtual printer emulates that family unless told otherwise.
+    void set_printer_family_hint(int family) {
+        if (printer_) printer_->family_hint(family);
+    }
+    // Ends a pending print job (at the end of a run).
+    void flush_printer() {
+        if (printer_) printer_->flush();
+    }
     // Makes the printer not ready on purpose: from the from_byte-th byte sent
     // (counting from 1) it refuses `attempts` tries.
     void inject_printer_fault(long from_byte, int attempts);
@@ -176,8 +191,7 @@ private:
     int pit_byte_count_ = 0;
     std::uint8_t port61_ = 0x30;
     bool speaker_sounding_ = false;
-    std::string printer_path_;
-    std::FILE* printer_ = nullptr;
+    std::unique_ptr<PrinterSink> printer_;
     Files::error_handler device_error_handler_;
     struct PrinterFault {
         long from_byte;
@@ -186,7 +200,6 @@ private:
     std::vector<PrinterFault> printer_faults_;
     long printer_bytes_ = 0;
     bool printer_fault_now();
-    bool printer_write(std::uint8_t byte);
     std::uint32_t video_vector_ = BIOS_VIDEO_VECTOR;
     std::uint32_t saved_video_vector_ = 0;
     std::uint32_t video_hook_flag_vector_ = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "picture/picture_file.h"
+#include "print/print_menu.h"
 #include "scene/caption.h"
 #include "scene/pointer.h"
 #include "screen/areas.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int NAME_LENGTH = 11;
 constexpr int MESSAGE_BYTES = 42;
 
-// The picture print menu joins the editor later; until then "print" comes
-// back to the editor's menu.
-int print_row(Program&, int) { return 1; }
-
 const menu_row editor_commands[9] = {
     {[](Program& p, int) { return draw_command(p); }, "draw", 10, 160},
     {[](Program& p, int) { return move_command(p); }, "move", 45, 160},
@@ -32,7 +29,7 @@ const menu_row editor_commands[9] = {
     {[](Program& p, int) { return write_caption(p); }, "write", 156, 160},
     {[](Program& p, int) { return save_picture(p); }, "save", 27, 175},
     {[](Program& p, int) { return clear_command(p); }, "clear", 62, 175},
-    {print_row, "print", 103, 175},
+    {[](Program& p, int) { return print_menu(p); }, "print", 103, 175},
     {[](Program& p, int) { return quit_command(p); }, "quit", 144, 175},
 };
 

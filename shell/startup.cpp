@@ -5,6 +5,7 @@
 #include "shell/errors.h"
 #include "shell/keyboard.h"
 #include "shell/menus.h"
+#include "print/printer_models.h"
 #include "shell/program.h"
 #include "screen/raster.h"
 
@@ -47,7 +48,7 @@ int program_main(Program& p, const std::vector<std::string>& args) {
 
 int start_up(Program& p) {
     install_error_handler(p);
-    load_printer_choice(p);
+    p.print.printer_model = load_printer_choice(p);
     restore_video_vector(p);
     if (load_resources(p) == -1) {
         shut_down(p);

@@ -103,6 +103,8 @@ inline void write_resource_files(const std::filesystem::path& dir) {
     byte_vec zibo;
     for (int s = 0; s < 5; ++s) append(zibo, block_image(9 + 4 * s, 9 + 4 * s, 1));
     write_file(dir / "z.dat", zibo);
+    // The printer choice as shipped: model 2.
+    write_file(dir / "prt.dat", byte_vec{2, 0});
 }
 
 // One object graphics file per name, with the extension given.

@@ -207,7 +207,7 @@ def expected_files():
 def main():
     d = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
     objs = expected_files()
-    fixed = ['pointer.dat', 'char_sq.dat', 'z.dat'] + [f for f, _ in FONT_COUNTS]
+    fixed = ['pointer.dat', 'char_sq.dat', 'z.dat', 'prt.dat'] + [f for f, _ in FONT_COUNTS]
     present = set(os.listdir(d))
     for f in set(fixed) | set(objs):
         if f not in present:
@@ -216,6 +216,10 @@ def main():
         fail('unexpected file %s (a shared kind must live only in .gnx)' % f)
     if errors:
         report()
+    # printer choice: two bytes, a model number 0-9
+    choice = open(os.path.join(d, 'prt.dat'), 'rb').read()
+    if len(choice) != 2 or struct.unpack('<H', choice)[0] > 9:
+        fail('prt.dat must hold one model number 0-9 in two bytes')
     # selection arrow
     raw = open(os.path.join(d, 'pointer.dat'), 'rb').read()
     if len(raw) > POINTER_SLOT:

@@ -36,6 +36,8 @@ def build(out):
           b''.join(formats.image_record(i) for i in glyphs.cells(ASSETS, height)))
     write(os.path.join(out, 'z.dat'),
           b''.join(formats.image_record(i) for i in glyphs.zibo(ASSETS)))
+    # The printer choice as shipped: model 2, the program's default.
+    write(os.path.join(out, 'prt.dat'), struct.pack('<H', 2))
     table = objects.read_table(ASSETS)
     built = {}
     for kind in objects.all_kinds():

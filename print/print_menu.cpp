@@ -1,0 +1,50 @@
+#include "print/print_menu.h"
+
+#include "print/printer_models.h"
+#include "print/screen_dump.h"
+#include "scene/caption.h"
+#include "screen/areas.h"
+#include "shell/keyboard.h"
+#include "shell/program.h"
+
+namespace qm {
+
+const menu_row picture_print_table[3] = {
+    {print_picture, "print screen", 30, 160},
+    {choose_printer, "select printer", 30, 175},
+    {leave_menu_handler, "quit", 30, 190},
+};
+
+int print_menu(Program& p) {
+    clear_command_area(p);
+    for (;;) {
+        const int choice = menu_bar(p, picture_print_table, 3);
+        if (choice == LEAVE_MENU || choice == 27) break;
+        picture_print_table[choice].handler(p, 0);
+    }
+    clear_command_area(p);
+    reset_object_names(p);
+    return 1;
+}
+
+int print_picture(Program& p, int /*first_call*/) {
+    clear_command_area(p);
+    show_line1(p, "Make sure printer is ready, then press any key...");
+    while (!key_waiting(p)) {
+    }
+    const int key = read_key(p);
+    // An extended key is one key: its scan code is not left behind for the
+    // menu to take as a key of its own.
+    if (key == 0) read_key(p);
+    if (key == 27) {
+        clear_command_area(p);
+        return LEAVE_MENU;
+    }
+    clear_command_area(p);
+    draw_caption(p, p.scene.caption.data(), 1, 1, CAPTION_STYLE_PRINT);
+    dump_screen(p, family_of_model(p.print.printer_model));
+    clear_command_area(p);
+    return 1;
+}
+
+}  // namespace qm

@@ -1,0 +1,19 @@
+// The picture editor's print menu and its "print screen".
+#pragma once
+
+#include "ui/menu_bar.h"
+
+namespace qm {
+
+struct Program;
+
+extern const menu_row picture_print_table[3];
+
+// The editor's "print" row: the print menu until "quit" or Escape; 1.
+int print_menu(Program& p);
+// "print screen": asks for the printer to be made ready, then prints the
+// screen with the caption in the command area. LEAVE_MENU when the answer
+// was Escape (nothing printed), else 1.
+int print_picture(Program& p, int first_call);
+
+}  // namespace qm

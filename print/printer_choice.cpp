@@ -1,9 +1,0 @@
-#include "print/print_state.h"
-
-#include "shell/program.h"
-
-namespace qm {
-
-void load_printer_choice(Program& p) { p.print.printer_model = 2; }
-
-}  // namespace qm
