@@ -3,6 +3,8 @@
 // the program's own message instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e_support.h"
 #include "screen/areas.h"
 #include "screen/text.h"
@@ -28,6 +30,12 @@ std::string line2_showing(const char* text) {
     clear_command_area(m.program);
     draw_text(m.program, text, 5, 175, STYLE_PLAIN);
     return line2_of(std::string(reinterpret_cast<const char*>(m.platform.video().data()), VIDEO_BYTES));
+}
+
+// Where two byte strings first differ; npos when they are equal.
+std::size_t first_difference(const std::string& a, const std::string& b) {
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return ia == a.end() && ib == b.end() ? std::string::npos : static_cast<std::size_t>(ia - a.begin());
 }
 
 struct FarmRun {
@@ -130,6 +138,36 @@ TEST(EndToEndErrors, AStartUpWarningGoesToStandardOutputAndIsAnswered) {
     const FarmRun answered = run_farm("--fault program:1:2", "Space Esc");
     EXPECT_EQ(answered.result.out, warning + warning);
     EXPECT_EQ(answered.dump, clean.dump);
+}
+
+TEST(EndToEndErrors, PrintingGoesOnAtTheByteWhereThePrinterStopped) {
+    // A cow and a caption, so the command area holds the caption while the
+    // screen is sent; "print", "print screen", a key at the ready prompt.
+    const std::string print = DRAW_A_COW + "\"w\" Enter \"Two cows\" Esc \"p\" Enter Enter Space ";
+    const fs::path printer = work_dir() / "printer.bin";
+    auto run_print = [&](const std::string& faults, const std::string& keys) {
+        fs::remove(printer);
+        FarmRun r = run_farm("--printer " + printer.string() + " " + faults, print + keys);
+        r.result.out = slurp(printer);
+        return r;
+    };
+    const FarmRun clean = run_print("", "");
+    ASSERT_EQ(clean.result.out.size(), 48430u);
+
+    // Off for the first byte's first two tries, and again in the middle of
+    // the graphics line just above the caption (band 39, bytes 37,722 to
+    // 38,688), whose rows are read from the screen after that warning.
+    const std::string off = "--fault printer:1:2 --fault printer:38000:1 ";
+    for (const char* keys : {"", "Space", "Space Space"}) {
+        const FarmRun warned = run_print(off, keys);
+        EXPECT_EQ(line2_of(warned.dump), line2_showing("Warning: make sure your printer is ready")) << keys;
+    }
+    // Every band is read from the screen after the warnings before it, so
+    // a command area not put back exactly would print differently.
+    const FarmRun printed = run_print(off, "Space*3");
+    EXPECT_EQ(printed.result.status, 0);
+    EXPECT_EQ(first_difference(printed.result.out, clean.result.out), std::string::npos);
+    EXPECT_EQ(first_difference(printed.dump, clean.dump), std::string::npos);
 }
 
 }  // namespace
