@@ -44,7 +44,7 @@ void show_device_warning(Program& p, int error_class) {
     const char* warning = device_warning(error_class);
     if (p.platform.video_state().mode != FOUR_COLOUR_MODE) {
         p.platform.write_stdout(std::string(warning) + "\n(Press any key to continue)\n");
-        read_key(p);
+        if (read_key(p) == 0) read_key(p);
         return;
     }
     // The save area is the handler's own: a disk error can strike while the
@@ -52,7 +52,9 @@ void show_device_warning(Program& p, int error_class) {
     std::uint8_t* save = p.shell.device_warning_save.data();
     get_image(p.video, 0, COMMAND_AREA_TOP, SCREEN_WIDTH - 1, COMMAND_AREA_BOTTOM, save);
     clear_command_area(p);
-    show_message(p, warning, 1);
+    // The whole key is taken: the scan code of an arrow or function key
+    // pressed to go on must not reach whatever reads keys next.
+    if (show_message(p, warning, 1) == 0) read_key(p);
     put_image(p.video, save, 0, COMMAND_AREA_TOP, PUT_COPY);
 }
 

@@ -59,10 +59,10 @@ TEST(DeviceWarning, ShowsTheClassTextOnLineTwoAndPutsTheCommandAreaBack) {
         EXPECT_EQ(command_area_of(m.platform.video()), command_area_of(expected.platform.video())) << c.text;
 
         m.platform.video() = before;
-        m.script("Space");
+        m.script("Up");  // an extended key is taken whole
         EXPECT_EQ(critical_error_handler(m.program, c.error_class), RETRY);
         EXPECT_EQ(m.platform.video(), before) << c.text;
-        EXPECT_EQ(m.platform.script_left(), 0u);
+        EXPECT_FALSE(m.platform.key_waiting(false));
     }
 }
 
@@ -70,10 +70,11 @@ TEST(DeviceWarning, BeforeGraphicsModeGoesToStandardOutputAndWaitsForAKey) {
     test::Machine m;
     m.platform.set_video_mode(3);
     const VideoMemory before = m.platform.video();
-    m.script("Esc");
+    m.script("F1 Esc");
     show_device_warning(m.program, 0);
     EXPECT_EQ(m.platform.stdout_text(), "Warning: check your disk and disk drive\n(Press any key to continue)\n");
-    EXPECT_EQ(m.platform.script_left(), 0u);
+    EXPECT_EQ(m.platform.script_left(), 1u);  // F1 was taken whole; Esc is still to come
+    EXPECT_FALSE(m.platform.key_waiting(false));
     EXPECT_EQ(m.platform.video(), before);
 }
 
