@@ -8,10 +8,10 @@
 #include <memory>
 #include <random>
 
+#include "core/program.h"
 #include "platform/headless/headless_platform.h"
 #include "scene/objects.h"
 #include "screen/raster.h"
-#include "shell/program.h"
 
 namespace {
 

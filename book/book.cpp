@@ -1,7 +1,7 @@
 #include "book/book.h"
 
-#include "book/book_state.h"
-#include "shell/program.h"
+#include "core/book_state.h"
+#include "core/program.h"
 
 namespace qm {
 

@@ -6,7 +6,9 @@
 //   quillmere --headless [--keys FILE] [--screen-out FILE.png]
 //             [--screen-dump FILE] [--sound-log FILE] [platform options] N
 //   platform options: --program-dir DIR  --drive X=DIR (X = A..D)
-//                     --printer PATH  --fault SPEC (platform/faults.h)
+//                     --printer PATH  --printouts DIR  --print-command CMD
+//                     --paper letter|a4  --printer-family epson|ibm|tandy
+//                     --fault SPEC (platform/faults.h)
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,11 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
-#include "shell/program.h"
+#include "platform/printer/virtual_printer.h"
 #include "shell/startup.h"
 
 namespace {
@@ -33,7 +36,9 @@ namespace {
 struct Options {
     bool headless = false;
     bool windowed = false;
+    bool help = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
+    std::string printouts, print_command, paper, printer_family;
     std::string drives[5];
     std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
@@ -125,6 +130,17 @@ bool parse_options(int argc, char** argv, Options& o) {
             qm::DeviceFault fault;
             if (!value(spec) || !qm::parse_device_fault(spec, fault)) return false;
             o.faults.push_back(fault);
+        } else if (a == "--printouts") {
+            if (!value(o.printouts)) return false;
+        } else if (a == "--print-command") {
+            if (!value(o.print_command)) return false;
+        } else if (a == "--paper") {
+            if (!value(o.paper) || (o.paper != "letter" && o.paper != "a4")) return false;
+        } else if (a == "--printer-family") {
+            qm::printer::Family family;
+            if (!value(o.printer_family) || !qm::printer::family_from_name(o.printer_family, family)) return false;
+        } else if (a == "--help") {
+            o.help = true;
         } else if (a == "--drive") {
             std::string drive_arg;
             if (!value(drive_arg) || drive_arg.size() < 3 || drive_arg[1] != '=') return false;
@@ -144,17 +160,60 @@ void set_up_disks(P& platform, const Options& o) {
     platform.files_mut().set_user_program_dir(default_user_program_dir());
     for (int d = 1; d <= 4; ++d)
         platform.files_mut().set_drive(d, o.drives[d].empty() ? default_drive_dir(d) : o.drives[d]);
-    if (!o.printer.empty()) platform.set_printer_path(o.printer);
     for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
+    if (!o.printer.empty()) {
+        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())
+            std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
+        platform.set_printer_path(o.printer);
+        return;
+    }
+    // Without --printer the port leads to the virtual printer.
+    qm::printer::VirtualPrinterSetup setup;
+    setup.folder = o.printouts.empty() ? qm::printer::default_printouts_folder() : o.printouts;
+    setup.paper = o.paper.empty()        ? qm::printer::default_paper()
+                  : o.paper == "letter" ? qm::printer::LETTER_PAPER
+                                        : qm::printer::A4_PAPER;
+    setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
+    setup.command = qm::printer::split_command(o.print_command);
+    setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
+    platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
+}
+
+void print_help() {
+    std::printf(
+        "usage: quillmere [--window] [options] N\n"
+        "       quillmere --headless [--keys FILE] [--screen-out FILE.png] [--screen-dump FILE]\n"
+        "                 [--sound-log FILE] [options] N\n"
+        "N: 1 Farm, 2 Safari, 3 Main_Str\n"
+        "options:\n"
+        "  --program-dir DIR       the program disk (font and graphics files)\n"
+        "  --drive X=DIR           data drive X (A-D) is the directory DIR\n"
+        "  --printer PATH          send the printer's bytes, unchanged, to a device or file\n"
+        "  --printouts DIR         where the virtual printer puts its PDF and PNG printouts\n"
+        "                          (default: %s)\n"
+        "  --print-command CMD     hand each finished PDF to CMD, e.g. \"lp\" or \"lp -d Office\"\n"
+        "  --paper letter|a4       the virtual printer's paper (default from the locale)\n"
+        "  --printer-family epson|ibm|tandy\n"
+        "                          the command set the virtual printer follows (default: the\n"
+        "                          printer chosen in the program)\n"
+        "  --fault SPEC            make a device fail on purpose: printer:N:K, drive:X:N:K,\n"
+        "                          program:N:K or full:N (see the README)\n",
+        qm::printer::default_printouts_folder().c_str());
 }
 
 int run(qm::Platform& platform, const Options& o) {
-    qm::Program program(platform);
-    try {
-        return qm::program_main(program, o.program_args);
-    } catch (const qm::ProgramEnd& end) {
-        return end.status;
+    int status = 0;
+    {
+        qm::Program program(platform);
+        try {
+            status = qm::program_main(program, o.program_args);
+        } catch (const qm::ProgramEnd& end) {
+            status = end.status;
+        }
     }
+    // The print job still open ends with the run.
+    platform.flush_printer();
+    return status;
 }
 
 bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
@@ -182,8 +241,12 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse_options(argc, argv, o)) {
-        std::fprintf(stderr, "quillmere: bad option\n");
+        std::fprintf(stderr, "quillmere: bad option (see --help)\n");
         return 1;
+    }
+    if (o.help) {
+        print_help();
+        return 0;
     }
     // A bad scene number ends the run before any window opens.
     if (!qm::scene_set_from_args(o.program_args)) return 1;

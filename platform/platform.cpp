@@ -10,6 +10,8 @@ constexpr int PIT_CLOCK_HZ = 1193180;
 // 18.2065 ticks per second: the BIOS counts 1,573,040 ticks in a day.
 constexpr std::int64_t TICKS_IN_DAY = 1573040;
 constexpr std::int64_t MS_IN_DAY = 86400000;
+// How often a waiting program tells the printer the time.
+constexpr int PRINTER_CLOCK_MS = 250;
 }  // namespace
 
 Platform::Platform() : files_(std::make_unique<Files>(".")) {}
@@ -58,7 +60,7 @@ void Platform::scroll_clear(int row1, int col1, int row2, int col2) {
     if (col2 > 39) col2 = 39;
     for (int row = row1; row <= row2; ++row)
         for (int line = row * 8; line < row * 8 + 8; ++line) {
-            int start = (line % 2) * 8192 + (line / 2) * 80;
+            int start = row_offset(line);
             for (int col = col1; col <= col2; ++col) {
                 video_[start + col * 2] = 0;
                 video_[start + col * 2 + 1] = 0;
@@ -69,7 +71,11 @@ void Platform::scroll_clear(int row1, int col1, int row2, int col2) {
 // ---- keyboard
 
 int Platform::read_key() {
-    while (keys_.empty()) host_wait(-1);
+    while (keys_.empty()) {
+        // A print job waiting for its quiet time to end needs the clock.
+        host_wait(printer_ && printer_->job_pending() ? PRINTER_CLOCK_MS : -1);
+        printer_clock();
+    }
     int code = keys_.front();
     keys_.pop_front();
     return code;
@@ -81,6 +87,7 @@ bool Platform::key_waiting(bool wait) {
             host_wait(100);
         else
             host_poll();
+        printer_clock();
     }
     return !keys_.empty();
 }
@@ -160,6 +167,13 @@ void Platform::set_device_error_handler(Files::error_handler handler) {
     files_->set_error_handler(std::move(handler));
 }
 
+void Platform::printer_clock() {
+    if (!printer_) return;
+    std::int64_t ms = 0, day = 0;
+    host_clock(ms, day);
+    printer_->clock(day * MS_IN_DAY + ms);
+}
+
 bool Platform::printer_out(std::uint8_t byte) {
     ++printer_bytes_;
     // The same byte is offered again after every warning, so the stream
@@ -226,7 +240,7 @@ std::uint32_t pixel_colour(const VideoState& state, int value) {
 }
 
 int raster_pixel(const VideoMemory& video, int x, int y) {
-    int byte = video[(y % 2) * 8192 + (y / 2) * 80 + x / 4];
+    int byte = video[row_offset(y) + x / 4];
     return (byte >> (6 - 2 * (x % 4))) & 3;
 }
 

@@ -33,6 +33,12 @@ struct ProgramEnd {
 
 inline constexpr int VIDEO_BYTES = 16384;
 using VideoMemory = std::array<std::uint8_t, VIDEO_BYTES>;
+// The four-colour mode's row layout: even rows in the first bank, odd rows
+// in the second, 80 bytes a row.
+inline constexpr int VIDEO_BANK_BYTES = 8192;
+inline constexpr int VIDEO_ROW_BYTES = 80;
+// Byte offset of the first byte of row y (0-199).
+inline constexpr int row_offset(int y) { return (y & 1) * VIDEO_BANK_BYTES + (y >> 1) * VIDEO_ROW_BYTES; }
 
 // What the video service has been told; presentation reads it.
 struct VideoState {
@@ -134,6 +140,8 @@ public:
     // What the port is connected to; none refuses every byte.
     void set_printer_sink(std::unique_ptr<PrinterSink> sink) { printer_ = std::move(sink); }
     PrinterSink* printer_sink() { return printer_.get(); }
+    // Hands the sink over, for a wrapper to be put in its place.
+    std::unique_ptr<PrinterSink> take_printer_sink() { return std::move(printer_); }
     // The bytes, unchanged, to a device or a file.
     void set_printer_path(std::string path) { printer_ = std::make_unique<FilePrinterSink>(std::move(path)); }
     // The program says which printer family it is about to send for (0
@@ -203,6 +211,7 @@ private:
     std::uint32_t video_vector_ = BIOS_VIDEO_VECTOR;
     std::uint32_t saved_video_vector_ = 0;
     std::uint32_t video_hook_flag_vector_ = 0;
+    void printer_clock();
 };
 
 // The CGA colours as a monitor shows them, 0xRRGGBB.

@@ -24,6 +24,9 @@ public:
     virtual void clock(std::int64_t /*now_ms*/) {}
     // The family the program sends for (0 Epson-type, 1 IBM-type, 2 Tandy).
     virtual void family_hint(int /*family*/) {}
+    // True while a job is waiting for its quiet time to end it: the port
+    // then keeps telling the sink the time while the program waits.
+    virtual bool job_pending() const { return false; }
 };
 
 // The bytes, unchanged, to a device or a file (opened for appending on the

@@ -4,8 +4,8 @@
 #include "print/screen_dump.h"
 #include "scene/caption.h"
 #include "screen/areas.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 
 namespace qm {
 
@@ -19,12 +19,12 @@ int print_menu(Program& p) {
     clear_command_area(p);
     for (;;) {
         const int choice = menu_bar(p, picture_print_table, 3);
-        if (choice == LEAVE_MENU || choice == 27) break;
+        if (choice == LEAVE_MENU || choice == MENU_ESCAPED) break;
         picture_print_table[choice].handler(p, 0);
     }
     clear_command_area(p);
     reset_object_names(p);
-    return 1;
+    return PRINT_DONE;
 }
 
 int print_picture(Program& p, int /*first_call*/) {
@@ -35,8 +35,8 @@ int print_picture(Program& p, int /*first_call*/) {
     const int key = read_key(p);
     // An extended key is one key: its scan code is not left behind for the
     // menu to take as a key of its own.
-    if (key == 0) read_key(p);
-    if (key == 27) {
+    if (key == KEY_EXTENDED) read_key(p);
+    if (key == KEY_ESCAPE) {
         clear_command_area(p);
         return LEAVE_MENU;
     }
@@ -44,7 +44,7 @@ int print_picture(Program& p, int /*first_call*/) {
     draw_caption(p, p.scene.caption.data(), 1, 1, CAPTION_STYLE_PRINT);
     dump_screen(p, family_of_model(p.print.printer_model));
     clear_command_area(p);
-    return 1;
+    return PRINT_DONE;
 }
 
 }  // namespace qm

@@ -9,11 +9,14 @@ struct Program;
 
 extern const menu_row picture_print_table[3];
 
-// The editor's "print" row: the print menu until "quit" or Escape; 1.
+inline constexpr int PRINT_DONE = 1;
+
+// The editor's "print" row: the print menu until "quit" or Escape;
+// PRINT_DONE.
 int print_menu(Program& p);
 // "print screen": asks for the printer to be made ready, then prints the
 // screen with the caption in the command area. LEAVE_MENU when the answer
-// was Escape (nothing printed), else 1.
+// was Escape (nothing printed), else PRINT_DONE.
 int print_picture(Program& p, int first_call);
 
 }  // namespace qm

@@ -5,8 +5,8 @@
 
 #include "screen/areas.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "ui/dialogs.h"
 
 namespace qm {
@@ -81,7 +81,7 @@ int choose_printer(Program& p, int /*first_call*/) {
     show_message(p, s.default_line.data(), 0);
     const int chosen = printer_chooser(p);
     clear_command_area(p);
-    if (chosen == LEAVE_MENU) return 27;
+    if (chosen == LEAVE_MENU) return PRINTER_ESCAPED;
 
     Files& files = p.platform.files();
     const int handle = files.open_update(CHOICE_FILE);
@@ -90,7 +90,7 @@ int choose_printer(Program& p, int /*first_call*/) {
                                               static_cast<std::uint8_t>((s.printer_model >> 8) & 0xFF)};
     if (files.write(handle, bytes, CHOICE_BYTES) != CHOICE_BYTES) show_message(p, "Cannot write to printer file.", 1);
     if (files.close(handle) != 0) show_message(p, "Cannot close printer file", 1);
-    return 1;
+    return PRINTER_CHOSEN;
 }
 
 int printer_chooser(Program& p) {
@@ -98,12 +98,12 @@ int printer_chooser(Program& p) {
     draw_printer_list(p, top, row);
     for (;;) {
         const int key = read_key(p);
-        if (key == 13) {
+        if (key == KEY_ENTER) {
             p.print.printer_model = top + row;
-            return 13;
+            return PRINTER_LIST_ENTER;
         }
-        if (key == 27) return LEAVE_MENU;
-        if (key != 0) {
+        if (key == KEY_ESCAPE) return LEAVE_MENU;
+        if (key != KEY_EXTENDED) {
             bell(p);
             continue;
         }

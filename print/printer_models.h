@@ -14,6 +14,11 @@ inline constexpr int DEFAULT_PRINTER_MODEL = 2;
 // Rows of the printer list on the screen at once.
 inline constexpr int PRINTER_LIST_ROWS = 4;
 
+// Results of choose_printer and printer_chooser.
+inline constexpr int PRINTER_CHOSEN = 1;
+inline constexpr int PRINTER_ESCAPED = 27;
+inline constexpr int PRINTER_LIST_ENTER = 13;
+
 struct printer_model_row {
     const char* name;  // exactly 20 characters, padded with spaces
     printer_family family;
@@ -29,9 +34,11 @@ printer_family family_of_model(int model);
 // printer_model.
 int load_printer_choice(Program& p);
 // The "select printer" row of both print menus (the argument is unused):
-// 27 after Escape, 1 after a choice, or what a file error's message gave.
+// PRINTER_ESCAPED after Escape, PRINTER_CHOSEN after a choice, or what a
+// file error's message gave.
 int choose_printer(Program& p, int first_call);
-// The list itself: 13 after Enter (printer_model set), LEAVE_MENU after Escape.
+// The list itself: PRINTER_LIST_ENTER after Enter (printer_model set),
+// LEAVE_MENU after Escape.
 int printer_chooser(Program& p);
 // Four names from model `top` on at the right of the command area, row
 // `row` (0-3) highlighted.

@@ -1,6 +1,6 @@
 #include "print/screen_dump.h"
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace qm {
 

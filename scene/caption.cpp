@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/menu_bar.h"
 
 namespace qm {
@@ -91,7 +91,7 @@ void draw_caption_cell(Program& p, int row, int column, int character, int style
     const int x = cell_x(column), y = cell_y(row);
     if (character == ' ') {
         put_cell_image(p, 0, x, y, PUT_COPY);
-    } else if (character == 8) {
+    } else if (character == KEY_BACKSPACE) {
         erase_char(p, x, y);
     } else {
         // A code without a glyph still leaves its cell blank, not showing
@@ -104,7 +104,7 @@ void draw_caption_cell(Program& p, int row, int column, int character, int style
 void put_caption_char(Program& p, int row, int column, int character) {
     draw_caption_cell(p, row, column, character, CAPTION_STYLE_SCREEN);
     char* text = p.scene.caption.data();
-    if (character == 8)
+    if (character == KEY_BACKSPACE)
         text[cell_index(row, column) - 1] = ' ';
     else
         text[cell_index(row, column)] = static_cast<char>(character & 0x7F);
@@ -171,22 +171,22 @@ int write_caption(Program& p) {
     caption_end(p, row, column);
     for (;;) {
         const int key = caption_key(p, row, column);
-        if (key == 27) break;
-        if (key == 0) {
+        if (key == KEY_ESCAPE) break;
+        if (key == KEY_EXTENDED) {
             handle_extended(p, read_key(p), row, column);
-        } else if (key == 13) {
+        } else if (key == KEY_ENTER) {
             if (row < CAPTION_ROWS) {
                 break_line(p, row, column);
             } else {
                 for (int c = column; c <= CAPTION_COLUMNS; ++c) put_caption_char(p, row, c, ' ');
             }
-        } else if (key == 8) {
+        } else if (key == KEY_BACKSPACE) {
             if (column > 1) {
-                put_caption_char(p, row, column, 8);
+                put_caption_char(p, row, column, KEY_BACKSPACE);
                 --column;
             } else if (row > 1) {
                 --row;
-                put_caption_char(p, row, CAPTION_COLUMNS + 1, 8);
+                put_caption_char(p, row, CAPTION_COLUMNS + 1, KEY_BACKSPACE);
                 column = CAPTION_COLUMNS;
             } else {
                 bell(p);

@@ -7,72 +7,20 @@
 // its mask by PUT_AND, then its image by PUT_XOR.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <memory>
-#include <vector>
-
-#include "shell/resources.h"
+#include "core/scene_state.h"
 
 namespace qm {
 
 struct Program;
 
-inline constexpr int OBJECTS_PER_SET = 28;
-inline constexpr int DEPTH_COUNT = 50;
-inline constexpr int MASK_BUFFER_BYTES = 7052;
-inline constexpr int IMAGE_BUFFER_BYTES = 2700;
-
-// The kinds' names of the three sets, in ascending byte order within a set.
-extern const char* const object_names[3][OBJECTS_PER_SET];
-
-struct size_record {
-    image_bytes image;  // packed_image
-    image_bytes mask;   // packed_image, same dimensions
-    int half_width = 0;
-    int half_height = 0;
-};
-
-struct object_kind {
-    const char* name = "";
-    std::array<size_record, 3> sizes;
-    int placed_count = 0;
-};
-
-struct placed_object {
-    std::int16_t kind = 0;
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    std::int16_t depth = 0;
-    std::int16_t flipped = 0;
-    std::int16_t left = 0;
-    std::int16_t top = 0;
-    std::int16_t right = 0;
-    std::int16_t bottom = 0;
-    std::int16_t redraw_mark = 0;
-    placed_object* in_front = nullptr;
-    placed_object* behind = nullptr;
-};
-
-struct bounds {
-    int left, top, right, bottom;
-};
-
-// The scene: kinds of the current set, the placed objects and the buffers
-// objects are expanded into.
-struct scene_model {
-    std::array<object_kind, OBJECTS_PER_SET> kinds;
-    std::array<placed_object*, DEPTH_COUNT> depth_table{};
-    // Every live placed object is owned here.
-    std::vector<std::unique_ptr<placed_object>> live;
-    // The shared scratch area: masks while drawing, files while read or
-    // written, the strip under the caption while writing.
-    std::array<std::uint8_t, MASK_BUFFER_BYTES> mask_buffer{};
-    std::array<std::uint8_t, IMAGE_BUFFER_BYTES> image_buffer{};
-};
-
 // Names the kinds of the current scene set (before their graphics load).
 void name_object_kinds(Program& p);
+// Names the kinds and reads the current scene set's object graphics. 1, or
+// -1 (the file named on standard output and in a message).
+int load_object_graphics(Program& p);
+// The object graphics file base name of a kind: at most 8 characters, each
+// space made "_". dest holds at least 9 characters.
+void object_file_base(const char* kind_name, char* dest);
 
 int size_level_for_depth(int depth);
 bounds object_bounds(Program& p, int kind, int x, int y, int depth);

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
+#include "core/keyboard.h"
+#include "core/program.h"
+#include "scene/objects.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
 
@@ -64,20 +65,21 @@ void draw_pointer(Program& p, int x, int y, int depth) {
 int pointer_key(Program& p, int kind, int& x, int& y, int& depth, int step) {
     set_num_lock(p, 0);
     int key = read_key(p);
-    if (key == 0) {
-        switch (read_key(p)) {
+    if (key == KEY_EXTENDED) {
+        const int scan = read_key(p);
+        switch (scan) {
         case KEY_UP: y -= step; break;
         case KEY_DOWN: y += step; break;
         case KEY_LEFT: x -= step; break;
         case KEY_RIGHT: x += step; break;
         case KEY_INS: key = '+'; break;
         case KEY_DEL: key = '-'; break;
-        case KEY_PGUP: scroll_object_names(p, KEY_PGUP); return POINTER_NOTHING;
-        case KEY_PGDN: scroll_object_names(p, KEY_PGDN); return POINTER_NOTHING;
-        case KEY_F1: toggle_background(p); return POINTER_NOTHING;
+        case KEY_PGUP:
+        case KEY_PGDN:
+        case KEY_F1: shared_extended_key(p, scan); return POINTER_NOTHING;
         default: return POINTER_NOTHING;
         }
-        if (key == 0) {
+        if (key == KEY_EXTENDED) {
             clamp_pointer(p, kind, x, y, depth);
             return POINTER_MOVED;
         }
@@ -93,8 +95,8 @@ int pointer_key(Program& p, int kind, int& x, int& y, int& depth, int step) {
         if (depth < DEPTH_COUNT - 1) ++depth;
         clamp_pointer(p, kind, x, y, depth);
         return POINTER_MOVED;
-    case 13: clamp_pointer(p, kind, x, y, depth); return POINTER_PLACE;
-    case 27: return POINTER_CANCEL;
+    case KEY_ENTER: clamp_pointer(p, kind, x, y, depth); return POINTER_PLACE;
+    case KEY_ESCAPE: return POINTER_CANCEL;
     case 'S':
     case 's': return POINTER_SPEED;
     default: return POINTER_NOTHING;
@@ -142,7 +144,7 @@ int choose_speed(Program& p) {
     clear_line3(p);
     show_message(p, "Choose Zibo's new speed", 0);
     int r = menu_bar(p, speed_rows, 3);
-    if (r == 27) return LEAVE_MENU;
+    if (r == MENU_ESCAPED) return LEAVE_MENU;
     if (r == LEAVE_MENU) r = 2;
     if (r < 0 || r > 2) return LEAVE_MENU;
     p.scene.pointer.pointer_step = SPEED_STEPS[r];
@@ -151,17 +153,11 @@ int choose_speed(Program& p) {
 
 int pick_key(Program& p) {
     const int key = read_key(p);
-    if (key == 13) return 2;
-    if (key == 32) return 1;
-    if (key == 27) return -2;
-    if (key == 0) {
-        const int scan = read_key(p);
-        if (scan == KEY_PGUP || scan == KEY_PGDN)
-            scroll_object_names(p, scan);
-        else if (scan == KEY_F1)
-            toggle_background(p);
-    }
-    return -1;
+    if (key == KEY_ENTER) return PICK_TAKE;
+    if (key == ' ') return PICK_NEXT;
+    if (key == KEY_ESCAPE) return PICK_CANCEL;
+    if (key == KEY_EXTENDED) shared_extended_key(p, read_key(p));
+    return PICK_NOTHING;
 }
 
 }  // namespace qm

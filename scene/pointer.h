@@ -30,7 +30,14 @@ void clamp_pointer(Program& p, int kind, int& x, int& y, int depth);
 void draw_pointer(Program& p, int x, int y, int depth);
 // The speed menu: 1 when a speed was chosen, LEAVE_MENU on Escape.
 int choose_speed(Program& p);
-// One key of the picker: 2 take, 1 next, -2 cancel, -1 nothing.
+// pick_key results.
+inline constexpr int PICK_TAKE = 2;
+inline constexpr int PICK_NEXT = 1;
+inline constexpr int PICK_NOTHING = -1;
+inline constexpr int PICK_CANCEL = -2;
+
+// One key of the picker: PICK_TAKE (Enter), PICK_NEXT (space), PICK_CANCEL
+// (Escape) or PICK_NOTHING.
 int pick_key(Program& p);
 
 }  // namespace qm

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/program.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/program.h"
 
 namespace qm {
 
@@ -29,10 +29,6 @@ void crop_image(const std::uint8_t* image, int left, int top, int width, int hei
         for (int c = 0; c < width; ++c)
             dest[IMAGE_HEADER_BYTES + r * bytes + c / 4] |=
                 static_cast<std::uint8_t>(pixel_of(image, left + c, top + r) << (6 - 2 * (c % 4)));
-}
-
-void draw_grid_text(Program& p, const char* text, int n, text_style style) {
-    draw_text(p, text, (n % 3) * 106 + 17, (n / 3) * 15 + 1, style);
 }
 
 }  // namespace
@@ -119,14 +115,12 @@ void hide_selection_arrow(Program& p, int, int) {
     s.arrow_saved = false;
 }
 
-void show_grid_name(Program& p, const char* text, int n) { draw_grid_text(p, text, n, STYLE_NORMAL); }
-
-void mark_grid_name(Program& p, const char* text, int n, int state) {
-    if (state == 0) draw_grid_text(p, text, n, STYLE_HIGHLIGHTED);
-    else if (state == 1) {
-        // Clean cells first, so that no highlight stays on the spaces.
-        blank_text(p, text, (n % 3) * 106 + 17, (n / 3) * 15 + 1);
-        draw_grid_text(p, text, n, STYLE_NORMAL);
+void step_background(Program& p, int cycle) {
+    if (cycle != 0) {
+        p.shell.loading_colour_index = (p.shell.loading_colour_index + 1) % 6;
+        set_colours(p.platform, LOADING_COLOURS[p.shell.loading_colour_index], 0);
+    } else {
+        set_colours(p.platform, 1, 0);
     }
 }
 

@@ -10,6 +10,9 @@ struct Program;
 
 inline constexpr int SEPARATOR_ROW = 155;
 
+// Non-zero: the next loading colour; 0: the blue background. Palette 0.
+void step_background(Program& p, int cycle);
+
 void draw_box(Program& p, int x1, int y1, int x2, int y2, int border, int fill);
 // The separator line (0,155)-(319,155) in colour 2.
 void draw_separator(Program& p);
@@ -35,10 +38,5 @@ void scroll_object_names(Program& p, int key);
 // The selection arrow just left of (x, y), and putting back what it covered.
 void show_selection_arrow(Program& p, int x, int y);
 void hide_selection_arrow(Program& p, int x, int y);
-
-// Cell n of the three-column name grid of the file chooser.
-void show_grid_name(Program& p, const char* text, int n);
-// state 0: highlighted, 1: normal, other: nothing.
-void mark_grid_name(Program& p, const char* text, int n, int state);
 
 }  // namespace qm

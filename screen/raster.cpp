@@ -22,7 +22,7 @@ constexpr std::array<std::uint8_t, 256> make_reversed_pixels() {
 }
 constexpr auto REVERSED_PIXELS = make_reversed_pixels();
 
-inline int next_row_step(int y) { return (y & 1) ? -8192 + 80 : 8192; }
+inline int next_row_step(int y) { return (y & 1) ? -VIDEO_BANK_BYTES + VIDEO_ROW_BYTES : VIDEO_BANK_BYTES; }
 
 enum class Shift { none, right, left };
 

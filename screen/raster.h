@@ -63,9 +63,6 @@ inline int packed_expanded_length(const std::uint8_t* packed) { return read_word
 // The image_record header inside a packed image.
 inline const std::uint8_t* packed_header(const std::uint8_t* packed) { return packed + 4; }
 
-// Byte offset of the first byte of row y.
-inline int row_offset(int y) { return (y & 1) * 8192 + (y >> 1) * 80; }
-
 // BIOS video mode 4 + 2n: cursor hidden and homed, background 0, palette 0,
 // screen cleared to colour 0.
 void set_graphics_mode(Platform& platform, int n);

@@ -1,6 +1,6 @@
 #include "screen/text.h"
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace qm {
 

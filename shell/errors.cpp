@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/dialogs.h"
 
 namespace qm {

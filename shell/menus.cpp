@@ -1,10 +1,10 @@
 #include "shell/menus.h"
 
 #include "book/book.h"
+#include "core/program.h"
+#include "picture/editor.h"
 #include "picture/picture_file.h"
-#include "scene/editor.h"
 #include "screen/areas.h"
-#include "shell/program.h"
 
 namespace qm {
 
@@ -33,7 +33,7 @@ int main_menu_step(Program& p) {
     // from the start which objects there are.
     show_object_names(p, p.screen.name_list_top);
     const int choice = menu_bar(p, main_menu_table, MAIN_MENU_ROWS);
-    if (choice == 27 || choice == LEAVE_MENU) return LEAVE_MENU;
+    if (choice == MENU_ESCAPED || choice == LEAVE_MENU) return LEAVE_MENU;
     const menu_handler handler = main_menu_table[choice].handler;
     while (handler(p, 0) != LEAVE_MENU) {
     }
@@ -46,7 +46,7 @@ int picture_menu(Program& p, int) {
     clear_command_area(p);
     p.scene.picture_saved = 1;
     const int choice = menu_bar(p, picture_menu_table, PICTURE_MENU_ROWS);
-    if (choice == 27 || choice == LEAVE_MENU) return LEAVE_MENU;
+    if (choice == MENU_ESCAPED || choice == LEAVE_MENU) return LEAVE_MENU;
     if (picture_menu_table[choice].handler(p, 1) == LEAVE_MENU) return 1;
     // A loaded picture goes on being edited: the editor runs on the
     // current picture without clearing it.
@@ -61,7 +61,7 @@ int book_menu(Program& p, int) {
     draw_separator(p);
     p.book.book_saved = 1;
     const int choice = menu_bar(p, book_menu_table, BOOK_MENU_ROWS);
-    if (choice == 27 || choice == LEAVE_MENU) return LEAVE_MENU;
+    if (choice == MENU_ESCAPED || choice == LEAVE_MENU) return LEAVE_MENU;
     const menu_handler handler = book_menu_table[choice].handler;
     int first_call = 1;
     while (handler(p, first_call) != LEAVE_MENU) first_call = 0;

@@ -2,12 +2,16 @@
 
 #include <cstring>
 
-#include "shell/errors.h"
-#include "shell/keyboard.h"
-#include "shell/menus.h"
+#include "book/book.h"
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "print/printer_models.h"
-#include "shell/program.h"
+#include "scene/objects.h"
+#include "screen/areas.h"
 #include "screen/raster.h"
+#include "shell/errors.h"
+#include "shell/menus.h"
+#include "shell/resources.h"
 
 namespace qm {
 
@@ -69,15 +73,6 @@ int start_up(Program& p) {
 
 void shut_down(Program&) {
     // The display is left in the graphics mode, as the program always did.
-}
-
-void step_background(Program& p, int cycle) {
-    if (cycle != 0) {
-        p.shell.loading_colour_index = (p.shell.loading_colour_index + 1) % 6;
-        set_colours(p.platform, LOADING_COLOURS[p.shell.loading_colour_index], 0);
-    } else {
-        set_colours(p.platform, 1, 0);
-    }
 }
 
 void enter_graphics(Program& p) {

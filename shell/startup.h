@@ -20,8 +20,6 @@ std::optional<int> scene_set_from_args(const std::vector<std::string>& args);
 // 1 when the program is ready, -1 when a resource could not be loaded.
 int start_up(Program& p);
 void shut_down(Program& p);
-// Non-zero: the next loading colour; 0: the blue background. Palette 0.
-void step_background(Program& p, int cycle);
 void enter_graphics(Program& p);
 
 }  // namespace qm

@@ -3,7 +3,7 @@
 # the operating system; only platform/ may.
 cd "$1" || exit 2
 bad=$(grep -n -E '#include *<(SDL|unistd|sys/|dirent|fcntl|windows|emscripten|png)' \
-  shell screen ui scene picture book print -r 2>/dev/null)
+  core shell screen ui scene picture book print -r 2>/dev/null)
 if [ -n "$bad" ]; then
   echo "host headers in the program's own folders:"
   echo "$bad"

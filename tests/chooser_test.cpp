@@ -6,8 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include "core/keyboard.h"
 #include "screen/areas.h"
-#include "shell/keyboard.h"
 #include "test_support.h"
 #include "ui/chooser.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/shell_state.h"
 #include "scene/objects.h"
 #include "screen/raster.h"
-#include "shell/shell_state.h"
 
 namespace qm {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "core/keyboard.h"
 #include "fixture_disk.h"
-#include "shell/keyboard.h"
 #include "test_support.h"
 #include "ui/dialogs.h"
 

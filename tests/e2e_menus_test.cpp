@@ -2,10 +2,10 @@
 // with a synthetic program disk.
 #include <array>
 
+#include "core/shell_state.h"
 #include "e2e_support.h"
-#include "scene/objects.h"
-#include "shell/shell_state.h"
 #include "fixture_files.h"
+#include "scene/objects.h"
 
 namespace qm::e2e {
 namespace {

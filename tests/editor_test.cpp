@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "picture/editor.h"
 #include "scene/caption.h"
-#include "scene/editor.h"
 #include "scene_support.h"
 
 namespace qm {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "shell/keyboard.h"
-#include "shell/startup.h"
+#include "core/keyboard.h"
 #include "fixture_disk.h"
+#include "screen/areas.h"
+#include "shell/startup.h"
 #include "test_support.h"
 
 namespace qm {
@@ -11,8 +12,7 @@ namespace {
 // A program disk the runs can load.
 std::string fixture_disk() {
     static const std::string dir = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("qm-entry-disk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        const auto path = test::process_temp_dir("disk");
         test::write_program_disk(path);
         return path.string();
     }();

@@ -3,11 +3,13 @@
 // into a program's resources.
 #pragma once
 
+#include "core/disk.h"
+#include "core/program.h"
+#include "core/shell_state.h"
 #include "fixture_files.h"
 #include "scene/objects.h"
-#include "shell/program.h"
+#include "screen/images.h"
 #include "shell/resources.h"
-#include "shell/shell_state.h"
 
 namespace qm::test {
 

@@ -22,8 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct Disk {
     fs::path path;
     explicit Disk(test::Machine& m) {
-        path = fs::temp_directory_path() /
-               ("qm-picture-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        path = fs::temp_directory_path() / test::temp_name("qm-picture-", "");
         fs::remove_all(path);
         fs::create_directories(path);
         m.platform.files_mut().set_drive(1, path.string());
@@ -141,6 +140,12 @@ TEST(PictureFile, ParsesWhatItWrites) {
         EXPECT_EQ(c.records[i].y, records[i].y);
         EXPECT_EQ(c.records[i].depth, records[i].depth);
         EXPECT_EQ(c.records[i].flipped, records[i].flipped);
+    }
+    // Any stored flag but 0 reads as mirrored, and is kept as 1.
+    for (const auto& [stored, read] : {std::pair{0, 0}, {1, 1}, {2, 1}, {-1, 1}, {0x7FFF, 1}}) {
+        const Bytes flagged = farm_file(0, {{7, 100, 50, 3, stored}}, "");
+        ASSERT_EQ(parse_picture(p, flagged.data(), static_cast<int>(flagged.size()), c), 1) << stored;
+        EXPECT_EQ(c.records[0].flipped, read) << stored;
     }
     // Only the name's own length is compared; the end byte is not needed.
     Bytes no_end(file.begin(), file.end() - 1);
@@ -290,9 +295,19 @@ TEST(PictureFile, TheLongestPictureThatFitsIsSaved) {
     for (int i = 0; i < 618; ++i) place(p, 1, 100, 50, i % DEPTH_COUNT, 0);
     EXPECT_EQ(write_picture(p, "A:full.fmp"), 1);
     EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(6191));
+    // A caption of nine characters makes the file exactly 6200 bytes: it is
+    // saved and reads back whole. One character more is refused.
+    std::snprintf(p.scene.caption.data(), p.scene.caption.size(), "%s", "nine char");
+    EXPECT_EQ(write_picture(p, "A:full.fmp"), 1);
+    EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(FILE_READ_LIMIT));
+    EXPECT_EQ(load_picture(p, "A:full.fmp"), 1);
+    EXPECT_STREQ(p.scene.caption.data(), "nine char");
+    std::snprintf(p.scene.caption.data(), p.scene.caption.size(), "%s", "ten chars!");
+    EXPECT_EQ(write_picture(p, "A:full.fmp"), -1);
+    EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(FILE_READ_LIMIT));
+    p.scene.caption[0] = '\0';
     place(p, 1, 100, 50, 0, 0);
     EXPECT_EQ(write_picture(p, "A:full.fmp"), -1);
-    EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(6191));
 }
 
 // Places an object in front of its depth, as "draw" does.

@@ -121,8 +121,8 @@ namespace {
 
 TEST(DeviceErrors, AMissingDiskOrPrinterAsksTheHandlerAndRetries) {
     test::Machine m;
-    const fs::path dir = fs::temp_directory_path() / "qm-test-device-errors";
-    fs::remove_all(dir);
+    const TempDir temp("device-errors");
+    const fs::path dir = temp.path;
     m.platform.files().set_drive(1, (dir / "A").string());
     std::vector<int> classes;
     m.platform.set_device_error_handler([&](int error_class) {
@@ -141,7 +141,6 @@ TEST(DeviceErrors, AMissingDiskOrPrinterAsksTheHandlerAndRetries) {
     m.platform.set_device_error_handler(nullptr);
     m.platform.files().set_drive(2, (dir / "B").string());
     EXPECT_EQ(m.platform.files().open_read("b:cat.fmp"), -1);
-    fs::remove_all(dir);
 }
 
 }  // namespace

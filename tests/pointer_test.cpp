@@ -1,9 +1,9 @@
 // Zibo: bounds, drawing by exclusive-or, steering keys and the picker key.
 #include <gtest/gtest.h>
 
+#include "core/keyboard.h"
 #include "scene/pointer.h"
 #include "scene_support.h"
-#include "shell/keyboard.h"
 
 namespace qm {
 namespace {

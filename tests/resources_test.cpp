@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/disk.h"
+#include "core/keyboard.h"
 #include "fixture_disk.h"
-#include "shell/keyboard.h"
+#include "screen/images.h"
 #include "shell/resources.h"
 #include "shell/startup.h"
 #include "test_support.h"
@@ -17,12 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::byte_vec;
 
-fs::path fresh_dir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("qm-resources-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path fresh_dir(const std::string& name) { return test::process_temp_dir(name); }
 
 struct Disk {
     fs::path dir;

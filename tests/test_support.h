@@ -3,16 +3,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_script.h"
 #include "screen/raster.h"
-#include "shell/program.h"
 
 namespace qm::test {
 
@@ -33,14 +34,21 @@ struct Machine {
     int pixel(int x, int y) const { return raster_pixel(platform.video(), x, y); }
 };
 
+// The name of a temporary folder of the running test: its suite, name and
+// tag, and the process, so that two builds or checkouts running the same
+// test side by side never share a folder.
+inline std::string temp_name(const std::string& prefix, const std::string& tag) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return prefix + test->test_suite_name() + "-" + test->name() + (tag.empty() ? "" : "-" + tag) + "-" +
+           std::to_string(::getpid());
+}
+
 // A fresh folder for the running test, removed afterwards; tag tells
 // several folders of one test apart.
 struct TempDir {
     std::filesystem::path path;
     explicit TempDir(const std::string& tag) {
-        path = std::filesystem::temp_directory_path() /
-               ("qm-" + std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + tag);
+        path = std::filesystem::temp_directory_path() / temp_name("qm-", tag);
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -51,6 +59,25 @@ struct TempDir {
         std::ofstream(path / name, std::ios::binary) << content;
     }
 };
+
+// A folder of the running test that lives until the test process ends
+// (CTest runs every test in a process of its own), for data several objects
+// share; made empty now, removed at exit.
+inline std::filesystem::path process_temp_dir(const std::string& tag) {
+    struct Folders {
+        std::vector<std::filesystem::path> paths;
+        ~Folders() {
+            std::error_code ignored;
+            for (const auto& p : paths) std::filesystem::remove_all(p, ignored);
+        }
+    };
+    static Folders folders;
+    auto path = std::filesystem::temp_directory_path() / temp_name("qm-", tag);
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    folders.paths.push_back(path);
+    return path;
+}
 
 // An image_record built from rows of pixel digits, e.g. {"0123", "3210"}.
 inline std::vector<std::uint8_t> image_from_rows(const std::vector<std::string>& rows, int phase = 0) {

@@ -7,6 +7,7 @@
 #include "screen/areas.h"
 #include "screen/text.h"
 #include "test_support.h"
+#include "ui/chooser.h"
 
 namespace qm {
 namespace {

@@ -5,6 +5,11 @@ set -e
 packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3-pil python3-numpy fonts-noto-color-emoji librsvg2-bin
   clang libclang-rt-14-dev"
+# The Ninja generator, and the format and tidy checks of tools/check_style.sh.
+packages="$packages ninja-build clang-format clang-tidy"
+# pbmtoepson and pdftoppm/pdfinfo: an independent maker of printer streams and
+# reader of PDFs for the virtual printer's tests.
+packages="$packages netpbm poppler-utils"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

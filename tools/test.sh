@@ -2,10 +2,17 @@
 # Builds and runs every test: the optimised build, then the build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then a
 # short run of each libFuzzer target on the readers of outside files.
+# Jobs follow the machine; QUILLMERE_JOBS overrides the count.
 set -e
 cd "$(dirname "$0")/.."
+jobs="${QUILLMERE_JOBS:-$(nproc)}"
 for preset in release asan fuzz; do
+  # A build folder made earlier by another generator is made afresh.
+  cache="build/$preset/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cache"; then
+    rm -rf "build/$preset"
+  fi
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
 done

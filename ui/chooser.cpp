@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/dialogs.h"
 
 namespace qm {
@@ -18,6 +18,10 @@ int last_shown(const grid_layout& g, int top, int count) { return page_last(top,
 
 int available_x(int n) { return 123 + 104 * (n % 2); }
 int available_y(int n) { return 31 + 15 * (n / 2); }
+
+void draw_grid_text(Program& p, const char* text, int n, text_style style) {
+    draw_text(p, text, (n % 3) * 106 + 17, (n / 3) * 15 + 1, style);
+}
 
 // How one chooser draws: its names, highlight and cleared area.
 struct grid_painter {
@@ -44,10 +48,10 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
     draw_page(p, g, painter, pos, count);
     for (;;) {
         const int key = read_key(p);
-        if (key == 27 || key == 13) {
-            if (key == 13) std::memcpy(dest, entry(p, pos.top + pos.sel), 9);
+        if (key == KEY_ESCAPE || key == KEY_ENTER) {
+            if (key == KEY_ENTER) std::memcpy(dest, entry(p, pos.top + pos.sel), 9);
             if (!keep_highlight) painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 1);
-            return key == 13 ? 1 : LEAVE_MENU;
+            return key == KEY_ENTER ? 1 : LEAVE_MENU;
         }
         if (key != 0) {
             bell(p);
@@ -140,7 +144,7 @@ grid_action grid_key(const grid_layout& g, grid_position& pos, int count, int sc
 int find_files(Program& p, char* drive_text, const char* extension, int& file_count, int ask) {
     if (ask == 1) {
         int drive = 6;
-        while ((drive = ask_drive(p, drive_text)) == 6) {
+        while ((drive = ask_drive(p, drive_text)) == DRIVE_NOT_A_DRIVE) {
         }
         if (drive < 1 || drive > 4) return LEAVE_MENU;
         p.ui.data_drive = drive;
@@ -201,6 +205,18 @@ void mark_available_name(Program& p, const char* text, int n, int state) {
         // first, so no highlight stays on the blanks that pad a short name.
         blank_text(p, text, available_x(n), available_y(n));
         draw_text(p, text, available_x(n), available_y(n), STYLE_NORMAL);
+    }
+}
+
+
+void show_grid_name(Program& p, const char* text, int n) { draw_grid_text(p, text, n, STYLE_NORMAL); }
+
+void mark_grid_name(Program& p, const char* text, int n, int state) {
+    if (state == 0) draw_grid_text(p, text, n, STYLE_HIGHLIGHTED);
+    else if (state == 1) {
+        // Clean cells first, so that no highlight stays on the spaces.
+        blank_text(p, text, (n % 3) * 106 + 17, (n / 3) * 15 + 1);
+        draw_grid_text(p, text, n, STYLE_NORMAL);
     }
 }
 

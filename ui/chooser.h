@@ -25,6 +25,11 @@ int choose_available(Program& p, char* dest, int count, int keep_highlight);
 // The last index shown on a page of page_size names starting at top.
 int page_last(int top, int count, int page_size);
 
+// Cell n of the three-column name grid of the file chooser.
+void show_grid_name(Program& p, const char* text, int n);
+// state 0: highlighted, 1: normal, other: nothing.
+void mark_grid_name(Program& p, const char* text, int n, int state);
+
 // Slot n of the two-column grid: in the list style, or (state 0)
 // highlighted, (state 1) in the list style, other states nothing.
 void show_available_name(Program& p, const char* text, int n);

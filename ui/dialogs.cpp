@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 #include "ui/menu_bar.h"
 
 namespace qm {
@@ -41,8 +41,8 @@ int ask_yes_no(Program& p) {
     clear_line2(p);
     clear_line3(p);
     const int choice = menu_bar(p, yes_no_table, 2);
-    if (choice == 27) return LEAVE_MENU;
-    return choice == 0 ? 1 : 0;
+    if (choice == MENU_ESCAPED) return LEAVE_MENU;
+    return choice == 0 ? ANSWER_YES : ANSWER_NO;
 }
 
 int ask_text(Program& p, char* buffer, int n) {
@@ -57,7 +57,7 @@ int ask_text(Program& p, char* buffer, int n) {
     int count = 0;
     for (;;) {
         const int key = read_key(p);
-        if (key == 13) {
+        if (key == KEY_ENTER) {
             typed[count] = '\0';
             int end = count;
             while (end > 0 && is_blank(typed[end - 1])) --end;
@@ -65,16 +65,14 @@ int ask_text(Program& p, char* buffer, int n) {
             std::memcpy(buffer, typed, static_cast<std::size_t>(end) + 1);
             return count;
         }
-        if (key == 27) return LEAVE_MENU;
-        if (key == 8) {
+        if (key == KEY_ESCAPE) return LEAVE_MENU;
+        if (key == KEY_BACKSPACE) {
             if (count > 0) {
                 --count;
                 pen = erase_char(p, pen, row);
             }
-        } else if (key == 0) {
-            const int scan = read_key(p);
-            if (scan == KEY_PGUP || scan == KEY_PGDN) scroll_object_names(p, scan);
-            else if (scan == KEY_F1) toggle_background(p);
+        } else if (key == KEY_EXTENDED) {
+            shared_extended_key(p, read_key(p));
         } else if (key >= 32 && count < n) {
             const int next = draw_char(p, key, pen, row);
             if (next != pen) {
@@ -102,9 +100,9 @@ int ask_drive(Program& p, char* text) {
         draw_text(p, text, 18, 175, STYLE_PLAIN);
         return key - 'A' + 1;
     }
-    if (key == 27) return 5;
+    if (key == KEY_ESCAPE) return DRIVE_ESCAPED;
     show_message(p, "Sorry, that is not a drive name", 1);
-    return 6;
+    return DRIVE_NOT_A_DRIVE;
 }
 
 }  // namespace qm

@@ -9,12 +9,20 @@ struct Program;
 // wait 0: the text on line 3, at once. wait 1: the text on line 2,
 // "(Press any key to continue)" on line 3, and the first key code read.
 int show_message(Program& p, const char* text, int wait);
-// 1 Yes, 0 No, LEAVE_MENU for Escape.
+// ask_yes_no's answers besides LEAVE_MENU for Escape.
+inline constexpr int ANSWER_YES = 1;
+inline constexpr int ANSWER_NO = 0;
+// ask_drive's answers besides the drive number 1-4.
+inline constexpr int DRIVE_ESCAPED = 5;
+inline constexpr int DRIVE_NOT_A_DRIVE = 6;
+
+// ANSWER_YES, ANSWER_NO, LEAVE_MENU for Escape.
 int ask_yes_no(Program& p);
 // Reads up to n characters into buffer (n + 1 bytes) on line 2 from column
 // 30: the count typed (before trailing blanks were dropped), or LEAVE_MENU.
 int ask_text(Program& p, char* buffer, int n);
-// 1-4 for drive A-D (text gets "A:" .. "D:"), 5 for Escape, 6 other keys.
+// 1-4 for drive A-D (text gets "A:" .. "D:"), DRIVE_ESCAPED for Escape,
+// DRIVE_NOT_A_DRIVE for any other key.
 int ask_drive(Program& p, char* text);
 
 }  // namespace qm

@@ -1,10 +1,10 @@
 #include "ui/menu_bar.h"
 
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
 
 namespace qm {
 
@@ -35,6 +35,18 @@ void toggle_background(Program& p) {
     }
 }
 
+bool shared_extended_key(Program& p, int scan) {
+    if (scan == KEY_PGUP || scan == KEY_PGDN) {
+        scroll_object_names(p, scan);
+        return true;
+    }
+    if (scan == KEY_F1) {
+        toggle_background(p);
+        return true;
+    }
+    return false;
+}
+
 int menu_bar(Program& p, const menu_row* table, int count) {
     if (count < 1) return LEAVE_MENU;
     for (int i = 0; i < count; ++i) draw_row_normal(p, table[i]);
@@ -47,17 +59,15 @@ int menu_bar(Program& p, const menu_row* table, int count) {
     };
     for (;;) {
         const int key = read_key(p);
-        if (key == 27) return 27;
+        if (key == KEY_ESCAPE) return MENU_ESCAPED;
         if (key == ' ') {
             move_to(current + 1 == count ? 0 : current + 1);
-        } else if (key == 13) {
+        } else if (key == KEY_ENTER) {
             return current == count - 1 ? LEAVE_MENU : current;
-        } else if (key == 0) {
-            const int scan = read_key(p);
-            if (scan == KEY_PGUP || scan == KEY_PGDN) scroll_object_names(p, scan);
-            else if (scan == KEY_F1) toggle_background(p);
+        } else if (key == KEY_EXTENDED) {
             // Every other extended key, the cursor keys among them, is
             // ignored without a sound.
+            shared_extended_key(p, read_key(p));
         } else if (is_letter(key)) {
             int found = -1;
             for (int i = 0; i < count && found < 0; ++i)

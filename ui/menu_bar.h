@@ -16,12 +16,18 @@ struct menu_row {
     int y;
 };
 
+// menu_bar's answer to Escape (Enter on the last row gives LEAVE_MENU).
+inline constexpr int MENU_ESCAPED = 27;
+
 // The highlighted row's index on Enter (0 .. count - 2), LEAVE_MENU for Enter
-// on the last row, 27 for Escape.
+// on the last row, MENU_ESCAPED for Escape.
 int menu_bar(Program& p, const menu_row* table, int count);
 
 // F1 in every key loop: switches the background between blue and black.
 void toggle_background(Program& p);
+// The extended keys every key loop shares: PgUp and PgDn scroll the object
+// names, F1 switches the background. True when scan was one of them.
+bool shared_extended_key(Program& p, int scan);
 
 // Returns LEAVE_MENU and does nothing else.
 int leave_menu_handler(Program& p, int first_call);

@@ -12,22 +12,25 @@
 #include <memory>
 #include <string>
 
+#include "core/disk.h"
+#include "core/program.h"
 #include "picture/picture_file.h"
 #include "platform/headless/headless_platform.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
+#include "screen/images.h"
 #include "screen/raster.h"
-#include "shell/program.h"
 #include "shell/resources.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path& drive() {
+    static const qm::fuzz::ScratchFolder folder("qm-fuzz-picture-resave");
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("qm-fuzz-picture-resave-" + std::to_string(::getpid()));
-        fs::remove_all(d);
+        const fs::path& d = folder.path;
         fs::create_directories(d);
         return d;
     }();

@@ -10,12 +10,15 @@
 #include <fstream>
 #include <string>
 
+#include "core/disk.h"
+#include "core/program.h"
 #include "platform/headless/headless_platform.h"
 #include "scene/objects.h"
+#include "screen/images.h"
 #include "screen/raster.h"
 #include "screen/text.h"
-#include "shell/program.h"
 #include "shell/resources.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
@@ -25,9 +28,9 @@ const char* const FIXED_FILES[] = {"pointer.dat", "letters.cap", "letters.alf", 
                                    "punc.pnc",    "char_sq.dat", "z.dat"};
 
 const fs::path& disk() {
+    static const qm::fuzz::ScratchFolder folder("qm-fuzz-resources");
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("qm-fuzz-resources-" + std::to_string(::getpid()));
-        fs::remove_all(d);
+        const fs::path& d = folder.path;
         fs::copy(QUILLMERE_SOURCE_DIR "/data", d);
         return d;
     }();

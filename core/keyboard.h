@@ -13,6 +13,12 @@ inline constexpr std::int32_t TICKS_PER_DAY = 0x18 * 65536 + 0xB0;
 inline constexpr std::int32_t PIT_CLOCK_HZ = 0x12 * 65536 + 0x34DC;
 inline constexpr int TONE_UNIT_LOOPS = 2801;
 
+// Key codes read_key gives.
+inline constexpr int KEY_EXTENDED = 0;  // an extended key: its scan code follows
+inline constexpr int KEY_BACKSPACE = 8;
+inline constexpr int KEY_ENTER = 13;
+inline constexpr int KEY_ESCAPE = 27;
+
 // Scan codes of the extended keys the program reacts to.
 inline constexpr int KEY_F1 = 59;
 inline constexpr int KEY_HOME = 71;

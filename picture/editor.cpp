@@ -1,14 +1,15 @@
-#include "scene/editor.h"
+#include "picture/editor.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "core/program.h"
 #include "picture/picture_file.h"
 #include "print/print_menu.h"
 #include "scene/caption.h"
+#include "scene/objects.h"
 #include "scene/pointer.h"
 #include "screen/areas.h"
-#include "shell/program.h"
 #include "ui/dialogs.h"
 #include "ui/menu_bar.h"
 
@@ -72,18 +73,18 @@ int ask_object_kind(Program& p, int verb) {
     std::snprintf(message, sizeof message, "Which object do you want to %s?", command_verbs[verb]);
     show_line1(p, message);
     char name[NAME_LENGTH + 1] = {};
-    if (ask_text(p, name, NAME_LENGTH) == LEAVE_MENU) return -2;
+    if (ask_text(p, name, NAME_LENGTH) == LEAVE_MENU) return OBJECT_ESCAPED;
     const char* article = starts_with_vowel(static_cast<unsigned char>(name[0])) ? "n " : " ";
     const int k = find_object_name(p, name);
     if (k < 0) {
         std::snprintf(message, sizeof message, "Sorry, Zibo cannot %s a%s%s", command_verbs[verb], article, name);
         show_message(p, message, 1);
-        return -1;
+        return OBJECT_REFUSED;
     }
     if (verb != VERB_DRAW && kind_of(p, k).placed_count < 1) {
         std::snprintf(message, sizeof message, "Sorry, Zibo cannot find a%s%s", article, name);
         show_message(p, message, 1);
-        return -1;
+        return OBJECT_REFUSED;
     }
     return k;
 }
@@ -100,17 +101,17 @@ placed_object* pick_placed_object(Program& p, int kind, const char* verb) {
         show_selection_arrow(p, c->x, c->y);
         for (bool picking = true; picking;) {
             switch (pick_key(p)) {
-            case 2:
+            case PICK_TAKE:
                 hide_selection_arrow(p, c->x, c->y);
                 picking = false;
                 break;
-            case 1:
+            case PICK_NEXT:
                 hide_selection_arrow(p, c->x, c->y);
                 c = next_of_kind(p, kind, c);
                 if (!c) c = first_of_kind(p, kind);
                 show_selection_arrow(p, c->x, c->y);
                 break;
-            case -2: hide_selection_arrow(p, c->x, c->y); return nullptr;
+            case PICK_CANCEL: hide_selection_arrow(p, c->x, c->y); return nullptr;
             default: break;
             }
         }
@@ -123,26 +124,26 @@ placed_object* pick_placed_object(Program& p, int kind, const char* verb) {
 
 int draw_command(Program& p) {
     const int k = ask_object_kind(p, VERB_DRAW);
-    if (k < 0) return 27;
+    if (k < 0) return COMMAND_ESCAPED;
     int x, y, depth;
-    if (place_with_pointer(p, k, x, y, depth) == LEAVE_MENU) return 27;
+    if (place_with_pointer(p, k, x, y, depth) == LEAVE_MENU) return COMMAND_ESCAPED;
     placed_object* o = new_object(p, k, x, y, depth, 0);
-    if (!o) return 1;
+    if (!o) return COMMAND_DONE;
     ++kind_of(p, k).placed_count;
     put_in_front_of_depth(p, o);
     mark_in_front(p, o);
     redraw_scene(p);
     p.scene.picture_saved = 0;
-    return 1;
+    return COMMAND_DONE;
 }
 
 int move_command(Program& p) {
     const int k = ask_object_kind(p, VERB_MOVE);
-    if (k < 0) return 27;
+    if (k < 0) return COMMAND_ESCAPED;
     placed_object* o = pick_placed_object(p, k, command_verbs[VERB_MOVE]);
-    if (!o) return 0;
+    if (!o) return COMMAND_NOTHING;
     int x, y, depth;
-    if (place_with_pointer(p, k, x, y, depth) == LEAVE_MENU) return 27;
+    if (place_with_pointer(p, k, x, y, depth) == LEAVE_MENU) return COMMAND_ESCAPED;
     mark_overlapping(p, o);
     cut_object(p, o);
     unlink_object(p, o);
@@ -151,28 +152,28 @@ int move_command(Program& p) {
     put_in_front_of_depth(p, o);
     mark_in_front(p, o);
     redraw_scene(p);
-    return 1;
+    return COMMAND_DONE;
 }
 
 int flip_command(Program& p) {
     const int k = ask_object_kind(p, VERB_FLIP);
-    if (k < 0) return 27;
+    if (k < 0) return COMMAND_ESCAPED;
     placed_object* o = pick_placed_object(p, k, command_verbs[VERB_FLIP]);
-    if (!o) return 0;
+    if (!o) return COMMAND_NOTHING;
     mark_overlapping(p, o);
     cut_object(p, o);
     o->flipped = static_cast<std::int16_t>(1 - o->flipped);
     o->redraw_mark = 0;
     mark_in_front(p, o);
     redraw_scene(p);
-    return 1;
+    return COMMAND_DONE;
 }
 
 int erase_command(Program& p) {
     const int k = ask_object_kind(p, VERB_ERASE);
-    if (k < 0) return 27;
+    if (k < 0) return COMMAND_ESCAPED;
     placed_object* o = pick_placed_object(p, k, command_verbs[VERB_ERASE]);
-    if (!o) return 0;
+    if (!o) return COMMAND_NOTHING;
     --kind_of(p, k).placed_count;
     mark_overlapping(p, o);
     cut_object(p, o);
@@ -180,14 +181,14 @@ int erase_command(Program& p) {
     // The record is marked but no longer linked: nothing will draw it.
     free_object(p, o);
     redraw_scene(p);
-    return 1;
+    return COMMAND_DONE;
 }
 
 int ask_save_picture(Program& p, int* save_result) {
     clear_command_text(p);
     show_line1(p, "Would you like to save this picture?");
     const int answer = ask_yes_no(p);
-    if (answer == 1) {
+    if (answer == ANSWER_YES) {
         const int r = save_picture(p);
         if (save_result) *save_result = r;
     }
@@ -201,7 +202,7 @@ int quit_command(Program& p) {
     if (answer == LEAVE_MENU) return 1;
     // A save that failed or was escaped keeps the picture: the child's
     // work is not thrown away after asking for it to be kept.
-    if (answer == 1 && saved != 1) return 1;
+    if (answer == ANSWER_YES && saved != SAVE_DONE) return 1;
     empty_caption(p);
     free_all_objects(p);
     p.scene.picture_saved = 1;
@@ -234,7 +235,7 @@ int editor_round(Program& p) {
     reset_object_names(p);
     clear_command_text(p);
     const int r = menu_bar(p, editor_commands, 9);
-    if (r == 27 || r == LEAVE_MENU) return quit_command(p);
+    if (r == MENU_ESCAPED || r == LEAVE_MENU) return quit_command(p);
     if (r < 0 || r >= 9) return 1;
     return editor_commands[r].handler(p, 0) == LEAVE_MENU ? LEAVE_MENU : 1;
 }

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "book/book_state.h"
+#include "core/book_state.h"
+#include "core/print_state.h"
+#include "core/resources.h"
+#include "core/scene_state.h"
+#include "core/screen_state.h"
+#include "core/shell_state.h"
+#include "core/ui_state.h"
 #include "platform/platform.h"
-#include "print/print_state.h"
-#include "scene/scene_state.h"
-#include "screen/screen_state.h"
-#include "shell/resources.h"
-#include "shell/shell_state.h"
-#include "ui/ui_state.h"
 
 namespace qm {
 

@@ -19,8 +19,16 @@ int start_new_picture(Program& p, int first_call);
 // One command of the editor: LEAVE_MENU when the editor is to be left.
 int editor_round(Program& p);
 
-// The commands: 1 done, 0 nothing to work on, 27 escaped or refused; only
-// quit_command answers LEAVE_MENU.
+// The commands' results; only quit_command also answers LEAVE_MENU.
+inline constexpr int COMMAND_DONE = 1;
+inline constexpr int COMMAND_NOTHING = 0;  // no placed object to work on
+inline constexpr int COMMAND_ESCAPED = 27; // escaped or refused
+
+// ask_object_kind's results besides a kind.
+inline constexpr int OBJECT_REFUSED = -1;  // no such object (message shown)
+inline constexpr int OBJECT_ESCAPED = -2;
+
+// The commands: COMMAND_DONE, COMMAND_NOTHING or COMMAND_ESCAPED.
 int draw_command(Program& p);
 int move_command(Program& p);
 int flip_command(Program& p);
@@ -28,8 +36,7 @@ int erase_command(Program& p);
 int clear_command(Program& p);
 int quit_command(Program& p);
 
-// Asks for an object by name: its kind, -1 refused (message shown), -2
-// escaped.
+// Asks for an object by name: its kind, OBJECT_REFUSED or OBJECT_ESCAPED.
 int ask_object_kind(Program& p, int verb);
 // The kind whose name is exactly the text, or -1.
 int find_object_name(Program& p, const char* text);
@@ -37,8 +44,9 @@ int starts_with_vowel(int character);
 // Lets the child pick one placed object of the kind; none on Escape. Zibo
 // is moved to the picked object.
 placed_object* pick_placed_object(Program& p, int kind, const char* verb);
-// "Would you like to save this picture?": 1 Yes (the save has run), 0 No,
-// -2 Escape. save_result, if given, gets the save's result on Yes.
+// "Would you like to save this picture?": ANSWER_YES (the save has run),
+// ANSWER_NO, LEAVE_MENU for Escape. save_result, if given, gets the save's
+// result on Yes.
 int ask_save_picture(Program& p, int* save_result = nullptr);
 
 }  // namespace qm

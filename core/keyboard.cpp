@@ -1,6 +1,6 @@
-#include "shell/keyboard.h"
+#include "core/keyboard.h"
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace qm {
 
@@ -30,7 +30,7 @@ int wait_seconds(Program& p, int seconds) {
         if (key_waiting(p)) break;
     }
     if (p.platform.key_waiting(false)) {
-        if (read_key(p) == 27) return LEAVE_MENU;
+        if (read_key(p) == KEY_ESCAPE) return LEAVE_MENU;
     }
     return 1;
 }

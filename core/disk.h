@@ -1,0 +1,19 @@
+// Reading the files of the program and data disks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qm {
+
+struct Program;
+class Files;
+
+// Reads exactly count bytes from an open file, or reports false.
+bool read_exactly(Files& files, int handle, std::uint8_t* dest, std::size_t count);
+// Reads a whole file, at most FILE_READ_LIMIT bytes and never more than
+// capacity, trying "a:" and "b:" for a name without a drive. The bytes
+// read, or -1.
+int read_whole_file(Program& p, const char* name, std::uint8_t* buffer, int capacity);
+
+}  // namespace qm

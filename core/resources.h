@@ -1,0 +1,40 @@
+// Everything read from the program disk at start-up; it lives for the whole
+// run. The object graphics are kept with the object kinds (core/scene_state.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qm {
+
+inline constexpr int POINTER_SLOT_BYTES = 22;
+inline constexpr int FILE_READ_LIMIT = 6200;
+// The largest glyph or cell image: one character cell, 6 columns wide, and
+// no taller than the 10 rows from the third command line to the bottom of
+// the screen.
+inline constexpr int GLYPH_MAX_WIDTH = 6;
+inline constexpr int GLYPH_MAX_HEIGHT = 10;
+// The selection arrow stands in a 10 x 5 box left of the point it marks.
+inline constexpr int ARROW_MAX_WIDTH = 10;
+inline constexpr int ARROW_MAX_HEIGHT = 5;
+// Shared objects' graphics files, for every scene set.
+inline constexpr const char* GENERIC_EXT = "gnx";
+
+// One image_record, exactly as stored.
+using image_bytes = std::vector<std::uint8_t>;
+
+struct Resources {
+    // The selection arrow, an image_record of at most 22 bytes.
+    std::array<std::uint8_t, POINTER_SLOT_BYTES> selection_arrow{};
+    std::array<image_bytes, 26> capitals;
+    std::array<image_bytes, 26> small_letters;
+    std::array<image_bytes, 10> digits;
+    // ; , . : ? ( ) - _ ' " !
+    std::array<image_bytes, 12> punctuation;
+    std::array<image_bytes, 4> cell_images;
+    // Zibo at five sizes, smallest first.
+    std::array<image_bytes, 5> zibo_images;
+};
+
+}  // namespace qm

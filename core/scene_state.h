@@ -1,0 +1,88 @@
+// The picture being composed: the object kinds, the placed objects at their
+// depths, the pointer and the caption.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/resources.h"
+
+namespace qm {
+
+inline constexpr int OBJECTS_PER_SET = 28;
+inline constexpr int DEPTH_COUNT = 50;
+inline constexpr int MASK_BUFFER_BYTES = 7052;
+inline constexpr int IMAGE_BUFFER_BYTES = 2700;
+
+// The kinds' names of the three sets, in ascending byte order within a set.
+extern const char* const object_names[3][OBJECTS_PER_SET];
+
+struct size_record {
+    image_bytes image;  // packed_image
+    image_bytes mask;   // packed_image, same dimensions
+    int half_width = 0;
+    int half_height = 0;
+};
+
+struct object_kind {
+    const char* name = "";
+    std::array<size_record, 3> sizes;
+    int placed_count = 0;
+};
+
+struct placed_object {
+    std::int16_t kind = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t depth = 0;
+    std::int16_t flipped = 0;
+    std::int16_t left = 0;
+    std::int16_t top = 0;
+    std::int16_t right = 0;
+    std::int16_t bottom = 0;
+    std::int16_t redraw_mark = 0;
+    placed_object* in_front = nullptr;
+    placed_object* behind = nullptr;
+};
+
+struct bounds {
+    int left, top, right, bottom;
+};
+
+// The scene: kinds of the current set, the placed objects and the buffers
+// objects are expanded into.
+struct scene_model {
+    std::array<object_kind, OBJECTS_PER_SET> kinds;
+    std::array<placed_object*, DEPTH_COUNT> depth_table{};
+    // Every live placed object is owned here.
+    std::vector<std::unique_ptr<placed_object>> live;
+    // The shared scratch area: masks while drawing, files while read or
+    // written, the strip under the caption while writing.
+    std::array<std::uint8_t, MASK_BUFFER_BYTES> mask_buffer{};
+    std::array<std::uint8_t, IMAGE_BUFFER_BYTES> image_buffer{};
+};
+
+inline constexpr int CAPTION_ROWS = 4;
+inline constexpr int CAPTION_COLUMNS = 50;
+inline constexpr int CAPTION_LENGTH = CAPTION_ROWS * CAPTION_COLUMNS;
+
+// Zibo's place, depth and speed; shared by every picture of the run.
+struct pointer_state {
+    int pointer_x = 160;
+    int pointer_y = 90;
+    int pointer_depth = 0;
+    int pointer_step = 4;
+};
+
+struct SceneState {
+    scene_model model;
+    pointer_state pointer;
+    // 4 rows of 50 characters and a NUL; the empty string when never written.
+    std::array<char, CAPTION_LENGTH + 1> caption{};
+    // 1 while the picture has no change that a save would keep.
+    int picture_saved = 1;
+};
+
+}  // namespace qm

@@ -1,0 +1,108 @@
+#include "picture/picture_format.h"
+
+#include <cstring>
+
+#include "core/resources.h"
+#include "core/shell_state.h"
+#include "scene/objects.h"
+#include "screen/raster.h"
+
+namespace qm {
+
+namespace {
+
+// Width and height of a packed image, 0 for none.
+void packed_size(const image_bytes& packed, int& width, int& height) {
+    width = height = 0;
+    if (packed.size() < PACKED_HEADER_BYTES) return;
+    width = read_signed_word(packed_header(packed.data()));
+    height = read_signed_word(packed_header(packed.data()) + 2);
+}
+
+// Whether an object of this kind centred at (x, y) at this depth keeps its
+// image and mask wholly on the screen, as the drawing primitives need.
+bool object_fits_screen(const scene_model& model, const picture_record& r) {
+    if (r.x < 0 || r.x >= SCREEN_WIDTH || r.y < 0 || r.y >= SCREEN_HEIGHT) return false;
+    const size_record& size =
+        model.kinds[static_cast<std::size_t>(r.kind)].sizes[static_cast<std::size_t>(size_level_for_depth(r.depth))];
+    const int left = r.x - size.half_width;
+    const int top = r.y - size.half_height;
+    if (left < 0 || top < 0) return false;
+    for (const image_bytes* packed : {&size.image, &size.mask}) {
+        int width = 0, height = 0;
+        packed_size(*packed, width, height);
+        if (width < 0 || height < 0 || left + width > SCREEN_WIDTH || top + height > SCREEN_HEIGHT) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int parse_picture(const scene_model& model, int scene_set, const std::uint8_t* data, int length,
+                  picture_contents& out) {
+    const char* name = scene_set_table[scene_set].name;
+    const int name_length = static_cast<int>(std::strlen(name));
+    if (length < name_length || std::memcmp(data, name, static_cast<std::size_t>(name_length)) != 0) return -1;
+    // The words start on the even offset after the name.
+    int at = (name_length + 1) / 2 * 2;
+    auto word_at = [&](int offset) { return read_signed_word(data + offset); };
+    if (at + 4 > length) return -1;
+    picture_contents parsed;
+    parsed.background = static_cast<std::uint16_t>(read_word(data + at));
+    const int count = word_at(at + 2);
+    at += 4;
+    // Room for the records and the caption length after them.
+    const int room = length - at - 2;
+    if (room < 0 || count < 0 || count > room / (2 * PICTURE_RECORD_WORDS)) return -1;
+    parsed.records.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i, at += 2 * PICTURE_RECORD_WORDS) {
+        picture_record r{word_at(at), word_at(at + 2), word_at(at + 4), word_at(at + 6), word_at(at + 8)};
+        if (r.kind < 0 || r.kind >= OBJECTS_PER_SET || r.depth < 0 || r.depth >= DEPTH_COUNT) return -1;
+        if (!object_fits_screen(model, r)) return -1;
+        // Drawing treats any value but 0 as mirrored; keep the stored flag 0 or 1.
+        r.flipped = r.flipped != 0 ? 1 : 0;
+        parsed.records.push_back(r);
+    }
+    const int caption_length = word_at(at);
+    at += 2;
+    if (caption_length < 0 || caption_length > MAX_CAPTION_STORED || caption_length > length - at) return -1;
+    parsed.caption.assign(reinterpret_cast<const char*>(data + at), static_cast<std::size_t>(caption_length));
+    // A NUL among the characters ends the caption there, as the text does.
+    parsed.caption.resize(std::strlen(parsed.caption.c_str()));
+    out = std::move(parsed);
+    return 1;
+}
+
+int build_picture(const SceneState& scene, int scene_set, std::uint16_t background,
+                  std::span<std::uint8_t, MASK_BUFFER_BYTES> buffer) {
+    const char* name = scene_set_table[scene_set].name;
+    const int name_length = static_cast<int>(std::strlen(name));
+    const char* caption = scene.caption.data();
+    const int caption_length = static_cast<int>(strnlen(caption, CAPTION_LENGTH));
+    const int fixed = name_length + 7 + caption_length;
+    std::memcpy(buffer.data(), name, static_cast<std::size_t>(name_length));
+    int at = name_length;
+    write_word(buffer.data() + at, background);
+    at += 4;
+    int count = 0;
+    for (int d = 0; d < DEPTH_COUNT; ++d) {
+        for (placed_object* o = front_of_depth(scene.model.depth_table[static_cast<std::size_t>(d)]); o; o = o->behind) {
+            if (fixed + 2 * PICTURE_RECORD_WORDS * (count + 1) > FILE_READ_LIMIT) return -1;
+            const int words[PICTURE_RECORD_WORDS] = {o->kind, o->x, o->y, o->depth, o->flipped};
+            for (int w : words) {
+                write_word(buffer.data() + at, w);
+                at += 2;
+            }
+            ++count;
+        }
+    }
+    write_word(buffer.data() + name_length + 2, count);
+    write_word(buffer.data() + at, caption_length);
+    at += 2;
+    std::memcpy(buffer.data() + at, caption, static_cast<std::size_t>(caption_length));
+    at += caption_length;
+    buffer[static_cast<std::size_t>(at++)] = 0;
+    return at;
+}
+
+}  // namespace qm

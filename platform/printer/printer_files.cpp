@@ -1,0 +1,201 @@
+#include "platform/printer/printer_files.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <functional>
+
+namespace qm::printer {
+
+namespace {
+
+constexpr double POINTS_PER_INCH = 72.0;
+constexpr double INCH_PER_METRE = 39.3701;
+constexpr int CATALOG_OBJECT = 1;
+constexpr int PAGES_OBJECT = 2;
+
+void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int dpi,
+                     const std::function<void(int y, std::uint8_t* row)>& fill_row) {
+    out.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png))) ok = false;
+    if (ok) {
+        png_set_write_fn(png, &out, append_to_vector, nullptr);
+        // Sheets are mostly paper: the lightest compression without row
+        // filters is small enough and several times faster.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, 0, PNG_FILTER_NONE);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (dpi > 0) {
+            const auto per_metre = static_cast<png_uint_32>(dpi * INCH_PER_METRE + 0.5);
+            png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
+        }
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            fill_row(y, row.data());
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+    }
+    png_destroy_write_struct(&png, &info);
+    return ok;
+}
+
+std::uint32_t big_endian(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The zlib stream of a PNG: its IDAT chunks' data, joined.
+std::vector<std::uint8_t> png_image_data(const std::vector<std::uint8_t>& png) {
+    std::vector<std::uint8_t> data;
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const std::uint32_t length = big_endian(&png[at]);
+        if (length > png.size() - at - 12) break;
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            data.insert(data.end(), png.begin() + static_cast<long>(at + 8),
+                        png.begin() + static_cast<long>(at + 8 + length));
+        at += 12 + length;
+    }
+    return data;
+}
+
+std::string number(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", value);
+    return buf;
+}
+
+}  // namespace
+
+bool encode_page_png(const RasterPage& page, std::vector<std::uint8_t>& png) {
+    return encode_grey_png(png, page.width, page.height, page.dpi, [&](int y, std::uint8_t* row) {
+        const std::uint8_t* from = page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
+        std::memcpy(row, from, static_cast<std::size_t>(page.width));
+    });
+}
+
+bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+bool write_page_png(const std::string& path, const RasterPage& page) {
+    std::vector<std::uint8_t> png;
+    return encode_page_png(page, png) && write_bytes(path, png);
+}
+
+bool write_dots_png(const std::string& path, const DotPage& page) {
+    std::vector<std::uint8_t> png;
+    return encode_grey_png(png, page.width, page.height, 0,
+                           [&](int y, std::uint8_t* row) {
+                               for (int x = 0; x < page.width; ++x) row[x] = page.at(x, y) ? 0 : 255;
+                           }) &&
+           write_bytes(path, png);
+}
+
+PdfWriter::PdfWriter(const std::string& path, bool exclusive) {
+    file_ = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
+    if (!file_) return;
+    write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // The catalogue and the page tree come first in number; the tree is
+    // written at the end, when its pages are known.
+    new_object();
+    new_object();
+    object_offsets_[CATALOG_OBJECT - 1] = offset_;
+    write("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+}
+
+PdfWriter::~PdfWriter() { close(); }
+
+int PdfWriter::new_object() {
+    object_offsets_.push_back(-1);
+    return static_cast<int>(object_offsets_.size());
+}
+
+void PdfWriter::write(const std::string& text) { write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }
+
+void PdfWriter::write(const std::uint8_t* data, std::size_t size) {
+    if (!file_ || failed_) return;
+    if (std::fwrite(data, 1, size, file_) != size) failed_ = true;
+    offset_ += static_cast<long>(size);
+}
+
+void PdfWriter::add_page(const RasterPage& page) {
+    std::vector<std::uint8_t> png;
+    if (!encode_page_png(page, png)) {
+        failed_ = true;
+        return;
+    }
+    add_page(page, png);
+}
+
+void PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>& png) {
+    if (!ok()) return;
+    const std::vector<std::uint8_t> image = png_image_data(png);
+    const double width_pt = page.paper.width * POINTS_PER_INCH / UNITS_PER_INCH_X;
+    const double length_pt = page.paper.length * POINTS_PER_INCH / UNITS_PER_INCH_Y;
+    // The picture at its real size: its pixels at the sheet's resolution.
+    const double image_width_pt = page.width * POINTS_PER_INCH / page.dpi;
+    const double image_height_pt = page.height * POINTS_PER_INCH / page.dpi;
+    const int page_object = new_object(), content_object = new_object(), image_object = new_object();
+    page_objects_.push_back(page_object);
+
+    object_offsets_[page_object - 1] = offset_;
+    write(std::to_string(page_object) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 " + number(width_pt) +
+          " " + number(length_pt) + " ] /Resources << /XObject << /Sheet " + std::to_string(image_object) +
+          " 0 R >> >> /Contents " + std::to_string(content_object) + " 0 R >>\nendobj\n");
+
+    // The image's top edge at the top of the page.
+    const std::string content = "q " + number(image_width_pt) + " 0 0 " + number(image_height_pt) + " 0 " +
+                                number(length_pt - image_height_pt) + " cm /Sheet Do Q\n";
+    object_offsets_[content_object - 1] = offset_;
+    write(std::to_string(content_object) + " 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
+          content + "endstream\nendobj\n");
+
+    // PNG rows carry a filter byte each: the PDF's PNG predictor reads them.
+    object_offsets_[image_object - 1] = offset_;
+    write(std::to_string(image_object) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " +
+          std::to_string(page.width) + " /Height " + std::to_string(page.height) +
+          " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 "
+          "/Colors 1 /BitsPerComponent 8 /Columns " +
+          std::to_string(page.width) + " >> /Length " + std::to_string(image.size()) + " >>\nstream\n");
+    write(image.data(), image.size());
+    write("\nendstream\nendobj\n");
+}
+
+bool PdfWriter::close() {
+    if (!file_) return false;
+    object_offsets_[PAGES_OBJECT - 1] = offset_;
+    std::string kids;
+    for (int page : page_objects_) kids += std::to_string(page) + " 0 R ";
+    write("2 0 obj\n<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(page_objects_.size()) +
+          " >>\nendobj\n");
+    const long xref = offset_;
+    write("xref\n0 " + std::to_string(object_offsets_.size() + 1) + "\n0000000000 65535 f \n");
+    for (long at : object_offsets_) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010ld 00000 n \n", at);
+        write(entry);
+    }
+    write("trailer\n<< /Size " + std::to_string(object_offsets_.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+          std::to_string(xref) + "\n%%EOF\n");
+    const bool good = !failed_;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return good && closed;
+}
+
+}  // namespace qm::printer

@@ -1,0 +1,51 @@
+// The virtual printer's files: a PNG per sheet and a PDF per job, at the
+// sheet's real size. The PDF carries each sheet's picture as the PNG's own
+// compressed data, so a sheet is compressed once for both.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/printer/dot_pages.h"
+
+namespace qm::printer {
+
+// The sheet as an 8-bit grey PNG that says its resolution. False on failure.
+bool encode_page_png(const RasterPage& page, std::vector<std::uint8_t>& png);
+bool write_page_png(const std::string& path, const RasterPage& page);
+// One pixel per dot position: black where a pin struck, white elsewhere.
+bool write_dots_png(const std::string& path, const DotPage& page);
+bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// A PDF of one page per sheet, each page the size of its paper with the
+// sheet's picture filling it.
+class PdfWriter {
+public:
+    // With exclusive set, a file that exists already is left alone and the
+    // writer is not ok.
+    explicit PdfWriter(const std::string& path, bool exclusive = false);
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+    bool ok() const { return file_ != nullptr && !failed_; }
+    // A sheet and its PNG made by encode_page_png.
+    void add_page(const RasterPage& page, const std::vector<std::uint8_t>& png);
+    void add_page(const RasterPage& page);
+    // Finishes the file; false when it could not be written whole.
+    bool close();
+
+private:
+    int new_object();
+    void write(const std::string& text);
+    void write(const std::uint8_t* data, std::size_t size);
+
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    long offset_ = 0;
+    std::vector<long> object_offsets_;  // by object number - 1
+    std::vector<int> page_objects_;
+};
+
+}  // namespace qm::printer

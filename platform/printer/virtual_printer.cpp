@@ -1,0 +1,161 @@
+#include "platform/printer/virtual_printer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace qm::printer {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* JOB_PREFIX = "printout-";
+
+// The next free job number in the folder: one more than the highest there.
+int next_job_number(const std::string& folder) {
+    int highest = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(JOB_PREFIX, 0) != 0) continue;
+        const int number = std::atoi(name.c_str() + std::char_traits<char>::length(JOB_PREFIX));
+        if (number > highest) highest = number;
+    }
+    return highest + 1;
+}
+
+std::string padded(int number, int width) {
+    std::string text = std::to_string(number);
+    while (static_cast<int>(text.size()) < width) text.insert(text.begin(), '0');
+    return text;
+}
+
+}  // namespace
+
+VirtualPrinter::VirtualPrinter(VirtualPrinterSetup setup)
+    : setup_(std::move(setup)),
+      renderer_([this](const RasterPage& page) { page_done(page); }),
+      printer_(renderer_, setup_.paper, setup_.family),
+      commands_(setup_.report) {}
+
+VirtualPrinter::~VirtualPrinter() {
+    try {
+        flush();
+    } catch (...) {
+    }
+}
+
+void VirtualPrinter::family_hint(int family) {
+    if (setup_.family_forced || family < 0 || family > 2) return;
+    printer_.set_family(static_cast<Family>(family));
+}
+
+bool VirtualPrinter::start_job() {
+    std::error_code ec;
+    fs::create_directories(setup_.folder, ec);
+    // Another run printing into the same folder may take a number first.
+    constexpr int TRIES = 20;
+    int number = next_job_number(setup_.folder);
+    for (int i = 0; i < TRIES; ++i, ++number) {
+        job_base_ = (fs::path(setup_.folder) / (JOB_PREFIX + padded(number, 3))).string();
+        pdf_ = std::make_unique<PdfWriter>(job_base_ + ".pdf", true);
+        if (pdf_->ok()) break;
+    }
+    if (!pdf_->ok()) {
+        // Nowhere to print: the printer counts as not ready.
+        if (setup_.report) setup_.report("cannot make a printout in " + setup_.folder);
+        pdf_.reset();
+        return false;
+    }
+    job_open_ = true;
+    job_failed_ = false;
+    page_number_ = 0;
+    return true;
+}
+
+bool VirtualPrinter::put(std::uint8_t byte) {
+    if (!job_open_ && !start_job()) return false;
+    active_ = true;
+    printer_.put(byte);
+    return true;
+}
+
+void VirtualPrinter::clock(std::int64_t now_ms) {
+    commands_.collect();
+    if (active_ || !clock_known_) {
+        active_ = false;
+        clock_known_ = true;
+        last_active_ms_ = now_ms;
+        return;
+    }
+    if (job_open_ && now_ms - last_active_ms_ >= QUIET_MS) end_job();
+}
+
+void VirtualPrinter::flush() {
+    if (job_open_) end_job();
+}
+
+void VirtualPrinter::page_done(const RasterPage& page) {
+    ++page_number_;
+    std::vector<std::uint8_t> png;
+    if (!encode_page_png(page, png) ||
+        !write_bytes(job_base_ + "-page-" + std::to_string(page_number_) + ".png", png)) {
+        job_failed_ = true;
+        return;
+    }
+    if (pdf_) pdf_->add_page(page, png);
+}
+
+void VirtualPrinter::end_job() {
+    printer_.end_job();
+    job_open_ = false;
+    const std::string pdf_path = job_base_ + ".pdf";
+    const bool written = pdf_ && pdf_->close() && !job_failed_;
+    pdf_.reset();
+    if (page_number_ == 0) {
+        // Nothing came out on paper (only control codes): no empty file.
+        std::error_code ec;
+        fs::remove(pdf_path, ec);
+        return;
+    }
+    if (!written) {
+        if (setup_.report) setup_.report("the printout " + pdf_path + " could not be written whole");
+        return;
+    }
+    printouts_.push_back(pdf_path);
+    commands_.run(setup_.command, pdf_path);
+}
+
+std::string default_printouts_folder() {
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) home = h;
+    std::string documents = home.empty() ? std::string(".") : home + "/Documents";
+    std::string config = home + "/.config";
+    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) config = c;
+    // user-dirs.dirs holds lines such as XDG_DOCUMENTS_DIR="$HOME/Documents".
+    std::ifstream dirs(config + "/user-dirs.dirs");
+    for (std::string line; std::getline(dirs, line);) {
+        const std::string key = "XDG_DOCUMENTS_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        // A documents folder that is the home folder itself is not used.
+        if (!value.empty() && value[0] == '/' && value != home && value != home + "/") documents = value;
+    }
+    return documents + "/Quillmere/Printouts";
+}
+
+Paper default_paper() {
+    for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        const std::string locale = value;
+        const bool north_america = locale.find("_US") != std::string::npos || locale.find("_CA") != std::string::npos;
+        return north_america ? LETTER_PAPER : A4_PAPER;
+    }
+    return A4_PAPER;
+}
+
+}  // namespace qm::printer
