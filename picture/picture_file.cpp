@@ -20,10 +20,12 @@ namespace {
 const char* set_name(const Program& p) { return scene_set_table[p.shell.scene_set].name; }
 const char* picture_ext(const Program& p) { return scene_set_table[p.shell.scene_set].picture_ext; }
 
-// "%s%s.%s": drive text, base name, the set's picture extension.
+// "%s%s.%s": drive text, base name, the set's picture extension. A name
+// from the file list comes padded with blanks, which are no part of it.
 std::string picture_path(const Program& p, const char* base) {
+    const int length = static_cast<int>(std::strcspn(base, " "));
     char path[32];
-    std::snprintf(path, sizeof path, "%s%s.%s", p.ui.drive_text.data(), base, picture_ext(p));
+    std::snprintf(path, sizeof path, "%s%.*s.%s", p.ui.drive_text.data(), length, base, picture_ext(p));
     return path;
 }
 
@@ -77,21 +79,17 @@ int write_picture(Program& p, const char* path) {
     Files& files = p.platform.files();
     // The new file is written beside the old one and then takes its place
     // in one step, so a failed save leaves the previous copy whole.
-    std::string temp = path;
-    temp = temp.substr(0, temp.rfind('.')) + ".$$$";
     const bool protected_file = files.exists(path) && !files.writable(path);
-    const int handle = protected_file ? -1 : files.create(temp);
+    const int handle = protected_file ? -1 : files.create_temp(path);
     if (handle < 0) {
         show_with_name(p, "cannot open %s", path, 0);
         return -1;
     }
-    const bool written = files.write(handle, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length)) == length;
-    const bool closed = files.close(handle) == 0;
-    if (!written || !closed || files.replace(temp, path) != 0) {
-        files.remove(temp);
+    if (files.write(handle, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length)) != length) {
+        files.close(handle);  // the temporary file goes with it
         return -1;
     }
-    return 1;
+    return files.replace(handle, path) == 0 ? 1 : -1;
 }
 
 int save_picture(Program& p) {

@@ -1,5 +1,8 @@
 #include "platform/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,17 +10,50 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
+#include <ctime>
 #include <filesystem>
+#include <random>
 
 namespace qm {
 
 struct Files::OpenFile {
     std::FILE* file = nullptr;
+    // For a temporary file: its directory, kept open so that it takes its
+    // name in the same directory, its entry there and its drive.
+    int dir_fd = -1;
+    std::string temp_name;
     int drive = 0;
 };
 
 namespace {
+
+// A temporary file untouched for this long is left from a save that was cut
+// off: no save takes more than a moment.
+constexpr std::time_t STALE_TEMP_SECONDS = 3600;
+// What the hidden temporary files are called: the prefix, 16 random hex
+// digits and the suffix. The leading dot and the length put them outside
+// the 8.3 names, so no DOS name reaches them and no list shows them.
+constexpr std::string_view TEMP_PREFIX = ".qm-save-";
+constexpr std::string_view TEMP_SUFFIX = ".tmp";
+// Files written beside their picture by earlier versions as NAME.$$$.
+constexpr std::string_view OLD_TEMP_EXT = "$$$";
+constexpr int TEMP_NAME_TRIES = 16;
+
+// An owned file descriptor.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f = -1) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int release() {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
+};
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -66,26 +102,112 @@ bool is_device_fault(int err) {
     }
 }
 
-// The drive a DOS name is on (0 the program disk), or -1 for a name no file
-// could have.
-int drive_of(std::string_view dos_name) {
-    int drive = 0;
-    std::string base, ext;
-    return parse_dos_name(dos_name, drive, base, ext) ? drive : -1;
+// Unbuffered, so a write that fails says so at once and can be tried again
+// from where it began.
+std::FILE* unbuffered(std::FILE* f) {
+    if (f) std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
 }
 
-bool is_regular_file(const std::string& path) {
+// The entry itself, never what a link points to.
+bool entry_stat(int dir_fd, const std::string& name, struct stat& st) {
+    return ::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool is_regular_entry(int dir_fd, const std::string& name) {
     struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return entry_stat(dir_fd, name, st) && S_ISREG(st.st_mode);
 }
 
 // Whether an existing ordinary file may be written: it is not when the host
 // refuses, nor when no one has write permission (the read-only mark of a
 // DOS file, which holds even for a user the host would let through).
-bool may_write(const std::string& path) {
+bool may_write(int dir_fd, const std::string& name, const struct stat& st) {
+    return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::faccessat(dir_fd, name.c_str(), W_OK, 0) == 0;
+}
+
+// Opens an entry of the directory without following a link and without
+// waiting on a device or a pipe; -1 unless it is an ordinary file.
+int open_entry(int dir_fd, const std::string& name, int flags, mode_t mode = 0) {
+    Fd fd(::openat(dir_fd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int status = ::fcntl(fd.fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd.fd, F_SETFL, status & ~O_NONBLOCK) != 0) return -1;
+    return fd.release();
+}
+
+// Calls f(name) for every entry of the directory but "." and "..".
+template <class F>
+void for_each_entry(int dir_fd, F f) {
+    // A descriptor of its own, so the listing starts at the beginning.
+    const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return;
+    }
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") f(name);
+    }
+    ::closedir(d);
+}
+
+// The entry a wanted lower-case name means: the one that matches without
+// regard to case, an ordinary file before anything else and the exact
+// spelling first; the wanted name itself when there is none.
+std::string find_entry(int dir_fd, const std::string& wanted) {
+    std::string found;
+    int found_rank = -1;
+    for_each_entry(dir_fd, [&](const std::string& name) {
+        if (lower(name) != wanted) return;
+        const int rank = (is_regular_entry(dir_fd, name) ? 2 : 0) + (name == wanted ? 1 : 0);
+        if (rank > found_rank) {
+            found = name;
+            found_rank = rank;
+        }
+    });
+    return found.empty() ? wanted : found;
+}
+
+bool is_temp_name(const std::string& name) {
+    if (name.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() && name.starts_with(TEMP_PREFIX) &&
+        name.ends_with(TEMP_SUFFIX))
+        return true;
+    const auto dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0 && name.substr(dot + 1) == OLD_TEMP_EXT;
+}
+
+// Removes the temporary files of saves that were cut off long ago.
+void remove_stale_temps(int dir_fd) {
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> stale;
+    for_each_entry(dir_fd, [&](const std::string& name) {
+        struct stat st{};
+        if (is_temp_name(name) && entry_stat(dir_fd, name, st) && S_ISREG(st.st_mode) &&
+            now - st.st_mtime > STALE_TEMP_SECONDS)
+            stale.push_back(name);
+    });
+    for (const std::string& name : stale) ::unlinkat(dir_fd, name.c_str(), 0);
+}
+
+std::string random_temp_name() {
+    std::uint8_t bytes[8] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        std::random_device device;
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(device());
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string name(TEMP_PREFIX);
+    for (std::uint8_t b : bytes) {
+        name += digits[b >> 4];
+        name += digits[b & 15];
+    }
+    name += TEMP_SUFFIX;
+    return name;
 }
 
 // Splits a directory entry's name into base and extension if it has the
@@ -145,7 +267,7 @@ Files::Files(std::string program_dir) : program_dir_(std::move(program_dir)) {}
 
 Files::~Files() {
     for (auto& f : open_)
-        if (f && f->file) std::fclose(f->file);
+        if (f) discard(*f);
 }
 
 void Files::set_drive(int drive, std::string dir) {
@@ -192,133 +314,168 @@ bool Files::disk_ready(int drive) {
 
 bool Files::retry_after(int err) { return is_device_fault(err) && error_handler_ && error_handler_(ERROR_DISK); }
 
-Files::OpenFile* Files::file_of(int handle) const {
+int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry) {
+    std::string base, ext;
+    if (!parse_dos_name(dos_name, drive, base, ext) || !disk_ready(drive)) return -1;
+    const std::string dir = dir_of(drive);
+    if (dir.empty()) return -1;
+    // The drive's own directory may be reached through links; nothing
+    // below it is.
+    Fd fd(-1);
+    for (;;) {
+        errno = 0;
+        fd.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd.fd >= 0) break;
+        if (!retry_after(errno)) return -1;
+    }
+    const std::string wanted = ext.empty() ? lower(base) : lower(base) + "." + lower(ext);
+    entry = find_entry(fd.fd, wanted);
+    // Where the program disk's file cannot be written, the user's own copy
+    // of it, if there is one, stands in for it.
+    struct stat st{};
+    if (drive == 0 && !user_program_dir_.empty() &&
+        !(entry_stat(fd.fd, entry, st) && may_write(fd.fd, entry, st))) {
+        Fd mine(::open(user_program_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (mine.fd >= 0) {
+            const std::string copy = find_entry(mine.fd, wanted);
+            if (is_regular_entry(mine.fd, copy)) {
+                entry = copy;
+                return mine.release();
+            }
+        }
+    }
+    return fd.release();
+}
+
+int Files::add_open(std::unique_ptr<OpenFile> file) {
+    for (std::size_t i = 0; i < open_.size(); ++i)
+        if (!open_[i]) {
+            open_[i] = std::move(file);
+            return static_cast<int>(i) + 1;
+        }
+    open_.push_back(std::move(file));
+    return static_cast<int>(open_.size());
+}
+
+Files::OpenFile* Files::open_file(int handle) {
     if (handle < 1 || handle > static_cast<int>(open_.size())) return nullptr;
     return open_[static_cast<std::size_t>(handle - 1)].get();
 }
 
-namespace {
-
-// The entry of dir whose name matches wanted without regard to case (an
-// exact match preferred); empty when there is none. opened tells whether
-// the directory could be read.
-std::string find_entry(const std::string& dir, const std::string& wanted, bool& opened) {
-    std::string found;
-    DIR* d = ::opendir(dir.c_str());
-    opened = d != nullptr;
-    if (!d) return found;
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (lower(name) == wanted) {
-            found = name;
-            if (name == wanted) break;
-        }
+// Closes a file; a temporary one is removed.
+void Files::discard(OpenFile& file) {
+    if (file.file) std::fclose(file.file);
+    file.file = nullptr;
+    if (file.dir_fd >= 0) {
+        ::unlinkat(file.dir_fd, file.temp_name.c_str(), 0);
+        ::close(file.dir_fd);
+        file.dir_fd = -1;
     }
-    ::closedir(d);
-    return found;
-}
-
-std::string wanted_name(const std::string& base, const std::string& ext) {
-    return ext.empty() ? lower(base) : lower(base) + "." + lower(ext);
-}
-
-}  // namespace
-
-std::string Files::user_copy_path(std::string_view dos_name) const {
-    int drive = 0;
-    std::string base, ext;
-    if (user_program_dir_.empty() || !parse_dos_name(dos_name, drive, base, ext) || drive != 0) return {};
-    return user_program_dir_ + "/" + wanted_name(base, ext);
-}
-
-std::string Files::host_path(std::string_view dos_name, bool for_create) const {
-    int drive = 0;
-    std::string base, ext;
-    if (!parse_dos_name(dos_name, drive, base, ext)) return {};
-    std::string wanted = wanted_name(base, ext);
-    bool opened = false;
-    std::string dir = dir_of(drive);
-    if (dir.empty()) return {};
-    // Look for an existing entry that matches without regard to case.
-    std::string found = find_entry(dir, wanted, opened);
-    // Where the program disk's file cannot be written, the user's own copy
-    // of it, if there is one, stands in for it.
-    if (drive == 0 && !user_program_dir_.empty() && !(!found.empty() && may_write(dir + "/" + found))) {
-        bool user_opened = false;
-        std::string mine = find_entry(user_program_dir_, wanted, user_opened);
-        if (!mine.empty() && is_regular_file(user_program_dir_ + "/" + mine)) return user_program_dir_ + "/" + mine;
-    }
-    if (!found.empty()) return dir + "/" + found;
-    if (!opened && !for_create) return {};
-    return dir + "/" + wanted;
-}
-
-int Files::keep(std::FILE* f, int drive) {
-    open_.push_back(std::make_unique<OpenFile>(OpenFile{f, drive}));
-    return static_cast<int>(open_.size());
-}
-
-int Files::open_update(std::string_view dos_name) {
-    const int drive = drive_of(dos_name);
-    if (drive < 0 || !disk_ready(drive)) return -1;
-    std::string path = host_path(dos_name, false);
-    if (path.empty() || !is_regular_file(path)) return -1;
-    if (!may_write(path)) {
-        // A read-only program disk: the user's copy is made from its file.
-        std::string copy = user_copy_path(dos_name);
-        if (copy.empty() || copy == path) return -1;
-        std::error_code ec;
-        std::filesystem::create_directories(user_program_dir_, ec);
-        if (!std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec)) return -1;
-        std::filesystem::permissions(copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add, ec);
-        path = copy;
-        if (!may_write(path)) return -1;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "r+b");
-    if (!f) return -1;
-    // Unbuffered, as a created file is (create).
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    return keep(f, drive);
 }
 
 int Files::open_read(std::string_view dos_name) {
-    const int drive = drive_of(dos_name);
-    if (drive < 0 || !disk_ready(drive)) return -1;
-    for (;;) {
-        std::string path = host_path(dos_name, false);
-        if (path.empty() || !is_regular_file(path)) return -1;
-        errno = 0;
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            return keep(f, drive);
-        }
-        if (!retry_after(errno)) return -1;
-    }
+    int drive = 0;
+    std::string entry;
+    Fd dir(open_drive(dos_name, drive, entry));
+    if (dir.fd < 0) return -1;
+    Fd fd(open_entry(dir.fd, entry, O_RDONLY));
+    if (fd.fd < 0) return -1;
+    std::FILE* f = ::fdopen(fd.fd, "rb");
+    if (!f) return -1;
+    fd.release();
+    auto file = std::make_unique<OpenFile>();
+    file->file = f;
+    file->drive = drive;
+    return add_open(std::move(file));
 }
 
 int Files::create(std::string_view dos_name) {
-    const int drive = drive_of(dos_name);
-    if (drive < 0 || !disk_ready(drive)) return -1;
-    for (;;) {
-        std::string path = host_path(dos_name, true);
-        if (path.empty()) return -1;
-        struct stat st{};
-        if (::stat(path.c_str(), &st) == 0 && !may_write(path)) return -1;
-        errno = 0;
-        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-            // Unbuffered, so a write that fails says so at once and can be
-            // tried again from where it began.
-            std::setvbuf(f, nullptr, _IONBF, 0);
-            return keep(f, drive);
+    int drive = 0;
+    std::string entry;
+    Fd dir(open_drive(dos_name, drive, entry));
+    if (dir.fd < 0) return -1;
+    struct stat st{};
+    if (entry_stat(dir.fd, entry, st) && !may_write(dir.fd, entry, st)) return -1;
+    Fd fd(open_entry(dir.fd, entry, O_WRONLY | O_CREAT, 0666));
+    // Writing in place into a file with other names would change it under
+    // those names too, wherever they are.
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1 || ::ftruncate(fd.fd, 0) != 0) return -1;
+    std::FILE* f = unbuffered(::fdopen(fd.fd, "wb"));
+    if (!f) return -1;
+    fd.release();
+    auto file = std::make_unique<OpenFile>();
+    file->file = f;
+    file->drive = drive;
+    return add_open(std::move(file));
+}
+
+int Files::create_temp(std::string_view dos_name) {
+    auto file = std::make_unique<OpenFile>();
+    std::string entry;
+    Fd dir(open_drive(dos_name, file->drive, entry));
+    if (dir.fd < 0) return -1;
+    remove_stale_temps(dir.fd);
+    for (int attempt = 0; attempt < TEMP_NAME_TRIES; ++attempt) {
+        const std::string name = random_temp_name();
+        Fd fd(::openat(dir.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
         }
-        if (!retry_after(errno)) return -1;
+        std::FILE* f = unbuffered(::fdopen(fd.fd, "wb"));
+        if (!f) {
+            ::unlinkat(dir.fd, name.c_str(), 0);
+            return -1;
+        }
+        fd.release();
+        file->file = f;
+        file->temp_name = name;
+        file->dir_fd = dir.release();
+        return add_open(std::move(file));
     }
+    return -1;
+}
+
+int Files::open_update(std::string_view dos_name) {
+    int drive = 0;
+    std::string entry;
+    Fd dir(open_drive(dos_name, drive, entry));
+    if (dir.fd < 0) return -1;
+    Fd user_dir;
+    int at = dir.fd;
+    struct stat st{};
+    if (!entry_stat(at, entry, st) || !S_ISREG(st.st_mode)) return -1;
+    if (!may_write(at, entry, st)) {
+        // A read-only program disk: the user's copy is made from its file.
+        if (drive != 0 || user_program_dir_.empty()) return -1;
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path copy = fs::path(user_program_dir_) / lower(entry);
+        fs::create_directories(user_program_dir_, ec);
+        if (!fs::copy_file(fs::path(program_dir_) / entry, copy, fs::copy_options::overwrite_existing, ec)) return -1;
+        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        user_dir.fd = ::open(user_program_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        at = user_dir.fd;
+        entry = lower(entry);
+        if (at < 0 || !entry_stat(at, entry, st) || !may_write(at, entry, st)) return -1;
+    }
+    Fd fd(open_entry(at, entry, O_RDWR));
+    // Writing in place into a file with other names would change it under
+    // those names too.
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1) return -1;
+    std::FILE* f = unbuffered(::fdopen(fd.fd, "r+b"));
+    if (!f) return -1;
+    fd.release();
+    auto file = std::make_unique<OpenFile>();
+    file->file = f;
+    file->drive = drive;
+    return add_open(std::move(file));
 }
 
 long Files::read(int handle, void* buffer, std::size_t count) {
-    OpenFile* open = file_of(handle);
-    if (!open || !disk_ready(open->drive)) return -1;
-    std::FILE* f = open->file;
+    OpenFile* file = open_file(handle);
+    if (!file || !disk_ready(file->drive)) return -1;
+    std::FILE* f = file->file;
     const long start = std::ftell(f);
     for (;;) {
         errno = 0;
@@ -331,9 +488,8 @@ long Files::read(int handle, void* buffer, std::size_t count) {
 }
 
 long Files::write(int handle, const void* buffer, std::size_t count) {
-    OpenFile* open = file_of(handle);
-    if (!open || !disk_ready(open->drive)) return -1;
-    std::FILE* f = open->file;
+    OpenFile* file = open_file(handle);
+    if (!file || !disk_ready(file->drive)) return -1;
     if (space_left_ >= 0) {
         if (static_cast<std::size_t>(space_left_) < count) {
             space_left_ = 0;
@@ -341,6 +497,7 @@ long Files::write(int handle, const void* buffer, std::size_t count) {
         }
         space_left_ -= static_cast<long>(count);
     }
+    std::FILE* f = file->file;
     const long start = std::ftell(f);
     for (;;) {
         errno = 0;
@@ -354,53 +511,87 @@ long Files::write(int handle, const void* buffer, std::size_t count) {
 }
 
 int Files::close(int handle) {
-    OpenFile* open = file_of(handle);
-    if (!open) return -1;
+    OpenFile* file = open_file(handle);
+    if (!file) return -1;
     // The file is closed whatever the drive says; only the result tells.
-    const bool ready = disk_ready(open->drive);
-    int rc = std::fclose(open->file);
+    int rc = disk_ready(file->drive) ? 0 : -1;
+    if (file->dir_fd >= 0) {
+        discard(*file);  // a temporary file that never took its name
+    } else {
+        if (std::fclose(file->file) != 0) rc = -1;
+    }
     open_[static_cast<std::size_t>(handle - 1)].reset();
     while (!open_.empty() && !open_.back()) open_.pop_back();
-    return rc == 0 && ready ? 0 : -1;
+    return rc == 0 ? 0 : -1;
 }
 
-int Files::replace(std::string_view temp_name, std::string_view dos_name) {
-    const int drive = drive_of(dos_name);
-    if (drive < 0 || !disk_ready(drive)) return -1;
-    std::string from = host_path(temp_name, false);
-    std::string to = host_path(dos_name, true);
-    if (from.empty() || to.empty() || !is_regular_file(from)) return -1;
+int Files::replace(int temp_handle, std::string_view dos_name) {
+    OpenFile* file = open_file(temp_handle);
+    if (!file) return -1;
+    // Asked while the handle is still held, so a run that ends during a
+    // warning still throws the temporary file away.
+    const bool ready = disk_ready(file->drive);
+    // From here the handle is done with, whatever happens.
+    std::unique_ptr<OpenFile> temp = std::move(open_[static_cast<std::size_t>(temp_handle - 1)]);
+    while (!open_.empty() && !open_.back()) open_.pop_back();
+    if (temp->dir_fd < 0) {
+        std::fclose(temp->file);
+        return -1;
+    }
+    int drive = -1;
+    std::string base, ext;
+    if (!ready || !parse_dos_name(dos_name, drive, base, ext) || drive != temp->drive) {
+        discard(*temp);
+        return -1;
+    }
+    const int dir = temp->dir_fd;
+    const std::string entry = find_entry(dir, ext.empty() ? lower(base) : lower(base) + "." + lower(ext));
     // rename() would also replace a read-only file; a file that could not be
     // opened for writing must keep its contents.
     struct stat st{};
-    if (::stat(to.c_str(), &st) == 0 && !may_write(to)) return -1;
-    for (;;) {
-        errno = 0;
-        if (std::rename(from.c_str(), to.c_str()) == 0) return 0;
-        if (!retry_after(errno)) return -1;
+    const bool existing = entry_stat(dir, entry, st);
+    if (existing && !S_ISLNK(st.st_mode) && !may_write(dir, entry, st)) {
+        discard(*temp);
+        return -1;
     }
+    const int fd = ::fileno(temp->file);
+    // The new file keeps the permissions of the one it replaces.
+    if (existing && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    const bool synced = std::fflush(temp->file) == 0 && !syncs_fail_ && ::fsync(fd) == 0;
+    const bool closed = std::fclose(temp->file) == 0;
+    temp->file = nullptr;
+    if (!synced || !closed || ::renameat(dir, temp->temp_name.c_str(), dir, entry.c_str()) != 0) {
+        discard(*temp);
+        return -1;
+    }
+    // The new name is on the disk only once the directory is.
+    const bool dir_synced = !syncs_fail_ && ::fsync(dir) == 0;
+    ::close(dir);
+    temp->dir_fd = -1;
+    return dir_synced ? 0 : -1;
 }
 
 int Files::remove(std::string_view dos_name) {
-    const int drive = drive_of(dos_name);
-    if (drive < 0 || !disk_ready(drive)) return -1;
-    std::string path = host_path(dos_name, false);
-    if (path.empty() || !is_regular_file(path)) return -1;
-    return std::remove(path.c_str()) == 0 ? 0 : -1;
+    int drive = 0;
+    std::string entry;
+    Fd dir(open_drive(dos_name, drive, entry));
+    if (dir.fd < 0 || !is_regular_entry(dir.fd, entry)) return -1;
+    return ::unlinkat(dir.fd, entry.c_str(), 0) == 0 ? 0 : -1;
 }
 
 bool Files::writable(std::string_view dos_name) {
-    const int drive = drive_of(dos_name);
-    if (drive < 0 || !disk_ready(drive)) return false;
-    std::string path = host_path(dos_name, false);
-    return !path.empty() && may_write(path);
+    int drive = 0;
+    std::string entry;
+    Fd dir(open_drive(dos_name, drive, entry));
+    struct stat st{};
+    return dir.fd >= 0 && entry_stat(dir.fd, entry, st) && may_write(dir.fd, entry, st);
 }
 
 bool Files::exists(std::string_view dos_name) {
-    const int drive = drive_of(dos_name);
-    if (drive < 0 || !disk_ready(drive)) return false;
-    std::string path = host_path(dos_name, false);
-    return !path.empty() && is_regular_file(path);
+    int drive = 0;
+    std::string entry;
+    Fd dir(open_drive(dos_name, drive, entry));
+    return dir.fd >= 0 && is_regular_entry(dir.fd, entry);
 }
 
 std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
@@ -408,22 +599,22 @@ std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
     if (!disk_ready(drive)) return out;
     std::string dir = dir_of(drive);
     if (dir.empty()) return out;
-    DIR* d = nullptr;
+    Fd fd(-1);
     for (;;) {
         errno = 0;
-        if ((d = ::opendir(dir.c_str())) != nullptr) break;
+        fd.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd.fd >= 0) break;
         if (!retry_after(errno)) return out;
     }
-    std::string wanted = lower(ext);
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name, base, entry_ext;
-        if (!entry_as_dos(name, base, entry_ext) || lower(entry_ext) != wanted) continue;
-        if (!is_regular_file(dir + "/" + name)) continue;
+    const std::string wanted = lower(ext);
+    for_each_entry(fd.fd, [&](const std::string& name) {
+        std::string base, entry_ext;
+        if (!entry_as_dos(name, base, entry_ext) || lower(entry_ext) != wanted) return;
+        if (!is_regular_entry(fd.fd, name)) return;
         std::string padded = upper(base);
         padded.resize(8, ' ');
         out.push_back(padded);
-    }
-    ::closedir(d);
+    });
     return out;
 }
 

@@ -6,6 +6,14 @@
 // name is cut to 8 characters and the extension to 3, padding blanks are
 // dropped, letters match without regard to case, and nothing in a name can
 // reach outside its drive's directory.
+//
+// A drive is its directory's own entries and nothing else: a symbolic link
+// is never followed (not listed, read or written, even one that points
+// inside the drive; it counts as no file, and a save under its name replaces
+// the link, never what it points to), and every file is opened relative to
+// the drive's directory, so nothing that resolves outside it is ever
+// touched. A file with more than one hard link is read but never written in
+// place.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +52,15 @@ public:
 
     // Handles are small positive integers; -1 is failure.
     int open_read(std::string_view dos_name);
-    // Creates or truncates a file for writing.
+    // Creates or truncates a file for writing, in place.
     int create(std::string_view dos_name);
+    // Opens a fresh temporary file for writing on the drive of dos_name,
+    // under a hidden name of its own that no DOS name can reach and no
+    // other file has: the way to write a file that must either arrive whole
+    // or leave the old one untouched. Hand the handle to replace(); closing
+    // it instead throws the file away. Temporary files left on the drive by
+    // a save that was cut off more than an hour ago are removed first.
+    int create_temp(std::string_view dos_name);
     // Opens an existing file for reading and writing, from its start,
     // without creating it. A program-disk file that cannot be written here
     // (an installed, read-only copy) is first copied to the user's folder
@@ -57,11 +72,15 @@ public:
     long write(int handle, const void* buffer, std::size_t count);
     // 0 on success, -1 on an error.
     int close(int handle);
-    // Replaces the file named dos_name by the file written as temp_name, in
-    // one step. 0 on success. A dos_name that exists but could not be opened
-    // for writing (write-protected, or not an ordinary file) is never
-    // replaced: -1.
-    int replace(std::string_view temp_name, std::string_view dos_name);
+    // Makes the temporary file of temp_handle (from create_temp) the file
+    // dos_name on the same drive, in one step, and closes the handle. 0 only
+    // when the new contents would survive a power cut: the file is flushed
+    // to the disk before it takes the name and the directory after. On -1
+    // the temporary file is gone and dos_name is as it was (only a failed
+    // flush of the directory leaves the new file in place). A dos_name that
+    // exists but could not be opened for writing (write-protected, or not an
+    // ordinary file) is never replaced.
+    int replace(int temp_handle, std::string_view dos_name);
     int remove(std::string_view dos_name);
     // True when the file exists and could be opened for writing.
     bool writable(std::string_view dos_name);
@@ -72,6 +91,9 @@ public:
     // on a full disk (negative: the disk never fills). For trying out what
     // the program does when a save cannot be finished.
     void fill_disk_after(long bytes) { space_left_ = bytes; }
+    // A disk that cannot flush its data to the medium (as one pulled out in
+    // the middle of a save): every sync fails.
+    void fail_syncs(bool fail) { syncs_fail_ = fail; }
 
     // Takes drive 0-4's disk out on purpose: from its `from_access`th access
     // (counting from 1) the drive has no disk for `attempts` tries. Every
@@ -86,10 +108,6 @@ public:
     // each as an 8-character blank-padded upper-case base name. Names that
     // do not fit the 8.3 form are not listed.
     std::vector<std::string> find_files(int drive, std::string_view ext);
-
-    // Where a DOS name lives on the host; empty when the name is not a valid
-    // file name or its drive has no directory.
-    std::string host_path(std::string_view dos_name, bool for_create) const;
 
     // Called with ERROR_DISK when a drive holds no disk, before the access
     // fails; returning true tries the access again. This is where the
@@ -108,7 +126,6 @@ private:
         int attempts;
     };
     std::string dir_of(int drive) const;
-    OpenFile* file_of(int handle) const;
     // Counts one access to the drive and, while its disk is out, asks the
     // error handler; false when the handler gave up.
     bool disk_ready(int drive);
@@ -116,8 +133,13 @@ private:
     // After a host error err: true when it is a device fault and the
     // handler asked for another try.
     bool retry_after(int err);
-    std::string user_copy_path(std::string_view dos_name) const;
-    int keep(std::FILE* f, int drive);
+    // The drive's directory, opened; -1 when the name is not a valid file
+    // name or its drive has no directory. entry is the directory entry the
+    // name means.
+    int open_drive(std::string_view dos_name, int& drive, std::string& entry);
+    int add_open(std::unique_ptr<OpenFile> file);
+    OpenFile* open_file(int handle);
+    void discard(OpenFile& file);
     error_handler error_handler_;
     std::vector<Fault> faults_[5];
     long accesses_[5] = {};
@@ -126,6 +148,7 @@ private:
     std::string drives_[5];
     std::vector<std::unique_ptr<OpenFile>> open_;
     long space_left_ = -1;
+    bool syncs_fail_ = false;
 };
 
 // Splits "X:base.ext" into its drive (0 none, 1-26), base and extension with

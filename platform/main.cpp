@@ -15,10 +15,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,29 +68,20 @@ std::string default_program_dir() {
     return exe;
 }
 
-void make_dirs(const std::string& path) {
-    std::string part;
-    std::stringstream ss(path);
-    std::string piece;
-    if (!path.empty() && path[0] == '/') part = "";
-    while (std::getline(ss, piece, '/')) {
-        if (piece.empty()) continue;
-        part += "/" + piece;
-        ::mkdir(part.c_str(), 0755);
-    }
-}
-
 // Drives A: to D: default to folders of the user's data directory.
 std::string default_drive_dir(int drive) {
     std::string base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // A relative XDG_DATA_HOME is not to be used: it would name another
+    // folder in every working directory.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         base = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home)
         base = std::string(home) + "/.local/share";
     else
         return {};
     std::string dir = base + "/quillmere/" + static_cast<char>('A' + drive - 1);
-    make_dirs(dir);
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
     return dir;
 }
 
@@ -216,6 +208,27 @@ int run(qm::Platform& platform, const Options& o) {
     return status;
 }
 
+// Reads and parses the key script of --keys; false after saying why not.
+bool read_key_script(const std::string& path, qm::KeyScript& keys) {
+    if (is_dir(path)) {
+        std::fprintf(stderr, "quillmere: the key script %s is a folder\n", path.c_str());
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in && !in.eof()) {
+        std::fprintf(stderr, "quillmere: cannot read key script %s\n", path.c_str());
+        return false;
+    }
+    std::string error;
+    if (!qm::parse_key_script(text, keys, error)) {
+        std::fprintf(stderr, "quillmere: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
     bool ok = true;
     if (!o.screen_dump.empty()) {
@@ -255,20 +268,9 @@ int main(int argc, char** argv) {
         platform.set_echo_stdout(true);
         set_up_disks(platform, o);
         if (!o.keys.empty()) {
-            std::ifstream in(o.keys);
-            if (!in) {
-                std::fprintf(stderr, "quillmere: cannot read key script %s\n", o.keys.c_str());
-                return 1;
-            }
-            std::stringstream text;
-            text << in.rdbuf();
-            std::vector<qm::ScriptItem> items;
-            std::string error;
-            if (!qm::parse_key_script(text.str(), items, error)) {
-                std::fprintf(stderr, "quillmere: %s\n", error.c_str());
-                return 1;
-            }
-            platform.set_script(std::move(items));
+            qm::KeyScript keys;
+            if (!read_key_script(o.keys, keys)) return 1;
+            platform.set_script(std::move(keys));
         }
         int status = run(platform, o);
         if (!write_outputs(platform, o)) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "e2e_support.h"
 #include "screen/areas.h"
@@ -59,11 +60,17 @@ const std::string SAVE_AS_FARM = "\"s\" Enter \"a\" Enter \"farm\" Enter ";
 const std::string LOAD_FROM_A = "Enter \"l\" Enter \"a\" ";
 
 void clear_pictures() {
-    for (const char* name : {"farm.fmp", "farm.$$$"}) {
-        const fs::path file = work_dir() / name;
-        if (fs::exists(file)) fs::permissions(file, fs::perms::owner_all);
-        fs::remove(file);
-    }
+    const fs::path file = work_dir() / "farm.fmp";
+    if (fs::exists(file)) fs::permissions(file, fs::perms::owner_all);
+    fs::remove(file);
+}
+
+// Files a save left on drive A: besides the pictures and the test's own.
+int leftovers() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(work_dir()))
+        count += entry.path().filename().string().starts_with(".");
+    return count;
 }
 
 TEST(EndToEndErrors, APictureLoadsAfterOneWarningPerTryWhileTheDiskIsOut) {
@@ -89,9 +96,10 @@ TEST(EndToEndErrors, AWarningWhileAPictureIsWrittenLeavesTheFileWhole) {
     const std::string clean = slurp(work_dir() / "farm.fmp");
     ASSERT_EQ(clean.size(), 21u);
 
-    // A save makes six accesses to the drive (look for the name twice,
-    // create, write, close, rename); the disk goes out at each in turn.
-    for (int access = 1; access <= 6; ++access) {
+    // A save makes five accesses to the drive (look for the name twice,
+    // create a temporary file, write it, give it the name); the disk goes
+    // out at each in turn.
+    for (int access = 1; access <= 5; ++access) {
         clear_pictures();
         const std::string fault = "--fault drive:A:" + std::to_string(access) + ":2 ";
         const FarmRun warned = run_farm(fault, DRAW_A_COW + SAVE_AS_FARM + "Space");
@@ -99,7 +107,7 @@ TEST(EndToEndErrors, AWarningWhileAPictureIsWrittenLeavesTheFileWhole) {
         const FarmRun saved = run_farm(fault, DRAW_A_COW + SAVE_AS_FARM + "Space Space");
         EXPECT_EQ(line2_of(saved.dump), line2_showing("Screen saved in farm")) << access;
         EXPECT_EQ(slurp(work_dir() / "farm.fmp"), clean) << access;
-        EXPECT_FALSE(fs::exists(work_dir() / "farm.$$$")) << access;
+        EXPECT_EQ(leftovers(), 0) << access;
     }
 }
 
@@ -123,7 +131,7 @@ TEST(EndToEndErrors, AFullDiskOrAWriteProtectedFileFailsWithTheProgramsOwnMessag
         EXPECT_EQ(failed.result.status, 0) << c.what;
         EXPECT_EQ(line2_of(failed.dump), line2_showing("Cannot save screen in farm")) << c.what;
         EXPECT_EQ(slurp(work_dir() / "farm.fmp"), old_picture) << c.what;
-        EXPECT_FALSE(fs::exists(work_dir() / "farm.$$$")) << c.what;
+        EXPECT_EQ(leftovers(), 0) << c.what;
     }
     clear_pictures();
 }
@@ -168,6 +176,18 @@ TEST(EndToEndErrors, PrintingGoesOnAtTheByteWhereThePrinterStopped) {
     EXPECT_EQ(printed.result.status, 0);
     EXPECT_EQ(first_difference(printed.result.out, clean.result.out), std::string::npos);
     EXPECT_EQ(first_difference(printed.dump, clean.dump), std::string::npos);
+}
+
+TEST(EndToEndErrors, AVirtualPrinterWithNowhereToPrintWarnsAtEveryTry) {
+    // The printouts folder would have to be made inside a plain file.
+    std::ofstream(work_dir() / "plain") << "x";
+    const std::string options = "--printouts " + (work_dir() / "plain" / "out").string() + " ";
+    const std::string print = "Enter \"s\" Enter \"p\" Enter Enter Space ";
+    for (const char* keys : {"", "Space", "Space Space"}) {
+        const FarmRun warned = run_farm(options, print + keys);
+        EXPECT_EQ(warned.result.status, 0) << keys;
+        EXPECT_EQ(line2_of(warned.dump), line2_showing("Warning: make sure your printer is ready")) << keys;
+    }
 }
 
 }  // namespace

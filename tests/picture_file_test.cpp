@@ -4,12 +4,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "fixture_disk.h"
 #include "picture/picture_file.h"
 #include "scene/objects.h"
 #include "scene_support.h"
 #include "test_support.h"
+#include "ui/dialogs.h"
 
 namespace qm {
 namespace {
@@ -265,11 +268,12 @@ TEST(PictureFile, AFailedSaveLeavesThePreviousCopy) {
     files.fill_disk_after(-1);
     EXPECT_EQ(disk.read("cow.fmp"), old_copy);
 
-    // The new copy cannot even be started beside the old one.
-    fs::create_directory(disk.path / "cow.$$$");
+    // The new copy cannot be flushed to the disk: the save is not reported
+    // as done.
+    files.fail_syncs(true);
     EXPECT_EQ(write_picture(p, "A:cow.fmp"), -1);
+    files.fail_syncs(false);
     EXPECT_EQ(disk.read("cow.fmp"), old_copy);
-    fs::remove(disk.path / "cow.$$$");
 
     // A write-protected picture stays as it is.
     fs::permissions(disk.path / "cow.fmp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -494,25 +498,72 @@ TEST_F(LoadOldPicture, ADamagedPictureGivesAnEmptyEditor) {
     EXPECT_EQ(p.scene.model.kinds[7].placed_count, 0);
 }
 
+// A headless machine whose data disk is taken out as the last key of its
+// script is typed.
+struct PulledDisk : HeadlessPlatform {
+    std::function<void()> pull;
+    void host_wait(int timeout_ms) override {
+        HeadlessPlatform::host_wait(timeout_ms);
+        if (pull && script_left() == 0) std::exchange(pull, nullptr)();
+    }
+};
+
+// Line 2 of the command area, where a waiting message stands.
+std::vector<int> message_line(const Platform& platform) {
+    std::vector<int> pixels;
+    for (int y = 175; y < 186; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) pixels.push_back(raster_pixel(platform.video(), x, y));
+    return pixels;
+}
+
+TEST(LoadOldPictureMessage, NamesTheFileWithoutItsPadding) {
+    test::TempDir root("root");
+    const fs::path drive = root.path / "A";
+    fs::create_directories(drive);
+    std::ofstream(drive / "unread.fmp") << "Farm";
+    PulledDisk platform;
+    platform.set_video_mode(4);
+    platform.files_mut().set_drive(1, drive.string());
+    Program p(platform);
+    test::install_fixture_font(p);
+    platform.pull = [&] { fs::remove_all(drive); };
+    KeyScript keys;
+    std::string error;
+    ASSERT_TRUE(parse_key_script(R"("a" Enter)", keys, error));
+    platform.set_script(std::move(keys));
+    EXPECT_THROW(load_old_picture(p, 1), ProgramEnd);  // the message waits for a key
+
+    test::Machine expected;
+    test::install_fixture_font(expected.program);
+    EXPECT_THROW(show_message(expected.program, "Cannot find A:UNREAD.fmp", 1), ProgramEnd);
+    EXPECT_EQ(message_line(platform), message_line(expected.platform));
+}
+
 TEST(Files, ReplaceNeverOverwritesAFileThatCouldNotBeOpenedForWriting) {
     test::Machine m;
     Disk disk(m);
     Files& files = m.platform.files_mut();
-    disk.write("new.$$$", Bytes{'n'});
+    auto temp = [&] {
+        const int handle = files.create_temp("A:old.fmp");
+        EXPECT_GT(handle, 0);
+        EXPECT_EQ(files.write(handle, "n", 1), 1);
+        return handle;
+    };
     disk.write("old.fmp", Bytes{'o'});
     fs::permissions(disk.path / "old.fmp", fs::perms::owner_read);
     EXPECT_TRUE(files.exists("A:old.fmp"));
     EXPECT_FALSE(files.writable("A:old.fmp"));
     EXPECT_EQ(files.create("A:old.fmp"), -1);
-    EXPECT_EQ(files.replace("A:new.$$$", "A:old.fmp"), -1);
+    EXPECT_EQ(files.replace(temp(), "A:old.fmp"), -1);
     EXPECT_EQ(disk.read("old.fmp"), Bytes{'o'});
     fs::create_directory(disk.path / "dir.fmp");
     EXPECT_FALSE(files.exists("A:dir.fmp"));
-    EXPECT_EQ(files.replace("A:new.$$$", "A:dir.fmp"), -1);
+    EXPECT_EQ(files.replace(temp(), "A:dir.fmp"), -1);
     fs::permissions(disk.path / "old.fmp", fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(files.replace("A:new.$$$", "A:OLD.FMP"), 0);
+    EXPECT_EQ(files.replace(temp(), "A:OLD.FMP"), 0);
     EXPECT_EQ(disk.read("old.fmp"), Bytes{'n'});
-    EXPECT_FALSE(files.exists("A:new.$$$"));
+    // Only the two names the test made are left: no temporary file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk.path), fs::directory_iterator{}), 2);
 }
 
 }  // namespace

@@ -81,23 +81,54 @@ TEST(Files, FindFilesListsOrdinaryFilesAsPaddedNames) {
     EXPECT_TRUE(files.find_files(2, "fmp").empty());
 }
 
+// What a script plays, item by item: the codes of a key, or "wait N" in
+// milliseconds.
+std::vector<std::string> play(KeyScript script) {
+    std::vector<std::string> out;
+    ScriptItem item;
+    while (script.peek(item)) {
+        std::string s;
+        if (item.code_count == 0) s = "wait " + std::to_string(item.wait_ms);
+        for (int i = 0; i < item.code_count; ++i)
+            s += (i ? " " : "") + std::to_string(item.codes[static_cast<std::size_t>(i)]);
+        out.push_back(s);
+        script.pop();
+    }
+    return out;
+}
+
 TEST(KeyScript, ParsesEveryTokenForm) {
-    std::vector<ScriptItem> items;
+    KeyScript script;
     std::string error;
-    ASSERT_TRUE(parse_key_script("\"a\\\"b\" -- comment \"ignored\"\n Up*2 #7 Wait:3 F10 Space*0", items, error))
+    ASSERT_TRUE(parse_key_script("\"a\\\"b\" -- comment \"ignored\"\n Up*2 #7 #0 Wait:3 F10 Space*0 \"xy\"*2", script,
+                                 error))
         << error;
-    ASSERT_EQ(items.size(), 8u);
-    EXPECT_EQ(items[0].codes, (std::vector<std::uint8_t>{'a'}));
-    EXPECT_EQ(items[1].codes, (std::vector<std::uint8_t>{'"'}));
-    EXPECT_EQ(items[3].codes, (std::vector<std::uint8_t>{0, 72}));
-    EXPECT_EQ(items[4].codes, (std::vector<std::uint8_t>{0, 72}));
-    EXPECT_EQ(items[5].codes, (std::vector<std::uint8_t>{7}));
-    EXPECT_TRUE(items[6].codes.empty());
-    EXPECT_EQ(items[6].wait_ms, 3000);
-    EXPECT_EQ(items[7].codes, (std::vector<std::uint8_t>{0, 68}));
-    for (const char* bad : {"\"open", "Foo", "#256", "Wait:x", "Up*"}) {
-        items.clear();
-        EXPECT_FALSE(parse_key_script(bad, items, error)) << bad;
+    EXPECT_EQ(script.left(), 13u);
+    EXPECT_EQ(play(script), (std::vector<std::string>{"97", "34", "98", "0 72", "0 72", "7", "0", "wait 3000", "0 68",
+                                                      "120", "121", "120", "121"}));
+    for (const char* bad : {"\"open", "Foo", "#256", "Wait:x", "Up*", "Up*x", "Up*1234567890"}) {
+        EXPECT_FALSE(parse_key_script(bad, script, error)) << bad;
+        EXPECT_EQ(script.left(), 0u) << bad;
+    }
+}
+
+TEST(KeyScript, RefusesScriptsThatWouldPlayAbsurdlyLong) {
+    KeyScript script;
+    std::string error;
+    // The most a script may play is accepted, and kept as one token.
+    ASSERT_TRUE(parse_key_script("Esc*100000000", script, error)) << error;
+    EXPECT_EQ(script.left(), MAX_SCRIPT_ITEMS);
+    struct Case { const char* text; const char* message; };
+    const Case cases[] = {
+        {"Esc*999999999", "repeat count too large in key script: Esc*999999999 (a script plays at most 100000000 keys)"},
+        {"\"ab\"*50000001", "repeat count too large in key script: \"ab\"*50000001 (a script plays at most 100000000 keys)"},
+        {"Up*60000000 Down*60000000", "repeat count too large in key script: Down*60000000 (a script plays at most 100000000 keys)"},
+        {"Wait:999999999 Wait:2", "waits too long in key script: Wait:2 (at most 1000000000 seconds in all)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(parse_key_script(c.text, script, error)) << c.text;
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(script.left(), 0u) << c.text;
     }
 }
 

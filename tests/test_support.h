@@ -25,10 +25,10 @@ struct Machine {
 
     // Queues a key script; the keys arrive as the program asks for them.
     void script(const std::string& text) {
-        std::vector<ScriptItem> items;
+        KeyScript keys;
         std::string error;
-        if (!parse_key_script(text, items, error)) ADD_FAILURE() << error;
-        platform.set_script(std::move(items));
+        if (!parse_key_script(text, keys, error)) ADD_FAILURE() << error;
+        platform.set_script(std::move(keys));
     }
 
     int pixel(int x, int y) const { return raster_pixel(platform.video(), x, y); }

@@ -12,16 +12,16 @@ constexpr std::int64_t MS_IN_DAY = 86400000;
 
 HeadlessPlatform::HeadlessPlatform() = default;
 
-void HeadlessPlatform::set_script(std::vector<ScriptItem> items) {
-    script_ = std::move(items);
-    next_ = 0;
+void HeadlessPlatform::set_script(KeyScript script) {
+    script_ = std::move(script);
     wait_started_ = false;
     idle_ms_ = 0;
 }
 
 void HeadlessPlatform::host_wait(int timeout_ms) {
     for (;;) {
-        if (next_ >= script_.size()) {
+        ScriptItem item;
+        if (!script_.peek(item)) {
             // The script is used up: a program that asks for a key, or keeps
             // polling for one for a minute of its clock, is finished.
             if (timeout_ms < 0) throw ProgramEnd{0};
@@ -30,15 +30,14 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
             if (idle_ms_ >= IDLE_LIMIT_MS) throw ProgramEnd{0};
             return;
         }
-        const ScriptItem& item = script_[next_];
-        if (item.codes.empty()) {
+        if (item.code_count == 0) {
             if (!wait_started_) {
                 wait_started_ = true;
                 wait_deadline_ = now_ms_ + item.wait_ms;
             }
             if (now_ms_ >= wait_deadline_) {
                 wait_started_ = false;
-                ++next_;
+                script_.pop();
                 continue;
             }
             std::int64_t step = wait_deadline_ - now_ms_;
@@ -47,8 +46,8 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
             if (timeout_ms >= 0) return;
             continue;
         }
-        for (std::uint8_t c : item.codes) push_key(c);
-        ++next_;
+        for (int i = 0; i < item.code_count; ++i) push_key(item.codes[static_cast<std::size_t>(i)]);
+        script_.pop();
         return;
     }
 }

@@ -16,7 +16,7 @@ class HeadlessPlatform : public Platform {
 public:
     HeadlessPlatform();
 
-    void set_script(std::vector<ScriptItem> items);
+    void set_script(KeyScript script);
     // Starts the virtual clock at ms milliseconds after midnight of day 0.
     void set_clock_ms(std::int64_t ms) { now_ms_ = ms; }
     std::int64_t clock_ms() const { return now_ms_; }
@@ -29,7 +29,7 @@ public:
     void busy_wait_units(int units) override;
 
     // Keys still in the script, for tests.
-    std::size_t script_left() const { return script_.size() - next_; }
+    std::size_t script_left() const { return static_cast<std::size_t>(script_.left()); }
     // Types a key now, for tests that drive the program step by step.
     void type_code(std::uint8_t code) { push_key(code); }
 
@@ -42,8 +42,7 @@ protected:
     void ring_bell() override;
 
 private:
-    std::vector<ScriptItem> script_;
-    std::size_t next_ = 0;
+    KeyScript script_;
     bool wait_started_ = false;
     std::int64_t wait_deadline_ = 0;
     std::int64_t now_ms_ = 8LL * 3600 * 1000;  // 08:00

@@ -1,0 +1,54 @@
+#!/bin/sh
+# Writes the seed corpus of every libFuzzer target into tests/fuzz/corpus/,
+# from the program disk in data/ and pictures the program itself saves.
+#   sh tools/make_fuzz_seeds.sh [QUILLMERE_BINARY]
+# (default: build/release/quillmere; build the release preset first).
+set -e
+cd "$(dirname "$0")/.."
+bin=${1:-build/release/quillmere}
+corpus=tests/fuzz/corpus
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+byte() { printf "\\$(printf '%03o' "$1")"; }
+
+rm -rf "$corpus"
+mkdir -p "$corpus/fuzz_picture" "$corpus/fuzz_picture_resave" "$corpus/fuzz_resources" "$corpus/fuzz_key_script"
+mkdir -p "$work/A"
+
+# A picture of each scene set: two objects, one flipped, and a caption.
+# The fuzzers' first byte chooses the set; bit 7 set means the set's name
+# is part of the rest rather than put in front by the fuzzer.
+set=0
+for objects in "cow barn fmp Farm" "lion zebra sfp Safari" "bus bank msp Main_Str"; do
+  set -- $objects
+  keys="Enter \"s\" Enter Enter \"$1\" Enter Right*6 Down*3 Enter \"d\" Enter \"$2\" Enter Left*8 \"-\"*10 Enter"
+  keys="$keys \"f\" Enter \"$1\" Enter \"w\" Enter \"A picture\" Esc F1 \"s\" Enter \"a\" Enter \"full\" Enter Space Wait:1"
+  printf '%s\n' "$keys" >"$work/keys.txt"
+  "$bin" --headless --keys "$work/keys.txt" --program-dir data --drive A="$work/A" $((set + 1)) >/dev/null
+  name_length=$(printf '%s' "$4" | wc -c)
+  for target in fuzz_picture fuzz_picture_resave; do
+    { byte $set; tail -c +$((name_length + 1)) "$work/A/full.$3"; } >"$corpus/$target/full-$3"
+    { byte $set; printf '\0\0\0\0\0\0\0'; } >"$corpus/$target/empty-$3"
+    { byte $((set + 128)); cat "$work/A/full.$3"; } >"$corpus/$target/named-$3"
+  done
+  set=$((set + 1))
+done
+
+# Every fixed program-disk file (set 0), and the first object file of each
+# set and an object file shared by the sets: byte set + 3 * choice.
+choice=0
+for file in pointer.dat letters.cap letters.alf numerals.num punc.pnc char_sq.dat z.dat; do
+  { byte $((choice * 3)); cat "data/$file"; } >"$corpus/fuzz_resources/$file"
+  choice=$((choice + 1))
+done
+{ byte $((0 + 3 * 7)); cat data/barn.fmx; } >"$corpus/fuzz_resources/barn.fmx"
+{ byte $((1 + 3 * 7)); cat data/alligato.sfx; } >"$corpus/fuzz_resources/alligato.sfx"
+{ byte $((2 + 3 * 7)); cat data/ambulanc.msx; } >"$corpus/fuzz_resources/ambulanc.msx"
+{ byte $((0 + 3 * 8)); cat data/boy.gnx; } >"$corpus/fuzz_resources/boy.gnx"
+
+# Key scripts: every token form, and the scripts above.
+printf '%s\n' '"a\"b\\" -- a comment "not typed"' 'Up*2 #7 #0 Wait:3 F10 Space*0 Enter Esc Backspace Tab' \
+  'Down Left Right PgUp PgDn Home End Ins Del F1 F2 F3 F4 F5 F6 F7 F8 F9 "xy"*3' >"$corpus/fuzz_key_script/tokens"
+cp "$work/keys.txt" "$corpus/fuzz_key_script/save"
+printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
