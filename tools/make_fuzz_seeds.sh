@@ -52,3 +52,18 @@ printf '%s\n' '"a\"b\\" -- a comment "not typed"' 'Up*2 #7 #0 Wait:3 F10 Space*0
   'Down Left Right PgUp PgDn Home End Ins Del F1 F2 F3 F4 F5 F6 F7 F8 F9 "xy"*3' >"$corpus/fuzz_key_script/tokens"
 cp "$work/keys.txt" "$corpus/fuzz_key_script/save"
 printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
+
+# The --fault option's forms.
+mkdir -p "$corpus/fuzz_fault_spec"
+for spec in printer:1:3 drive:A:2:1 drive:d:40:7 program:1:2 full:0; do
+  printf '%s' "$spec" >"$corpus/fuzz_fault_spec/$(printf '%s' "$spec" | tr ':' '-')"
+done
+
+# A printed picture's raw stream for the printer emulator, and its first
+# graphics line alone.
+mkdir -p "$corpus/fuzz_printer"
+printf '%s\n' 'Enter "s" Enter Enter "cow" Enter Enter "p" Enter Enter Space' >"$work/print-keys.txt"
+HOME="$work" "$bin" --headless --keys "$work/print-keys.txt" --program-dir data --drive A="$work/A" \
+  --printer "$work/printed.bin" 1 >/dev/null
+cp "$work/printed.bin" "$corpus/fuzz_printer/picture"
+head -c 975 "$work/printed.bin" >"$corpus/fuzz_printer/first-line"
