@@ -18,8 +18,8 @@ class Platform;
 
 struct DeviceFault {
     enum Kind { PRINTER, DRIVE, FULL_DISK } kind = PRINTER;
-    int drive = 0;   // 0 the program disk, 1-4 drives A-D
-    long from = 1;   // the byte or access the fault starts at; for FULL_DISK the bytes left
+    int drive = 0;  // 0 the program disk, 1-4 drives A-D
+    long from = 1;  // the byte or access the fault starts at; for FULL_DISK the bytes left
     int attempts = 1;
 };
 

@@ -23,10 +23,10 @@ constexpr int COMMAND_AREA_BOTTOM = 199;
 
 const char* device_warning(int error_class) {
     switch (error_class) {
-        case ERROR_DISK: return "Warning: check your disk and disk drive";
-        case ERROR_PRINTER: return "Warning: make sure your printer is ready";
-        case ERROR_DISK_TABLE: return "Warning: Your disk may be defective";
-        default: return "Warning: Check all your peripherals";
+    case ERROR_DISK: return "Warning: check your disk and disk drive";
+    case ERROR_PRINTER: return "Warning: make sure your printer is ready";
+    case ERROR_DISK_TABLE: return "Warning: Your disk may be defective";
+    default: return "Warning: Check all your peripherals";
     }
 }
 

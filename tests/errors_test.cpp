@@ -28,8 +28,10 @@ struct FontMachine : test::Machine {
 
 VideoMemory command_area_of(const VideoMemory& video) {
     VideoMemory copy{};
-    for (int y = 156; y < 200; ++y)
-        for (int x = 0; x < 80; ++x) copy[static_cast<std::size_t>(row_offset(y) + x)] = video[static_cast<std::size_t>(row_offset(y) + x)];
+    for (int y = 156; y < 200; ++y) {
+        const auto row = static_cast<std::size_t>(row_offset(y));
+        for (std::size_t x = 0; x < 80; ++x) copy[row + x] = video[row + x];
+    }
     return copy;
 }
 
@@ -38,10 +40,8 @@ TEST(DeviceWarning, ShowsTheClassTextOnLineTwoAndPutsTheCommandAreaBack) {
         int error_class;
         const char* text;
     } cases[] = {
-        {0, "Warning: check your disk and disk drive"},
-        {1, "Warning: make sure your printer is ready"},
-        {2, "Warning: Your disk may be defective"},
-        {3, "Warning: Check all your peripherals"},
+        {0, "Warning: check your disk and disk drive"}, {1, "Warning: make sure your printer is ready"},
+        {2, "Warning: Your disk may be defective"},     {3, "Warning: Check all your peripherals"},
         {-1, "Warning: Check all your peripherals"},
     };
     FontMachine expected;
@@ -125,8 +125,8 @@ TEST(DeviceWarning, FaultsNoKeyCanMendFailWithoutAWarning) {
     Files& files = m.platform.files_mut();
     files.set_drive(1, dir.path.string());
 
-    EXPECT_EQ(files.create("a:old.fmp"), -1);    // write-protected
-    EXPECT_EQ(files.create("a:b/c.fmp"), -1);    // a name no file can have
+    EXPECT_EQ(files.create("a:old.fmp"), -1);      // write-protected
+    EXPECT_EQ(files.create("a:b/c.fmp"), -1);      // a name no file can have
     EXPECT_EQ(files.open_read("a:none.fmp"), -1);  // no such file
     EXPECT_EQ(files.open_read("e:any.fmp"), -1);   // no such drive
     files.fill_disk_after(2);
@@ -184,12 +184,9 @@ TEST(VideoHandOver, OnlyAFlagOfOneGivesInterruptTenItsSavedVector) {
         bool restored;
         std::uint32_t flag_entry_after;
     } cases[] = {
-        {0x00000001, true, 0x00000000},
-        {0x12340001, true, 0x12340000},  // only the flag word is cleared
-        {0x00000000, false, 0x00000000},
-        {0x00000002, false, 0x00000002},
-        {0x0001FFFF, false, 0x0001FFFF},
-        {0x00010000, false, 0x00010000},  // a 1 in the other word is no flag
+        {0x00000001, true, 0x00000000},  {0x12340001, true, 0x12340000},  // only the flag word is cleared
+        {0x00000000, false, 0x00000000}, {0x00000002, false, 0x00000002},
+        {0x0001FFFF, false, 0x0001FFFF}, {0x00010000, false, 0x00010000},  // a 1 in the other word is no flag
     };
     for (const auto& c : cases) {
         test::Machine m;
@@ -198,7 +195,8 @@ TEST(VideoHandOver, OnlyAFlagOfOneGivesInterruptTenItsSavedVector) {
         restore_video_vector(m.program);
         EXPECT_EQ(m.platform.interrupt_vector(VIDEO_INTERRUPT), c.restored ? 0xC0008000 : BIOS_VIDEO_VECTOR)
             << std::hex << c.flag_entry;
-        EXPECT_EQ(m.platform.interrupt_vector(VIDEO_HOOK_FLAG_INTERRUPT), c.flag_entry_after) << std::hex << c.flag_entry;
+        EXPECT_EQ(m.platform.interrupt_vector(VIDEO_HOOK_FLAG_INTERRUPT), c.flag_entry_after)
+            << std::hex << c.flag_entry;
         EXPECT_EQ(m.platform.interrupt_vector(SAVED_VIDEO_INTERRUPT), 0xC0008000u);
     }
 }
