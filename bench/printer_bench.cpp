@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/program.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/printer/dot_pages.h"
 #include "platform/printer/nine_pin.h"
 #include "platform/printer/printer_files.h"
 #include "print/screen_dump.h"
-#include "core/program.h"
 
 namespace {
 
@@ -76,4 +76,3 @@ void BM_PrintOneDumpToPngAndPdf(benchmark::State& state) {
 BENCHMARK(BM_PrintOneDumpToPngAndPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -1,16 +1,192 @@
 #include "book/book.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "book/book_file.h"
+#include "book/book_print.h"
+#include "book/book_view.h"
+#include "book/page_editor.h"
 #include "core/book_state.h"
+#include "core/keyboard.h"
 #include "core/program.h"
+#include "screen/areas.h"
+#include "ui/chooser.h"
+#include "ui/dialogs.h"
 
 namespace qm {
 
-void make_book_empty(Program& p) { p.book.page_count = 0; }
+namespace {
 
-// The book commands come with the book's own work; until then the rows
-// return to their menu.
-int load_old_book(Program&, int) { return LEAVE_MENU; }
+int edit_command(Program& p, int) { return page_editor_round(p); }
 
-int start_new_book(Program&, int) { return LEAVE_MENU; }
+const SceneSetRow& set_row(const Program& p) { return scene_set_table[p.shell.scene_set]; }
+
+void set_drive_text(Program& p, int drive) {
+    static const char letters[] = " ABCD";
+    std::snprintf(p.ui.drive_text.data(), p.ui.drive_text.size(), "%c:", letters[drive]);
+}
+
+// "%s%s.%s": the drive, the base name and an extension.
+std::string data_path(const Program& p, const char* base, const char* ext) {
+    char path[40];
+    std::snprintf(path, sizeof path, "%s%s.%s", p.ui.drive_text.data(), base, ext);
+    return path;
+}
+
+// A typed book name as a DOS base name: its first eight characters.
+std::string book_base_name(const char* typed) { return std::string(typed).substr(0, 8); }
+
+void show_with_name(Program& p, const char* format, const char* name) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, name);
+    show_message(p, text, 1);
+}
+
+void run_book_commands(Program& p) {
+    while (book_commands(p) != LEAVE_MENU) {}
+}
+
+}  // namespace
+
+// clang-format off
+const menu_row book_command_table[BOOK_COMMAND_ROWS] = {
+    {edit_command, "edit", 10, 160},
+    {view_book, "view", 52, 160},
+    {book_print_menu, "print", 94, 160},
+    {save_book, "save", 136, 160},
+    {quit_book, "quit", 178, 160},
+};
+// clang-format on
+
+void make_book_empty(Program& p) {
+    book_record& book = p.book.current_book;
+    book.pages.clear();
+    book.title.fill('\0');
+    book.author.fill('\0');
+}
+
+int load_old_book(Program& p, int) {
+    clear_picture_area(p);
+    clear_command_area(p);
+    draw_separator(p);
+    book_record& book = p.book.current_book;
+    book.title.fill('\0');
+    book.author.fill('\0');
+    int drive = -1;
+    while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == -1) {}
+    if (drive == LEAVE_MENU) return LEAVE_MENU;
+    set_drive_text(p, drive);
+
+    clear_command_area(p);
+    show_line1(p, "Use arrow keys to highlight your choice...");
+    show_line2(p, "Press return key to select");
+    char name[PAGE_NAME_LENGTH + 1] = {};
+    if (choose_file(p, name, p.ui.file_count) == LEAVE_MENU) {
+        clear_screen(p);
+        return LEAVE_MENU;
+    }
+    const std::string path = data_path(p, name, set_row(p).book_ext);
+    clear_picture_area(p);
+    draw_separator(p);
+    clear_command_area(p);
+    // A book that cannot be read has said so and comes up empty.
+    if (read_book_file(p, path.c_str()) != 1) make_book_empty(p);
+
+    // The pictures on the same disk are the ones available to make the
+    // book. A disk without any says so once, and the book goes on without.
+    if (find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 0) == -1) p.ui.file_count = 0;
+    draw_book_screen(p, p.ui.file_count);
+    run_book_commands(p);
+    return LEAVE_MENU;
+}
+
+int start_new_book(Program& p, int first_call) {
+    clear_command_area(p);
+    draw_separator(p);
+    if (first_call == 1) {
+        clear_screen(p);
+        draw_separator(p);
+        make_book_empty(p);
+        int drive = -1;
+        while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 1)) == -1) {}
+        if (drive == LEAVE_MENU) return LEAVE_MENU;
+    }
+    clear_picture_area(p);
+    draw_book_screen(p, p.ui.file_count);
+    run_book_commands(p);
+    return LEAVE_MENU;
+}
+
+int book_commands(Program& p) {
+    draw_separator(p);
+    clear_command_area(p);
+    const int r = menu_bar(p, book_command_table, BOOK_COMMAND_ROWS);
+    if (r == MENU_ESCAPED || r == LEAVE_MENU) return quit_book(p, 0);
+    while (book_command_table[r].handler(p, 0) != LEAVE_MENU) {}
+    return 1;
+}
+
+int save_book(Program& p, int) {
+    char drive_text[3] = {};
+    int drive = DRIVE_NOT_A_DRIVE;
+    while ((drive = ask_drive(p, drive_text)) == DRIVE_NOT_A_DRIVE) {}
+    if (drive < 1 || drive > 4) return LEAVE_MENU;
+    // From now on the pages' pictures are looked for on this drive.
+    set_drive_text(p, drive);
+
+    clear_command_area(p);
+    show_line1(p, "Put the disk in the disk drive");
+    show_message(p, "Press RETURN when ready, ESC to exit", 0);
+    for (;;) {
+        const int key = read_key(p);
+        if (key == KEY_ENTER) break;
+        if (key == KEY_ESCAPE) return LEAVE_MENU;
+        // An extended key's scan code is not a key of its own.
+        if (key == KEY_EXTENDED) read_key(p);
+    }
+
+    clear_command_area(p);
+    show_line1(p, "What do you wish to name the book?");
+    char name[BOOK_NAME_MAX + 1];
+    std::string path;
+    for (;;) {
+        std::memset(name, 0, sizeof name);
+        if (ask_text(p, name, BOOK_NAME_MAX) == LEAVE_MENU) return LEAVE_MENU;
+        // An empty name names no file: ask again.
+        if (name[0] != '\0') {
+            path = data_path(p, book_base_name(name).c_str(), set_row(p).book_ext);
+            if (!p.platform.files().writable(path)) break;
+            clear_command_area(p);
+            char question[48];
+            std::snprintf(question, sizeof question, "%s exists. Overwrite?", name);
+            show_line1(p, question);
+            const int answer = ask_yes_no(p);
+            if (answer == LEAVE_MENU) return LEAVE_MENU;
+            if (answer == ANSWER_YES) break;
+        }
+        clear_command_area(p);
+        show_line1(p, "Enter a new book name");
+    }
+
+    if (write_book_file(p, path.c_str(), p.book.current_book) != 1) {
+        show_with_name(p, "Cannot save book in file %s", name);
+        return LEAVE_MENU;
+    }
+    p.book.book_saved = 1;
+    show_with_name(p, "Book saved in file %s", name);
+    return LEAVE_MENU;
+}
+
+int quit_book(Program& p, int) {
+    if (p.book.book_saved == 1) return LEAVE_MENU;
+    clear_command_area(p);
+    show_line1(p, "Would you like to save this book?");
+    const int answer = ask_yes_no(p);
+    if (answer == LEAVE_MENU) return 1;
+    if (answer == ANSWER_YES) save_book(p, 0);
+    return LEAVE_MENU;
+}
 
 }  // namespace qm

@@ -1,17 +1,29 @@
-// The book: its commands and file.
-//
-// Not built yet: the two book commands are placeholders that go straight
-// back to the book menu, and no book file is read or written.
+// The book: the two ways into it from the book menu, its command menu
+// ("edit", "view", "print", "save", "quit"), saving and leaving it.
 #pragma once
+
+#include "ui/menu_bar.h"
 
 namespace qm {
 
 struct Program;
 
-// Points the current book at the book record and makes it empty.
+inline constexpr int BOOK_COMMAND_ROWS = 5;
+extern const menu_row book_command_table[BOOK_COMMAND_ROWS];
+
+// Makes the book empty: no pages, no title, no author.
 void make_book_empty(Program& p);
 
+// The book menu's rows "Load an old book" and "Start a new book": they give
+// LEAVE_MENU when the child leaves the book.
 int load_old_book(Program& p, int first_call);
 int start_new_book(Program& p, int first_call);
+// One command of the book command menu: LEAVE_MENU when the book is to be
+// left, 1 otherwise.
+int book_commands(Program& p);
+// "save": LEAVE_MENU whatever happened (messages shown).
+int save_book(Program& p, int first_call);
+// "quit": LEAVE_MENU to leave the book, 1 to stay in its command menu.
+int quit_book(Program& p, int first_call);
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "picture/editor.h"
+#include "platform/files.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
@@ -76,20 +77,16 @@ int build_picture(Program& p) { return build_picture(p.scene, p.shell.scene_set,
 int write_picture(Program& p, const char* path) {
     const int length = build_picture(p);
     if (length < 0) return -1;
-    Files& files = p.platform.files();
-    // The new file is written beside the old one and then takes its place
-    // in one step, so a failed save leaves the previous copy whole.
-    const bool protected_file = files.exists(path) && !files.writable(path);
-    const int handle = protected_file ? -1 : files.create_temp(path);
-    if (handle < 0) {
+    // Written beside the old file and then put in its place, so a failed
+    // save leaves the previous copy whole.
+    const replace_result r =
+        write_replacing(p.platform.files(), path, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length));
+    if (r == REPLACE_NOT_CREATED) {
         show_with_name(p, "cannot open %s", path, 0);
         return -1;
     }
-    if (files.write(handle, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length)) != length) {
-        files.close(handle);  // the temporary file goes with it
-        return -1;
-    }
-    return files.replace(handle, path) == 0 ? 1 : -1;
+    if (r != REPLACE_DONE) return -1;
+    return 1;
 }
 
 int save_picture(Program& p) {

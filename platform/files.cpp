@@ -67,7 +67,9 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-bool valid_name_char(unsigned char c) {
+}  // namespace
+
+bool is_dos_name_char(unsigned char c) {
     if (c < 32 || c >= 127) return false;
     switch (c) {
         case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>':
@@ -77,6 +79,10 @@ bool valid_name_char(unsigned char c) {
             return true;
     }
 }
+
+namespace {
+
+bool valid_name_char(unsigned char c) { return is_dos_name_char(c); }
 
 std::string trim_blanks(std::string_view s) {
     std::size_t end = s.size();
@@ -314,14 +320,15 @@ bool Files::disk_ready(int drive) {
 
 bool Files::retry_after(int err) { return is_device_fault(err) && error_handler_ && error_handler_(ERROR_DISK); }
 
-int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry) {
+int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry, bool* in_user_dir) {
     std::string base, ext;
+    if (in_user_dir) *in_user_dir = false;
     if (!parse_dos_name(dos_name, drive, base, ext) || !disk_ready(drive)) return -1;
     const std::string dir = dir_of(drive);
     if (dir.empty()) return -1;
     // The drive's own directory may be reached through links; nothing
     // below it is.
-    Fd fd(-1);
+    Fd fd;
     for (;;) {
         errno = 0;
         fd.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -330,21 +337,39 @@ int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry)
     }
     const std::string wanted = ext.empty() ? lower(base) : lower(base) + "." + lower(ext);
     entry = find_entry(fd.fd, wanted);
-    // Where the program disk's file cannot be written, the user's own copy
-    // of it, if there is one, stands in for it.
     struct stat st{};
-    if (drive == 0 && !user_program_dir_.empty() &&
-        !(entry_stat(fd.fd, entry, st) && may_write(fd.fd, entry, st))) {
-        Fd mine(::open(user_program_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (mine.fd >= 0) {
-            const std::string copy = find_entry(mine.fd, wanted);
-            if (is_regular_entry(mine.fd, copy)) {
-                entry = copy;
-                return mine.release();
+    if (drive == 0 && !user_program_dir_.empty() && !(entry_stat(fd.fd, entry, st) && may_write(fd.fd, entry, st))) {
+        Fd user(::open(user_program_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (user.fd >= 0) {
+            const std::string mine = find_entry(user.fd, wanted);
+            if (is_regular_entry(user.fd, mine)) {
+                entry = mine;
+                if (in_user_dir) *in_user_dir = true;
+                return user.release();
             }
         }
     }
     return fd.release();
+}
+
+int Files::copy_to_user_dir(int dir_fd, const std::string& entry) const {
+    std::error_code ec;
+    std::filesystem::create_directories(user_program_dir_, ec);
+    Fd user(::open(user_program_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd from(open_entry(dir_fd, entry, O_RDONLY));
+    if (user.fd < 0 || from.fd < 0) return -1;
+    Fd to(::openat(user.fd, entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (to.fd < 0) return -1;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(from.fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 || ::write(to.fd, buffer, static_cast<std::size_t>(n)) != n) {
+            ::unlinkat(user.fd, entry.c_str(), 0);
+            return -1;
+        }
+    }
+    return user.release();
 }
 
 int Files::add_open(std::unique_ptr<OpenFile> file) {
@@ -439,27 +464,20 @@ int Files::create_temp(std::string_view dos_name) {
 int Files::open_update(std::string_view dos_name) {
     int drive = 0;
     std::string entry;
-    Fd dir(open_drive(dos_name, drive, entry));
+    bool in_user_dir = false;
+    Fd dir(open_drive(dos_name, drive, entry, &in_user_dir));
     if (dir.fd < 0) return -1;
-    Fd user_dir;
-    int at = dir.fd;
     struct stat st{};
-    if (!entry_stat(at, entry, st) || !S_ISREG(st.st_mode)) return -1;
-    if (!may_write(at, entry, st)) {
+    if (!entry_stat(dir.fd, entry, st) || !S_ISREG(st.st_mode)) return -1;
+    if (!may_write(dir.fd, entry, st)) {
         // A read-only program disk: the user's copy is made from its file.
-        if (drive != 0 || user_program_dir_.empty()) return -1;
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const fs::path copy = fs::path(user_program_dir_) / lower(entry);
-        fs::create_directories(user_program_dir_, ec);
-        if (!fs::copy_file(fs::path(program_dir_) / entry, copy, fs::copy_options::overwrite_existing, ec)) return -1;
-        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-        user_dir.fd = ::open(user_program_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        at = user_dir.fd;
-        entry = lower(entry);
-        if (at < 0 || !entry_stat(at, entry, st) || !may_write(at, entry, st)) return -1;
+        if (drive != 0 || in_user_dir || user_program_dir_.empty()) return -1;
+        Fd user(copy_to_user_dir(dir.fd, entry));
+        if (user.fd < 0) return -1;
+        ::close(dir.release());
+        dir.fd = user.release();
     }
-    Fd fd(open_entry(at, entry, O_RDWR));
+    Fd fd(open_entry(dir.fd, entry, O_RDWR));
     // Writing in place into a file with other names would change it under
     // those names too.
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1) return -1;
@@ -599,7 +617,7 @@ std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
     if (!disk_ready(drive)) return out;
     std::string dir = dir_of(drive);
     if (dir.empty()) return out;
-    Fd fd(-1);
+    Fd fd;
     for (;;) {
         errno = 0;
         fd.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -616,6 +634,17 @@ std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
         out.push_back(padded);
     });
     return out;
+}
+
+replace_result write_replacing(Files& files, std::string_view dos_name, const void* data, std::size_t length) {
+    const bool protected_file = files.exists(dos_name) && !files.writable(dos_name);
+    const int handle = protected_file ? -1 : files.create_temp(dos_name);
+    if (handle < 0) return REPLACE_NOT_CREATED;
+    if (files.write(handle, data, length) != static_cast<long>(length)) {
+        files.close(handle);  // the temporary file goes with it
+        return REPLACE_FAILED;
+    }
+    return files.replace(handle, dos_name) == 0 ? REPLACE_DONE : REPLACE_FAILED;
 }
 
 }  // namespace qm

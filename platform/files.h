@@ -62,9 +62,9 @@ public:
     // a save that was cut off more than an hour ago are removed first.
     int create_temp(std::string_view dos_name);
     // Opens an existing file for reading and writing, from its start,
-    // without creating it. A program-disk file that cannot be written here
-    // (an installed, read-only copy) is first copied to the user's folder
-    // (set_user_program_dir), and that copy is opened and kept from then on.
+    // without creating it. A program-disk file that cannot be written (an
+    // installed, read-only copy) is first copied to the user's folder
+    // (set_user_program_dir), and that copy is opened and used from then on.
     int open_update(std::string_view dos_name);
     // Bytes read, or -1 on an error.
     long read(int handle, void* buffer, std::size_t count);
@@ -135,8 +135,12 @@ private:
     bool retry_after(int err);
     // The drive's directory, opened; -1 when the name is not a valid file
     // name or its drive has no directory. entry is the directory entry the
-    // name means.
-    int open_drive(std::string_view dos_name, int& drive, std::string& entry);
+    // name means. For the program disk the user's copy of a file stands in
+    // where the disk's own cannot be written (in_user_dir then set).
+    int open_drive(std::string_view dos_name, int& drive, std::string& entry, bool* in_user_dir = nullptr);
+    // Copies the program disk's entry into the user's folder; the folder's
+    // descriptor, or -1.
+    int copy_to_user_dir(int dir_fd, const std::string& entry) const;
     int add_open(std::unique_ptr<OpenFile> file);
     OpenFile* open_file(int handle);
     void discard(OpenFile& file);
@@ -156,5 +160,19 @@ private:
 // characters. False for names that no DOS file could have: path separators,
 // control characters, wildcards, an empty base, more than one dot.
 bool parse_dos_name(std::string_view name, int& drive, std::string& base, std::string& ext);
+// Whether c may stand in a DOS base name or extension (the blank aside).
+bool is_dos_name_char(unsigned char c);
+
+// What writing a whole file beside the old one gave.
+enum replace_result : int {
+    REPLACE_DONE = 0,
+    REPLACE_NOT_CREATED = -1,  // write-protected, or the new file could not be made
+    REPLACE_FAILED = -2,       // written, closed or put in place short; the old file is as it was
+};
+// Writes data as a fresh temporary file on dos_name's drive (create_temp)
+// and then puts it in dos_name's place in one step (replace), so a full
+// disk or a failed write leaves the file already there whole. A dos_name
+// that exists but may not be written is left alone.
+replace_result write_replacing(Files& files, std::string_view dos_name, const void* data, std::size_t length);
 
 }  // namespace qm

@@ -1,11 +1,11 @@
 #include "print/print_menu.h"
 
+#include "core/keyboard.h"
+#include "core/program.h"
 #include "print/printer_models.h"
 #include "print/screen_dump.h"
 #include "scene/caption.h"
 #include "screen/areas.h"
-#include "core/keyboard.h"
-#include "core/program.h"
 
 namespace qm {
 
@@ -30,8 +30,7 @@ int print_menu(Program& p) {
 int print_picture(Program& p, int /*first_call*/) {
     clear_command_area(p);
     show_line1(p, "Make sure printer is ready, then press any key...");
-    while (!key_waiting(p)) {
-    }
+    while (!key_waiting(p)) {}
     const int key = read_key(p);
     // An extended key is one key: its scan code is not left behind for the
     // menu to take as a key of its own.

@@ -3,25 +3,20 @@
 #include <cstdint>
 #include <cstring>
 
-#include "screen/areas.h"
-#include "screen/text.h"
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "screen/areas.h"
+#include "screen/text.h"
 #include "ui/dialogs.h"
 
 namespace qm {
 
 const printer_model_row printer_models[PRINTER_MODEL_COUNT] = {
-    {"Epson MX-80-Graftrax", EPSON_FAMILY},
-    {"Epson MX-100        ", EPSON_FAMILY},
-    {"Epson RX-80, FX-80  ", EPSON_FAMILY},
-    {"Epson RX-100, FX-100", EPSON_FAMILY},
-    {"IBM Graphics Printer", IBM_FAMILY},
-    {"IBM Proprinter 9-pin", IBM_FAMILY},
-    {"Okidata ML192, ML193", IBM_FAMILY},
-    {"Tandy DMP 130A      ", TANDY_FAMILY},
-    {"Smith Corona D-100  ", EPSON_FAMILY},
-    {"Smith Corona D-200  ", EPSON_FAMILY},
+    {"Epson MX-80-Graftrax", EPSON_FAMILY}, {"Epson MX-100        ", EPSON_FAMILY},
+    {"Epson RX-80, FX-80  ", EPSON_FAMILY}, {"Epson RX-100, FX-100", EPSON_FAMILY},
+    {"IBM Graphics Printer", IBM_FAMILY},   {"IBM Proprinter 9-pin", IBM_FAMILY},
+    {"Okidata ML192, ML193", IBM_FAMILY},   {"Tandy DMP 130A      ", TANDY_FAMILY},
+    {"Smith Corona D-100  ", EPSON_FAMILY}, {"Smith Corona D-200  ", EPSON_FAMILY},
 };
 
 namespace {
@@ -109,19 +104,15 @@ int printer_chooser(Program& p) {
         }
         const int scan = read_key(p);
         if (scan == KEY_UP || scan == KEY_PGUP) {
-            if (row > 0)
-                --row;
-            else if (top > 0)
-                --top;
+            if (row > 0) --row;
+            else if (top > 0) --top;
             else {
                 bell(p);
                 continue;
             }
         } else if (scan == KEY_DOWN || scan == KEY_PGDN) {
-            if (row < PRINTER_LIST_ROWS - 1)
-                ++row;
-            else if (top < LAST_TOP)
-                ++top;
+            if (row < PRINTER_LIST_ROWS - 1) ++row;
+            else if (top < LAST_TOP) ++top;
             else {
                 bell(p);
                 continue;

@@ -12,8 +12,8 @@ namespace {
 // the Tandy printer selects its compatible command set.
 constexpr std::uint8_t EPSON_START[] = {0x07, 0x0A, 0x0D, 0x1B, 0x41, 0x08, 0x0A, 0x0D, SEQUENCE_END};
 constexpr std::uint8_t IBM_START[] = {0x0A, 0x0A, 0x0D, 0x1B, 0x41, 0x08, 0x1B, 0x32, 0x1B, 0x55, 0x01, SEQUENCE_END};
-constexpr std::uint8_t TANDY_START[] = {0x0A, 0x0A, 0x0D, 0x1B, 0x21, 0x1B, 0x41, 0x08,
-                                        0x1B, 0x32, 0x1B, 0x55, 0x01, SEQUENCE_END};
+constexpr std::uint8_t TANDY_START[] = {0x0A, 0x0A, 0x0D, 0x1B, 0x21, 0x1B, 0x41,
+                                        0x08, 0x1B, 0x32, 0x1B, 0x55, 0x01, SEQUENCE_END};
 constexpr std::uint8_t LINE_START[] = {0x04, 0x1B, 0x4C, 0xC0, 0x03, SEQUENCE_END};
 constexpr std::uint8_t EPSON_END[] = {0x04, 0x0A, 0x0D, 0x1B, 0x32, SEQUENCE_END};
 constexpr std::uint8_t IBM_END[] = {0x07, 0x0A, 0x0D, 0x1B, 0x41, 0x0C, 0x1B, 0x32, SEQUENCE_END};
@@ -72,21 +72,21 @@ void fill_band(Program& p, int band) {
             const int colour = (line[x / 4] >> (6 - 2 * (x % 4))) & 3;
             std::uint8_t* column = buffer.data() + PIXEL_COLUMNS * x;
             switch (colour) {
-                case 1:  // three dots in a zigzag
-                    column[0] |= upper;
-                    column[1] |= lower;
-                    column[2] |= upper;
-                    break;
-                case 2:  // all six dots, the darkest
-                    column[0] |= upper | lower;
-                    column[1] |= upper | lower;
-                    column[2] |= upper | lower;
-                    break;
-                case 3:  // two dots in the last column
-                    column[2] |= upper | lower;
-                    break;
-                default:  // colour 0 stays white
-                    break;
+            case 1:  // three dots in a zigzag
+                column[0] |= upper;
+                column[1] |= lower;
+                column[2] |= upper;
+                break;
+            case 2:  // all six dots, the darkest
+                column[0] |= upper | lower;
+                column[1] |= upper | lower;
+                column[2] |= upper | lower;
+                break;
+            case 3:  // two dots in the last column
+                column[2] |= upper | lower;
+                break;
+            default:  // colour 0 stays white
+                break;
             }
         }
     }

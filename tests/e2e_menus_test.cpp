@@ -95,11 +95,11 @@ TEST(EndToEndMenus, WalkingTheMenusComesBackToTheMainMenu) {
     const fs::path disk = make_disk();
     // Picture menu: each row returns to it (Escape at the drive question of
     // "Load an old picture", Escape in the editor of "Start a new picture");
-    // Escape goes back. Then the book menu's rows and "Return to Main Menu",
-    // and "Quit".
+    // Escape goes back. Then the book menu's rows (Escape at their drive
+    // question) and "Return to Main Menu", and "Quit".
     Outcome r = run_on(disk, "1",
                    "Enter Enter Esc Space Enter Esc Esc "
-                   "Space Enter \"l\" Enter \"s\" Enter Space Space Space Enter \"r\" Enter "
+                   "Space Enter \"l\" Enter Esc \"s\" Enter Esc Space Space Space Enter Esc \"r\" Enter "
                    "\"q\" Enter");
     EXPECT_EQ(r.result.status, 0);
     EXPECT_TRUE(r.sounds.empty());

@@ -17,7 +17,7 @@ const std::string PRINT_MENU = "Enter \"s\" Enter \"p\" Enter ";
 
 // A program disk of the test's own, so that choices never touch the tree.
 fs::path own_program_disk(const std::string& tag) {
-    const fs::path disk = work_dir() / ("program-" + tag);
+    fs::path disk = work_dir() / ("program-" + tag);
     fs::remove_all(disk);
     fs::copy(program_dir(), disk);
     return disk;
@@ -26,8 +26,7 @@ fs::path own_program_disk(const std::string& tag) {
 RunResult run_printing(const fs::path& disk, const fs::path& printer, const std::string& keys,
                        const std::string& more = "") {
     fs::remove(printer);
-    return run_program("--program-dir " + disk.string() + " --printer " + printer.string() + " " + more + " 1",
-                       keys);
+    return run_program("--program-dir " + disk.string() + " --printer " + printer.string() + " " + more + " 1", keys);
 }
 
 TEST(PrintRun, PrintScreenSendsTheChosenFamilysDumpAndEscapeSendsNothing) {
@@ -106,9 +105,9 @@ std::vector<std::string> files_in(const fs::path& dir) {
 RunResult run_with(const std::vector<std::string>& args, const std::string& keys) {
     const fs::path dir = work_dir();
     std::ofstream(dir / "keys.txt") << keys;
-    std::vector<std::string> all = split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
-                                              program_dir() + " --drive A=" + dir.string() + " --printouts " +
-                                              (dir / "printouts").string());
+    std::vector<std::string> all =
+        split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " + program_dir() +
+                   " --drive A=" + dir.string() + " --printouts " + (dir / "printouts").string());
     all.insert(all.end(), args.begin(), args.end());
     return spawn_program(all);
 }
@@ -124,9 +123,9 @@ TEST(VirtualPrinterRun, AJobEndsAfterAQuietWhileAndAtTheEnd) {
     // pause one job of two sheets.
     RunResult r = run_program("--paper a4 1", PRINT_A_COW + "Wait:5 Enter Space Enter Space");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(files_in(out), (std::vector<std::string>{"printout-001-page-1.png", "printout-001.pdf",
-                                                       "printout-002-page-1.png", "printout-002-page-2.png",
-                                                       "printout-002.pdf"}));
+    EXPECT_EQ(files_in(out),
+              (std::vector<std::string>{"printout-001-page-1.png", "printout-001.pdf", "printout-002-page-1.png",
+                                        "printout-002-page-2.png", "printout-002.pdf"}));
     const std::string pdf = slurp(out / "printout-002.pdf");
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     // Each sheet at its real size: A4 in points.
@@ -171,9 +170,10 @@ TEST(VirtualPrinterRun, EveryModelPrintsWithItsFamilysCommandSet) {
         const fs::path raw = work_dir() / ("raw-" + tag + ".prn");
         fs::remove_all(out);
         fs::remove(raw);
-        const std::string keys = "Enter \"s\" Enter Enter \"cow\" Enter Enter \"p\" Enter Space Enter Down*" +
-                                 tag + " Enter Enter Space";
-        RunResult r = run_program("--program-dir " + disk.string() + " --printouts " + out.string() + " --paper a4 1", keys);
+        const std::string keys =
+            "Enter \"s\" Enter Enter \"cow\" Enter Enter \"p\" Enter Space Enter Down*" + tag + " Enter Enter Space";
+        RunResult r =
+            run_program("--program-dir " + disk.string() + " --printouts " + out.string() + " --paper a4 1", keys);
         ASSERT_EQ(r.status, 0) << r.err;
         // The same picture's raw bytes, rendered by the stand-alone printer.
         r = run_program("--program-dir " + disk.string() + " --printer " + raw.string() + " 1", keys);

@@ -144,8 +144,9 @@ TEST(Menus, SubMenusSetTheirFlagsAndComeBackToTheMainMenu) {
     // Picture menu: its rows return to it; "Return to Main Menu" leaves it.
     // "Load an old picture" asks for the drive (Escape comes back);
     // "Start a new picture" opens the editor, and Escape there leaves it at
-    // once (nothing changed), back to the picture menu.
-    m.script("Enter \"l\" Enter Esc \"s\" Enter Esc Esc \"b\" Enter \"s\" Enter \"r\" Enter Esc");
+    // once (nothing changed), back to the picture menu. Book menu: "Start a
+    // new book" asks for the drive, and Escape there comes back.
+    m.script("Enter \"l\" Enter Esc \"s\" Enter Esc Esc \"b\" Enter \"s\" Enter Esc \"r\" Enter Esc");
     EXPECT_EQ(main_menu_step(m.program), 1);
     EXPECT_EQ(m.program.scene.picture_saved, 1);
     EXPECT_EQ(main_menu_step(m.program), 1);

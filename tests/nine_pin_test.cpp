@@ -60,7 +60,10 @@ struct StreamCase {
 TEST(NinePin, CommandStreamsGiveTheirDots) {
     // Column bytes: 0x80 the top pin, 0x01 the eighth.
     const StreamCase cases[] = {
-        {"ESC K: 60 per inch", Family::EPSON, {ESC, 'K', 3, 0, 0x80, 0x01, 0x80}, {"#...#.", "......", "......", "......", "......", "......", "......", "..#..."}},
+        {"ESC K: 60 per inch",
+         Family::EPSON,
+         {ESC, 'K', 3, 0, 0x80, 0x01, 0x80},
+         {"#...#.", "......", "......", "......", "......", "......", "......", "..#..."}},
         {"ESC L: 120 per inch", Family::EPSON, {ESC, 'L', 3, 0, 0x80, 0x40, 0x80}, {"#.#...", ".#...."}},
         {"ESC Y: 120 per inch", Family::EPSON, {ESC, 'Y', 2, 0, 0xC0, 0xC0}, {"##....", "##...."}},
         {"ESC Z: 240 per inch lands on the nearest", Family::EPSON, {ESC, 'Z', 5, 0, 0x80, 0, 0, 0, 0x80}, {"#.#..."}},
@@ -70,33 +73,58 @@ TEST(NinePin, CommandStreamsGiveTheirDots) {
         {"ESC * 4: 80 per inch", Family::EPSON, {ESC, '*', 4, 3, 0, 0x80, 0x80, 0x80}, {"#.##.."}},
         {"ESC * 5: 72 per inch", Family::EPSON, {ESC, '*', 5, 4, 0, 0x80, 0x80, 0x80, 0x80}, {"#.##.#"}},
         {"ESC * 6: 90 per inch", Family::EPSON, {ESC, '*', 6, 3, 0, 0x80, 0x80, 0x80}, {"##.#.."}},
-        {"an unknown density's data is skipped", Family::EPSON, {ESC, '*', 9, 2, 0, 0x41, 0x41, ESC, 'L', 1, 0, 0x80}, {"#....."}},
-        {"CR returns the head", Family::EPSON, {ESC, 'L', 2, 0, 0x80, 0x80, 0x0D, ESC, 'L', 1, 0, 0x01}, {"##....", "......", "......", "......", "......", "......", "......", "#....."}},
-        {"ESC A n then LF on an Epson-type printer", Family::EPSON,
-         {ESC, 'A', 2, ESC, 'L', 1, 0, 0x80, 0x0A, ESC, 'L', 2, 0, 0x80, 0x80}, {"#.....", "......", "##...."}},
-        {"ESC A n waits for ESC 2 on an IBM-type printer", Family::IBM,
+        {"an unknown density's data is skipped",
+         Family::EPSON,
+         {ESC, '*', 9, 2, 0, 0x41, 0x41, ESC, 'L', 1, 0, 0x80},
+         {"#....."}},
+        {"CR returns the head",
+         Family::EPSON,
+         {ESC, 'L', 2, 0, 0x80, 0x80, 0x0D, ESC, 'L', 1, 0, 0x01},
+         {"##....", "......", "......", "......", "......", "......", "......", "#....."}},
+        {"ESC A n then LF on an Epson-type printer",
+         Family::EPSON,
+         {ESC, 'A', 2, ESC, 'L', 1, 0, 0x80, 0x0A, ESC, 'L', 2, 0, 0x80, 0x80},
+         {"#.....", "......", "##...."}},
+        {"ESC A n waits for ESC 2 on an IBM-type printer",
+         Family::IBM,
          {ESC, 'A', 2, 0x0A, ESC, 'L', 1, 0, 0x80, ESC, '2', 0x0A, ESC, 'L', 2, 0, 0x80, 0x80},
-         {"......", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......",
-          "#.....", "......", "##...."}},
-        {"ESC 2 is 1/6 inch on an Epson-type printer", Family::EPSON,
+         {"......", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......",
+          "......", "#.....", "......", "##...."}},
+        {"ESC 2 is 1/6 inch on an Epson-type printer",
+         Family::EPSON,
          {ESC, 'A', 2, ESC, '2', ESC, 'L', 1, 0, 0x80, 0x0A, ESC, 'L', 1, 0, 0x80},
-         {"#.....", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......",
-          "#....."}},
-        {"ESC 3 n is n/216 inch", Family::EPSON, {ESC, '3', 9, 0x0A, ESC, 'L', 1, 0, 0x80}, {"......", "......", "......", "#....."}},
-        {"ESC J n feeds at once and keeps the column", Family::EPSON,
-         {ESC, 'L', 1, 0, 0x80, ESC, 'J', 6, ESC, 'L', 1, 0, 0x80}, {"#.....", "......", ".#...."}},
-        {"ESC @ brings back 1/6 inch", Family::EPSON,
+         {"#.....", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......",
+          "......", "#....."}},
+        {"ESC 3 n is n/216 inch",
+         Family::EPSON,
+         {ESC, '3', 9, 0x0A, ESC, 'L', 1, 0, 0x80},
+         {"......", "......", "......", "#....."}},
+        {"ESC J n feeds at once and keeps the column",
+         Family::EPSON,
+         {ESC, 'L', 1, 0, 0x80, ESC, 'J', 6, ESC, 'L', 1, 0, 0x80},
+         {"#.....", "......", ".#...."}},
+        {"ESC @ brings back 1/6 inch",
+         Family::EPSON,
          {ESC, 'A', 1, ESC, '@', 0x0A, 0x0A, ESC, 'L', 1, 0, 0x80},
-         {"......", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......",
-          "......", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......", "......",
-          "#....."}},
-        {"the Tandy's ESC ! takes no parameter", Family::TANDY,
-         {ESC, '!', ESC, 'A', 2, ESC, '2', 0x0A, ESC, 'L', 1, 0, 0x80}, {"......", "......", "#....."}},
-        {"ESC ! n and ESC U n take one; BEL and 04h print nothing", Family::EPSON,
-         {ESC, '!', 'A', ESC, 'U', 1, 0x07, 0x04, ESC, 'L', 1, 0, 0x80}, {"#....."}},
-        {"sequences skipped without printing their data", Family::EPSON,
-         {ESC, 'E', ESC, '-', 'x', ESC, 'D', 8, 16, 0, ESC, 'C', 0, 11, ESC, '$', 0, 0, ESC, 'L', 1, 0, 0x80}, {"#....."}},
-        {"0x24 is data inside bit images", Family::EPSON, {ESC, 'L', 1, 0, 0x24}, {"......", "......", "#.....", "......", "......", "#....."}},
+         {"......", "......", "......", "......", "......", "......", "......", "......", "......",
+          "......", "......", "......", "......", "......", "......", "......", "......", "......",
+          "......", "......", "......", "......", "......", "......", "#....."}},
+        {"the Tandy's ESC ! takes no parameter",
+         Family::TANDY,
+         {ESC, '!', ESC, 'A', 2, ESC, '2', 0x0A, ESC, 'L', 1, 0, 0x80},
+         {"......", "......", "#....."}},
+        {"ESC ! n and ESC U n take one; BEL and 04h print nothing",
+         Family::EPSON,
+         {ESC, '!', 'A', ESC, 'U', 1, 0x07, 0x04, ESC, 'L', 1, 0, 0x80},
+         {"#....."}},
+        {"sequences skipped without printing their data",
+         Family::EPSON,
+         {ESC, 'E', ESC, '-', 'x', ESC, 'D', 8, 16, 0, ESC, 'C', 0, 11, ESC, '$', 0, 0, ESC, 'L', 1, 0, 0x80},
+         {"#....."}},
+        {"0x24 is data inside bit images",
+         Family::EPSON,
+         {ESC, 'L', 1, 0, 0x24},
+         {"......", "......", "#.....", "......", "......", "#....."}},
     };
     for (const StreamCase& c : cases) {
         const auto pages = print(c.stream, c.family);
@@ -118,7 +146,8 @@ TEST(NinePin, TextLinesPagesAndDamagedStreams) {
     auto cell_dots = [&](const DotPage& page, int cell, int line) {
         int n = 0;
         for (int r = 0; r < 7; ++r)
-            for (int c = 0; c < 12; ++c) n += page.at(origin_col(LETTER_PAPER) + cell * 12 + c, ORIGIN_ROW + line * 12 + r);
+            for (int c = 0; c < 12; ++c)
+                n += page.at(origin_col(LETTER_PAPER) + cell * 12 + c, ORIGIN_ROW + line * 12 + r);
         return n;
     };
     EXPECT_GT(cell_dots(pages[0], 0, 0), 10);
@@ -171,7 +200,8 @@ TEST(NinePin, AStreamFromPbmtoepsonGivesBackItsImage) {
     }
     // Densities the tool writes and the printer units a column moves.
     for (auto [dpi, step] : {std::pair{60, 12}, {72, 10}, {80, 9}, {90, 8}, {120, 6}}) {
-        const std::string raw = run_tool("pbmtoepson -dpi=" + std::to_string(dpi) + " " + (dir.path / "in.pbm").string());
+        const std::string raw =
+            run_tool("pbmtoepson -dpi=" + std::to_string(dpi) + " " + (dir.path / "in.pbm").string());
         ASSERT_FALSE(raw.empty()) << dpi;
         const auto pages = print(bytes(raw.begin(), raw.end()));
         ASSERT_EQ(pages.size(), 1u) << dpi;
@@ -181,7 +211,8 @@ TEST(NinePin, AStreamFromPbmtoepsonGivesBackItsImage) {
                 const int col = (x * step + 3) / 6;
                 if (!ink(x, y)) continue;
                 ++expected;
-                EXPECT_TRUE(pages[0].at(origin_col(LETTER_PAPER) + col, ORIGIN_ROW + y)) << dpi << ": " << x << "," << y;
+                EXPECT_TRUE(pages[0].at(origin_col(LETTER_PAPER) + col, ORIGIN_ROW + y))
+                    << dpi << ": " << x << "," << y;
             }
         // Nearest positions may merge two dots, never add one.
         EXPECT_LE(dot_count(pages[0]), expected) << dpi;
@@ -200,11 +231,11 @@ int decode_block(const DotPage& page, int col, int row) {
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c) bits = bits << 1 | page.at(col + c, row + r);
     switch (bits) {
-        case 0b000000: return 0;
-        case 0b101010: return 1;
-        case 0b111111: return 2;
-        case 0b001001: return 3;
-        default: return -1;
+    case 0b000000: return 0;
+    case 0b101010: return 1;
+    case 0b111111: return 2;
+    case 0b001001: return 3;
+    default: return -1;
     }
 }
 
@@ -232,7 +263,8 @@ int last_row(const DotPage& page) {
 
 // Every pixel of the screen read back from a sheet whose picture starts at
 // row `top`.
-void expect_screen_on_page(const Program& p, const DotPage& page, const Paper& paper, int top, const std::string& what) {
+void expect_screen_on_page(const Program& p, const DotPage& page, const Paper& paper, int top,
+                           const std::string& what) {
     int wrong = 0;
     for (int y = 0; y < 200 && wrong < 5; ++y)
         for (int x = 0; x < 320; ++x) {

@@ -44,7 +44,7 @@ struct PrintMachine : test::Machine {
 };
 
 void set_pixel(Program& p, int x, int y, int colour) {
-    std::uint8_t& byte = p.video[static_cast<std::size_t>((y % 2) * 8192 + (y / 2) * 80 + x / 4)];
+    std::uint8_t& byte = p.video[static_cast<std::size_t>(row_offset(y)) + static_cast<std::size_t>(x / 4)];
     const int shift = 6 - 2 * (x % 4);
     byte = static_cast<std::uint8_t>((byte & ~(3 << shift)) | (colour << shift));
 }
@@ -231,7 +231,8 @@ TEST(PrintScreen, EscapePrintsNothingAndAnyOtherKeyPrintsTheCaptionedScreen) {
         // The caption's first cell (column 1 of row 1 at x 5 .. 10, rows
         // 162 .. ) was drawn in the printing style before the dump.
         const bytes caption_band = band_data(m.sent(), f.start.size(), 40);
-        EXPECT_TRUE(std::any_of(caption_band.begin(), caption_band.begin() + 66, [](std::uint8_t b) { return b != 0; }));
+        EXPECT_TRUE(
+            std::any_of(caption_band.begin(), caption_band.begin() + 66, [](std::uint8_t b) { return b != 0; }));
         // The command area is clean again afterwards.
         for (int y = 156; y < 200; ++y)
             for (int x = 0; x < 250; ++x) ASSERT_EQ(m.pixel(x, y), 0) << x << "," << y;

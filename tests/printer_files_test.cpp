@@ -12,8 +12,8 @@
 
 #include "platform/printer/dot_pages.h"
 #include "platform/printer/nine_pin.h"
-#include "platform/printer/printer_files.h"
 #include "platform/printer/print_command.h"
+#include "platform/printer/printer_files.h"
 #include "platform/printer/virtual_printer.h"
 #include "test_support.h"
 
@@ -145,8 +145,8 @@ TEST(PrinterFiles, TheCommandRendersRawStreams) {
     bytes two = raw;
     two.push_back(0x0C);
     two.push_back('x');
-    std::ofstream(dir.path / "two.prn", std::ios::binary).write(reinterpret_cast<const char*>(two.data()),
-                                                                static_cast<std::streamsize>(two.size()));
+    std::ofstream(dir.path / "two.prn", std::ios::binary)
+        .write(reinterpret_cast<const char*>(two.data()), static_cast<std::streamsize>(two.size()));
     out = run(tool + " --paper a4 " + (dir.path / "two.prn").string() + " " + (dir.path / "out.png").string());
     EXPECT_EQ(read_png(dir.path / "out.png").width, 1985) << out;
     EXPECT_EQ(read_png(dir.path / "out-2.png").width, 1985) << out;
@@ -154,9 +154,9 @@ TEST(PrinterFiles, TheCommandRendersRawStreams) {
     EXPECT_EQ(slurp(dir.path / "out.pdf").size() > 1000, true) << out;
 
     // Usage and unreadable streams.
-    for (const std::string& args : {std::string(""), std::string("--paper b5 x y.png"), std::string("a b.txt"),
-                                    std::string("--dots a b.pdf")})
-        EXPECT_NE(run(tool + " " + args).find("quillmere-printer"), std::string::npos) << args;
+    for (const std::string& args :
+         {std::string(""), std::string("--paper b5 x y.png"), std::string("a b.txt"), std::string("--dots a b.pdf")})
+        EXPECT_NE(run((tool + ' ').append(args)).find("quillmere-printer"), std::string::npos) << args;
     EXPECT_EQ(std::system((tool + " " + (dir.path / "none.prn").string() + " x.pdf 2>/dev/null").c_str()) >> 8, 2);
 }
 
@@ -223,17 +223,13 @@ struct Environment {
     void set(const std::string& name, const char* value) {
         const char* old = std::getenv(name.c_str());
         saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            ::setenv(name.c_str(), value, 1);
-        else
-            ::unsetenv(name.c_str());
+        if (value) ::setenv(name.c_str(), value, 1);
+        else ::unsetenv(name.c_str());
     }
     ~Environment() {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv(it->first.c_str());
+            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else ::unsetenv(it->first.c_str());
         }
     }
 };

@@ -14,6 +14,8 @@ byte() { printf "\\$(printf '%03o' "$1")"; }
 
 rm -rf "$corpus"
 mkdir -p "$corpus/fuzz_picture" "$corpus/fuzz_picture_resave" "$corpus/fuzz_resources" "$corpus/fuzz_key_script"
+mkdir -p "$corpus/fuzz_printer"
+mkdir -p "$corpus/fuzz_book"
 mkdir -p "$work/A"
 
 # A picture of each scene set: two objects, one flipped, and a caption.
@@ -35,6 +37,17 @@ for objects in "cow barn fmp Farm" "lion zebra sfp Safari" "bus bank msp Main_St
   set=$((set + 1))
 done
 
+# Books: the empty book, a title of 3, an author of 4 and two pages (one
+# with a reserved word), and a book the program saves from the Farm
+# picture above, with its title and author.
+printf '\0\0\0\0\0\0' >"$corpus/fuzz_book/empty"
+printf '\003\000Cow\000\004\000Anna\002\000\000\000COW     \064\022BARN    ' >"$corpus/fuzz_book/two-pages"
+keys="Space Enter \"s\" Enter \"a\" \"e\" Enter \"a\" Enter Enter Enter Esc \"t\" Enter \"A Farm Book\" Enter"
+keys="$keys \"Me\" Enter Esc \"s\" Enter \"a\" Enter Enter \"book\" Enter Space Wait:1"
+printf '%s\n' "$keys" >"$work/book-keys.txt"
+"$bin" --headless --keys "$work/book-keys.txt" --program-dir data --drive A="$work/A" 1 >/dev/null
+cp "$work/A/book.fmb" "$corpus/fuzz_book/saved"
+
 # Every fixed program-disk file (set 0), and the first object file of each
 # set and an object file shared by the sets: byte set + 3 * choice.
 choice=0
@@ -53,17 +66,18 @@ printf '%s\n' '"a\"b\\" -- a comment "not typed"' 'Up*2 #7 #0 Wait:3 F10 Space*0
 cp "$work/keys.txt" "$corpus/fuzz_key_script/save"
 printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
 
+# Printer streams. The first byte: the family (0-2), 4 for Letter paper, 8
+# to render the sheets too. A dump of a farm picture the program printed,
+# cut to the fuzzers' 8192 bytes, and a page of text, spacing and bit-image
+# commands.
+for family in 0 1 2; do
+  { byte $((family + 4 + 8)); head -c 8191 tests/fixtures/farm-picture.prn; } >"$corpus/fuzz_printer/farm-$family"
+done
+{ byte 8; printf 'Hi\r\n\033A\010\033K\003\000\200\101\044\0333\030\n\033*\004\002\000\377\001\014x'; } \
+  >"$corpus/fuzz_printer/commands"
+
 # The --fault option's forms.
 mkdir -p "$corpus/fuzz_fault_spec"
 for spec in printer:1:3 drive:A:2:1 drive:d:40:7 program:1:2 full:0; do
   printf '%s' "$spec" >"$corpus/fuzz_fault_spec/$(printf '%s' "$spec" | tr ':' '-')"
 done
-
-# A printed picture's raw stream for the printer emulator, and its first
-# graphics line alone.
-mkdir -p "$corpus/fuzz_printer"
-printf '%s\n' 'Enter "s" Enter Enter "cow" Enter Enter "p" Enter Enter Space' >"$work/print-keys.txt"
-HOME="$work" "$bin" --headless --keys "$work/print-keys.txt" --program-dir data --drive A="$work/A" \
-  --printer "$work/printed.bin" 1 >/dev/null
-cp "$work/printed.bin" "$corpus/fuzz_printer/picture"
-head -c 975 "$work/printed.bin" >"$corpus/fuzz_printer/first-line"

@@ -13,6 +13,7 @@ constexpr int UNITS_PER_DOT_Y = UNITS_PER_INCH_Y / DOTS_PER_INCH_Y;
 // A dot's ink: a disc a little wider than the pin pitch, so neighbouring
 // dots just touch and overlap, drawn at sub-pixel places.
 constexpr int STAMP_SIZE = 7;
+constexpr int STAMP_CENTRE = STAMP_SIZE / 2;
 constexpr int PHASES = 4;
 constexpr double DOT_DIAMETER_INCH = 1.3 / 72;
 // Ink a single dot leaves at its centre (0 none, 255 black).
@@ -28,9 +29,9 @@ struct Stamps {
         for (int py = 0; py < PHASES; ++py)
             for (int px = 0; px < PHASES; ++px) {
                 // The centre lies at (3 + px / PHASES, 3 + py / PHASES) in the stamp.
-                const double cx = STAMP_SIZE / 2 + static_cast<double>(px) / PHASES;
-                const double cy = STAMP_SIZE / 2 + static_cast<double>(py) / PHASES;
-                Stamp& s = phase[static_cast<std::size_t>(py * PHASES + px)];
+                const double cx = STAMP_CENTRE + static_cast<double>(px) / PHASES;
+                const double cy = STAMP_CENTRE + static_cast<double>(py) / PHASES;
+                Stamp& s = phase[static_cast<std::size_t>(py) * PHASES + static_cast<std::size_t>(px)];
                 for (int y = 0; y < STAMP_SIZE; ++y)
                     for (int x = 0; x < STAMP_SIZE; ++x) {
                         int inside = 0;
@@ -40,7 +41,7 @@ struct Stamps {
                                 const double dy = y + (sy + 0.5) / SAMPLES - cy;
                                 inside += dx * dx + dy * dy <= radius * radius;
                             }
-                        s[static_cast<std::size_t>(y * STAMP_SIZE + x)] =
+                        s[static_cast<std::size_t>(y) * STAMP_SIZE + static_cast<std::size_t>(x)] =
                             static_cast<std::uint8_t>(std::lround(255.0 * INK * inside / (SAMPLES * SAMPLES)));
                     }
             }
@@ -68,12 +69,10 @@ void DotGrid::strike(int x, int y) {
     const int col = (x + UNITS_PER_DOT_X / 2) / UNITS_PER_DOT_X;
     const int row = (y + UNITS_PER_DOT_Y / 2) / UNITS_PER_DOT_Y;
     if (x < 0 || y < 0 || col >= page.width || row >= page.height) return;
-    page.dots[static_cast<std::size_t>(row * page.width + col)] = 1;
+    page.dots[static_cast<std::size_t>(row) * static_cast<std::size_t>(page.width) + static_cast<std::size_t>(col)] = 1;
 }
 
-PageRenderer::PageRenderer(std::function<void(const RasterPage&)> on_page) : on_page_(std::move(on_page)) {
-    stamps();
-}
+PageRenderer::PageRenderer(std::function<void(const RasterPage&)> on_page) : on_page_(std::move(on_page)) { stamps(); }
 
 void PageRenderer::begin_page(const Paper& paper) {
     page_.paper = paper;
@@ -88,8 +87,8 @@ void PageRenderer::strike(int x, int y) {
     // The dot's centre in quarter pixels.
     const long qx = static_cast<long>(x) * RENDER_DPI * PHASES / UNITS_PER_INCH_X;
     const long qy = static_cast<long>(y) * RENDER_DPI * PHASES / UNITS_PER_INCH_Y;
-    const int left = static_cast<int>(qx / PHASES) - STAMP_SIZE / 2;
-    const int top = static_cast<int>(qy / PHASES) - STAMP_SIZE / 2;
+    const int left = static_cast<int>(qx / PHASES) - STAMP_CENTRE;
+    const int top = static_cast<int>(qy / PHASES) - STAMP_CENTRE;
     const Stamp& s = stamps().phase[static_cast<std::size_t>((qy % PHASES) * PHASES + qx % PHASES)];
     for (int sy = 0; sy < STAMP_SIZE; ++sy) {
         const int py = top + sy;
@@ -97,7 +96,7 @@ void PageRenderer::strike(int x, int y) {
         std::uint8_t* row = page_.grey.data() + static_cast<std::size_t>(py) * static_cast<std::size_t>(page_.width);
         for (int sx = 0; sx < STAMP_SIZE; ++sx) {
             const int px = left + sx;
-            const int ink = s[static_cast<std::size_t>(sy * STAMP_SIZE + sx)];
+            const int ink = s[static_cast<std::size_t>(sy) * STAMP_SIZE + static_cast<std::size_t>(sx)];
             if (ink == 0 || px < 0 || px >= page_.width) continue;
             // Ink over ink darkens further, as a ribbon does.
             row[px] = static_cast<std::uint8_t>(row[px] * (255 - ink) / 255);

@@ -19,7 +19,8 @@ struct DotPage {
     int height = 0;
     std::vector<std::uint8_t> dots;  // 1 where a pin struck, row by row
     bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && dots[static_cast<std::size_t>(y * width + x)];
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               dots[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
     }
 };
 

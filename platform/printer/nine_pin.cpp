@@ -22,17 +22,47 @@ constexpr int DENSITY_STEP[7] = {12, 6, 6, 3, 9, 10, 8};
 // commands with data or lists are handled apart).
 int fixed_params(std::uint8_t command) {
     switch (command) {
-        case 'K': case 'L': case 'Y': case 'Z':
-        case 'f': case 'e': case '$': case '\\': case '?':
-            return 2;
-        case '*': case '^': case '&': case ':':
-            return 3;
-        case '3': case 'A': case 'J': case 'U': case '!': case '-': case 'W': case 'S': case 'l': case 'Q':
-        case 'N': case 'R': case 'x': case 'p': case 'k': case 'j': case 'I': case 't': case 's': case 'i':
-        case '/': case 'r': case 'a': case 'C': case 'b': case '%': case 'm':
-            return 1;
-        default:
-            return 0;
+    case 'K':
+    case 'L':
+    case 'Y':
+    case 'Z':
+    case 'f':
+    case 'e':
+    case '$':
+    case '\\':
+    case '?': return 2;
+    case '*':
+    case '^':
+    case '&':
+    case ':': return 3;
+    case '3':
+    case 'A':
+    case 'J':
+    case 'U':
+    case '!':
+    case '-':
+    case 'W':
+    case 'S':
+    case 'l':
+    case 'Q':
+    case 'N':
+    case 'R':
+    case 'x':
+    case 'p':
+    case 'k':
+    case 'j':
+    case 'I':
+    case 't':
+    case 's':
+    case 'i':
+    case '/':
+    case 'r':
+    case 'a':
+    case 'C':
+    case 'b':
+    case '%':
+    case 'm': return 1;
+    default: return 0;
     }
 }
 
@@ -58,46 +88,42 @@ void NinePin::reset() {
 
 void NinePin::put(std::uint8_t byte) {
     switch (state_) {
-        case State::TEXT:
-            if (byte == ESC)
-                state_ = State::ESCAPE;
-            else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0))
-                control(byte & 0x7F);
-            else
-                print_char(byte & 0x7F);
-            return;
-        case State::ESCAPE:
-            escape(byte);
-            return;
-        case State::PARAMS:
-            params_[param_count_++] = byte;
-            // ESC C 0 n: the page length in inches takes one byte more.
-            if (command_ == 'C' && param_count_ == 1 && byte == 0) params_wanted_ = 2;
-            if (param_count_ >= params_wanted_) finish_params();
-            return;
-        case State::DATA:
-            graphics_byte(byte);
-            if (--data_left_ <= 0) state_ = State::TEXT;
-            return;
-        case State::UNTIL_NUL:
-            if (byte == 0 || --nul_left_ <= 0) state_ = State::TEXT;
-            return;
+    case State::TEXT:
+        if (byte == ESC) state_ = State::ESCAPE;
+        else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0)) control(byte & 0x7F);
+        else print_char(byte & 0x7F);
+        return;
+    case State::ESCAPE: escape(byte); return;
+    case State::PARAMS:
+        params_[param_count_++] = byte;
+        // ESC C 0 n: the page length in inches takes one byte more.
+        if (command_ == 'C' && param_count_ == 1 && byte == 0) params_wanted_ = 2;
+        if (param_count_ >= params_wanted_) finish_params();
+        return;
+    case State::DATA:
+        graphics_byte(byte);
+        if (--data_left_ <= 0) state_ = State::TEXT;
+        return;
+    case State::UNTIL_NUL:
+        if (byte == 0 || --nul_left_ <= 0) state_ = State::TEXT;
+        return;
     }
 }
 
 void NinePin::control(std::uint8_t byte) {
     switch (byte) {
-        case 0x07: ++bells_; break;
-        case 0x08: x_ = x_ >= CHAR_WIDTH ? x_ - CHAR_WIDTH : 0; break;
-        case 0x09:
-            if (x_ < LINE_WIDTH) x_ = (x_ / TAB_WIDTH + 1) * TAB_WIDTH;
-            break;
-        case 0x0A: case 0x0B: line_feed(spacing_); break;
-        case 0x0C: form_feed(); break;
-        case 0x0D: carriage_return(); break;
-        // 04h, NUL, the width and pitch codes, DC1-DC4, CAN and DEL print
-        // nothing and move nothing here.
-        default: break;
+    case 0x07: ++bells_; break;
+    case 0x08: x_ = x_ >= CHAR_WIDTH ? x_ - CHAR_WIDTH : 0; break;
+    case 0x09:
+        if (x_ < LINE_WIDTH) x_ = (x_ / TAB_WIDTH + 1) * TAB_WIDTH;
+        break;
+    case 0x0A:
+    case 0x0B: line_feed(spacing_); break;
+    case 0x0C: form_feed(); break;
+    case 0x0D: carriage_return(); break;
+    // 04h, NUL, the width and pitch codes, DC1-DC4, CAN and DEL print
+    // nothing and move nothing here.
+    default: break;
     }
 }
 
@@ -106,22 +132,20 @@ void NinePin::escape(std::uint8_t command) {
     param_count_ = 0;
     state_ = State::TEXT;
     switch (command) {
-        case '@': reset(); return;
-        case '0': spacing_ = UNITS_PER_INCH_Y / 8; return;
-        case '1': spacing_ = UNITS_PER_INCH_Y * 7 / 72; return;
-        case '2':
-            spacing_ = family_ == Family::EPSON ? SIXTH_INCH : stored_spacing_;
-            return;
-        case '!':
-            // The Tandy's ESC ! switches its command set and takes nothing.
-            if (family_ == Family::TANDY) return;
-            break;
-        case 'D': case 'B':
-            state_ = State::UNTIL_NUL;
-            nul_left_ = TAB_LIST_LIMIT;
-            return;
-        default:
-            break;
+    case '@': reset(); return;
+    case '0': spacing_ = UNITS_PER_INCH_Y / 8; return;
+    case '1': spacing_ = UNITS_PER_INCH_Y * 7 / 72; return;
+    case '2': spacing_ = family_ == Family::EPSON ? SIXTH_INCH : stored_spacing_; return;
+    case '!':
+        // The Tandy's ESC ! switches its command set and takes nothing.
+        if (family_ == Family::TANDY) return;
+        break;
+    case 'D':
+    case 'B':
+        state_ = State::UNTIL_NUL;
+        nul_left_ = TAB_LIST_LIMIT;
+        return;
+    default: break;
     }
     params_wanted_ = fixed_params(command);
     if (params_wanted_ > 0) state_ = State::PARAMS;
@@ -139,44 +163,43 @@ void NinePin::finish_params() {
         if (step > 0) room_for_line();
     };
     switch (command_) {
-        case '3': spacing_ = p[0]; break;
-        case 'A':
-            if (family_ == Family::EPSON)
-                spacing_ = p[0] * PIN_PITCH;
-            else
-                stored_spacing_ = p[0] * PIN_PITCH;
-            break;
-        case 'J': {
-            const int keep = x_;
-            line_feed(p[0]);
-            x_ = keep;
-            break;
-        }
-        case 'K': start_data(count2, 12); break;
-        case 'L': case 'Y': start_data(count2, 6); break;
-        case 'Z': start_data(count2, 3); break;
-        case '*': {
-            const long count = p[1] | p[2] << 8;
-            start_data(count, p[0] < 7 ? DENSITY_STEP[p[0]] : 0);
-            break;
-        }
-        case '^': start_data(2L * (p[1] | p[2] << 8), 0); break;
-        case '&':
-            if (p[2] >= p[1]) start_data(12L * (p[2] - p[1] + 1), 0);
-            break;
-        case 'b':
-            state_ = State::UNTIL_NUL;
-            nul_left_ = TAB_LIST_LIMIT;
-            break;
-        case '$':  // absolute position in 1/60 inch
-            if (count2 * FONT_COLUMN_STEP < LINE_WIDTH) x_ = static_cast<int>(count2 * FONT_COLUMN_STEP);
-            break;
-        case '\\': {
-            const int moved = x_ + static_cast<std::int16_t>(count2) * (UNITS_PER_INCH_X / 120);
-            if (moved >= 0 && moved < LINE_WIDTH) x_ = moved;
-            break;
-        }
-        default: break;
+    case '3': spacing_ = p[0]; break;
+    case 'A':
+        if (family_ == Family::EPSON) spacing_ = p[0] * PIN_PITCH;
+        else stored_spacing_ = p[0] * PIN_PITCH;
+        break;
+    case 'J': {
+        const int keep = x_;
+        line_feed(p[0]);
+        x_ = keep;
+        break;
+    }
+    case 'K': start_data(count2, 12); break;
+    case 'L':
+    case 'Y': start_data(count2, 6); break;
+    case 'Z': start_data(count2, 3); break;
+    case '*': {
+        const long count = p[1] | p[2] << 8;
+        start_data(count, p[0] < 7 ? DENSITY_STEP[p[0]] : 0);
+        break;
+    }
+    case '^': start_data(2L * (p[1] | p[2] << 8), 0); break;
+    case '&':
+        if (p[2] >= p[1]) start_data(12L * (p[2] - p[1] + 1), 0);
+        break;
+    case 'b':
+        state_ = State::UNTIL_NUL;
+        nul_left_ = TAB_LIST_LIMIT;
+        break;
+    case '$':  // absolute position in 1/60 inch
+        if (count2 * FONT_COLUMN_STEP < LINE_WIDTH) x_ = static_cast<int>(count2 * FONT_COLUMN_STEP);
+        break;
+    case '\\': {
+        const int moved = x_ + static_cast<std::int16_t>(count2) * (UNITS_PER_INCH_X / 120);
+        if (moved >= 0 && moved < LINE_WIDTH) x_ = moved;
+        break;
+    }
+    default: break;
     }
 }
 

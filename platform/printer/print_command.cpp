@@ -19,10 +19,8 @@ std::vector<std::string> split_command(const std::string& line) {
     char quote = 0;
     for (char c : line) {
         if (quote) {
-            if (c == quote)
-                quote = 0;
-            else
-                word += c;
+            if (c == quote) quote = 0;
+            else word += c;
         } else if (c == '\'' || c == '"') {
             quote = c;
             in_word = true;
@@ -46,6 +44,7 @@ void PrintCommands::run(const std::vector<std::string>& command, const std::stri
     std::vector<std::string> words = command;
     words.push_back(file);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
@@ -70,9 +69,9 @@ void PrintCommands::collect(int wait_ms) {
             }
             const bool failed = done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
             if (failed && report_) {
-                std::string how = done < 0                ? std::string("was lost")
-                                  : WIFEXITED(status)     ? "ended with status " + std::to_string(WEXITSTATUS(status))
-                                                          : std::string("was stopped by a signal");
+                std::string how = done < 0            ? std::string("was lost")
+                                  : WIFEXITED(status) ? "ended with status " + std::to_string(WEXITSTATUS(status))
+                                                      : std::string("was stopped by a signal");
                 report_("the print command " + it->name + " " + how + "; " + it->file + " may not have been printed");
             }
             it = running_.erase(it);

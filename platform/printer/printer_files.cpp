@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -36,7 +37,7 @@ bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int 
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                      PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (dpi > 0) {
-            const auto per_metre = static_cast<png_uint_32>(dpi * INCH_PER_METRE + 0.5);
+            const auto per_metre = static_cast<png_uint_32>(std::lround(dpi * INCH_PER_METRE));
             png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
         }
         png_write_info(png, info);
@@ -80,7 +81,8 @@ std::string number(double value) {
 
 bool encode_page_png(const RasterPage& page, std::vector<std::uint8_t>& png) {
     return encode_grey_png(png, page.width, page.height, page.dpi, [&](int y, std::uint8_t* row) {
-        const std::uint8_t* from = page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
+        const std::uint8_t* from =
+            page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
         std::memcpy(row, from, static_cast<std::size_t>(page.width));
     });
 }
@@ -125,7 +127,9 @@ int PdfWriter::new_object() {
     return static_cast<int>(object_offsets_.size());
 }
 
-void PdfWriter::write(const std::string& text) { write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); }
+void PdfWriter::write(const std::string& text) {
+    write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
 
 void PdfWriter::write(const std::uint8_t* data, std::size_t size) {
     if (!file_ || failed_) return;

@@ -58,12 +58,9 @@ int main(int argc, char** argv) {
             if (!family_from_name(argv[++i], family)) return usage();
         } else if (a == "--paper" && i + 1 < argc) {
             const std::string name = argv[++i];
-            if (name == "letter")
-                paper = LETTER_PAPER;
-            else if (name == "a4")
-                paper = A4_PAPER;
-            else
-                return usage();
+            if (name == "letter") paper = LETTER_PAPER;
+            else if (name == "a4") paper = A4_PAPER;
+            else return usage();
         } else if (a == "--dots") {
             dots = true;
         } else if (a == "--help" || (a.size() > 1 && a[0] == '-' && a != "-")) {
@@ -114,9 +111,8 @@ int main(int argc, char** argv) {
         written = writer.close() && writer_ok;
         if (pages == 0) std::remove(out.c_str());
     } else {
-        PageRenderer renderer([&](const RasterPage& page) {
-            written = write_page_png(page_path(out, ++pages), page) && written;
-        });
+        PageRenderer renderer(
+            [&](const RasterPage& page) { written = write_page_png(page_path(out, ++pages), page) && written; });
         NinePin printer(renderer, paper, family);
         printer.put(stream.data(), stream.size());
         printer.end_job();

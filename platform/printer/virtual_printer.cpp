@@ -34,16 +34,13 @@ std::string padded(int number, int width) {
 }  // namespace
 
 VirtualPrinter::VirtualPrinter(VirtualPrinterSetup setup)
-    : setup_(std::move(setup)),
-      renderer_([this](const RasterPage& page) { page_done(page); }),
-      printer_(renderer_, setup_.paper, setup_.family),
-      commands_(setup_.report) {}
+    : setup_(std::move(setup)), renderer_([this](const RasterPage& page) { page_done(page); }),
+      printer_(renderer_, setup_.paper, setup_.family), commands_(setup_.report) {}
 
 VirtualPrinter::~VirtualPrinter() {
     try {
         flush();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void VirtualPrinter::family_hint(int family) {
@@ -140,7 +137,7 @@ std::string default_printouts_folder() {
         if (line.rfind(key, 0) != 0) continue;
         std::string value = line.substr(key.size());
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+        if (value.rfind("$HOME", 0) == 0) value.replace(0, 5, home);
         // A documents folder that is the home folder itself is not used.
         if (!value.empty() && value[0] == '/' && value != home && value != home + "/") documents = value;
     }

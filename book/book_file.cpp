@@ -1,0 +1,145 @@
+#include "book/book_file.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "platform/files.h"
+#include "screen/raster.h"
+#include "ui/dialogs.h"
+
+namespace qm {
+
+namespace {
+
+// The longest file whose counts can be met: both texts at their longest and
+// every page a 16-bit count can name. Anything after that is not looked at.
+constexpr std::size_t BOOK_READ_MAX = 6 + BOOK_TITLE_MAX + BOOK_AUTHOR_MAX + std::size_t{BOOK_PAGE_BYTES} * 0xFFFF;
+
+int even(int n) { return (n + 1) / 2 * 2; }
+
+int word_at(const std::uint8_t* data) { return read_word(data); }
+
+// A page name as the directory search gives it: a DOS base name of one to
+// eight characters, then blanks up to the eighth.
+bool valid_page_name(const std::uint8_t* name) {
+    if (name[0] == ' ') return false;
+    bool blanks = false;
+    for (int i = 0; i < PAGE_NAME_LENGTH; ++i) {
+        if (name[i] == ' ') {
+            blanks = true;
+        } else if (blanks || !is_dos_name_char(name[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads one counted text field; false when it is too long or the bytes end.
+template <std::size_t N>
+bool read_text(const std::uint8_t* data, std::size_t length, std::size_t& at, std::array<char, N>& field) {
+    if (at + 2 > length) return false;
+    const int count = word_at(data + at);
+    at += 2;
+    if (count > static_cast<int>(N) - 1 || at + static_cast<std::size_t>(even(count)) > length) return false;
+    field.fill('\0');
+    std::memcpy(field.data(), data + at, static_cast<std::size_t>(count));
+    at += static_cast<std::size_t>(even(count));
+    return true;
+}
+
+void show_with_name(Program& p, const char* format, const char* name) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, name);
+    show_message(p, text, 1);
+}
+
+}  // namespace
+
+int parse_book(const std::uint8_t* data, std::size_t length, book_record& out) {
+    book_record parsed;
+    std::size_t at = 0;
+    if (!read_text(data, length, at, parsed.title) || !read_text(data, length, at, parsed.author)) return -1;
+    if (at + 2 > length) return -1;
+    const std::size_t count = static_cast<std::size_t>(word_at(data + at));
+    at += 2;
+    if (count > (length - at) / BOOK_PAGE_BYTES) return -1;
+    parsed.pages.resize(count);
+    for (book_page& page : parsed.pages) {
+        const std::uint8_t* name = data + at + 2;
+        if (!valid_page_name(name)) return -1;
+        page.reserved = static_cast<std::uint16_t>(word_at(data + at));
+        std::memcpy(page.name.data(), name, PAGE_NAME_LENGTH);
+        page.name[PAGE_NAME_LENGTH] = '\0';
+        at += BOOK_PAGE_BYTES;
+    }
+    out = std::move(parsed);
+    return 1;
+}
+
+int build_book(Program& p, const book_record& book) {
+    const int title_length = static_cast<int>(strnlen(book.title.data(), BOOK_TITLE_MAX));
+    const int author_length = static_cast<int>(strnlen(book.author.data(), BOOK_AUTHOR_MAX));
+    const long total = 6L + even(title_length) + even(author_length) + long{BOOK_PAGE_BYTES} * book.page_count();
+    if (total > BOOK_FILE_LIMIT) return -1;
+    std::uint8_t* buffer = p.scene.model.mask_buffer.data();
+    std::memset(buffer, 0, static_cast<std::size_t>(total));
+    int at = 0;
+    auto put_text = [&](const char* text, int count) {
+        write_word(buffer + at, count);
+        std::memcpy(buffer + at + 2, text, static_cast<std::size_t>(count));
+        at += 2 + even(count);
+    };
+    put_text(book.title.data(), title_length);
+    put_text(book.author.data(), author_length);
+    write_word(buffer + at, book.page_count());
+    at += 2;
+    for (const book_page& page : book.pages) {
+        write_word(buffer + at, page.reserved);
+        // A name always has its eight characters; one cut short is padded.
+        std::memset(buffer + at + 2, ' ', PAGE_NAME_LENGTH);
+        std::memcpy(buffer + at + 2, page.name.data(), strnlen(page.name.data(), PAGE_NAME_LENGTH));
+        at += BOOK_PAGE_BYTES;
+    }
+    return at;
+}
+
+int write_book_file(Program& p, const char* path, const book_record& book) {
+    const int length = build_book(p, book);
+    if (length < 0) return -1;
+    const replace_result r =
+        write_replacing(p.platform.files(), path, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length));
+    return r == REPLACE_DONE ? 1 : -1;
+}
+
+int read_book_file(Program& p, const char* path) {
+    Files& files = p.platform.files();
+    const int handle = files.open_read(path);
+    if (handle < 0) {
+        show_with_name(p, "Cannot find %s", path);
+        return -1;
+    }
+    std::vector<std::uint8_t> bytes;
+    bool failed = false;
+    std::uint8_t chunk[4096];
+    while (bytes.size() < BOOK_READ_MAX) {
+        const long got = files.read(handle, chunk, sizeof chunk);
+        if (got < 0) failed = true;
+        if (got <= 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    if (files.close(handle) != 0) failed = true;
+    if (failed) {
+        show_with_name(p, "Cannot find %s", path);
+        return -1;
+    }
+    if (parse_book(bytes.data(), bytes.size(), p.book.current_book) != 1) {
+        show_with_name(p, "That is not a file for %s", scene_set_table[p.shell.scene_set].name);
+        return -1;
+    }
+    return 1;
+}
+
+}  // namespace qm

@@ -1,0 +1,45 @@
+// Book files on the data disk.
+//
+// A book file names its pages' pictures; it holds no pixels. All numbers
+// are 16-bit little-endian words, E(x) is x rounded up to an even number,
+// and there is no magic number:
+//   Lt (0-30), the Lt title characters and a byte 0 when Lt is odd,
+//   La (0-18), the La author characters, padded the same way,
+//   N, then N pages of a reserved word and an 8-character base name.
+// A file is 6 + E(Lt) + E(La) + 10N bytes long.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/book_state.h"
+
+namespace qm {
+
+struct Program;
+
+// Books are assembled in the scene's mask_buffer: a book whose file would
+// be longer is not saved.
+inline constexpr int BOOK_FILE_LIMIT = 7052;
+inline constexpr int BOOK_PAGE_BYTES = 10;
+
+// Checks the bytes of a book file and takes them apart into out: 1, or -1
+// when the title is longer than 30 or the author longer than 18 characters,
+// the bytes end before the counts say, or a page name is not a DOS base
+// name padded with blanks. Bytes after the last page are not looked at.
+// out is only changed on 1.
+int parse_book(const std::uint8_t* data, std::size_t length, book_record& out);
+// The file's bytes for the book, built in the scene's mask_buffer: the
+// length, or -1 when they would not fit it.
+int build_book(Program& p, const book_record& book);
+
+// 1 when the file was written and put in place; -1 when it could not be
+// made, written or closed, or the book is too long for one file. A failed
+// save leaves the file that was there as it was.
+int write_book_file(Program& p, const char* path, const book_record& book);
+// Reads a book file into current_book: 1, or -1 when it cannot be read
+// ("Cannot find %s") or is damaged ("That is not a file for %s"), with the
+// message shown and current_book as it was.
+int read_book_file(Program& p, const char* path);
+
+}  // namespace qm

@@ -1,0 +1,80 @@
+#include "book/book_print.h"
+
+#include "book/book_view.h"
+#include "book/page_editor.h"
+#include "core/book_state.h"
+#include "core/keyboard.h"
+#include "core/program.h"
+#include "print/printer_models.h"
+#include "print/screen_dump.h"
+#include "scene/caption.h"
+#include "screen/areas.h"
+#include "screen/raster.h"
+#include "ui/dialogs.h"
+
+namespace qm {
+
+namespace {
+
+// Reads one key, an extended key whole: its code, or its scan code's 0.
+int read_whole_key(Program& p) {
+    const int key = read_key(p);
+    if (key == KEY_EXTENDED) read_key(p);
+    return key;
+}
+
+void print_the_screen(Program& p) { dump_screen(p, family_of_model(p.print.printer_model)); }
+
+}  // namespace
+
+const menu_row book_print_table[BOOK_PRINT_ROWS] = {
+    {print_book, "print book", 30, 160},
+    {choose_printer, "select printer", 30, 175},
+    {leave_menu_handler, "quit", 30, 190},
+};
+
+int book_print_menu(Program& p, int) {
+    for (;;) {
+        clear_command_area(p);
+        const int r = menu_bar(p, book_print_table, BOOK_PRINT_ROWS);
+        if (r == LEAVE_MENU || r == MENU_ESCAPED) break;
+        book_print_table[r].handler(p, 0);
+    }
+    clear_command_area(p);
+    return LEAVE_MENU;
+}
+
+int print_book(Program& p, int) {
+    const book_record& book = p.book.current_book;
+    if (book.page_count() == 0) {
+        clear_command_area(p);
+        show_message(p, "There are no pages to print in this book!", 1);
+        return LEAVE_MENU;
+    }
+    clear_command_area(p);
+    show_line1(p, "Make sure printer is ready, then press any key...");
+    while (!key_waiting(p)) {}
+    if (read_whole_key(p) == KEY_ESCAPE) {
+        clear_command_area(p);
+        return LEAVE_MENU;
+    }
+    if (show_title_page(p, 0) != NO_TITLE_PAGE) print_the_screen(p);
+    // Keys are looked at only between pages: one typed while a page
+    // prints waits until it is done.
+    for (const book_page& page : book.pages) {
+        if (key_waiting(p)) {
+            if (read_whole_key(p) == KEY_ESCAPE) break;
+            bell(p);
+        }
+        show_book_page(p, page, CAPTION_STYLE_PRINT);
+        print_the_screen(p);
+        leave_book_page(p);
+    }
+    set_colours(p.platform, 1, 0);
+    clear_command_area(p);
+    clear_picture_area(p);
+    draw_book_screen(p, p.ui.file_count);
+    return LEAVE_MENU;
+}
+
+}  // namespace qm

@@ -1,0 +1,87 @@
+#include "book/book_view.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "book/page_editor.h"
+#include "core/book_state.h"
+#include "core/keyboard.h"
+#include "core/program.h"
+#include "picture/picture_file.h"
+#include "scene/caption.h"
+#include "scene/objects.h"
+#include "screen/areas.h"
+#include "screen/raster.h"
+#include "screen/text.h"
+#include "ui/dialogs.h"
+
+namespace qm {
+
+namespace {
+
+void draw_centred(Program& p, const char* text, int y) {
+    const int length = static_cast<int>(std::strlen(text));
+    draw_text(p, text, (SCREEN_WIDTH - CHAR_ADVANCE * length) / 2, y, STYLE_STRONG);
+}
+
+}  // namespace
+
+int show_title_page(Program& p, int seconds) {
+    const book_record& book = p.book.current_book;
+    if (book.title[0] == '\0') return NO_TITLE_PAGE;
+    clear_screen(p);
+    draw_centred(p, book.title.data(), 40);
+    if (book.author[0] != '\0') {
+        draw_text(p, "by", 155, 60, STYLE_STRONG);
+        draw_centred(p, book.author.data(), 80);
+    }
+    // Escape here does not stop what follows.
+    wait_seconds(p, seconds);
+    return 1;
+}
+
+void show_book_page(Program& p, const book_page& page, int caption_style) {
+    clear_scene(p);
+    char path[32];
+    std::snprintf(path, sizeof path, "%s%s.%s", p.ui.drive_text.data(), page.name.data(),
+                  scene_set_table[p.shell.scene_set].picture_ext);
+    clear_command_area(p);
+    draw_separator(p);
+    // A picture that cannot be read has said so; the page shows what the
+    // scene holds, and no caption left from another picture.
+    if (load_picture(p, path) != 1) p.scene.caption[0] = '\0';
+    count_objects(p);
+    mark_all(p);
+    clear_picture_area(p);
+    set_colours(p.platform, p.shell.blue_background & 1, 0);
+    redraw_marked(p);
+    if (p.scene.caption[0] != '\0') draw_caption(p, p.scene.caption.data(), 1, 1, caption_style);
+}
+
+void leave_book_page(Program& p) {
+    empty_caption(p);
+    free_all_objects(p);
+}
+
+int view_book(Program& p, int) {
+    const book_record& book = p.book.current_book;
+    if (book.page_count() == 0) {
+        clear_command_area(p);
+        show_message(p, "There are no pages to show in this book!", 1);
+        return LEAVE_MENU;
+    }
+    show_title_page(p, PAGE_SECONDS);
+    for (const book_page& page : book.pages) {
+        show_book_page(p, page, CAPTION_STYLE_SCREEN);
+        // Any key but Escape goes on to the next page at once. Escape
+        // leaves the picture in the scene until the next one is read.
+        if (wait_seconds(p, PAGE_SECONDS) == LEAVE_MENU) break;
+        leave_book_page(p);
+    }
+    set_colours(p.platform, 1, 0);
+    clear_picture_area(p);
+    draw_book_screen(p, p.ui.file_count);
+    return LEAVE_MENU;
+}
+
+}  // namespace qm

@@ -1,0 +1,26 @@
+// Showing a book: its title page and its pages, each page's picture read
+// from the data disk when its turn comes, into the one scene.
+#pragma once
+
+namespace qm {
+
+struct Program;
+struct book_page;
+
+inline constexpr int PAGE_SECONDS = 15;
+// What show_title_page gives for a book without a title.
+inline constexpr int NO_TITLE_PAGE = -2;
+
+// The title page on a cleared screen, then up to `seconds` or a key (one
+// key code is taken): 1, or NO_TITLE_PAGE when the book has no title
+// (nothing drawn, nothing waited for).
+int show_title_page(Program& p, int seconds);
+// Reads the page's picture into the scene and draws it with its caption in
+// `caption_style` (the screen's or the printer's).
+void show_book_page(Program& p, const book_page& page, int caption_style);
+// Gives up the page's picture and caption.
+void leave_book_page(Program& p);
+// The book command "view": LEAVE_MENU.
+int view_book(Program& p, int first_call);
+
+}  // namespace qm
