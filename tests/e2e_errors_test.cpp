@@ -190,5 +190,65 @@ TEST(EndToEndErrors, AVirtualPrinterWithNowhereToPrintWarnsAtEveryTry) {
     }
 }
 
+// A Farm picture of cows (kind 7) in a row at depth 20, without a caption.
+std::string farm_picture(int cows) {
+    std::string out = "Farm";
+    auto word = [&](int value) {
+        out += static_cast<char>(value & 0xFF);
+        out += static_cast<char>((value >> 8) & 0xFF);
+    };
+    word(1);
+    word(cows);
+    for (int i = 0; i < cows; ++i)
+        for (int w : {7, 80 + 60 * i, 80, 20, 0}) word(w);
+    word(0);
+    out += '\0';
+    return out;
+}
+
+TEST(EndToEndErrors, ABookIsSavedAndLoadedWhileTheDiskGoesOutAndComesBack) {
+    clear_pictures();
+    fs::remove(work_dir() / "farm.fmb");
+    std::ofstream(work_dir() / "one.fmp", std::ios::binary) << farm_picture(1);
+    std::ofstream(work_dir() / "two.fmp", std::ios::binary) << farm_picture(2);
+    // "Book", "Start a new book", both pictures as pages, a title and an
+    // author (the pictures' list is the drive's first access), then "save"
+    // as "farm" on drive A:.
+    const std::string make =
+        "Space Enter \"s\" Enter \"a\" \"e\" Enter \"a\" Enter Enter Right Enter Esc "
+        "\"t\" Enter \"My Farm\" Enter \"Ann\" Enter Esc \"s\" Enter \"a\" Enter Enter \"farm\" Enter ";
+    run_farm("", make + "Space");
+    const std::string clean = slurp(work_dir() / "farm.fmb");
+    ASSERT_FALSE(clean.empty());
+    // The save's five accesses are the drive's second to sixth.
+    for (int access = 2; access <= 6; ++access) {
+        fs::remove(work_dir() / "farm.fmb");
+        const std::string fault = "--fault drive:A:" + std::to_string(access) + ":2 ";
+        const FarmRun warned = run_farm(fault, make + "Space");
+        EXPECT_EQ(line2_of(warned.dump), line2_showing("Warning: check your disk and disk drive")) << access;
+        run_farm(fault, make + "Space Space Space");
+        EXPECT_EQ(slurp(work_dir() / "farm.fmb"), clean) << access;
+        EXPECT_EQ(leftovers(), 0) << access;
+    }
+
+    // "Book", "Load an old book" from drive A: while its disk is out for
+    // two tries of the list, of the book's opening and of its reading.
+    const FarmRun loaded = run_farm("", "Space Enter Enter \"a\" Enter");
+    ASSERT_NE(dump_pixel(loaded.dump, 100, 100), 0);  // the book screen
+    const struct {
+        int access;
+        const char* keys;
+    } loads[] = {
+        {1, "Space Enter Enter \"a\" Space Space Enter"},
+        {2, "Space Enter Enter \"a\" Enter Space Space"},
+        {3, "Space Enter Enter \"a\" Enter Space Space"},
+    };
+    for (const auto& l : loads) {
+        const FarmRun r = run_farm("--fault drive:A:" + std::to_string(l.access) + ":2 ", l.keys);
+        EXPECT_EQ(first_difference(r.dump, loaded.dump), std::string::npos) << l.access;
+    }
+    for (const char* name : {"one.fmp", "two.fmp", "farm.fmb"}) fs::remove(work_dir() / name);
+}
+
 }  // namespace
 }  // namespace qm::e2e
