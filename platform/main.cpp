@@ -8,7 +8,7 @@
 //   platform options: --program-dir DIR  --drive X=DIR (X = A..D)
 //                     --printer PATH  --printouts DIR  --print-command CMD
 //                     --paper letter|a4  --printer-family epson|ibm|tandy
-//                     --fault SPEC (platform/faults.h)
+//                     --fault FAULT (platform/faults.h)
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,9 +118,9 @@ bool parse_options(int argc, char** argv, Options& o) {
         } else if (a == "--printer") {
             if (!value(o.printer)) return false;
         } else if (a == "--fault") {
-            std::string spec;
+            std::string text;
             qm::DeviceFault fault;
-            if (!value(spec) || !qm::parse_device_fault(spec, fault)) return false;
+            if (!value(text) || !qm::parse_device_fault(text, fault)) return false;
             o.faults.push_back(fault);
         } else if (a == "--printouts") {
             if (!value(o.printouts)) return false;
@@ -188,7 +188,7 @@ void print_help() {
         "  --printer-family epson|ibm|tandy\n"
         "                          the command set the virtual printer follows (default: the\n"
         "                          printer chosen in the program)\n"
-        "  --fault SPEC            make a device fail on purpose: printer:N:K, drive:X:N:K,\n"
+        "  --fault FAULT           make a device fail on purpose: printer:N:K, drive:X:N:K,\n"
         "                          program:N:K or full:N (see the README)\n",
         qm::printer::default_printouts_folder().c_str());
 }

@@ -77,7 +77,7 @@ done
   >"$corpus/fuzz_printer/commands"
 
 # The --fault option's forms.
-mkdir -p "$corpus/fuzz_fault_spec"
-for spec in printer:1:3 drive:A:2:1 drive:d:40:7 program:1:2 full:0; do
-  printf '%s' "$spec" >"$corpus/fuzz_fault_spec/$(printf '%s' "$spec" | tr ':' '-')"
+mkdir -p "$corpus/fuzz_fault_option"
+for fault in printer:1:3 drive:A:2:1 drive:d:40:7 program:1:2 full:0; do
+  printf '%s' "$fault" >"$corpus/fuzz_fault_option/$(printf '%s' "$fault" | tr ':' '-')"
 done
