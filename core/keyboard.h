@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/scan_codes.h"
+
 namespace qm {
 
 struct Program;
@@ -20,17 +22,17 @@ inline constexpr int KEY_ENTER = 13;
 inline constexpr int KEY_ESCAPE = 27;
 
 // Scan codes of the extended keys the program reacts to.
-inline constexpr int KEY_F1 = 59;
-inline constexpr int KEY_HOME = 71;
-inline constexpr int KEY_UP = 72;
-inline constexpr int KEY_PGUP = 73;
-inline constexpr int KEY_LEFT = 75;
-inline constexpr int KEY_RIGHT = 77;
-inline constexpr int KEY_END = 79;
-inline constexpr int KEY_DOWN = 80;
-inline constexpr int KEY_PGDN = 81;
-inline constexpr int KEY_INS = 82;
-inline constexpr int KEY_DEL = 83;
+inline constexpr int KEY_F1 = scan::F1;
+inline constexpr int KEY_HOME = scan::HOME;
+inline constexpr int KEY_UP = scan::UP;
+inline constexpr int KEY_PGUP = scan::PGUP;
+inline constexpr int KEY_LEFT = scan::LEFT;
+inline constexpr int KEY_RIGHT = scan::RIGHT;
+inline constexpr int KEY_END = scan::END;
+inline constexpr int KEY_DOWN = scan::DOWN;
+inline constexpr int KEY_PGDN = scan::PGDN;
+inline constexpr int KEY_INS = scan::INS;
+inline constexpr int KEY_DEL = scan::DEL;
 
 // Waits for a key: its code 0-255; extended keys give 0, then the scan code.
 int read_key(Program& p);

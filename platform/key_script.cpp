@@ -5,22 +5,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/scan_codes.h"
+
 namespace qm {
 
 namespace {
 
+// The keys with a code byte of their own; the extended keys are in the
+// scan-code table.
 struct NamedKey {
     const char* name;
-    std::uint8_t code;   // 0 for an extended key
-    std::uint8_t scan;
+    std::uint8_t code;
 };
 
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", 13, 0}, {"Esc", 27, 0}, {"Space", 32, 0}, {"Backspace", 8, 0}, {"Tab", 9, 0},
-    {"Up", 0, 72}, {"Down", 0, 80}, {"Left", 0, 75}, {"Right", 0, 77}, {"PgUp", 0, 73},
-    {"PgDn", 0, 81}, {"Home", 0, 71}, {"End", 0, 79}, {"Ins", 0, 82}, {"Del", 0, 83},
-    {"F1", 0, 59}, {"F2", 0, 60}, {"F3", 0, 61}, {"F4", 0, 62}, {"F5", 0, 63},
-    {"F6", 0, 64}, {"F7", 0, 65}, {"F8", 0, 66}, {"F9", 0, 67}, {"F10", 0, 68},
+    {"Enter", 13}, {"Esc", 27}, {"Space", 32}, {"Backspace", 8}, {"Tab", 9},
 };
 
 bool parse_count(std::string_view s, long& value) {
@@ -130,9 +129,14 @@ bool parse_key_script(std::string_view text, KeyScript& out, std::string& error)
                 for (const auto& k : NAMED_KEYS)
                     if (word == k.name) {
                         token.code = k.code;
-                        token.scan = k.scan;
                         found = true;
                         break;
+                    }
+                for (const auto& k : EXTENDED_KEYS)
+                    if (!found && word == k.name) {
+                        token.code = 0;
+                        token.scan = k.scan;
+                        found = true;
                     }
                 if (!found) return fail("unknown key in key script: " + std::string(word));
             }

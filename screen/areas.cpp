@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/program.h"
+#include "platform/scan_codes.h"
 #include "screen/raster.h"
 #include "screen/text.h"
 
@@ -74,7 +75,7 @@ void reset_object_names(Program& p) {
 }
 
 void scroll_object_names(Program& p, int key) {
-    int top = p.screen.name_list_top + (key == 73 ? -4 : 4);
+    int top = p.screen.name_list_top + (key == scan::PGUP ? -4 : 4);
     if (top > OBJECTS_PER_SET - 4) top = OBJECTS_PER_SET - 4;
     if (top < 0) top = 0;
     p.screen.name_list_top = top;

@@ -10,6 +10,8 @@ packages="$packages ninja-build clang-format clang-tidy"
 # pbmtoepson and pdftoppm/pdfinfo: an independent maker of printer streams and
 # reader of PDFs for the virtual printer's tests.
 packages="$packages netpbm poppler-utils"
+# The desktop front end's tests in a real window on a virtual display.
+packages="$packages xvfb xdotool openbox x11-apps x11-utils imagemagick"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,13 +1,19 @@
 #include "platform/desktop/desktop_platform.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/desktop/frame.h"
+#include "platform/desktop/key_translation.h"
 
 namespace qm {
 
@@ -15,46 +21,225 @@ namespace {
 constexpr int AUDIO_RATE = 44100;
 constexpr int BELL_HZ = 880;
 constexpr int BELL_MS = 150;
+// Room left for a title bar when the window is sized to the display.
+constexpr int TITLE_BAR = 40;
+// How long the sound device stays open after its last sound. A device that
+// is open wakes the processor to play silence, so it is closed when the
+// program is quiet and opened again for the next sound.
+constexpr Uint64 AUDIO_IDLE_MS = 1000;
+// One frame of a 60 Hz display.
+constexpr Uint64 POLL_FRAME_MS = 16;
 
-// Each CGA pixel is 5:6 on a 4:3 monitor: the largest whole-number scale
-// per axis near that shape that fits width x height.
-void pixel_scale(int width, int height, int& sx, int& sy) {
-    sx = sy = 1;
-    for (int k = 1; k <= 20; ++k) {
-        const int ky = static_cast<int>(std::lround(1.2 * k));
-        if (320 * k <= width && 200 * ky <= height) {
-            sx = k;
-            sy = ky;
-        }
-    }
+// The sound library, when the host's audio goes through it, reports every
+// missing card on standard error; those lines tell a user nothing. It is
+// loaded by SDL on demand, so it is reached here the same way.
+using alsa_error_handler = void (*)(const char*, int, const char*, int, const char*, ...);
+void alsa_silent(const char*, int, const char*, int, const char*, ...) {}
+
+void* quieten_alsa() {
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    using setter = int (*)(alsa_error_handler);
+    if (auto set = reinterpret_cast<setter>(dlsym(lib, "snd_lib_error_set_handler"))) set(alsa_silent);
+    return lib;
+}
+
+bool video_state_differs(const VideoState& a, const VideoState& b) {
+    return a.background != b.background || a.palette != b.palette || a.mode != b.mode;
 }
 }  // namespace
 
 struct DesktopPlatform::Impl {
     SDL_Window* window = nullptr;
+    // The picture is drawn into the window's own image when it has one of
+    // 32-bit pixels, else through an SDL renderer.
+    bool own_image = false;
+    SDL_Surface* image = nullptr;  // the window's image last drawn into
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    SDL_AudioDeviceID audio = 0;
+    SDL_AudioDeviceID audio = 0;  // 0 while closed
+    bool audio_failed = false;    // no device could be opened: sound is off
+    Uint64 audio_until = 0;       // SDL ticks when the queued sound ends
+    void* alsa = nullptr;
     bool fullscreen = false;
+    SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200};  // x, y: where it opens
     int speaker_hz = 0;
-    bool skip_text = false;
+    KeyTranslator keys;
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(320 * 200);
+    // What the window shows now; a present with nothing new is skipped.
+    bool shown = false;
+    Uint64 presented_at = 0;  // SDL ticks of the last look at the picture
+    VideoMemory shown_video{};
+    VideoState shown_state{};
+
+    // Sound is welcome but not needed: without a device the program runs
+    // silently and never waits on it.
+    bool open_audio() {
+        if (audio) return true;
+        if (audio_failed) return false;
+        if (!alsa) alsa = quieten_alsa();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{}, have{};
+            want.freq = AUDIO_RATE;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 1024;
+            audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (audio) return true;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        audio_failed = true;
+        std::fputs("quillmere: no sound device; sound is off\n", stderr);
+        return false;
+    }
+
+    void close_audio() {
+        if (!audio) return;
+        SDL_CloseAudioDevice(audio);
+        audio = 0;
+        // The sound system's own threads go with it.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 
     void queue_square(int hz, int ms) {
-        if (!audio || hz <= 0 || ms <= 0) return;
+        if (hz <= 0 || ms <= 0 || !open_audio()) return;
         const int count = AUDIO_RATE * ms / 1000;
         std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
         const double period = static_cast<double>(AUDIO_RATE) / hz;
         for (int i = 0; i < count; ++i)
             samples[static_cast<std::size_t>(i)] = std::fmod(i, period) < period / 2 ? 6000 : -6000;
         SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        audio_until = std::max(audio_until, SDL_GetTicks64()) + static_cast<Uint64>(ms);
         SDL_PauseAudioDevice(audio, 0);
+    }
+
+    // Milliseconds until the quiet device is to be closed (0: now), or -1
+    // when it is closed.
+    int audio_close_in() const {
+        if (!audio) return -1;
+        const Uint64 now = SDL_GetTicks64(), at = audio_until + AUDIO_IDLE_MS;
+        return now >= at ? 0 : static_cast<int>(at - now);
+    }
+
+    void settle_audio() {
+        if (audio_close_in() == 0) close_audio();
+    }
+
+    // The display the window is on, as a rectangle of the desktop.
+    SDL_Rect display_bounds() const {
+        SDL_Rect r{0, 0, 1280, 1024};
+        int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+        if (index < 0) index = 0;
+        SDL_GetDisplayBounds(index, &r);
+        return r;
+    }
+
+    // Covers the whole display: borderless, at its corner, at its size.
+    void cover_display() {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        place_on_display();
+        SDL_RaiseWindow(window);
+        corrections = MAX_CORRECTIONS;
+    }
+
+    void place_on_display() {
+        const SDL_Rect b = display_bounds();
+        SDL_SetWindowPosition(window, b.x, b.y);
+        SDL_SetWindowSize(window, b.w, b.h);
+    }
+
+    // A window manager may place the window while it still allows for the
+    // frame just taken away; a full-screen window that has moved or shrunk
+    // since is put back, a few times at most so as never to fight it.
+    static constexpr int MAX_CORRECTIONS = 3;
+    int corrections = 0;
+    void keep_covering() {
+        if (!fullscreen || corrections <= 0) return;
+        const SDL_Rect b = display_bounds();
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        if (x == b.x && y == b.y && w == b.w && h == b.h) return;
+        --corrections;
+        place_on_display();
+    }
+
+    // Chooses how to draw; false when there is no way.
+    bool choose_drawing() {
+        // A 320 x 200 picture needs no graphics card: the window's own image,
+        // shared with the display server, starts fastest, in the least
+        // memory, and lets a change be sent alone. SDL_RENDER_DRIVER may ask
+        // for a renderer instead; any renderer SDL can make is the fallback.
+        const bool renderer_asked = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+        if (!renderer_asked) {
+            SDL_Surface* s = SDL_GetWindowSurface(window);
+            own_image = s && s->format->BytesPerPixel == 4;
+            if (own_image) return true;
+        }
+        return make_renderer(renderer_asked);
+    }
+
+    bool make_renderer(bool asked) {
+        own_image = false;
+        if (!asked) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer && asked) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer)
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+        return renderer && texture;
+    }
+
+    // Draws into the window's image what changed since shown_video, or all
+    // of it; false when the window has no image now.
+    bool draw_own_image(const VideoMemory& video, const VideoState& state, bool only_changes) {
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        if (!s || s->format->BytesPerPixel != 4) return false;
+        // A new image (the window was resized) is drawn whole.
+        if (s != image) only_changes = false;
+        image = s;
+        const Placement at = place_picture(s->w, s->h);
+        std::uint32_t colours[4];
+        for (int v = 0; v < 4; ++v) {
+            const std::uint32_t c = pixel_colour(state, v);
+            colours[v] =
+                SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c));
+        }
+        const FrameBuffer frame{static_cast<std::uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4};
+        if (!only_changes) {
+            // The border shows the background colour, as on the monitor.
+            fill_frame(frame, colours[0]);
+            draw_picture(frame, at, video, colours, WHOLE_RASTER);
+            SDL_UpdateWindowSurface(window);
+            return true;
+        }
+        const WindowRect r = draw_picture(frame, at, video, colours, changed_pixels(shown_video, video));
+        if (r.w > 0 && r.h > 0) {
+            const SDL_Rect rect{r.x, r.y, r.w, r.h};
+            SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+        }
+        return true;
+    }
+
+    void draw_with_renderer(const VideoMemory& video, const VideoState& state) {
+        raster_to_rgb(video, state, pixels.data());
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), 320 * 4);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        const Placement at = place_picture(w, h);
+        const std::uint32_t border = pixel_colour(state, 0);
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
+                               static_cast<Uint8>(border), 255);
+        SDL_RenderClear(renderer);
+        const SDL_Rect dest{at.x, at.y, 320 * at.sx, 200 * at.sy};
+        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        SDL_RenderPresent(renderer);
     }
 };
 
 DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         throw std::runtime_error("no display found");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
     // Without a display SDL falls back to drivers that show nothing; a
     // window nobody can see would wait for keys nobody can type.
@@ -65,198 +250,154 @@ DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()
         SDL_Quit();
         throw std::runtime_error("no display found");
     }
-    // The window starts at the largest scale that fits the display, less
-    // room for a title bar.
-    SDL_Rect bounds{0, 0, 1280, 1024};
-    SDL_GetDisplayUsableBounds(0, &bounds);
-    int sx = 1, sy = 1;
-    pixel_scale(bounds.w, bounds.h - 40, sx, sy);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // The window is the largest scale that fits the display, less room for
+    // a title bar.
+    SDL_Rect usable{0, 0, 1280, 1024};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const Placement fit = place_picture(usable.w, usable.h - TITLE_BAR);
+    impl_->windowed.w = 320 * fit.sx;
+    impl_->windowed.h = 200 * fit.sy;
     impl_->fullscreen = !windowed;
-    if (impl_->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl_->window = SDL_CreateWindow("Quillmere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * sx, 200 * sy, flags);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Rect at = impl_->windowed;
+    if (impl_->fullscreen) {
+        flags |= SDL_WINDOW_BORDERLESS;
+        at = impl_->display_bounds();
+    }
+    impl_->window = SDL_CreateWindow("Quillmere", at.x, at.y, at.w, at.h, flags);
     if (!impl_->window) {
         std::string err = SDL_GetError();
         SDL_Quit();
         throw std::runtime_error(err);
     }
-    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl_->renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!impl_->choose_drawing()) {
         std::string err = SDL_GetError();
+        if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
         SDL_DestroyWindow(impl_->window);
         SDL_Quit();
         throw std::runtime_error(err);
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+    // Without a window manager nobody gives the window the keyboard.
+    SDL_RaiseWindow(impl_->window);
+    SDL_SetWindowInputFocus(impl_->window);
     SDL_ShowCursor(SDL_DISABLE);
+    // Only keys and the window's own events wake the program.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
+                        SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+        SDL_EventState(type, SDL_IGNORE);
     SDL_StartTextInput();
-
-    // Sound is welcome but not needed: without a device the program runs
-    // silently and never waits on it.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = AUDIO_RATE;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        impl_->audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    }
 }
 
 DesktopPlatform::~DesktopPlatform() {
-    if (impl_->audio) SDL_CloseAudioDevice(impl_->audio);
+    impl_->close_audio();
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
     SDL_Quit();
+    if (impl_->alsa) dlclose(impl_->alsa);
 }
 
 void DesktopPlatform::present() {
-    raster_to_rgb(video(), video_state(), impl_->pixels.data());
-    SDL_UpdateTexture(impl_->texture, nullptr, impl_->pixels.data(), 320 * 4);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-    int sx = 1, sy = 1;
-    pixel_scale(w, h, sx, sy);
-    // The border shows the background colour, as on the monitor.
-    std::uint32_t border = pixel_colour(video_state(), 0);
-    SDL_SetRenderDrawColor(impl_->renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
-                           static_cast<Uint8>(border), 255);
-    SDL_RenderClear(impl_->renderer);
-    SDL_Rect dest{(w - 320 * sx) / 2, (h - 200 * sy) / 2, 320 * sx, 200 * sy};
-    SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, &dest);
-    SDL_RenderPresent(impl_->renderer);
+    Impl& m = *impl_;
+    m.presented_at = SDL_GetTicks64();
+    const bool same_colours = m.shown && !video_state_differs(m.shown_state, video_state());
+    if (same_colours && m.shown_video == video()) return;
+    if (!(m.own_image && m.draw_own_image(video(), video_state(), same_colours))) {
+        // The window lost its image: a renderer takes over from here.
+        if (!m.renderer && !m.make_renderer(false)) return;
+        m.draw_with_renderer(video(), video_state());
+    }
+    m.shown = true;
+    m.shown_video = video();
+    m.shown_state = video_state();
 }
 
-namespace {
+void DesktopPlatform::toggle_display() {
+    Impl& m = *impl_;
+    if (m.fullscreen) {
+        // Back to the window's last size, centred: a window manager that
+        // counts the position from the frame would otherwise walk it
+        // across the display one title bar at a time.
+        int index = SDL_GetWindowDisplayIndex(m.window);
+        if (index < 0) index = 0;
+        SDL_SetWindowBordered(m.window, SDL_TRUE);
+        SDL_SetWindowSize(m.window, m.windowed.w, m.windowed.h);
+        SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED_DISPLAY(index), SDL_WINDOWPOS_CENTERED_DISPLAY(index));
+    } else {
+        SDL_GetWindowSize(m.window, &m.windowed.w, &m.windowed.h);
+        m.cover_display();
+    }
+    m.fullscreen = !m.fullscreen;
+    m.shown = false;
+}
 
-// The scan code a PC keyboard gives for an extended key, or 0.
-int extended_scan(SDL_Keycode key) {
-    switch (key) {
-        case SDLK_UP: return 72;
-        case SDLK_DOWN: return 80;
-        case SDLK_LEFT: return 75;
-        case SDLK_RIGHT: return 77;
-        case SDLK_PAGEUP: return 73;
-        case SDLK_PAGEDOWN: return 81;
-        case SDLK_HOME: return 71;
-        case SDLK_END: return 79;
-        case SDLK_INSERT: return 82;
-        case SDLK_DELETE: return 83;
-        case SDLK_F1: return 59;
-        case SDLK_F2: return 60;
-        case SDLK_F3: return 61;
-        case SDLK_F4: return 62;
-        case SDLK_F5: return 63;
-        case SDLK_F6: return 64;
-        case SDLK_F7: return 65;
-        case SDLK_F8: return 66;
-        case SDLK_F9: return 67;
-        case SDLK_F10: return 68;
-        default: return 0;
+void DesktopPlatform::handle_event(const SDL_Event& ev) {
+    switch (ev.type) {
+    case SDL_QUIT: throw ProgramEnd{0};
+    case SDL_WINDOWEVENT:
+        // Shown, uncovered, resized or moved to another display: the
+        // picture is drawn again at once.
+        if (ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && impl_->fullscreen) impl_->cover_display();
+        if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            impl_->keep_covering();
+        impl_->shown = false;
+        break;
+    case SDL_DISPLAYEVENT:
+        if (impl_->fullscreen) impl_->cover_display();
+        impl_->shown = false;
+        break;
+    case SDL_KEYDOWN: {
+        const KeyDown key{ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0};
+        const KeyResult r = impl_->keys.key_down(key, (keyboard_flags() & NUM_LOCK_FLAG) != 0);
+        if (r.action == KeyAction::toggle_display) toggle_display();
+        if (r.action == KeyAction::toggle_num_lock)
+            set_keyboard_flags(static_cast<std::uint8_t>(keyboard_flags() ^ NUM_LOCK_FLAG));
+        for (std::uint8_t c : r.codes) push_key(c);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        for (std::uint8_t c : impl_->keys.text(ev.text.text)) push_key(c);
+        break;
+    default: break;
     }
 }
 
-// The keypad as cursor keys (scan code) when Num Lock is off, or as its
-// character when on. Returns false for keys that are not on the keypad.
-bool keypad_key(SDL_Keycode key, bool num_lock, int& code, int& scan) {
-    struct Pad { SDL_Keycode key; char digit; int scan; };
-    static constexpr Pad pads[] = {
-        {SDLK_KP_7, '7', 71}, {SDLK_KP_8, '8', 72}, {SDLK_KP_9, '9', 73}, {SDLK_KP_4, '4', 75},
-        {SDLK_KP_5, '5', 76}, {SDLK_KP_6, '6', 77}, {SDLK_KP_1, '1', 79}, {SDLK_KP_2, '2', 80},
-        {SDLK_KP_3, '3', 81}, {SDLK_KP_0, '0', 82}, {SDLK_KP_PERIOD, '.', 83},
-    };
-    code = -1;
-    scan = 0;
-    for (const auto& p : pads)
-        if (p.key == key) {
-            if (num_lock) {
-                code = p.digit;
-            } else {
-                code = 0;
-                scan = p.scan;
-            }
-            return true;
-        }
-    switch (key) {
-        case SDLK_KP_PLUS: code = '+'; return true;
-        case SDLK_KP_MINUS: code = '-'; return true;
-        case SDLK_KP_MULTIPLY: code = '*'; return true;
-        case SDLK_KP_DIVIDE: code = '/'; return true;
-        case SDLK_KP_ENTER: code = 13; return true;
-        default: return false;
-    }
-}
-
-}  // namespace
-
-void DesktopPlatform::handle_events(bool block, int timeout_ms) {
+void DesktopPlatform::host_wait(int timeout_ms) {
     present();
-    SDL_Event ev;
-    bool have = block ? SDL_WaitEventTimeout(&ev, timeout_ms < 0 ? 250 : timeout_ms) != 0 : SDL_PollEvent(&ev) != 0;
-    while (have) {
-        switch (ev.type) {
-            case SDL_QUIT:
-                throw ProgramEnd{0};
-            case SDL_WINDOWEVENT:
-                present();
-                break;
-            case SDL_KEYDOWN: {
-                const SDL_Keycode key = ev.key.keysym.sym;
-                const Uint16 mod = ev.key.keysym.mod;
-                if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
-                    impl_->fullscreen = !impl_->fullscreen;
-                    SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    impl_->skip_text = true;
-                    break;
-                }
-                int code = -1, scan = 0;
-                if (keypad_key(key, (keyboard_flags() & NUM_LOCK_FLAG) != 0, code, scan)) {
-                    // The keypad's own text event would repeat the key.
-                    impl_->skip_text = true;
-                    if (code == 0)
-                        push_extended_key(static_cast<std::uint8_t>(scan));
-                    else
-                        push_key(static_cast<std::uint8_t>(code));
-                } else if (int s = extended_scan(key)) {
-                    push_extended_key(static_cast<std::uint8_t>(s));
-                } else if (mod & KMOD_CTRL) {
-                    if (key >= SDLK_a && key <= SDLK_z) push_key(static_cast<std::uint8_t>(key - SDLK_a + 1));
-                } else {
-                    switch (key) {
-                        case SDLK_RETURN: push_key(13); break;
-                        case SDLK_ESCAPE: push_key(27); break;
-                        case SDLK_BACKSPACE: push_key(8); break;
-                        case SDLK_TAB: push_key(9); break;
-                        default: break;  // printable keys arrive as text
-                    }
-                }
-                break;
-            }
-            case SDL_TEXTINPUT: {
-                if (impl_->skip_text) {
-                    impl_->skip_text = false;
-                    break;
-                }
-                // Printable ASCII as typed, with shift and the host's layout.
-                for (const char* c = ev.text.text; *c; ++c) {
-                    auto b = static_cast<unsigned char>(*c);
-                    if (b >= 32 && b < 127) push_key(b);
-                }
-                break;
-            }
-            default:
-                break;
+    // Sleeps on the host's events until a key arrives or the time is up;
+    // other events (the window uncovered, resized) are served on the way.
+    const Uint64 start = SDL_GetTicks64();
+    for (;;) {
+        int wait = -1;
+        if (timeout_ms >= 0) {
+            const Uint64 passed = SDL_GetTicks64() - start;
+            if (passed >= static_cast<Uint64>(timeout_ms)) return;
+            wait = timeout_ms - static_cast<int>(passed);
         }
-        have = SDL_PollEvent(&ev) != 0;
+        // Waking to close the sound device once it has been quiet.
+        const int close_in = impl_->audio_close_in();
+        if (close_in >= 0 && (wait < 0 || close_in + 1 < wait)) wait = close_in + 1;
+        SDL_Event ev;
+        const bool have = wait < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, wait) != 0;
+        impl_->settle_audio();
+        if (have) {
+            handle_event(ev);
+            while (SDL_PollEvent(&ev)) handle_event(ev);
+            present();
+            if (!keys_empty()) return;
+        }
     }
 }
 
-void DesktopPlatform::host_wait(int timeout_ms) { handle_events(true, timeout_ms); }
-
-void DesktopPlatform::host_poll() { handle_events(false, 0); }
+void DesktopPlatform::host_poll() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handle_event(ev);
+    // A program that polls is busy (loading its files, say) and may change
+    // the picture many times between two frames of the display; it is
+    // drawn at most once a frame then. Every wait for a key draws it.
+    if (SDL_GetTicks64() - impl_->presented_at >= POLL_FRAME_MS) present();
+}
 
 void DesktopPlatform::host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) {
     timespec ts{};

@@ -1,10 +1,19 @@
 // The desktop front end: an SDL2 window, keyboard and square-wave sound.
+//
+// Full screen is a borderless window covering the whole display the window
+// is on, which comes out right with any window manager and without one. The
+// picture is drawn at the largest whole-number scale of the 4:3 shape,
+// centred, with the border in the background colour. Nothing is drawn unless
+// the picture, its colours or the window changed, and between keys the front
+// end sleeps on the host's events until the program's own timeout.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
+
+union SDL_Event;
 
 namespace qm {
 
@@ -15,7 +24,7 @@ public:
     explicit DesktopPlatform(bool windowed);
     ~DesktopPlatform() override;
 
-
+    // Draws the picture when it, its colours or the window changed.
     void present() override;
     void busy_wait_units(int units) override;
 
@@ -30,7 +39,8 @@ protected:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    void handle_events(bool block, int timeout_ms);
+    void handle_event(const SDL_Event& event);
+    void toggle_display();
 };
 
 }  // namespace qm

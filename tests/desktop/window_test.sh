@@ -1,0 +1,222 @@
+#!/bin/sh
+# The real program in a real window: starts a virtual X display (and a window
+# manager, or none), starts the program on it, types keys with xdotool as a
+# child would, and compares what the display shows pixel for pixel with the
+# headless front end's picture after the same keys, scaled and centred as the
+# window draws it. The picture saved on the way must be byte for byte the one
+# the headless run saves.
+#
+#   window_test.sh QUILLMERE PROGRAM_DIR WM MODE [no-gl]
+#     WM:    none | openbox
+#     MODE:  full | window (how the program starts)
+#     no-gl: the display has no OpenGL and the program is asked for the
+#            OpenGL renderer: it must come up all the same
+#
+# Exits 77 (skipped) only when the virtual display cannot start.
+set -u
+bin=$1
+program_dir=$2
+wm=$3
+mode=$4
+no_gl=${5:-}
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-window-$wm-$mode.XXXXXX") || exit 1
+pids=""
+cleanup() {
+    for p in $pids; do kill "$p" 2>/dev/null; done
+    for p in $pids; do wait "$p" 2>/dev/null; done
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+fail() {
+    echo "FAIL ($wm, $mode): $*"
+    exit 1
+}
+
+# The program, the window manager and ImageMagick keep their files in the
+# test's folder.
+export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_CACHE_HOME="$dir/home/cache"
+export XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/home/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$dir/desk" "$dir/head"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# ---- the display: a free number chosen by the server itself
+width=1920
+height=1080
+xvfb_gl=""
+[ "$no_gl" = no-gl ] && xvfb_gl="-extension GLX"
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp $xvfb_gl 3>"$dir/display" 2>"$dir/xvfb.log" &
+pids="$pids $!"
+tries=0
+while [ ! -s "$dir/display" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ]; then
+        echo "no virtual X display could start; skipped"
+        cat "$dir/xvfb.log"
+        exit 77
+    fi
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$dir/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+[ "$no_gl" = no-gl ] && export SDL_RENDER_DRIVER=opengl
+
+if [ "$wm" = openbox ]; then
+    openbox --sm-disable >"$dir/wm.log" 2>&1 &
+    pids="$pids $!"
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        tries=$((tries + 1))
+        [ $tries -gt 100 ] && fail "openbox did not start: $(cat "$dir/wm.log")"
+        sleep 0.1
+    done
+fi
+
+# ---- the same keys for both front ends
+#   a key the main menu refuses (it rings the bell), the main menu's
+#   Picture, a new picture, draw a cow (Alt+Enter between
+#   its letters, keypad Enter after them), steer it two steps right with the
+#   keypad's 6 (Num Lock off) and place it with keypad Enter; write a caption with Alt+Enter
+#   and keypad Enter in the middle; save it as "farm" on drive A.
+headless_keys='"z" Enter "s" Enter Enter "cow" Enter Right*2 Enter
+  "w" Enter "ab" "cd" Enter "ef" Esc
+  "s" Enter "a" Enter "farm" Enter Space'
+desktop_keys='z Return s Return Return c o alt+Return w KP_Enter KP_Right KP_Right KP_Enter
+  w Return a b alt+Return c d KP_Enter e f Escape
+  s Return a Return f a r m Return space'
+
+printf '%s\n' "$headless_keys" >"$dir/keys.txt"
+"$bin" --headless --keys "$dir/keys.txt" --screen-out "$dir/headless.png" --program-dir "$program_dir" \
+    --drive "A=$dir/head" --drive "B=$dir/head" 1 >/dev/null || fail "the headless run failed"
+[ -f "$dir/head/farm.fmp" ] || fail "the headless run saved no picture"
+: >"$dir/none.txt"
+"$bin" --headless --keys "$dir/none.txt" --screen-out "$dir/menu.png" --program-dir "$program_dir" \
+    --drive "A=$dir/head" --drive "B=$dir/head" 1 >/dev/null || fail "the headless run failed"
+
+window_flag=""
+[ "$mode" = window ] && window_flag="--window"
+# The bell goes to a sound device that cannot exist, through the sound
+# library that reports such things at length: the program must say it once,
+# in its own words.
+SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 "$bin" $window_flag --program-dir "$program_dir" --drive "A=$dir/desk" --drive "B=$dir/desk" 1 \
+    >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
+qm=$!
+pids="$qm $pids"
+
+# Keys go to the window once it has the keyboard.
+tries=0
+while :; do
+    wid=$(xdotool search --name '^Quillmere$' 2>/dev/null | head -n 1)
+    if [ -n "$wid" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; then break; fi
+    tries=$((tries + 1))
+    kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
+    [ $tries -gt 100 ] && fail "the window never got the keyboard"
+    sleep 0.1
+done
+
+# ---- what the display should show: the headless picture at the window's
+# scale, centred, the border in the background colour.
+expected_for() {  # PICTURE WIDTH HEIGHT -> $dir/expected.png
+    picture=$1
+    w=$2
+    h=$3
+    k=1
+    sx=1
+    sy=1
+    while [ $k -le 20 ]; do
+        ky=$(((12 * k + 5) / 10))
+        if [ $((320 * k)) -le "$w" ] && [ $((200 * ky)) -le "$h" ]; then
+            sx=$k
+            sy=$ky
+        fi
+        k=$((k + 1))
+    done
+    pw=$((320 * sx))
+    ph=$((200 * sy))
+    border=$(convert "$picture" -format '%[pixel:p{0,0}]' info:)
+    convert "$picture" -scale "${pw}x${ph}!" -background "$border" -gravity NorthWest \
+        -extent "${w}x${h}-$(((w - pw) / 2))-$(((h - ph) / 2))" "$dir/expected.png"
+}
+
+capture() {  # -> $dir/shot.png, and the size it had in $shot_w x $shot_h
+    if [ "$mode" = full ]; then
+        import -window root "$dir/shot.png" 2>/dev/null
+    else
+        import -window "$wid" "$dir/shot.png" 2>/dev/null
+    fi
+    size=$(identify -format '%w %h' "$dir/shot.png" 2>/dev/null)
+    shot_w=${size% *}
+    shot_h=${size#* }
+}
+
+# Waits until the display shows the headless picture $1; false after about
+# ten seconds, with the number of differing pixels in $differ.
+await_picture() {
+    tries=0
+    while :; do
+        differ=unknown
+        if capture && [ -n "$shot_w" ]; then
+            expected_for "$1" "$shot_w" "$shot_h"
+            differ=$(compare -metric AE "$dir/expected.png" "$dir/shot.png" null: 2>&1)
+            [ "$differ" = 0 ] && return 0
+        fi
+        tries=$((tries + 1))
+        [ $tries -gt 40 ] && return 1
+        sleep 0.25
+    done
+}
+
+keep_images() {
+    keep="${TMPDIR:-/tmp}/qm-window-failed-$wm-$mode"
+    rm -rf "$keep"
+    cp -r "$dir" "$keep"
+}
+
+# The program drops keys typed while it starts; the main menu shows when it
+# is ready for them.
+if ! await_picture "$dir/menu.png"; then
+    keep_images
+    fail "the main menu never showed: $differ pixels differ (images in $keep)"
+fi
+
+# shellcheck disable=SC2086
+xdotool key --delay 40 $desktop_keys
+
+
+# The window draws each key as it comes; give the last ones a moment.
+if ! await_picture "$dir/headless.png"; then
+    keep_images
+    fail "the display shows $differ pixels other than the headless picture (images in $keep)"
+fi
+
+if [ "$mode" = full ]; then
+    geometry=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}')
+    [ "$geometry" = "${width}x${height}+0+0" ] || fail "full screen is $geometry, not the whole display"
+fi
+
+cmp -s "$dir/head/farm.fmp" "$dir/desk/farm.fmp" || fail "the saved picture differs from the headless run's"
+
+# A window made smaller is drawn again at once, at the scale that fits.
+if [ "$mode" = window ]; then
+    xdotool windowsize "$wid" 700 500
+    if ! await_picture "$dir/headless.png" || [ "$shot_w" != 700 ]; then
+        keep_images
+        fail "after a resize to 700x500 the window shows $differ other pixels at ${shot_w}x$shot_h (images in $keep)"
+    fi
+fi
+
+# Closing the window ends the program with status 0.
+kill "$qm"
+wait "$qm"
+status=$?
+pids=$(echo "$pids" | sed "s/^$qm //")
+[ $status -eq 0 ] || fail "the program ended with status $status: $(cat "$dir/stderr.txt")"
+# Standard error holds the one line about the sound and nothing else.
+if [ "$(cat "$dir/stderr.txt")" != "quillmere: no sound device; sound is off" ]; then
+    fail "standard error is not the one line about the sound: $(cat "$dir/stderr.txt")"
+fi
+echo "ok ($wm, $mode)"
+exit 0
