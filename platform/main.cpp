@@ -18,6 +18,7 @@
 
 #include "core/program.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
@@ -40,6 +41,7 @@ struct Options {
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string printouts, print_command, paper, printer_family;
     std::string drives[5];
+    std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
 };
 
@@ -123,6 +125,8 @@ void print_help(const Options& o) {
         "      --screen-out FILE    write the final screen as a PNG image\n"
         "      --screen-dump FILE   write the final 16384 bytes of video memory\n"
         "      --sound-log FILE     write one line per sound\n"
+        "      --fault FAULT        make a device fail on purpose: printer:N:K, drive:X:N:K,\n"
+        "                           program:N:K or full:N (see the README); may be repeated\n"
         "\n",
         stdout);
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
@@ -196,6 +200,15 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.program_dir)) return false;
         } else if (a == "--printer") {
             if (!value(o.printer)) return false;
+        } else if (a == "--fault") {
+            std::string text;
+            qm::DeviceFault fault;
+            if (!value(text)) return false;
+            if (!qm::parse_device_fault(text, fault)) {
+                error = "'--fault " + text + "': give printer:N:K, drive:X:N:K, program:N:K or full:N";
+                return false;
+            }
+            o.faults.push_back(fault);
         } else if (a == "--printouts") {
             if (!value(o.printouts)) return false;
         } else if (a == "--print-command") {
@@ -241,6 +254,7 @@ void set_up_disks(P& platform, const Options& o) {
         if (o.drives[d].empty()) qm::make_dirs(dir);
         platform.files_mut().set_drive(d, std::move(dir));
     }
+    for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
     if (!o.printer.empty()) {
         if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())

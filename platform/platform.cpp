@@ -175,9 +175,45 @@ void Platform::printer_clock() {
 }
 
 bool Platform::printer_out(std::uint8_t byte) {
+    ++printer_bytes_;
+    // The same byte is offered again after every warning, so the stream
+    // that reaches the printer has no byte lost or doubled.
     for (;;) {
-        if (printer_ && printer_->put(byte)) return true;
-        if (!device_error_handler_ || !device_error_handler_(1)) return false;
+        if (!printer_fault_now() && printer_ && printer_->put(byte)) return true;
+        if (!device_error_handler_ || !device_error_handler_(ERROR_PRINTER)) return false;
+    }
+}
+
+void Platform::inject_printer_fault(long from_byte, int attempts) {
+    if (attempts > 0) printer_faults_.push_back({from_byte, attempts});
+}
+
+bool Platform::printer_fault_now() {
+    for (PrinterFault& f : printer_faults_)
+        if (printer_bytes_ >= f.from_byte && f.attempts > 0) {
+            --f.attempts;
+            return true;
+        }
+    return false;
+}
+
+// ---- interrupt vectors
+
+std::uint32_t Platform::interrupt_vector(int number) const {
+    switch (number) {
+        case VIDEO_INTERRUPT: return video_vector_;
+        case SAVED_VIDEO_INTERRUPT: return saved_video_vector_;
+        case VIDEO_HOOK_FLAG_INTERRUPT: return video_hook_flag_vector_;
+        default: return 0;
+    }
+}
+
+void Platform::set_interrupt_vector(int number, std::uint32_t value) {
+    switch (number) {
+        case VIDEO_INTERRUPT: video_vector_ = value; break;
+        case SAVED_VIDEO_INTERRUPT: saved_video_vector_ = value; break;
+        case VIDEO_HOOK_FLAG_INTERRUPT: video_hook_flag_vector_ = value; break;
+        default: break;
     }
 }
 

@@ -87,3 +87,9 @@ XDG_MUSIC_DIR="$HOME/Music"
 EOF
 printf '%s\n' 'XDG_DOCUMENTS_DIR="/srv/school/papers/"' '  XDG_DOCUMENTS_DIR = "$HOME/My \"Files\""' \
   'XDG_DOCUMENTS_DIR="Documents"' 'XDG_DOCUMENTS_DIR="$HOME' >"$corpus/fuzz_user_dirs/forms"
+
+# The --fault option's forms.
+mkdir -p "$corpus/fuzz_fault_option"
+for fault in printer:1:3 drive:A:2:1 drive:d:40:7 program:1:2 full:0; do
+  printf '%s' "$fault" >"$corpus/fuzz_fault_option/$(printf '%s' "$fault" | tr ':' '-')"
+done
