@@ -25,6 +25,10 @@ inline constexpr SceneSetRow scene_set_table[3] = {
     {"Main_Str", "msp", "msb", "msx"},
 };
 
+// The command area, 320 x 44 pixels, as an image_record: where a device
+// warning keeps what it covers.
+inline constexpr int DEVICE_WARNING_SAVE_BYTES = 6 + 44 * 80;
+
 // Background colour values stepped through while the resource files load.
 inline constexpr int LOADING_COLOURS[6] = {2, 16, 3, 18, 0, 19};
 
@@ -37,6 +41,8 @@ struct ShellState {
     std::int32_t clock_day_offset = 0;
     // Name of the resource being loaded, for the failure report.
     std::array<char, 40> load_name{};
+    // The device warning's own save area, apart from every file buffer.
+    std::array<std::uint8_t, DEVICE_WARNING_SAVE_BYTES> device_warning_save{};
 };
 
 }  // namespace qm

@@ -94,6 +94,29 @@ std::string trim_blanks(std::string_view s) {
     return std::string(s.substr(start, end - start));
 }
 
+bool is_dir(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Host errors that someone can mend at the device: the medium is gone, the
+// device stopped answering, or it failed to read or write.
+bool is_device_fault(int err) {
+    switch (err) {
+        case EIO: case ENXIO: case ENODEV: case ENOMEDIUM: case ESTALE: case ENOTCONN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Unbuffered, so a write that fails says so at once and can be tried again
+// from where it began.
+std::FILE* unbuffered(std::FILE* f) {
+    if (f) std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+}
+
 // The entry itself, never what a link points to.
 bool entry_stat(int dir_fd, const std::string& name, struct stat& st) {
     return ::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -276,24 +299,53 @@ const std::string& Files::drive_dir(int drive) const {
 std::string Files::dir_of(int drive) const {
     if (drive == 0) return program_dir_;
     if (drive < 1 || drive > 4) return {};
-    const std::string& dir = drives_[drive];
-    struct stat st{};
-    while (!dir.empty() && !(::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) && error_handler_ &&
-           error_handler_(0)) {
-    }
-    return dir;
+    return drives_[drive];
 }
 
-int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry, bool* in_user_dir) const {
+void Files::inject_fault(int drive, long from_access, int attempts) {
+    if (drive >= 0 && drive <= 4 && attempts > 0) faults_[drive].push_back({from_access, attempts});
+}
+
+long Files::accesses(int drive) const { return drive >= 0 && drive <= 4 ? accesses_[drive] : 0; }
+
+bool Files::disk_out(int drive) {
+    for (Fault& f : faults_[drive])
+        if (accesses_[drive] >= f.from_access && f.attempts > 0) {
+            --f.attempts;
+            return true;
+        }
+    // A data drive whose directory is missing is a drive without its disk.
+    // The program disk's folder is checked by the loader, which says what
+    // is missing.
+    const std::string& dir = drives_[drive];
+    return drive != 0 && !dir.empty() && !is_dir(dir);
+}
+
+bool Files::disk_ready(int drive) {
+    if (drive < 0 || drive > 4) return true;
+    ++accesses_[drive];
+    while (disk_out(drive))
+        if (!error_handler_ || !error_handler_(ERROR_DISK)) return false;
+    return true;
+}
+
+bool Files::retry_after(int err) { return is_device_fault(err) && error_handler_ && error_handler_(ERROR_DISK); }
+
+int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry, bool* in_user_dir) {
     std::string base, ext;
     if (in_user_dir) *in_user_dir = false;
-    if (!parse_dos_name(dos_name, drive, base, ext)) return -1;
+    if (!parse_dos_name(dos_name, drive, base, ext) || !disk_ready(drive)) return -1;
     const std::string dir = dir_of(drive);
     if (dir.empty()) return -1;
     // The drive's own directory may be reached through links; nothing
     // below it is.
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.fd < 0) return -1;
+    Fd fd;
+    for (;;) {
+        errno = 0;
+        fd.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd.fd >= 0) break;
+        if (!retry_after(errno)) return -1;
+    }
     const std::string wanted = ext.empty() ? lower(base) : lower(base) + "." + lower(ext);
     entry = find_entry(fd.fd, wanted);
     struct stat st{};
@@ -377,6 +429,7 @@ int Files::open_read(std::string_view dos_name) {
     fd.release();
     auto file = std::make_unique<OpenFile>();
     file->file = f;
+    file->drive = drive;
     return add_open(std::move(file));
 }
 
@@ -392,11 +445,12 @@ int Files::create(std::string_view dos_name) {
     // Writing in place into a file with other names would change it under
     // those names too, wherever they are.
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1 || ::ftruncate(fd.fd, 0) != 0) return -1;
-    std::FILE* f = ::fdopen(fd.fd, "wb");
+    std::FILE* f = unbuffered(::fdopen(fd.fd, "wb"));
     if (!f) return -1;
     fd.release();
     auto file = std::make_unique<OpenFile>();
     file->file = f;
+    file->drive = drive;
     file->written = entry_path(drive, in_user_dir, entry);
     return add_open(std::move(file));
 }
@@ -414,7 +468,7 @@ int Files::create_temp(std::string_view dos_name) {
             if (errno == EEXIST) continue;
             return -1;
         }
-        std::FILE* f = ::fdopen(fd.fd, "wb");
+        std::FILE* f = unbuffered(::fdopen(fd.fd, "wb"));
         if (!f) {
             ::unlinkat(dir.fd, name.c_str(), 0);
             return -1;
@@ -450,26 +504,34 @@ int Files::open_update(std::string_view dos_name) {
     // Writing in place into a file with other names would change it under
     // those names too.
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1) return -1;
-    std::FILE* f = ::fdopen(fd.fd, "r+b");
+    std::FILE* f = unbuffered(::fdopen(fd.fd, "r+b"));
     if (!f) return -1;
     fd.release();
     auto file = std::make_unique<OpenFile>();
     file->file = f;
+    file->drive = drive;
     file->written = entry_path(drive, in_user_dir, entry);
     return add_open(std::move(file));
 }
 
 long Files::read(int handle, void* buffer, std::size_t count) {
     OpenFile* file = open_file(handle);
-    if (!file) return -1;
-    std::size_t n = std::fread(buffer, 1, count, file->file);
-    if (n < count && std::ferror(file->file)) return -1;
-    return static_cast<long>(n);
+    if (!file || !disk_ready(file->drive)) return -1;
+    std::FILE* f = file->file;
+    const long start = std::ftell(f);
+    for (;;) {
+        errno = 0;
+        const std::size_t n = std::fread(buffer, 1, count, f);
+        if (n == count || !std::ferror(f)) return static_cast<long>(n);
+        const int err = errno;
+        std::clearerr(f);
+        if (start < 0 || !retry_after(err) || std::fseek(f, start, SEEK_SET) != 0) return -1;
+    }
 }
 
 long Files::write(int handle, const void* buffer, std::size_t count) {
     OpenFile* file = open_file(handle);
-    if (!file) return -1;
+    if (!file || !disk_ready(file->drive)) return -1;
     if (space_left_ >= 0) {
         if (static_cast<std::size_t>(space_left_) < count) {
             space_left_ = 0;
@@ -477,20 +539,29 @@ long Files::write(int handle, const void* buffer, std::size_t count) {
         }
         space_left_ -= static_cast<long>(count);
     }
-    std::size_t n = std::fwrite(buffer, 1, count, file->file);
-    if (n < count) return -1;
-    return static_cast<long>(n);
+    std::FILE* f = file->file;
+    const long start = std::ftell(f);
+    for (;;) {
+        errno = 0;
+        const std::size_t n = std::fwrite(buffer, 1, count, f);
+        if (n == count) return static_cast<long>(n);
+        // Tried again from the same place, so the file holds each byte once.
+        const int err = errno;
+        std::clearerr(f);
+        if (start < 0 || !retry_after(err) || std::fseek(f, start, SEEK_SET) != 0) return -1;
+    }
 }
 
 int Files::close(int handle) {
     OpenFile* file = open_file(handle);
     if (!file) return -1;
-    int rc = 0;
+    // The file is closed whatever the drive says; only the result tells.
+    int rc = disk_ready(file->drive) ? 0 : -1;
     std::string written;
     if (file->dir_fd >= 0) {
         discard(*file);  // a temporary file that never took its name
     } else {
-        rc = std::fclose(file->file);
+        if (std::fclose(file->file) != 0) rc = -1;
         written = std::move(file->written);
     }
     open_[static_cast<std::size_t>(handle - 1)].reset();
@@ -502,6 +573,9 @@ int Files::close(int handle) {
 int Files::replace(int temp_handle, std::string_view dos_name) {
     OpenFile* file = open_file(temp_handle);
     if (!file) return -1;
+    // Asked while the handle is still held, so a run that ends during a
+    // warning still throws the temporary file away.
+    const bool ready = disk_ready(file->drive);
     // From here the handle is done with, whatever happens.
     std::unique_ptr<OpenFile> temp = std::move(open_[static_cast<std::size_t>(temp_handle - 1)]);
     while (!open_.empty() && !open_.back()) open_.pop_back();
@@ -511,7 +585,7 @@ int Files::replace(int temp_handle, std::string_view dos_name) {
     }
     int drive = -1;
     std::string base, ext;
-    if (!parse_dos_name(dos_name, drive, base, ext) || drive != temp->drive) {
+    if (!ready || !parse_dos_name(dos_name, drive, base, ext) || drive != temp->drive) {
         discard(*temp);
         return -1;
     }
@@ -570,10 +644,16 @@ bool Files::exists(std::string_view dos_name) {
 
 std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
     std::vector<std::string> out;
+    if (!disk_ready(drive)) return out;
     std::string dir = dir_of(drive);
     if (dir.empty()) return out;
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.fd < 0) return out;
+    Fd fd;
+    for (;;) {
+        errno = 0;
+        fd.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd.fd >= 0) break;
+        if (!retry_after(errno)) return out;
+    }
     const std::string wanted = lower(ext);
     for_each_entry(fd.fd, [&](const std::string& name) {
         std::string base, entry_ext;

@@ -26,6 +26,13 @@
 
 namespace qm {
 
+// What went wrong at a device, as the program's error handler is told.
+enum error_class : int {
+    ERROR_DISK = 0,        // a disk that is not there or cannot be read or written
+    ERROR_PRINTER = 1,     // a printer that is not ready
+    ERROR_DISK_TABLE = 2,  // a damaged allocation table (no host disk reports one)
+};
+
 class Files {
 public:
     explicit Files(std::string program_dir);
@@ -88,16 +95,27 @@ public:
     // the middle of a save): every sync fails.
     void fail_syncs(bool fail) { syncs_fail_ = fail; }
 
+    // Takes drive 0-4's disk out on purpose: from its `from_access`th access
+    // (counting from 1) the drive has no disk for `attempts` tries. Every
+    // operation on a name or handle of the drive is one access; the tries
+    // after a warning belong to the same access.
+    void inject_fault(int drive, long from_access, int attempts);
+    // Accesses made to drive 0-4 so far.
+    long accesses(int drive) const;
+
     // The ordinary files of a drive (0 = the default drive, the program
     // disk) whose extension is ext (any case), in the directory's own order,
     // each as an 8-character blank-padded upper-case base name. Names that
     // do not fit the 8.3 form are not listed.
     std::vector<std::string> find_files(int drive, std::string_view ext);
 
-    // Called when a data drive holds no disk (its directory is missing),
-    // with error class 0, before the access fails; returning true tries the
-    // access again. This is where the program's critical-error handling
-    // plugs in.
+    // Called with ERROR_DISK when a drive holds no disk, before the access
+    // fails; returning true tries the access again. This is where the
+    // program's critical-error handling plugs in. Only faults that someone
+    // can mend at the drive count: a data drive whose directory is missing
+    // or unreachable, and an input/output error of the host's device. A full
+    // disk, a file without write permission or a name that cannot exist
+    // simply fail.
     using error_handler = std::function<bool(int error_class)>;
     void set_error_handler(error_handler handler) { error_handler_ = std::move(handler); }
 
@@ -113,12 +131,23 @@ public:
 
 private:
     struct OpenFile;
+    struct Fault {
+        long from_access;
+        int attempts;
+    };
     std::string dir_of(int drive) const;
+    // Counts one access to the drive and, while its disk is out, asks the
+    // error handler; false when the handler gave up.
+    bool disk_ready(int drive);
+    bool disk_out(int drive);
+    // After a host error err: true when it is a device fault and the
+    // handler asked for another try.
+    bool retry_after(int err);
     // The drive's directory, opened; -1 when the name is not a valid file
     // name or its drive has no directory. entry is the directory entry the
     // name means. For the program disk the user's copy of a file stands in
     // where the disk's own cannot be written (in_user_dir then set).
-    int open_drive(std::string_view dos_name, int& drive, std::string& entry, bool* in_user_dir = nullptr) const;
+    int open_drive(std::string_view dos_name, int& drive, std::string& entry, bool* in_user_dir = nullptr);
     // Copies the program disk's entry into the user's folder; the folder's
     // descriptor, or -1.
     int copy_to_user_dir(int dir_fd, const std::string& entry) const;
@@ -130,6 +159,8 @@ private:
     bool committed(const std::vector<std::string>& host_paths) const;
     error_handler error_handler_;
     commit_hook commit_hook_;
+    std::vector<Fault> faults_[5];
+    long accesses_[5] = {};
     std::string program_dir_;
     std::string user_program_dir_;
     std::string drives_[5];

@@ -1,13 +1,6 @@
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
-// outputs.
-//
-//   quillmere [--window] [platform options] N
-//   quillmere --headless [--keys FILE] [--screen-out FILE.png]
-//             [--screen-dump FILE] [--sound-log FILE] [platform options] N
-//   platform options: --program-dir DIR  --drive X=DIR (X = A..D)
-//                     --printer PATH  --printouts DIR  --print-command CMD
-//                     --paper letter|a4  --printer-family epson|ibm|tandy
+// outputs. print_help() below lists every option.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,25 +18,35 @@
 
 #include "core/program.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
+#include "platform/user_dirs.h"
 #include "shell/startup.h"
 
 namespace {
 
+// Exit status of a command line the program cannot make sense of.
+constexpr int USAGE_ERROR = 2;
+// Exit status when there is no display to open the window on.
+constexpr int NO_DISPLAY = 2;
+
 struct Options {
     bool headless = false;
     bool windowed = false;
+    bool bright = false;
     bool help = false;
+    bool version = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string printouts, print_command, paper, printer_family;
     std::string drives[5];
+    std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
 };
 
 bool is_dir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -57,48 +60,131 @@ std::string executable_dir() {
 }
 
 // The program disk: the data directory beside the build, or of the
-// installation.
+// installation (the installed data folder, as seen from the installed
+// executable's folder).
 std::string default_program_dir() {
     std::string exe = executable_dir();
-    for (const std::string& candidate : {exe + "/data", exe + "/../share/quillmere/data", exe + "/../data"})
-        if (is_dir(candidate)) return candidate;
+    for (const std::string& candidate : {exe + "/data", exe + "/" QUILLMERE_DATA_FROM_BIN, exe + "/../data"})
+        if (is_dir(candidate)) {
+            char resolved[PATH_MAX];
+            return ::realpath(candidate.c_str(), resolved) ? std::string(resolved) : candidate;
+        }
     return exe;
 }
 
-// Drives A: to D: default to folders of the user's data directory.
-std::string default_drive_dir(int drive) {
-    std::string base;
-    // A relative XDG_DATA_HOME is not to be used: it would name another
-    // folder in every working directory.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/share";
-    else
-        return {};
-    std::string dir = base + "/quillmere/" + static_cast<char>('A' + drive - 1);
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
-    return dir;
+std::string program_dir_in_effect(const Options& o) {
+    return o.program_dir.empty() ? default_program_dir() : o.program_dir;
 }
 
-// The user's copies of program-disk files that the program changes (the
-// printer choice), used where the program disk cannot be written.
-std::string default_user_program_dir() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/quillmere";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/quillmere";
-    return {};
+std::string drive_dir_in_effect(const Options& o, const qm::UserEnvironment& env, int drive) {
+    return o.drives[drive].empty() ? qm::default_drive_dir(env, drive) : o.drives[drive];
 }
 
-bool parse_options(int argc, char** argv, Options& o) {
+std::string printouts_dir_in_effect(const Options& o, const qm::UserEnvironment& env) {
+    return o.printouts.empty() ? qm::default_printouts_dir(env) : o.printouts;
+}
+
+void usage_line(std::FILE* out) {
+    std::fputs(
+        "Usage: quillmere [OPTION]... N\n"
+        "  or:  quillmere --headless [--keys FILE] [--screen-out FILE.png] [--screen-dump FILE]\n"
+        "                 [--sound-log FILE] [OPTION]... N\n",
+        out);
+}
+
+void print_help(const Options& o) {
+    usage_line(stdout);
+    std::fputs(
+        "A picture-composition and picture-book program for young children.\n"
+        "N chooses the scene set: 1 Farm, 2 Safari, 3 Main Street.\n"
+        "\n"
+        "Options:\n"
+        "      --window             start in a window instead of full screen\n"
+        "                           (Alt+Enter switches between the two)\n"
+        "      --bright             show the intensified colours throughout (light green,\n"
+        "                           light red, yellow) instead of the monitor's own\n"
+        "      --program-dir DIR    the program disk: the font and graphics files\n"
+        "      --drive X=DIR        data drive X (A, B, C or D) is the folder DIR\n"
+        "      --help               show this help and the folders in use, then exit\n"
+        "      --version            show the version, then exit\n"
+        "\n"
+        "Printing (without --printer, the virtual printer makes a PDF per printout,\n"
+        "and a PNG per sheet, in the printouts folder):\n"
+        "      --printouts DIR      the printouts folder\n"
+        "      --print-command CMD  hand each finished PDF to CMD, e.g. \"lp\" or \"lp -d Office\"\n"
+        "      --paper letter|a4    the virtual printer's paper (default from the locale)\n"
+        "      --printer-family epson|ibm|tandy\n"
+        "                           the command set the virtual printer follows (default:\n"
+        "                           the printer chosen in the program)\n"
+        "      --printer PATH       send the printer port's bytes, unchanged, to a device\n"
+        "                           or file instead\n"
+        "\n"
+        "Headless runs (no window; keys from a script, a virtual clock):\n"
+        "      --headless           run without a window\n"
+        "      --keys FILE          play the key script FILE\n"
+        "      --screen-out FILE    write the final screen as a PNG image\n"
+        "      --screen-dump FILE   write the final 16384 bytes of video memory\n"
+        "      --sound-log FILE     write one line per sound\n"
+        "      --fault FAULT        make a device fail on purpose: printer:N:K, drive:X:N:K,\n"
+        "                           program:N:K or full:N (see the README); may be repeated\n"
+        "\n",
+        stdout);
+    const qm::UserEnvironment env = qm::UserEnvironment::from_process();
+    std::printf("Folders in use (drive folders are made on first run):\n");
+    std::printf("  program disk  %s\n", program_dir_in_effect(o).c_str());
+    for (int d = 1; d <= 4; ++d) {
+        const std::string dir = drive_dir_in_effect(o, env, d);
+        std::printf("  drive %c:      %s\n", 'A' + d - 1, dir.empty() ? "(none: no home folder)" : dir.c_str());
+    }
+    const std::string printouts = printouts_dir_in_effect(o, env);
+    std::printf("  printouts     %s\n", printouts.empty() ? "(none: no home folder)" : printouts.c_str());
+    std::fputs(
+        "\n"
+        "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
+        "2 for a command line that is not understood or when there is no display.\n",
+        stdout);
+}
+
+void print_version() {
+    std::printf(
+        "quillmere %s\n"
+        "The copyright of the graphics is in NOTICE, beside the README.\n",
+        QUILLMERE_VERSION);
+}
+
+int usage_error(const std::string& what) {
+    std::fprintf(stderr, "quillmere: %s\n", what.c_str());
+    usage_line(stderr);
+    std::fputs("Try 'quillmere --help' for more information.\n", stderr);
+    return USAGE_ERROR;
+}
+
+// Reads the options; on a command line it cannot use it says why in error.
+// Words that do not start with "--" are the program's own arguments (the
+// set number and whatever follows it); "--" alone ends the options.
+bool parse_options(int argc, char** argv, Options& o, std::string& error) {
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc) {
+                error = "option '" + a + "' requires an argument";
+                return false;
+            }
             out = argv[++i];
             return true;
         };
-        if (a == "--headless") {
+        if (options_ended || a.rfind("--", 0) != 0) {
+            o.program_args.push_back(a);
+        } else if (a == "--") {
+            options_ended = true;
+        } else if (a == "--help") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--bright") {
+            o.bright = true;
+        } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--window") {
             o.windowed = true;
@@ -114,25 +200,45 @@ bool parse_options(int argc, char** argv, Options& o) {
             if (!value(o.program_dir)) return false;
         } else if (a == "--printer") {
             if (!value(o.printer)) return false;
+        } else if (a == "--fault") {
+            std::string text;
+            qm::DeviceFault fault;
+            if (!value(text)) return false;
+            if (!qm::parse_device_fault(text, fault)) {
+                error = "'--fault " + text + "': give printer:N:K, drive:X:N:K, program:N:K or full:N";
+                return false;
+            }
+            o.faults.push_back(fault);
         } else if (a == "--printouts") {
             if (!value(o.printouts)) return false;
         } else if (a == "--print-command") {
             if (!value(o.print_command)) return false;
         } else if (a == "--paper") {
-            if (!value(o.paper) || (o.paper != "letter" && o.paper != "a4")) return false;
+            if (!value(o.paper)) return false;
+            if (o.paper != "letter" && o.paper != "a4") {
+                error = "'--paper " + o.paper + "': give letter or a4";
+                return false;
+            }
         } else if (a == "--printer-family") {
             qm::printer::Family family;
-            if (!value(o.printer_family) || !qm::printer::family_from_name(o.printer_family, family)) return false;
-        } else if (a == "--help") {
-            o.help = true;
+            if (!value(o.printer_family)) return false;
+            if (!qm::printer::family_from_name(o.printer_family, family)) {
+                error = "'--printer-family " + o.printer_family + "': give epson, ibm or tandy";
+                return false;
+            }
         } else if (a == "--drive") {
             std::string drive_arg;
-            if (!value(drive_arg) || drive_arg.size() < 3 || drive_arg[1] != '=') return false;
-            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive_arg[0])));
-            if (letter < 'A' || letter > 'D') return false;
+            if (!value(drive_arg)) return false;
+            char letter =
+                drive_arg.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(drive_arg[0])));
+            if (drive_arg.size() < 3 || drive_arg[1] != '=' || letter < 'A' || letter > 'D') {
+                error = "'--drive " + drive_arg + "': give X=DIR with X one of A, B, C, D";
+                return false;
+            }
             o.drives[letter - 'A' + 1] = drive_arg.substr(2);
         } else {
-            o.program_args.push_back(a);
+            error = "unrecognised option '" + a + "'";
+            return false;
         }
     }
     return true;
@@ -140,10 +246,16 @@ bool parse_options(int argc, char** argv, Options& o) {
 
 template <class P>
 void set_up_disks(P& platform, const Options& o) {
-    platform.set_program_dir(o.program_dir.empty() ? default_program_dir() : o.program_dir);
-    platform.files_mut().set_user_program_dir(default_user_program_dir());
-    for (int d = 1; d <= 4; ++d)
-        platform.files_mut().set_drive(d, o.drives[d].empty() ? default_drive_dir(d) : o.drives[d]);
+    platform.set_program_dir(program_dir_in_effect(o));
+    const qm::UserEnvironment env = qm::UserEnvironment::from_process();
+    platform.files_mut().set_user_program_dir(qm::user_config_dir(env));
+    for (int d = 1; d <= 4; ++d) {
+        std::string dir = drive_dir_in_effect(o, env, d);
+        if (o.drives[d].empty()) qm::make_dirs(dir);
+        platform.files_mut().set_drive(d, std::move(dir));
+    }
+    for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
+    platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
     if (!o.printer.empty()) {
         if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())
             std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
@@ -152,34 +264,14 @@ void set_up_disks(P& platform, const Options& o) {
     }
     // Without --printer the port leads to the virtual printer.
     qm::printer::VirtualPrinterSetup setup;
-    setup.folder = o.printouts.empty() ? qm::printer::default_printouts_folder() : o.printouts;
-    setup.paper = o.paper.empty()        ? qm::printer::default_paper()
+    setup.folder = printouts_dir_in_effect(o, env);
+    setup.paper = o.paper.empty()       ? qm::printer::default_paper()
                   : o.paper == "letter" ? qm::printer::LETTER_PAPER
                                         : qm::printer::A4_PAPER;
     setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
     setup.command = qm::printer::split_command(o.print_command);
     setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
     platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
-}
-
-void print_help() {
-    std::printf(
-        "usage: quillmere [--window] [options] N\n"
-        "       quillmere --headless [--keys FILE] [--screen-out FILE.png] [--screen-dump FILE]\n"
-        "                 [--sound-log FILE] [options] N\n"
-        "N: 1 Farm, 2 Safari, 3 Main_Str\n"
-        "options:\n"
-        "  --program-dir DIR       the program disk (font and graphics files)\n"
-        "  --drive X=DIR           data drive X (A-D) is the directory DIR\n"
-        "  --printer PATH          send the printer's bytes, unchanged, to a device or file\n"
-        "  --printouts DIR         where the virtual printer puts its PDF and PNG printouts\n"
-        "                          (default: %s)\n"
-        "  --print-command CMD     hand each finished PDF to CMD, e.g. \"lp\" or \"lp -d Office\"\n"
-        "  --paper letter|a4       the virtual printer's paper (default from the locale)\n"
-        "  --printer-family epson|ibm|tandy\n"
-        "                          the command set the virtual printer follows (default: the\n"
-        "                          printer chosen in the program)\n",
-        qm::printer::default_printouts_folder().c_str());
 }
 
 int run(qm::Platform& platform, const Options& o) {
@@ -227,7 +319,7 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
     }
     if (!o.screen_out.empty()) {
         std::vector<std::uint32_t> rgb(320 * 200);
-        qm::raster_to_rgb(platform.video(), platform.video_state(), rgb.data());
+        qm::raster_to_rgb(platform.video(), platform.video_state(), rgb.data(), platform.palette_look());
         ok = qm::write_png(o.screen_out, rgb.data(), 320, 200) && ok;
     }
     if (!o.sound_log.empty()) {
@@ -242,12 +334,14 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse_options(argc, argv, o)) {
-        std::fprintf(stderr, "quillmere: bad option (see --help)\n");
-        return 1;
-    }
+    std::string usage_problem;
+    if (!parse_options(argc, argv, o, usage_problem)) return usage_error(usage_problem);
     if (o.help) {
-        print_help();
+        print_help(o);
+        return 0;
+    }
+    if (o.version) {
+        print_version();
         return 0;
     }
     // A bad scene number ends the run before any window opens.
@@ -274,7 +368,7 @@ int main(int argc, char** argv) {
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "quillmere: no display to open a window on (%s); use --headless to run without one\n",
                      e.what());
-        return 2;
+        return NO_DISPLAY;
     }
     set_up_disks(*platform, o);
     return run(*platform, o);

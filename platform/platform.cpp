@@ -176,9 +176,45 @@ void Platform::printer_clock() {
 }
 
 bool Platform::printer_out(std::uint8_t byte) {
+    ++printer_bytes_;
+    // The same byte is offered again after every warning, so the stream
+    // that reaches the printer has no byte lost or doubled.
     for (;;) {
-        if (printer_ && printer_->put(byte)) return true;
-        if (!device_error_handler_ || !device_error_handler_(1)) return false;
+        if (!printer_fault_now() && printer_ && printer_->put(byte)) return true;
+        if (!device_error_handler_ || !device_error_handler_(ERROR_PRINTER)) return false;
+    }
+}
+
+void Platform::inject_printer_fault(long from_byte, int attempts) {
+    if (attempts > 0) printer_faults_.push_back({from_byte, attempts});
+}
+
+bool Platform::printer_fault_now() {
+    for (PrinterFault& f : printer_faults_)
+        if (printer_bytes_ >= f.from_byte && f.attempts > 0) {
+            --f.attempts;
+            return true;
+        }
+    return false;
+}
+
+// ---- interrupt vectors
+
+std::uint32_t Platform::interrupt_vector(int number) const {
+    switch (number) {
+        case VIDEO_INTERRUPT: return video_vector_;
+        case SAVED_VIDEO_INTERRUPT: return saved_video_vector_;
+        case VIDEO_HOOK_FLAG_INTERRUPT: return video_hook_flag_vector_;
+        default: return 0;
+    }
+}
+
+void Platform::set_interrupt_vector(int number, std::uint32_t value) {
+    switch (number) {
+        case VIDEO_INTERRUPT: video_vector_ = value; break;
+        case SAVED_VIDEO_INTERRUPT: saved_video_vector_ = value; break;
+        case VIDEO_HOOK_FLAG_INTERRUPT: video_hook_flag_vector_ = value; break;
+        default: break;
     }
 }
 
@@ -192,7 +228,7 @@ std::uint32_t cga_colour(int index) {
     return table[index & 15];
 }
 
-std::uint32_t pixel_colour(const VideoState& state, int value) {
+std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look) {
     value &= 3;
     if (value == 0) return cga_colour(state.background & 15);
     // Palette 0 is green, red, brown; palette 1 cyan, magenta, white.
@@ -200,7 +236,7 @@ std::uint32_t pixel_colour(const VideoState& state, int value) {
     static constexpr int palette0[3] = {2, 4, 6};
     static constexpr int palette1[3] = {3, 5, 7};
     int colour = (state.palette & 1) ? palette1[value - 1] : palette0[value - 1];
-    if (state.background & 0x10) colour += 8;
+    if ((state.background & 0x10) || look == PaletteLook::bright) colour += 8;
     return cga_colour(colour);
 }
 
@@ -209,9 +245,9 @@ int raster_pixel(const VideoMemory& video, int x, int y) {
     return (byte >> (6 - 2 * (x % 4))) & 3;
 }
 
-void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out) {
+void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out, PaletteLook look) {
     std::uint32_t colours[4];
-    for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v);
+    for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v, look);
     // The raster is shown in every mode: messages drawn while the program
     // is still loading, before it switches to graphics, are seen too.
     for (int y = 0; y < 200; ++y)

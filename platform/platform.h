@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/printer_port.h"
@@ -50,12 +51,26 @@ struct VideoState {
     int cursor_column = 0;
 };
 
+// How the four-colour palette is shown: as a CGA monitor shows it (colours
+// 1-3 intensified only when the background value asks for it), or always
+// with the intensified colours.
+enum class PaletteLook { monitor, bright };
+
 // One time-of-day reading: ticks since midnight and whether midnight has
 // passed since the previous reading (the flag is cleared by reading).
 struct TimeOfDay {
     std::uint32_t ticks;
     bool midnight;
 };
+
+// Interrupt vector entries, each held as segment * 65536 + offset. A
+// program that starts this one may leave the video service hooked: it then
+// keeps the video service's own vector in entry 60h and sets the first word
+// (the offset) of entry 62h to 1.
+inline constexpr int VIDEO_INTERRUPT = 0x10;
+inline constexpr int SAVED_VIDEO_INTERRUPT = 0x60;
+inline constexpr int VIDEO_HOOK_FLAG_INTERRUPT = 0x62;
+inline constexpr std::uint32_t BIOS_VIDEO_VECTOR = 0xF000F065;
 
 class Platform {
 public:
@@ -112,9 +127,16 @@ public:
     void set_program_dir(std::string dir);
 
     // ---- device errors
-    // The program's critical-error handler: called with error class 0 when
-    // a drive holds no disk, 1 when the printer is not ready; true retries.
+    // The program's critical-error handler: called with ERROR_DISK when a
+    // drive holds no disk, ERROR_PRINTER when the printer is not ready;
+    // true retries.
     void set_device_error_handler(Files::error_handler handler);
+
+    // ---- interrupt vector table
+    // Only the entries 10h, 60h and 62h are kept; the others read 0 and
+    // ignore writes.
+    std::uint32_t interrupt_vector(int number) const;
+    void set_interrupt_vector(int number, std::uint32_t value);
 
     // ---- printer port (DOS printer output, one byte per call)
     // Sends one byte; false when the printer is not ready (and the error
@@ -137,9 +159,16 @@ public:
     void flush_printer() {
         if (printer_) printer_->flush();
     }
+    // Makes the printer not ready on purpose: from the from_byte-th byte sent
+    // (counting from 1) it refuses `attempts` tries.
+    void inject_printer_fault(long from_byte, int attempts);
+    // Bytes handed to printer_out so far.
+    long printer_bytes() const { return printer_bytes_; }
 
     // Presents the raster now (front ends that show something override).
     virtual void present() {}
+    void set_palette_look(PaletteLook look) { palette_look_ = look; }
+    PaletteLook palette_look() const { return palette_look_; }
 
 protected:
     // Queues a key code as the keyboard interrupt would.
@@ -169,6 +198,7 @@ protected:
 private:
     VideoMemory video_{};
     VideoState video_state_{};
+    PaletteLook palette_look_ = PaletteLook::monitor;
     std::deque<std::uint8_t> keys_;
     std::uint8_t keyboard_flags_ = 0;
     std::int64_t last_clock_day_ = -1;
@@ -179,16 +209,27 @@ private:
     bool speaker_sounding_ = false;
     std::unique_ptr<PrinterSink> printer_;
     Files::error_handler device_error_handler_;
+    struct PrinterFault {
+        long from_byte;
+        int attempts;
+    };
+    std::vector<PrinterFault> printer_faults_;
+    long printer_bytes_ = 0;
+    bool printer_fault_now();
+    std::uint32_t video_vector_ = BIOS_VIDEO_VECTOR;
+    std::uint32_t saved_video_vector_ = 0;
+    std::uint32_t video_hook_flag_vector_ = 0;
     void printer_clock();
 };
 
 // The CGA colours as a monitor shows them, 0xRRGGBB.
 std::uint32_t cga_colour(int index);
 // The colour shown for pixel value 0-3 under a video state.
-std::uint32_t pixel_colour(const VideoState& state, int value);
+std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look = PaletteLook::monitor);
 // Pixel value (0-3) at (x, y) of the four-colour raster.
 int raster_pixel(const VideoMemory& video, int x, int y);
 // The raster as 320 x 200 0xRRGGBB values, row by row.
-void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out);
+void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out,
+                   PaletteLook look = PaletteLook::monitor);
 
 }  // namespace qm

@@ -10,8 +10,13 @@ bool FilePrinterSink::put(std::uint8_t byte) {
     if (!file_) {
         file_ = std::fopen(path_.c_str(), "ab");
         if (!file_) return false;
+        // Unbuffered: a byte the device refuses is known at once and is
+        // offered again, instead of a buffer of bytes failing later.
+        std::setvbuf(file_, nullptr, _IONBF, 0);
     }
-    return std::fputc(byte, file_) != EOF;
+    if (std::fputc(byte, file_) != EOF) return true;
+    std::clearerr(file_);
+    return false;
 }
 
 void FilePrinterSink::flush() {

@@ -44,13 +44,13 @@ TEST(EndToEndOptions, ARelativeDataHomeIsIgnored) {
     fs::remove_all(dir / relative);
     std::ofstream(dir / "keys.txt") << "Esc";
     // Drives C: and D: take their default folders.
-    RunResult r =
-        run_shell("cd " + dir.string() + " && env HOME=" + (dir / "home").string() + " XDG_DATA_HOME=" + relative +
-                  "/data " + QUILLMERE_BIN + " --headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
-                  program_dir() + " --drive A=" + dir.string() + " --drive B=" + dir.string() + " 1");
+    RunResult r = run_shell("cd " + dir.string() + " && env -u XDG_CONFIG_HOME HOME=" + (dir / "home").string() +
+                            " XDG_DATA_HOME=" + relative + "/data " + QUILLMERE_BIN + " --headless --keys " +
+                            (dir / "keys.txt").string() + " --program-dir " + program_dir() +
+                            " --drive A=" + dir.string() + " --drive B=" + dir.string() + " 1");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(fs::is_directory(dir / "home/.local/share/quillmere/C"));
-    EXPECT_TRUE(fs::is_directory(dir / "home/.local/share/quillmere/D"));
+    EXPECT_TRUE(fs::is_directory(dir / "home/Documents/Quillmere/C"));
+    EXPECT_TRUE(fs::is_directory(dir / "home/Documents/Quillmere/D"));
     EXPECT_FALSE(fs::exists(dir / relative));
     EXPECT_FALSE(fs::exists("/" + relative));
 }

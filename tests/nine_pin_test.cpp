@@ -174,19 +174,9 @@ TEST(NinePin, TextLinesPagesAndDamagedStreams) {
 
 // ---- a stream from an independent tool
 
-std::string run_tool(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    ::pclose(pipe);
-    return out;
-}
 
 TEST(NinePin, AStreamFromPbmtoepsonGivesBackItsImage) {
-    if (run_tool("command -v pbmtoepson").empty()) GTEST_SKIP() << "pbmtoepson (netpbm) is not installed";
+    if (test::command_output("command -v pbmtoepson").empty()) GTEST_SKIP() << "pbmtoepson (netpbm) is not installed";
     test::TempDir dir("pbm");
     constexpr int W = 37, H = 21;
     auto ink = [](int x, int y) { return (x * 7 + y * 3) % 5 == 0 || x == y || y == 0; };
@@ -201,7 +191,7 @@ TEST(NinePin, AStreamFromPbmtoepsonGivesBackItsImage) {
     // Densities the tool writes and the printer units a column moves.
     for (auto [dpi, step] : {std::pair{60, 12}, {72, 10}, {80, 9}, {90, 8}, {120, 6}}) {
         const std::string raw =
-            run_tool("pbmtoepson -dpi=" + std::to_string(dpi) + " " + (dir.path / "in.pbm").string());
+            test::command_output("pbmtoepson -dpi=" + std::to_string(dpi) + " " + (dir.path / "in.pbm").string());
         ASSERT_FALSE(raw.empty()) << dpi;
         const auto pages = print(bytes(raw.begin(), raw.end()));
         ASSERT_EQ(pages.size(), 1u) << dpi;

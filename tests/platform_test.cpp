@@ -228,3 +228,32 @@ TEST(DeviceErrors, AMissingDiskOrPrinterAsksTheHandlerAndRetries) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(PaletteLook, BrightShowsTheIntensifiedColoursWhateverTheBackgroundValue) {
+    struct Case {
+        int background, palette;
+        std::uint32_t monitor[4], bright[4];
+    } cases[] = {
+        // Blue background, palette 0: green, red, brown on a monitor.
+        {1, 0, {0x0000AA, 0x00AA00, 0xAA0000, 0xAA5500}, {0x0000AA, 0x55FF55, 0xFF5555, 0xFFFF55}},
+        // The background value already asks for the intensified colours.
+        {0x10, 0, {0x000000, 0x55FF55, 0xFF5555, 0xFFFF55}, {0x000000, 0x55FF55, 0xFF5555, 0xFFFF55}},
+        {0, 1, {0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}, {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF}},
+    };
+    for (const Case& c : cases) {
+        VideoState state;
+        state.mode = 4;
+        state.background = c.background;
+        state.palette = c.palette;
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_EQ(pixel_colour(state, v), c.monitor[v]) << c.background << " " << v;
+            EXPECT_EQ(pixel_colour(state, v, PaletteLook::bright), c.bright[v]) << c.background << " " << v;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qm

@@ -77,16 +77,8 @@ TEST(PrinterFiles, APrintedPictureRendersAsItsGoldenImage) {
     EXPECT_TRUE(read_png(dir.path / "page.png").pixels == pages[0].grey);
 }
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    ::pclose(pipe);
-    return out;
-}
+// The command's output, errors included.
+std::string run(const std::string& command) { return test::command_output(command + " 2>&1"); }
 
 TEST(PrinterFiles, ThePdfShowsEachSheetAtItsRealSize) {
     if (run("command -v pdftoppm").empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";

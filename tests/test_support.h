@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -77,6 +78,19 @@ inline std::filesystem::path process_temp_dir(const std::string& tag) {
     std::filesystem::create_directories(path);
     folders.paths.push_back(path);
     return path;
+}
+
+// What a shell command of the test writes on its standard output (append
+// " 2>&1" for its errors too), for the outside tools some tests check with.
+inline std::string command_output(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    ::pclose(pipe);
+    return out;
 }
 
 // An image_record built from rows of pixel digits, e.g. {"0123", "3210"}.

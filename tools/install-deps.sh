@@ -12,6 +12,8 @@ packages="$packages ninja-build clang-format clang-tidy"
 packages="$packages netpbm poppler-utils"
 # The desktop front end's tests in a real window on a virtual display.
 packages="$packages xvfb xdotool openbox x11-apps x11-utils imagemagick"
+# The Debian package (CPack with dpkg-shlibdeps), the validators of its launchers and metainfo, starting them.
+packages="$packages dpkg-dev file desktop-file-utils appstream"
 # The browser build and its tests: emscripten, Chromium, Node.js and npm.
 web_packages="emscripten node-acorn chromium nodejs npm"
 missing=""

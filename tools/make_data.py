@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Write every program-disk graphics file from the sources in assets/.
 
-    tools/make_data.py [--out DIR] [--sheets]
+    tools/make_data.py [--out DIR] [--icons DIR] [--sheets]
 
-Default output is data/; --sheets also redraws docs/contact-sheet.png and
+Default output is data/, and the launcher icons drawn from it go to
+packaging/icons/; --sheets also redraws docs/contact-sheet.png and
 docs/font-sheet.png.  Output is deterministic: the same inputs give the
 same bytes.
 """
@@ -53,6 +54,8 @@ def build(out):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--out', default=os.path.join(ROOT, 'data'))
+    ap.add_argument('--icons', default=os.path.join(ROOT, 'packaging', 'icons'),
+                    help='folder for the hicolor launcher icons')
     ap.add_argument('--sheets', action='store_true')
     ap.add_argument('--preview', metavar='PNG',
                     help='only draw a contact sheet of --kinds into PNG (no data written)')
@@ -66,6 +69,8 @@ def main():
                              args.preview, sheet_w=1500)
         return
     built = build(args.out)
+    from artgen import icons
+    icons.write_icons(args.out, ASSETS, args.icons)
     if args.sheets:
         from artgen import sheets
         sheets.contact_sheet(built, os.path.join(ROOT, 'docs', 'contact-sheet.png'))

@@ -16,6 +16,7 @@ rm -rf "$corpus"
 mkdir -p "$corpus/fuzz_picture" "$corpus/fuzz_picture_resave" "$corpus/fuzz_resources" "$corpus/fuzz_key_script"
 mkdir -p "$corpus/fuzz_printer"
 mkdir -p "$corpus/fuzz_book"
+mkdir -p "$corpus/fuzz_user_dirs"
 mkdir -p "$work/A"
 
 # A picture of each scene set: two objects, one flipped, and a caption.
@@ -75,3 +76,20 @@ for family in 0 1 2; do
 done
 { byte 8; printf 'Hi\r\n\033A\010\033K\003\000\200\101\044\0333\030\n\033*\004\002\000\377\001\014x'; } \
   >"$corpus/fuzz_printer/commands"
+# user-dirs.dirs files: as the desktop writes them, and with an absolute,
+# an escaped and a relative Documents folder.
+cat >"$corpus/fuzz_user_dirs/desktop" <<'EOF'
+# This file is written by xdg-user-dirs-update
+XDG_DESKTOP_DIR="$HOME/Desktop"
+XDG_DOWNLOAD_DIR="$HOME/Downloads"
+XDG_DOCUMENTS_DIR="$HOME/Documents"
+XDG_MUSIC_DIR="$HOME/Music"
+EOF
+printf '%s\n' 'XDG_DOCUMENTS_DIR="/srv/school/papers/"' '  XDG_DOCUMENTS_DIR = "$HOME/My \"Files\""' \
+  'XDG_DOCUMENTS_DIR="Documents"' 'XDG_DOCUMENTS_DIR="$HOME' >"$corpus/fuzz_user_dirs/forms"
+
+# The --fault option's forms.
+mkdir -p "$corpus/fuzz_fault_option"
+for fault in printer:1:3 drive:A:2:1 drive:d:40:7 program:1:2 full:0; do
+  printf '%s' "$fault" >"$corpus/fuzz_fault_option/$(printf '%s' "$fault" | tr ':' '-')"
+done

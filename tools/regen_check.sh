@@ -1,6 +1,6 @@
 #!/bin/sh
-# Regenerate the graphics files into a temporary directory and compare them
-# byte for byte with data/.  Exit 0 when equal, 1 on any difference, 77
+# Regenerate the graphics files and the launcher icons into a temporary
+# directory and compare them with data/ (byte for byte) and packaging/icons/.  Exit 0 when equal, 1 on any difference, 77
 # (skipped) when the generator's inputs are not installed.
 PY=/usr/bin/python3
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -12,10 +12,13 @@ if [ ! -x "$PY" ] || ! "$PY" -c 'import PIL, numpy; from PIL import features; as
 fi
 TMP=$(mktemp -d) || exit 1
 trap 'rm -rf "$TMP"' EXIT
-"$PY" "$HERE/make_data.py" --out "$TMP" || exit 1
-if diff -r "$ROOT/data" "$TMP" >/dev/null; then
-    echo "regen_check: data/ matches the generator"
-    exit 0
+"$PY" "$HERE/make_data.py" --out "$TMP/data" --icons "$TMP/icons" || exit 1
+status=0
+if ! diff -r "$ROOT/data" "$TMP/data" >/dev/null; then
+    diff -rq "$ROOT/data" "$TMP/data"
+    status=1
 fi
-diff -rq "$ROOT/data" "$TMP"
-exit 1
+# The icons are compared by their pixels: PNG bytes depend on the zlib at hand.
+"$PY" "$HERE/same_images.py" "$ROOT/packaging/icons" "$TMP/icons" || status=1
+[ $status -eq 0 ] && echo "regen_check: data/ and packaging/icons/ match the generator"
+exit $status

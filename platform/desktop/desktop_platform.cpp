@@ -191,7 +191,7 @@ struct DesktopPlatform::Impl {
 
     // Draws into the window's image what changed since shown_video, or all
     // of it; false when the window has no image now.
-    bool draw_own_image(const VideoMemory& video, const VideoState& state, bool only_changes) {
+    bool draw_own_image(const VideoMemory& video, const VideoState& state, PaletteLook look, bool only_changes) {
         SDL_Surface* s = SDL_GetWindowSurface(window);
         if (!s || s->format->BytesPerPixel != 4) return false;
         // A new image (the window was resized) is drawn whole.
@@ -200,7 +200,7 @@ struct DesktopPlatform::Impl {
         const Placement at = place_picture(s->w, s->h);
         std::uint32_t colours[4];
         for (int v = 0; v < 4; ++v) {
-            const std::uint32_t c = pixel_colour(state, v);
+            const std::uint32_t c = pixel_colour(state, v, look);
             colours[v] =
                 SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c));
         }
@@ -220,13 +220,13 @@ struct DesktopPlatform::Impl {
         return true;
     }
 
-    void draw_with_renderer(const VideoMemory& video, const VideoState& state) {
-        raster_to_rgb(video, state, pixels.data());
+    void draw_with_renderer(const VideoMemory& video, const VideoState& state, PaletteLook look) {
+        raster_to_rgb(video, state, pixels.data(), look);
         SDL_UpdateTexture(texture, nullptr, pixels.data(), 320 * 4);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
         const Placement at = place_picture(w, h);
-        const std::uint32_t border = pixel_colour(state, 0);
+        const std::uint32_t border = pixel_colour(state, 0, look);
         SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
                                static_cast<Uint8>(border), 255);
         SDL_RenderClear(renderer);
@@ -303,10 +303,10 @@ void DesktopPlatform::present() {
     m.presented_at = SDL_GetTicks64();
     const bool same_colours = m.shown && !video_state_differs(m.shown_state, video_state());
     if (same_colours && m.shown_video == video()) return;
-    if (!(m.own_image && m.draw_own_image(video(), video_state(), same_colours))) {
+    if (!(m.own_image && m.draw_own_image(video(), video_state(), palette_look(), same_colours))) {
         // The window lost its image: a renderer takes over from here.
         if (!m.renderer && !m.make_renderer(false)) return;
-        m.draw_with_renderer(video(), video_state());
+        m.draw_with_renderer(video(), video_state(), palette_look());
     }
     m.shown = true;
     m.shown_video = video();

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+
+#include "platform/user_dirs.h"
 
 namespace qm::printer {
 
@@ -124,25 +125,7 @@ void VirtualPrinter::end_job() {
     commands_.run(setup_.command, pdf_path);
 }
 
-std::string default_printouts_folder() {
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && *h) home = h;
-    std::string documents = home.empty() ? std::string(".") : home + "/Documents";
-    std::string config = home + "/.config";
-    if (const char* c = std::getenv("XDG_CONFIG_HOME"); c && *c) config = c;
-    // user-dirs.dirs holds lines such as XDG_DOCUMENTS_DIR="$HOME/Documents".
-    std::ifstream dirs(config + "/user-dirs.dirs");
-    for (std::string line; std::getline(dirs, line);) {
-        const std::string key = "XDG_DOCUMENTS_DIR=";
-        if (line.rfind(key, 0) != 0) continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0) value.replace(0, 5, home);
-        // A documents folder that is the home folder itself is not used.
-        if (!value.empty() && value[0] == '/' && value != home && value != home + "/") documents = value;
-    }
-    return documents + "/Quillmere/Printouts";
-}
+std::string default_printouts_folder() { return default_printouts_dir(UserEnvironment::from_process()); }
 
 Paper default_paper() {
     for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {

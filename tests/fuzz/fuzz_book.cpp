@@ -2,7 +2,6 @@
 // An accepted book is drawn on the book screen (its page list scrolled to
 // the end too) and, when it fits one file, written again: the written file
 // must read back to the same book.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,17 +17,18 @@
 #include "platform/headless/headless_platform.h"
 #include "screen/raster.h"
 #include "shell/resources.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The fuzzer's drive, removed when it ends.
 const fs::path& drive() {
+    static const qm::fuzz::ScratchFolder scratch("qm-fuzz-book");
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("qm-fuzz-book-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d);
-        return d;
+        fs::create_directories(scratch.path);
+        return scratch.path;
     }();
     return dir;
 }

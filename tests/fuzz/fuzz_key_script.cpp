@@ -22,12 +22,15 @@ constexpr std::uint64_t PLAY_LIMIT = 100000;
 // Scripts up to this many keys also run the program.
 constexpr std::uint64_t PROGRAM_LIMIT = 400;
 
-// The fuzzer's drives, removed when it ends.
+// The fuzzer's drives and its own copy of the program disk, removed when it
+// ends. Random keys may choose a printer, which rewrites "prt.dat" on the
+// program disk: the committed data/ folder must never be that disk.
 const fs::path& folder() {
     static const qm::fuzz::ScratchFolder scratch("qm-fuzz-key-script");
     static const fs::path dir = [] {
         fs::create_directories(scratch.path / "A");
         fs::create_directories(scratch.path / "B");
+        fs::copy(QUILLMERE_SOURCE_DIR "/data", scratch.path / "program", fs::copy_options::recursive);
         return scratch.path;
     }();
     return dir;
@@ -59,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (total > PROGRAM_LIMIT) return 0;
     qm::HeadlessPlatform platform;
-    platform.set_program_dir(QUILLMERE_SOURCE_DIR "/data");
+    platform.set_program_dir((folder() / "program").string());
     platform.files_mut().set_drive(1, (folder() / "A").string());
     platform.files_mut().set_drive(2, (folder() / "B").string());
     platform.set_printer_path((folder() / "printer.out").string());
