@@ -14,7 +14,7 @@ namespace {
 struct Editor : ::testing::Test {
     test::Machine m;
     Program& p = m.program;
-    static constexpr int BARN = 0, COW = 7, PIG = 17;
+    static constexpr int COW = 7, PIG = 17;
     Editor() {
         name_object_kinds(p);
         for (int k = 0; k < OBJECTS_PER_SET; ++k) test::set_solid_kind(p, k, 11, 9, static_cast<char>('1' + k % 3));
@@ -42,8 +42,8 @@ TEST_F(Editor, NamesAreFoundExactlyInEverySet) {
         for (const char* wrong : {"", "cows", "Cow", "co", "police car", "owl", "zzz", "a"})
             EXPECT_EQ(find_object_name(p, wrong), -1) << wrong;
     }
-    for (int c : {'a', 'e', 'i', 'o', 'u', 'A', 'E', 'I', 'O', 'U'}) EXPECT_EQ(starts_with_vowel(c), 1);
-    for (int c : {'b', 'y', 'Z', ' ', '\0'}) EXPECT_EQ(starts_with_vowel(c), 0);
+    for (unsigned char c : {'a', 'e', 'i', 'o', 'u', 'A', 'E', 'I', 'O', 'U'}) EXPECT_EQ(starts_with_vowel(c), 1);
+    for (unsigned char c : {'b', 'y', 'Z', ' ', '\0'}) EXPECT_EQ(starts_with_vowel(c), 0);
 }
 
 TEST_F(Editor, AskingForAnObject) {
