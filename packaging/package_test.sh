@@ -91,11 +91,14 @@ cmp -s "$TMP/installed/farm.fmp" "$TMP/built/farm.fmp" || fail "the saved pictur
 # Each launcher starts the program under a display server of its own: its
 # window opens and stays (a program that misses its disk ends at once).
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  # A display number of the test's own range that is free.
+  # A display number of the test's own range that is free. The server never
+  # resets when a launcher's program closes (-noreset): a program that
+  # connects while it resets is refused and would count as a launcher that
+  # opened no window.
   xvfb=""
   for n in 81 82 83 84 85 86 87 88 89; do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$TMP/display" 2>"$TMP/xvfb.log" &
+    Xvfb ":$n" -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$TMP/display" 2>"$TMP/xvfb.log" &
     xvfb=$!
     for _ in $(seq 50); do [ -s "$TMP/display" ] && break; kill -0 $xvfb 2>/dev/null || break; sleep 0.1; done
     [ -s "$TMP/display" ] && break

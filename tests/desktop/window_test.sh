@@ -47,7 +47,7 @@ height=1080
 xvfb_gl=""
 [ "$no_gl" = no-gl ] && xvfb_gl="-extension GLX"
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp $xvfb_gl 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset $xvfb_gl 3>"$dir/display" 2>"$dir/xvfb.log" &
 pids="$pids $!"
 tries=0
 while [ ! -s "$dir/display" ]; do
