@@ -38,8 +38,8 @@ double memcpy_seconds(std::size_t bytes, std::size_t row) {
 }
 
 void report(benchmark::State& state, double pixels, std::size_t bytes, std::size_t row, double seconds_each) {
-    state.counters["pixels/s"] = benchmark::Counter(pixels * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] =
+        benchmark::Counter(pixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["x_memcpy"] = seconds_each / memcpy_seconds(bytes, row);
 }
 
@@ -63,9 +63,15 @@ void BM_put_image(benchmark::State& state) {
 // Arguments: mode, image phase, target column mod 4.
 BENCHMARK(BM_put_image)
     ->ArgNames({"mode", "phase", "col"})
-    ->Args({PUT_COPY, 0, 0})->Args({PUT_COPY, 0, 2})->Args({PUT_COPY, 3, 1})
-    ->Args({PUT_XOR, 0, 0})->Args({PUT_XOR, 0, 2})->Args({PUT_XOR, 3, 1})
-    ->Args({PUT_AND, 0, 0})->Args({PUT_AND, 0, 2})->Args({PUT_AND, 3, 1});
+    ->Args({PUT_COPY, 0, 0})
+    ->Args({PUT_COPY, 0, 2})
+    ->Args({PUT_COPY, 3, 1})
+    ->Args({PUT_XOR, 0, 0})
+    ->Args({PUT_XOR, 0, 2})
+    ->Args({PUT_XOR, 3, 1})
+    ->Args({PUT_AND, 0, 0})
+    ->Args({PUT_AND, 0, 2})
+    ->Args({PUT_AND, 3, 1});
 
 void BM_fill_picture_area(benchmark::State& state) {
     VideoMemory video{};

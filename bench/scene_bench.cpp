@@ -65,7 +65,8 @@ struct Scene {
             const int w0 = 24 + (k * 7) % 57, h0 = 18 + (k * 5) % 43;
             for (int level = 0; level < 3; ++level) {
                 const int w = w0 * (3 - level) / 3 + 4, h = h0 * (3 - level) / 3 + 3;
-                size_record& s = p.scene.model.kinds[static_cast<std::size_t>(k)].sizes[static_cast<std::size_t>(level)];
+                size_record& s =
+                    p.scene.model.kinds[static_cast<std::size_t>(k)].sizes[static_cast<std::size_t>(level)];
                 s.image = packed_object(w, h, rng, false);
                 s.mask = packed_object(w, h, rng, true);
                 s.half_width = w / 2;

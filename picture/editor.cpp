@@ -46,8 +46,16 @@ void redraw_scene(Program& p) {
 
 int starts_with_vowel(int c) {
     switch (c) {
-    case 'a': case 'e': case 'i': case 'o': case 'u':
-    case 'A': case 'E': case 'I': case 'O': case 'U': return 1;
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'U': return 1;
     default: return 0;
     }
 }
@@ -58,12 +66,9 @@ int find_object_name(Program& p, const char* text) {
         const int mid = (low + high) / 2;
         // strcmp orders by unsigned byte values, the shorter text first.
         const int order = std::strcmp(text, kind_of(p, mid).name);
-        if (order < 0)
-            high = mid - 1;
-        else if (order > 0)
-            low = mid + 1;
-        else
-            return mid;
+        if (order < 0) high = mid - 1;
+        else if (order > 0) low = mid + 1;
+        else return mid;
     }
     return -1;
 }

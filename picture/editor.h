@@ -21,8 +21,8 @@ int editor_round(Program& p);
 
 // The commands' results; only quit_command also answers LEAVE_MENU.
 inline constexpr int COMMAND_DONE = 1;
-inline constexpr int COMMAND_NOTHING = 0;  // no placed object to work on
-inline constexpr int COMMAND_ESCAPED = 27; // escaped or refused
+inline constexpr int COMMAND_NOTHING = 0;   // no placed object to work on
+inline constexpr int COMMAND_ESCAPED = 27;  // escaped or refused
 
 // ask_object_kind's results besides a kind.
 inline constexpr int OBJECT_REFUSED = -1;  // no such object (message shown)

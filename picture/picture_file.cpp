@@ -72,7 +72,9 @@ int parse_picture(Program& p, const std::uint8_t* data, int length, picture_cont
     return parse_picture(p.scene.model, p.shell.scene_set, data, length, out);
 }
 
-int build_picture(Program& p) { return build_picture(p.scene, p.shell.scene_set, p.shell.blue_background, p.scene.model.mask_buffer); }
+int build_picture(Program& p) {
+    return build_picture(p.scene, p.shell.scene_set, p.shell.blue_background, p.scene.model.mask_buffer);
+}
 
 int write_picture(Program& p, const char* path) {
     const int length = build_picture(p);
@@ -91,8 +93,7 @@ int write_picture(Program& p, const char* path) {
 
 int save_picture(Program& p) {
     int drive = DRIVE_NOT_A_DRIVE;
-    while ((drive = ask_drive(p, p.ui.drive_text.data())) == DRIVE_NOT_A_DRIVE) {
-    }
+    while ((drive = ask_drive(p, p.ui.drive_text.data())) == DRIVE_NOT_A_DRIVE) {}
     if (drive < 1 || drive > 4) return SAVE_ESCAPED;
     set_drive_text(p, drive);
 
@@ -144,8 +145,7 @@ int load_old_picture(Program& p, int) {
     clear_command_text(p);
     clear_scene(p);
     int drive = -1;
-    while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == -1) {
-    }
+    while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == -1) {}
     if (drive == LEAVE_MENU) return LEAVE_MENU;
     set_drive_text(p, drive);
 

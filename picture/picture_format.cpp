@@ -86,7 +86,8 @@ int build_picture(const SceneState& scene, int scene_set, std::uint16_t backgrou
     at += 4;
     int count = 0;
     for (int d = 0; d < DEPTH_COUNT; ++d) {
-        for (placed_object* o = front_of_depth(scene.model.depth_table[static_cast<std::size_t>(d)]); o; o = o->behind) {
+        for (placed_object* o = front_of_depth(scene.model.depth_table[static_cast<std::size_t>(d)]); o;
+             o = o->behind) {
             if (fixed + 2 * PICTURE_RECORD_WORDS * (count + 1) > FILE_READ_LIMIT) return -1;
             const int words[PICTURE_RECORD_WORDS] = {o->kind, o->x, o->y, o->depth, o->flipped};
             for (int w : words) {

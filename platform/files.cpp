@@ -74,11 +74,17 @@ std::string upper(std::string_view s) {
 bool is_dos_name_char(unsigned char c) {
     if (c < 32 || c >= 127) return false;
     switch (c) {
-        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>':
-        case '|': case '.':
-            return false;
-        default:
-            return true;
+    case '/':
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|':
+    case '.': return false;
+    default: return true;
     }
 }
 
@@ -95,7 +101,7 @@ std::string trim_blanks(std::string_view s) {
 }
 
 bool is_dir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -103,10 +109,13 @@ bool is_dir(const std::string& path) {
 // device stopped answering, or it failed to read or write.
 bool is_device_fault(int err) {
     switch (err) {
-        case EIO: case ENXIO: case ENODEV: case ENOMEDIUM: case ESTALE: case ENOTCONN:
-            return true;
-        default:
-            return false;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ESTALE:
+    case ENOTCONN: return true;
+    default: return false;
     }
 }
 
@@ -123,7 +132,7 @@ bool entry_stat(int dir_fd, const std::string& name, struct stat& st) {
 }
 
 bool is_regular_entry(int dir_fd, const std::string& name) {
-    struct stat st{};
+    struct stat st {};
     return entry_stat(dir_fd, name, st) && S_ISREG(st.st_mode);
 }
 
@@ -148,7 +157,7 @@ void make_dirs(const std::string& dir) {
 // waiting on a device or a pipe; -1 unless it is an ordinary file.
 int open_entry(int dir_fd, const std::string& name, int flags, mode_t mode = 0) {
     Fd fd(::openat(dir_fd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
-    struct stat st{};
+    struct stat st {};
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     const int status = ::fcntl(fd.fd, F_GETFL);
     if (status < 0 || ::fcntl(fd.fd, F_SETFL, status & ~O_NONBLOCK) != 0) return -1;
@@ -203,7 +212,7 @@ void remove_stale_temps(int dir_fd) {
     const std::time_t now = std::time(nullptr);
     std::vector<std::string> stale;
     for_each_entry(dir_fd, [&](const std::string& name) {
-        struct stat st{};
+        struct stat st {};
         if (is_temp_name(name) && entry_stat(dir_fd, name, st) && S_ISREG(st.st_mode) &&
             now - st.st_mtime > STALE_TEMP_SECONDS)
             stale.push_back(name);
@@ -348,7 +357,7 @@ int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry,
     }
     const std::string wanted = ext.empty() ? lower(base) : lower(base) + "." + lower(ext);
     entry = find_entry(fd.fd, wanted);
-    struct stat st{};
+    struct stat st {};
     if (drive == 0 && !user_program_dir_.empty() && !(entry_stat(fd.fd, entry, st) && may_write(fd.fd, entry, st))) {
         Fd user(::open(user_program_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (user.fd >= 0) {
@@ -439,7 +448,7 @@ int Files::create(std::string_view dos_name) {
     bool in_user_dir = false;
     Fd dir(open_drive(dos_name, drive, entry, &in_user_dir));
     if (dir.fd < 0) return -1;
-    struct stat st{};
+    struct stat st {};
     if (entry_stat(dir.fd, entry, st) && !may_write(dir.fd, entry, st)) return -1;
     Fd fd(open_entry(dir.fd, entry, O_WRONLY | O_CREAT, 0666));
     // Writing in place into a file with other names would change it under
@@ -489,7 +498,7 @@ int Files::open_update(std::string_view dos_name) {
     bool in_user_dir = false;
     Fd dir(open_drive(dos_name, drive, entry, &in_user_dir));
     if (dir.fd < 0) return -1;
-    struct stat st{};
+    struct stat st {};
     if (!entry_stat(dir.fd, entry, st) || !S_ISREG(st.st_mode)) return -1;
     if (!may_write(dir.fd, entry, st)) {
         // A read-only program disk: the user's copy is made from its file.
@@ -593,7 +602,7 @@ int Files::replace(int temp_handle, std::string_view dos_name) {
     const std::string entry = find_entry(dir, ext.empty() ? lower(base) : lower(base) + "." + lower(ext));
     // rename() would also replace a read-only file; a file that could not be
     // opened for writing must keep its contents.
-    struct stat st{};
+    struct stat st {};
     const bool existing = entry_stat(dir, entry, st);
     if (existing && !S_ISLNK(st.st_mode) && !may_write(dir, entry, st)) {
         discard(*temp);
@@ -631,7 +640,7 @@ bool Files::writable(std::string_view dos_name) {
     int drive = 0;
     std::string entry;
     Fd dir(open_drive(dos_name, drive, entry));
-    struct stat st{};
+    struct stat st {};
     return dir.fd >= 0 && entry_stat(dir.fd, entry, st) && may_write(dir.fd, entry, st);
 }
 

@@ -39,17 +39,15 @@ bool KeyScript::peek(ScriptItem& item) const {
     const Token& t = tokens_[token_];
     item = ScriptItem{};
     switch (t.kind) {
-        case Kind::text:
-            item.codes[0] = static_cast<std::uint8_t>(text_[t.text_at + char_]);
-            item.code_count = 1;
-            break;
-        case Kind::key:
-            item.codes = {t.code, t.scan};
-            item.code_count = t.code == 0 ? 2 : 1;
-            break;
-        case Kind::wait:
-            item.wait_ms = static_cast<std::int64_t>(t.wait_seconds) * 1000;
-            break;
+    case Kind::text:
+        item.codes[0] = static_cast<std::uint8_t>(text_[t.text_at + char_]);
+        item.code_count = 1;
+        break;
+    case Kind::key:
+        item.codes = {t.code, t.scan};
+        item.code_count = t.code == 0 ? 2 : 1;
+        break;
+    case Kind::wait: item.wait_ms = static_cast<std::int64_t>(t.wait_seconds) * 1000; break;
     }
     return true;
 }
@@ -154,7 +152,8 @@ bool parse_key_script(std::string_view text, KeyScript& out, std::string& error)
             return fail("repeat count too large in key script: " + std::string(written) + " (a script plays at most " +
                         std::to_string(MAX_SCRIPT_ITEMS) + " keys)");
         if (token.kind == KeyScript::Kind::wait) {
-            const std::uint64_t seconds = static_cast<std::uint64_t>(token.wait_seconds) * static_cast<std::uint64_t>(repeat);
+            const std::uint64_t seconds =
+                static_cast<std::uint64_t>(token.wait_seconds) * static_cast<std::uint64_t>(repeat);
             if (seconds > MAX_SCRIPT_WAIT_SECONDS - wait_seconds)
                 return fail("waits too long in key script: " + std::string(written) + " (at most " +
                             std::to_string(MAX_SCRIPT_WAIT_SECONDS) + " seconds in all)");

@@ -38,16 +38,17 @@ void Platform::set_cursor_position(int row, int column, int /*page*/) {
 }
 
 void Platform::set_colour(int selector, int value) {
-    if (selector == 0)
-        video_state_.background = value & 0x1F;
-    else if (selector == 1)
-        video_state_.palette = value & 1;
+    if (selector == 0) video_state_.background = value & 0x1F;
+    else if (selector == 1) video_state_.palette = value & 1;
 }
 
 int Platform::text_columns() const {
     switch (video_state_.mode) {
-        case 0: case 1: case 4: case 5: return 40;
-        default: return 80;
+    case 0:
+    case 1:
+    case 4:
+    case 5: return 40;
+    default: return 80;
     }
 }
 
@@ -83,10 +84,8 @@ int Platform::read_key() {
 
 bool Platform::key_waiting(bool wait) {
     if (keys_.empty()) {
-        if (wait)
-            host_wait(100);
-        else
-            host_poll();
+        if (wait) host_wait(100);
+        else host_poll();
         printer_clock();
     }
     return !keys_.empty();
@@ -107,39 +106,36 @@ TimeOfDay Platform::time_of_day() {
 
 void Platform::out_port(int port, std::uint8_t value) {
     switch (port) {
-        case 0x43:
-            // Mode byte for channel 2: the divisor follows, low byte first.
-            if ((value & 0xC0) == 0x80) pit_byte_count_ = 0;
-            break;
-        case 0x42:
-            if (pit_byte_count_ == 0) {
-                pit_divisor_ = value;
-                pit_byte_count_ = 1;
-            } else {
-                pit_divisor_ |= value << 8;
-                pit_byte_count_ = 0;
-            }
-            break;
-        case 0x61: {
-            port61_ = value;
-            bool on = (value & 3) == 3;
-            if (on && !speaker_sounding_) {
-                int divisor = pit_divisor_ == 0 ? 65536 : pit_divisor_;
-                speaker_on(PIT_CLOCK_HZ / divisor);
-            } else if (!on && speaker_sounding_) {
-                speaker_off();
-            }
-            speaker_sounding_ = on;
-            break;
+    case 0x43:
+        // Mode byte for channel 2: the divisor follows, low byte first.
+        if ((value & 0xC0) == 0x80) pit_byte_count_ = 0;
+        break;
+    case 0x42:
+        if (pit_byte_count_ == 0) {
+            pit_divisor_ = value;
+            pit_byte_count_ = 1;
+        } else {
+            pit_divisor_ |= value << 8;
+            pit_byte_count_ = 0;
         }
-        default:
-            break;
+        break;
+    case 0x61: {
+        port61_ = value;
+        bool on = (value & 3) == 3;
+        if (on && !speaker_sounding_) {
+            int divisor = pit_divisor_ == 0 ? 65536 : pit_divisor_;
+            speaker_on(PIT_CLOCK_HZ / divisor);
+        } else if (!on && speaker_sounding_) {
+            speaker_off();
+        }
+        speaker_sounding_ = on;
+        break;
+    }
+    default: break;
     }
 }
 
-std::uint8_t Platform::in_port(int port) {
-    return port == 0x61 ? port61_ : 0xFF;
-}
+std::uint8_t Platform::in_port(int port) { return port == 0x61 ? port61_ : 0xFF; }
 
 // ---- console
 
@@ -202,19 +198,19 @@ bool Platform::printer_fault_now() {
 
 std::uint32_t Platform::interrupt_vector(int number) const {
     switch (number) {
-        case VIDEO_INTERRUPT: return video_vector_;
-        case SAVED_VIDEO_INTERRUPT: return saved_video_vector_;
-        case VIDEO_HOOK_FLAG_INTERRUPT: return video_hook_flag_vector_;
-        default: return 0;
+    case VIDEO_INTERRUPT: return video_vector_;
+    case SAVED_VIDEO_INTERRUPT: return saved_video_vector_;
+    case VIDEO_HOOK_FLAG_INTERRUPT: return video_hook_flag_vector_;
+    default: return 0;
     }
 }
 
 void Platform::set_interrupt_vector(int number, std::uint32_t value) {
     switch (number) {
-        case VIDEO_INTERRUPT: video_vector_ = value; break;
-        case SAVED_VIDEO_INTERRUPT: saved_video_vector_ = value; break;
-        case VIDEO_HOOK_FLAG_INTERRUPT: video_hook_flag_vector_ = value; break;
-        default: break;
+    case VIDEO_INTERRUPT: video_vector_ = value; break;
+    case SAVED_VIDEO_INTERRUPT: saved_video_vector_ = value; break;
+    case VIDEO_HOOK_FLAG_INTERRUPT: video_hook_flag_vector_ = value; break;
+    default: break;
     }
 }
 

@@ -42,10 +42,10 @@ inline constexpr int row_offset(int y) { return (y & 1) * VIDEO_BANK_BYTES + (y 
 
 // What the video service has been told; presentation reads it.
 struct VideoState {
-    int mode = 3;             // BIOS video mode; 3 is the colour text mode a PC boots in
-    int background = 0;       // background/border colour value, bits 0-3 colour, bit 4 intensity
-    int palette = 0;          // palette selector of the four-colour mode
-    int cursor_start = 6;     // cursor shape; start line 0x20 hides it
+    int mode = 3;          // BIOS video mode; 3 is the colour text mode a PC boots in
+    int background = 0;    // background/border colour value, bits 0-3 colour, bit 4 intensity
+    int palette = 0;       // palette selector of the four-colour mode
+    int cursor_start = 6;  // cursor shape; start line 0x20 hides it
     int cursor_end = 7;
     int cursor_row = 0;
     int cursor_column = 0;

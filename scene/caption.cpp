@@ -48,10 +48,12 @@ void break_line(Program& p, int& row, int& column) {
 void handle_extended(Program& p, int scan, int& row, int& column) {
     switch (scan) {
     case KEY_UP:
-        if (row > 1) --row; else bell(p);
+        if (row > 1) --row;
+        else bell(p);
         break;
     case KEY_DOWN:
-        if (row < CAPTION_ROWS) ++row; else bell(p);
+        if (row < CAPTION_ROWS) ++row;
+        else bell(p);
         break;
     case KEY_LEFT:
         if (column > 1) {
@@ -104,10 +106,8 @@ void draw_caption_cell(Program& p, int row, int column, int character, int style
 void put_caption_char(Program& p, int row, int column, int character) {
     draw_caption_cell(p, row, column, character, CAPTION_STYLE_SCREEN);
     char* text = p.scene.caption.data();
-    if (character == KEY_BACKSPACE)
-        text[cell_index(row, column) - 1] = ' ';
-    else
-        text[cell_index(row, column)] = static_cast<char>(character & 0x7F);
+    if (character == KEY_BACKSPACE) text[cell_index(row, column) - 1] = ' ';
+    else text[cell_index(row, column)] = static_cast<char>(character & 0x7F);
 }
 
 void draw_caption(Program& p, const char* text, int row, int column, int style) {

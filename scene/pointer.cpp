@@ -36,22 +36,16 @@ constexpr int SPEED_STEPS[3] = {1, 4, 11};
 }  // namespace
 
 void clamp_pointer(Program& p, int kind, int& x, int& y, int depth) {
-    const size_record& s =
-        p.scene.model.kinds[static_cast<std::size_t>(kind)].sizes[static_cast<std::size_t>(size_level_for_depth(depth))];
+    const size_record& s = p.scene.model.kinds[static_cast<std::size_t>(kind)]
+                               .sizes[static_cast<std::size_t>(size_level_for_depth(depth))];
     const int w = s.half_width, h = s.half_height;
     const int m = POINTER_MARGIN[pointer_index(depth)];
-    if (x < w)
-        x = w;
-    else if (x > 319 - w)
-        x = 319 - w;
-    if (y < h)
-        y = h;
-    else if (y > 154 - h)
-        y = 154 - h;
-    if (x < m)
-        x = m;
-    else if (x > 319 - m)
-        x = 319 - m;
+    if (x < w) x = w;
+    else if (x > 319 - w) x = 319 - w;
+    if (y < h) y = h;
+    else if (y > 154 - h) y = 154 - h;
+    if (x < m) x = m;
+    else if (x > 319 - m) x = 319 - m;
     if (y < m) y = m;
 }
 

@@ -15,7 +15,8 @@ image_bytes read_image(Program& p, int handle) {
     if (!image_record_valid(header, image_record_size(header))) return {};
     image_bytes image(image_record_size(header));
     std::memcpy(image.data(), header, sizeof header);
-    if (!read_exactly(p.platform.files(), handle, image.data() + IMAGE_HEADER_BYTES, image.size() - IMAGE_HEADER_BYTES)) return {};
+    if (!read_exactly(p.platform.files(), handle, image.data() + IMAGE_HEADER_BYTES, image.size() - IMAGE_HEADER_BYTES))
+        return {};
     return image;
 }
 

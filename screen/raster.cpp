@@ -28,28 +28,20 @@ enum class Shift { none, right, left };
 
 template <int Mode>
 inline void combine_edge(std::uint8_t& target, std::uint8_t value, std::uint8_t mask) {
-    if constexpr (Mode == PUT_COPY)
-        target = static_cast<std::uint8_t>((target & ~mask) | (value & mask));
-    else if constexpr (Mode == PUT_XOR)
-        target = static_cast<std::uint8_t>(target ^ (value & mask));
-    else
-        target = static_cast<std::uint8_t>(target & (value | ~mask));
+    if constexpr (Mode == PUT_COPY) target = static_cast<std::uint8_t>((target & ~mask) | (value & mask));
+    else if constexpr (Mode == PUT_XOR) target = static_cast<std::uint8_t>(target ^ (value & mask));
+    else target = static_cast<std::uint8_t>(target & (value | ~mask));
 }
 
 template <int Mode>
 inline void combine_middle(std::uint8_t& target, std::uint8_t value) {
-    if constexpr (Mode == PUT_COPY)
-        target = value;
-    else if constexpr (Mode == PUT_XOR)
-        target ^= value;
-    else
-        target &= value;
+    if constexpr (Mode == PUT_COPY) target = value;
+    else if constexpr (Mode == PUT_XOR) target ^= value;
+    else target &= value;
 }
 
 // Source byte k of a row, 0 outside the row.
-inline std::uint8_t source_at(const std::uint8_t* row, int k, int count) {
-    return (k >= 0 && k < count) ? row[k] : 0;
-}
+inline std::uint8_t source_at(const std::uint8_t* row, int k, int count) { return (k >= 0 && k < count) ? row[k] : 0; }
 
 // One row loop per mode and shift direction: the middle bytes of a row are
 // assembled and combined without any per-pixel work.
@@ -101,12 +93,9 @@ void put_rows(std::uint8_t* video, const std::uint8_t* src, int x, int y, int wi
 template <int Mode>
 void put_mode(std::uint8_t* video, const std::uint8_t* src, int x, int y, int width, int height, int phase) {
     const int d = x & 3;
-    if (d == phase)
-        put_rows<Mode, Shift::none>(video, src, x, y, width, height, phase);
-    else if (d > phase)
-        put_rows<Mode, Shift::right>(video, src, x, y, width, height, phase);
-    else
-        put_rows<Mode, Shift::left>(video, src, x, y, width, height, phase);
+    if (d == phase) put_rows<Mode, Shift::none>(video, src, x, y, width, height, phase);
+    else if (d > phase) put_rows<Mode, Shift::right>(video, src, x, y, width, height, phase);
+    else put_rows<Mode, Shift::left>(video, src, x, y, width, height, phase);
 }
 
 }  // namespace
@@ -158,10 +147,10 @@ void put_image(VideoMemory& video, const std::uint8_t* image, int x, int y, int 
     if (x < 0 || y < 0 || x + width > SCREEN_WIDTH || y + height > SCREEN_HEIGHT) return;
     const std::uint8_t* src = image + IMAGE_HEADER_BYTES;
     switch (mode) {
-        case PUT_COPY: put_mode<PUT_COPY>(video.data(), src, x, y, width, height, phase); break;
-        case PUT_XOR: put_mode<PUT_XOR>(video.data(), src, x, y, width, height, phase); break;
-        case PUT_AND: put_mode<PUT_AND>(video.data(), src, x, y, width, height, phase); break;
-        default: break;
+    case PUT_COPY: put_mode<PUT_COPY>(video.data(), src, x, y, width, height, phase); break;
+    case PUT_XOR: put_mode<PUT_XOR>(video.data(), src, x, y, width, height, phase); break;
+    case PUT_AND: put_mode<PUT_AND>(video.data(), src, x, y, width, height, phase); break;
+    default: break;
     }
 }
 
@@ -187,7 +176,8 @@ void draw_line(VideoMemory& video, int x1, int y1, int x2, int y2, int colour) {
     for (int i = 0; i <= major; ++i) {
         set_pixel(video, x, y, colour);
         if (e < 0) {
-            if (x_major) x += sx; else y += sy;
+            if (x_major) x += sx;
+            else y += sy;
             e += 2 * minor;
         } else {
             x += sx;

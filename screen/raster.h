@@ -47,9 +47,7 @@ inline int image_width(const std::uint8_t* image) { return read_word(image); }
 inline int image_height(const std::uint8_t* image) { return read_word(image + 2); }
 inline int image_phase(const std::uint8_t* image) { return read_word(image + 4); }
 inline int row_bytes(int width, int phase) { return (phase + width + 3) / 4; }
-inline int image_row_bytes(const std::uint8_t* image) {
-    return row_bytes(image_width(image), image_phase(image));
-}
+inline int image_row_bytes(const std::uint8_t* image) { return row_bytes(image_width(image), image_phase(image)); }
 // Bytes of a whole record, header included.
 inline std::size_t image_record_size(int width, int height, int phase) {
     return IMAGE_HEADER_BYTES + static_cast<std::size_t>(height) * static_cast<std::size_t>(row_bytes(width, phase));

@@ -35,8 +35,7 @@ int main_menu_step(Program& p) {
     const int choice = menu_bar(p, main_menu_table, MAIN_MENU_ROWS);
     if (choice == MENU_ESCAPED || choice == LEAVE_MENU) return LEAVE_MENU;
     const menu_handler handler = main_menu_table[choice].handler;
-    while (handler(p, 0) != LEAVE_MENU) {
-    }
+    while (handler(p, 0) != LEAVE_MENU) {}
     return 1;
 }
 
@@ -50,8 +49,7 @@ int picture_menu(Program& p, int) {
     if (picture_menu_table[choice].handler(p, 1) == LEAVE_MENU) return 1;
     // A loaded picture goes on being edited: the editor runs on the
     // current picture without clearing it.
-    while (start_new_picture(p, 0) != LEAVE_MENU) {
-    }
+    while (start_new_picture(p, 0) != LEAVE_MENU) {}
     return 1;
 }
 

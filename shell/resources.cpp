@@ -28,9 +28,7 @@ bool fits_cell(const image_bytes& image) {
 inline constexpr int PICTURE_AREA_ROWS = 155;
 
 // Zibo is drawn over the picture area only.
-bool fits_picture_area(const image_bytes& image) {
-    return image_height(image.data()) <= PICTURE_AREA_ROWS;
-}
+bool fits_picture_area(const image_bytes& image) { return image_height(image.data()) <= PICTURE_AREA_ROWS; }
 
 // One of the six image files: its name, where its records go and how many.
 struct image_file {
@@ -79,12 +77,9 @@ int load_resources(Program& p) {
     std::memcpy(r.selection_arrow.data(), arrow, sizeof arrow);
 
     const image_file image_files[] = {
-        {"letters.cap", r.capitals.data(), 26, fits_cell},
-        {"letters.alf", r.small_letters.data(), 26, fits_cell},
-        {"numerals.num", r.digits.data(), 10, fits_cell},
-        {"punc.pnc", r.punctuation.data(), 12, fits_cell},
-        {"char_sq.dat", r.cell_images.data(), 4, fits_cell},
-        {"z.dat", r.zibo_images.data(), 5, fits_picture_area},
+        {"letters.cap", r.capitals.data(), 26, fits_cell},   {"letters.alf", r.small_letters.data(), 26, fits_cell},
+        {"numerals.num", r.digits.data(), 10, fits_cell},    {"punc.pnc", r.punctuation.data(), 12, fits_cell},
+        {"char_sq.dat", r.cell_images.data(), 4, fits_cell}, {"z.dat", r.zibo_images.data(), 5, fits_picture_area},
     };
     for (const image_file& file : image_files) {
         step_background(p, 1);

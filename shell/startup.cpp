@@ -44,8 +44,7 @@ int program_main(Program& p, const std::vector<std::string>& args) {
     p.shell.scene_set = *set;
     if (start_up(p) == -1) return 0;
     flush_keys(p);
-    while (main_menu_step(p) != LEAVE_MENU) {
-    }
+    while (main_menu_step(p) != LEAVE_MENU) {}
     shut_down(p);
     return 0;
 }

@@ -1,9 +1,9 @@
 // Printing a book: the title page and every page through the screen dump.
 #include <gtest/gtest.h>
 
+#include "book/book_print.h"
 #include "book_support.h"
 #include "core/book_state.h"
-#include "book/book_print.h"
 #include "print/printer_models.h"
 #include "print/screen_dump.h"
 

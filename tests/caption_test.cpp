@@ -63,7 +63,8 @@ TEST_F(Caption, TypingAndTheCursor) {
         {"backspace", "abcdef", "Backspace Backspace \"#\"", "abcd#" + spaces(195)},
         {"backspace at row 2 column 1", spaces(49) + "x", "Home Down Backspace Left \"#\"",
          spaces(48) + "#" + spaces(151)},
-        {"left wraps to the row above", spaces(60) + "y", "Home Down Left \"#\"", spaces(49) + "#" + spaces(10) + "y" + spaces(139)},
+        {"left wraps to the row above", spaces(60) + "y", "Home Down Left \"#\"",
+         spaces(49) + "#" + spaces(10) + "y" + spaces(139)},
         {"right wraps from column 50", "", "Home Right*49 Right \"#\"", spaces(50) + "#" + spaces(149)},
         {"up and down", "", "Down Down Up \"#\"", spaces(50) + "#" + spaces(149)},
         {"end on a full last cell", spaces(199) + "z", "Home End \"#\"", spaces(199) + "#"},
@@ -141,7 +142,8 @@ TEST_F(Caption, LeavingRestoresTheStripAndThePicture) {
     m.script("\"abc\" Wait:1 Enter \"d\" Esc");
     EXPECT_EQ(write_caption(p), 1);
     for (int y = 0; y < 155; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(raster_pixel(m.platform.video(), x, y), raster_pixel(before, x, y)) << x << "," << y;
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(raster_pixel(m.platform.video(), x, y), raster_pixel(before, x, y)) << x << "," << y;
     // The command area was cleared after writing.
     for (int y = 156; y < 200; ++y) EXPECT_EQ(m.pixel(12, y), 0);
 }

@@ -36,7 +36,10 @@ bool split_records(const std::vector<std::uint8_t>& bytes, std::size_t count, st
 }
 
 TEST(ProgramDisk, FontArrowAndZiboFiles) {
-    struct Case { const char* name; std::size_t count; };
+    struct Case {
+        const char* name;
+        std::size_t count;
+    };
     for (const Case& c : {Case{"letters.cap", 26}, Case{"letters.alf", 26}, Case{"numerals.num", 10},
                           Case{"punc.pnc", 12}, Case{"char_sq.dat", 4}}) {
         std::vector<const std::uint8_t*> records;

@@ -74,8 +74,8 @@ TEST(AskYesNo, AnswersByRow) {
         const char* keys;
         int result;
     };
-    for (const Case& c : {Case{"Enter", 1}, Case{"Space Enter", 0}, Case{"\"n\" Enter", 0}, Case{"\"N\" \"y\" Enter", 1},
-                          Case{"Esc", LEAVE_MENU}, Case{"Space Space Enter", 1}}) {
+    for (const Case& c : {Case{"Enter", 1}, Case{"Space Enter", 0}, Case{"\"n\" Enter", 0},
+                          Case{"\"N\" \"y\" Enter", 1}, Case{"Esc", LEAVE_MENU}, Case{"Space Space Enter", 1}}) {
         Dialog d;
         d.script(c.keys);
         EXPECT_EQ(ask_yes_no(d.program), c.result) << c.keys;
@@ -158,8 +158,8 @@ TEST(AskDrive, LettersEscapeAndWrongKeys) {
         const char* text;
     };
     const Case cases[] = {
-        {"\"a\"", 1, "A:"}, {"\"b\"", 2, "B:"}, {"\"B\"", 2, "B:"}, {"\"C\"", 3, "C:"}, {"\"d\"", 4, "D:"},
-        {"Esc", 5, "--"},   {"\"E\" Enter", 6, "--"}, {"Up Enter", 6, "--"},
+        {"\"a\"", 1, "A:"}, {"\"b\"", 2, "B:"}, {"\"B\"", 2, "B:"},       {"\"C\"", 3, "C:"},
+        {"\"d\"", 4, "D:"}, {"Esc", 5, "--"},   {"\"E\" Enter", 6, "--"}, {"Up Enter", 6, "--"},
     };
     for (const Case& c : cases) {
         Dialog d;

@@ -105,12 +105,14 @@ TEST(EditorRun, ClampingAtEveryEdgeAtFastSpeed) {
     const char* directions[] = {"Left", "Right", "Up", "Down"};
     for (const char* d : directions) {
         const std::string dir = d;
-        const std::string fast =
-            run_dump("Enter \"cow\" Enter \"S\" \"f\" Enter " + dir + "*40 Enter", "fast" + dir);
+        const std::string fast = run_dump("Enter \"cow\" Enter \"S\" \"f\" Enter " + dir + "*40 Enter", "fast" + dir);
         const std::string medium = run_dump("Enter \"cow\" Enter " + dir + "*100 Enter", "medium" + dir);
         EXPECT_TRUE(same_picture_area(fast, medium)) << dir;
         const Box b = drawn_box(fast);
-        const int reach = dir == "Left" ? b.left : dir == "Right" ? 319 - b.right : dir == "Up" ? b.top : 154 - b.bottom;
+        const int reach = dir == "Left"    ? b.left
+                          : dir == "Right" ? 319 - b.right
+                          : dir == "Up"    ? b.top
+                                           : 154 - b.bottom;
         // The cow's graphics keep a thin blank border inside its box.
         EXPECT_LE(reach, 4) << dir;
     }
@@ -121,8 +123,8 @@ TEST(EditorRun, TheSpeedMenu) {
     const Box slow = drawn_box(run_dump("Enter \"cow\" Enter \"s\" Enter Left Enter", "s"));
     const Box fast = drawn_box(run_dump("Enter \"cow\" Enter \"S\" \"f\" Enter Left Enter", "f"));
     const Box kept = drawn_box(run_dump("Enter \"cow\" Enter \"S\" \"f\" Esc Left Enter", "k"));
-    const Box speed_stays =
-        drawn_box(run_dump("Enter \"cow\" Enter \"S\" \"s\" Enter Enter \"e\" Enter \"cow\" Enter Enter \"cow\" Enter Left Enter", "st"));
+    const Box speed_stays = drawn_box(run_dump(
+        "Enter \"cow\" Enter \"S\" \"s\" Enter Enter \"e\" Enter \"cow\" Enter Enter \"cow\" Enter Left Enter", "st"));
     EXPECT_EQ(slow.left - medium.left, 3);
     EXPECT_EQ(medium.left - fast.left, 7);
     EXPECT_EQ(kept.left, medium.left);

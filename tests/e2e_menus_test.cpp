@@ -10,7 +10,6 @@
 namespace qm::e2e {
 namespace {
 
-
 // A fresh program disk for the running test: the shared kinds in "gnx"
 // files, the others in their set's files.
 fs::path make_disk() {
@@ -98,9 +97,9 @@ TEST(EndToEndMenus, WalkingTheMenusComesBackToTheMainMenu) {
     // Escape goes back. Then the book menu's rows (Escape at their drive
     // question) and "Return to Main Menu", and "Quit".
     Outcome r = run_on(disk, "1",
-                   "Enter Enter Esc Space Enter Esc Esc "
-                   "Space Enter \"l\" Enter Esc \"s\" Enter Esc Space Space Space Enter Esc \"r\" Enter "
-                   "\"q\" Enter");
+                       "Enter Enter Esc Space Enter Esc Esc "
+                       "Space Enter \"l\" Enter Esc \"s\" Enter Esc Space Space Space Enter Esc \"r\" Enter "
+                       "\"q\" Enter");
     EXPECT_EQ(r.result.status, 0);
     EXPECT_TRUE(r.sounds.empty());
     // The run ended at the main menu with "Quit" highlighted.

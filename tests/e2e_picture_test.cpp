@@ -8,9 +8,10 @@
 namespace qm::e2e {
 namespace {
 
-const char* const farm_kinds[] = {"barn", "boy", "bull", "car", "cat", "chicken", "cloud", "cow", "dog", "farmer",
-                                  "fence", "girl", "goat", "horse", "house", "man", "moon", "pig", "rabbit", "sheep",
-                                  "silo", "sun", "tractor", "trashcan", "tree", "truck", "well", "woman"};
+const char* const farm_kinds[] = {"barn",  "boy",     "bull",     "car",   "cat",    "chicken", "cloud",
+                                  "cow",   "dog",     "farmer",   "fence", "girl",   "goat",    "horse",
+                                  "house", "man",     "moon",     "pig",   "rabbit", "sheep",   "silo",
+                                  "sun",   "tractor", "trashcan", "tree",  "truck",  "well",    "woman"};
 
 // A small program disk of the Farm set and an empty data disk.
 struct Disks {
@@ -22,7 +23,8 @@ struct Disks {
         fs::remove_all(data);
         fs::create_directories(data);
         test::write_resource_files(program);
-        test::write_object_files(program, "fmx", std::vector<std::string>(std::begin(farm_kinds), std::end(farm_kinds)));
+        test::write_object_files(program, "fmx",
+                                 std::vector<std::string>(std::begin(farm_kinds), std::end(farm_kinds)));
     }
 };
 

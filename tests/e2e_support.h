@@ -138,9 +138,9 @@ inline RunResult spawn_program(const std::vector<std::string>& args, const std::
 inline RunResult run_program(const std::string& args, const std::string& keys = "") {
     const fs::path dir = work_dir();
     std::ofstream(dir / "keys.txt") << keys;
-    return spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " + program_dir() +
-                                    " --drive A=" + dir.string() + " --drive B=" + dir.string() + " --printouts " +
-                                    (dir / "printouts").string() + " " + args));
+    return spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
+                                    program_dir() + " --drive A=" + dir.string() + " --drive B=" + dir.string() +
+                                    " --printouts " + (dir / "printouts").string() + " " + args));
 }
 
 inline std::string slurp(const fs::path& p) {

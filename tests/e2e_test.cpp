@@ -18,9 +18,10 @@ TEST(EndToEnd, StartsEachSetAndWritesTheOutputs) {
         fs::path dir = work_dir();
         fs::remove(dir / "screen.bin");
         fs::remove(dir / "screen.png");
-        RunResult r = run_program("--screen-dump " + (dir / "screen.bin").string() + " --screen-out " + (dir / "screen.png").string() +
-                        " --sound-log " + (dir / "sound.log").string() + " " + set,
-                    "Esc");
+        RunResult r =
+            run_program("--screen-dump " + (dir / "screen.bin").string() + " --screen-out " +
+                            (dir / "screen.png").string() + " --sound-log " + (dir / "sound.log").string() + " " + set,
+                        "Esc");
         EXPECT_EQ(r.status, 0) << set;
         std::string dump = slurp(dir / "screen.bin");
         ASSERT_EQ(dump.size(), 16384u) << set;
@@ -77,7 +78,8 @@ namespace qm::e2e {
 namespace {
 
 TEST(EndToEnd, WithoutADisplayTheProgramPointsToHeadless) {
-    RunResult r = spawn_program({"--program-dir", program_dir(), "1"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    RunResult r =
+        spawn_program({"--program-dir", program_dir(), "1"}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }

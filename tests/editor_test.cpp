@@ -53,10 +53,10 @@ TEST_F(Editor, AskingForAnObject) {
         int result;
     } cases[] = {
         {"\"Cow\" Enter", VERB_DRAW, COW},
-        {"\"cows\" Enter Space", VERB_DRAW, -1},   // the message waits for a key
+        {"\"cows\" Enter Space", VERB_DRAW, -1},  // the message waits for a key
         {"\"owl\" Enter Space", VERB_MOVE, -1},
-        {"Enter Space", VERB_DRAW, -1},            // an empty name
-        {"\"cow\" Enter Space", VERB_ERASE, -1},   // none placed
+        {"Enter Space", VERB_DRAW, -1},           // an empty name
+        {"\"cow\" Enter Space", VERB_ERASE, -1},  // none placed
         {"\"co\" Esc", VERB_FLIP, -2},
     };
     for (auto& c : cases) {
@@ -106,8 +106,8 @@ TEST_F(Editor, MovingBringsTheObjectToTheFront) {
 
 TEST_F(Editor, PickingWalksFrontToBackAndWrapsAround) {
     p.scene.pointer = {50, 50, 5, 4};
-    run("\"cow\" Enter Enter", draw_command);                 // cow A at depth 5
-    run("\"cow\" Enter Right*10 Enter", draw_command);        // cow B, in front of A
+    run("\"cow\" Enter Enter", draw_command);                    // cow A at depth 5
+    run("\"cow\" Enter Right*10 Enter", draw_command);           // cow B, in front of A
     run("\"cow\" Enter \"-\"*25 Right*10 Enter", draw_command);  // cow C at depth 30
     placed_object* b = front_of_depth(p.scene.model.depth_table[5]);
     placed_object* a = b->behind;
@@ -116,8 +116,7 @@ TEST_F(Editor, PickingWalksFrontToBackAndWrapsAround) {
         const char* keys;
         placed_object* picked;
     } cases[] = {
-        {"Enter", b}, {"Space Enter", a}, {"Space Space Enter", c}, {"Space*3 Enter", b},
-        {"\"x\" Up Space Enter", a},
+        {"Enter", b}, {"Space Enter", a}, {"Space Space Enter", c}, {"Space*3 Enter", b}, {"\"x\" Up Space Enter", a},
     };
     for (auto& k : cases) {
         m.script(k.keys);

@@ -20,13 +20,18 @@ std::string fixture_disk() {
 }
 
 TEST(EntryPoint, ArgumentRules) {
-    struct Case { std::vector<std::string> args; int status; int scene_set; };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        int scene_set;
+    };
     const Case cases[] = {
-        {{"1"}, 0, FARM},      {{"2"}, 0, SAFARI}, {{"3"}, 0, MAIN_STR}, {{"+2"}, 0, SAFARI},
-        {{"1abc"}, 0, FARM},   {{"3", "extra"}, 0, MAIN_STR},
-        {{}, 1, -1},           {{"0"}, 1, -1},     {{"4"}, 1, -1},       {{"abc"}, 1, -1},
-        {{"+"}, 1, -1},        {{"-"}, 1, -1},     {{"-1"}, 1, -1},      {{""}, 1, -1},
-        {{" 1"}, 1, -1},       {{"65537"}, 1, -1}, {{"65538"}, 1, -1},   {{"99999999999999999999"}, 1, -1},
+        {{"1"}, 0, FARM},    {{"2"}, 0, SAFARI},  {{"3"}, 0, MAIN_STR},
+        {{"+2"}, 0, SAFARI}, {{"1abc"}, 0, FARM}, {{"3", "extra"}, 0, MAIN_STR},
+        {{}, 1, -1},         {{"0"}, 1, -1},      {{"4"}, 1, -1},
+        {{"abc"}, 1, -1},    {{"+"}, 1, -1},      {{"-"}, 1, -1},
+        {{"-1"}, 1, -1},     {{""}, 1, -1},       {{" 1"}, 1, -1},
+        {{"65537"}, 1, -1},  {{"65538"}, 1, -1},  {{"99999999999999999999"}, 1, -1},
     };
     for (const auto& c : cases) {
         test::Machine m;

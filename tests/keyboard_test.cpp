@@ -41,7 +41,7 @@ TEST(Keyboard, WaitSecondsCountsTicksAndKeys) {
         int next_key;                 // what is left to read, -1 none
     };
     const Case cases[] = {
-        {"", 1, 14900, 15100, -1},              // 273 ticks, no key
+        {"", 1, 14900, 15100, -1},  // 273 ticks, no key
         {"Wait:3 Esc", LEAVE_MENU, 3000, 3100, -1},
         {"Wait:2 \"q\" \"r\"", 1, 2000, 2100, 'r'},  // consumes the one key
         {"Wait:1 Left", 1, 1000, 1100, 75},          // leaves the scan code

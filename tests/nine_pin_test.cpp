@@ -174,7 +174,6 @@ TEST(NinePin, TextLinesPagesAndDamagedStreams) {
 
 // ---- a stream from an independent tool
 
-
 TEST(NinePin, AStreamFromPbmtoepsonGivesBackItsImage) {
     if (test::command_output("command -v pbmtoepson").empty()) GTEST_SKIP() << "pbmtoepson (netpbm) is not installed";
     test::TempDir dir("pbm");

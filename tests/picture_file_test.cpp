@@ -39,8 +39,8 @@ struct Disk {
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
     void write(const std::string& name, const Bytes& bytes) const {
-        std::ofstream(path / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 };
 
@@ -115,15 +115,15 @@ TEST(PictureFile, RecordsRunFrontToBackFromDepthZero) {
     Disk disk(m);
     Program& p = m.program;
     p.shell.blue_background = 1;
-    place(p, 7, 100, 50, 3, 1);   // front of depth 3
-    place(p, 0, 60, 40, 3, 0);    // behind it
+    place(p, 7, 100, 50, 3, 1);  // front of depth 3
+    place(p, 0, 60, 40, 3, 0);   // behind it
     place(p, 22, 200, 120, 0, 0);
     place(p, 7, 30, 30, 49, 1);
     std::strcpy(p.scene.caption.data(), "A cow  ");
     EXPECT_EQ(write_picture(p, "a:Cows.fmp"), 1);
-    EXPECT_EQ(disk.read("cows.fmp"),
-              farm_file(1, {{22, 200, 120, 0, 0}, {7, 100, 50, 3, 1}, {0, 60, 40, 3, 0}, {7, 30, 30, 49, 1}},
-                        "A cow  "));
+    EXPECT_EQ(
+        disk.read("cows.fmp"),
+        farm_file(1, {{22, 200, 120, 0, 0}, {7, 100, 50, 3, 1}, {0, 60, 40, 3, 0}, {7, 30, 30, 49, 1}}, "A cow  "));
 }
 
 TEST(PictureFile, ParsesWhatItWrites) {
@@ -166,7 +166,8 @@ TEST(PictureFile, ParsesWhatItWrites) {
     }
     p.shell.scene_set = FARM;
     // Objects as near the edges as their images allow.
-    const Bytes edges = farm_file(0, {{1, 10, 5, 0, 0}, {1, 309, 194, 16, 0}, {1, 2, 1, 49, 0}, {1, 317, 198, 40, 0}}, "");
+    const Bytes edges =
+        farm_file(0, {{1, 10, 5, 0, 0}, {1, 309, 194, 16, 0}, {1, 2, 1, 49, 0}, {1, 317, 198, 40, 0}}, "");
     EXPECT_EQ(parse_picture(p, edges.data(), static_cast<int>(edges.size()), c), 1);
 }
 
@@ -336,10 +337,11 @@ TEST(PictureFile, SavingLoadingAndSavingAgainGivesTheSameFile) {
     std::strcpy(p.scene.caption.data(), "Cows on the farm   ");
     ASSERT_EQ(write_picture(p, "A:farm.fmp"), 1);
     const Bytes saved = disk.read("farm.fmp");
-    EXPECT_EQ(saved, farm_file(1,
-                               {{22, 200, 120, 0, 0}, {7, 150, 90, 3, 0}, {7, 100, 50, 3, 1}, {0, 60, 40, 3, 0},
-                                {7, 30, 30, 49, 1}},
-                               "Cows on the farm   "));
+    EXPECT_EQ(
+        saved,
+        farm_file(1,
+                  {{22, 200, 120, 0, 0}, {7, 150, 90, 3, 0}, {7, 100, 50, 3, 1}, {0, 60, 40, 3, 0}, {7, 30, 30, 49, 1}},
+                  "Cows on the farm   "));
 
     test::Machine second;
     second.platform.files_mut().set_drive(2, disk.path.string());

@@ -16,7 +16,13 @@ namespace fs = std::filesystem;
 using test::TempDir;
 
 TEST(DosNames, FollowDosRules) {
-    struct Case { const char* name; bool ok; int drive; const char* base; const char* ext; };
+    struct Case {
+        const char* name;
+        bool ok;
+        int drive;
+        const char* base;
+        const char* ext;
+    };
     const Case cases[] = {
         {"letters.cap", true, 0, "letters", "cap"},
         {"a:pointer.dat", true, 1, "pointer", "dat"},
@@ -152,8 +158,8 @@ TEST(Files, ChangesAreCommittedAndAFailedCommitFailsTheCall) {
 TEST(KeyScript, ParsesEveryTokenForm) {
     KeyScript script;
     std::string error;
-    ASSERT_TRUE(parse_key_script("\"a\\\"b\" -- comment \"ignored\"\n Up*2 #7 #0 Wait:3 F10 Space*0 \"xy\"*2", script,
-                                 error))
+    ASSERT_TRUE(
+        parse_key_script("\"a\\\"b\" -- comment \"ignored\"\n Up*2 #7 #0 Wait:3 F10 Space*0 \"xy\"*2", script, error))
         << error;
     EXPECT_EQ(script.left(), 13u);
     EXPECT_EQ(play(script), (std::vector<std::string>{"97", "34", "98", "0 72", "0 72", "7", "0", "wait 3000", "0 68",
@@ -170,11 +176,17 @@ TEST(KeyScript, RefusesScriptsThatWouldPlayAbsurdlyLong) {
     // The most a script may play is accepted, and kept as one token.
     ASSERT_TRUE(parse_key_script("Esc*100000000", script, error)) << error;
     EXPECT_EQ(script.left(), MAX_SCRIPT_ITEMS);
-    struct Case { const char* text; const char* message; };
+    struct Case {
+        const char* text;
+        const char* message;
+    };
     const Case cases[] = {
-        {"Esc*999999999", "repeat count too large in key script: Esc*999999999 (a script plays at most 100000000 keys)"},
-        {"\"ab\"*50000001", "repeat count too large in key script: \"ab\"*50000001 (a script plays at most 100000000 keys)"},
-        {"Up*60000000 Down*60000000", "repeat count too large in key script: Down*60000000 (a script plays at most 100000000 keys)"},
+        {"Esc*999999999",
+         "repeat count too large in key script: Esc*999999999 (a script plays at most 100000000 keys)"},
+        {"\"ab\"*50000001",
+         "repeat count too large in key script: \"ab\"*50000001 (a script plays at most 100000000 keys)"},
+        {"Up*60000000 Down*60000000",
+         "repeat count too large in key script: Down*60000000 (a script plays at most 100000000 keys)"},
         {"Wait:999999999 Wait:2", "waits too long in key script: Wait:2 (at most 1000000000 seconds in all)"},
     };
     for (const auto& c : cases) {
@@ -210,7 +222,7 @@ TEST(DeviceErrors, AMissingDiskOrPrinterAsksTheHandlerAndRetries) {
     std::vector<int> classes;
     m.platform.set_device_error_handler([&](int error_class) {
         classes.push_back(error_class);
-        if (error_class == 0) fs::create_directories(dir / "A");  // the disk goes in
+        if (error_class == 0) fs::create_directories(dir / "A");                            // the disk goes in
         if (error_class == 1) m.platform.set_printer_path((dir / "printer.out").string());  // switched on
         return true;
     });

@@ -17,7 +17,8 @@ void give_zibo_images(Program& p) {
         std::vector<std::string> rows(static_cast<std::size_t>(side), std::string(static_cast<std::size_t>(side), '0'));
         for (int r = 0; r < side; ++r)
             for (int c = 0; c < side; ++c)
-                rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = static_cast<char>('1' + (r + c + i) % 3);
+                rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
+                    static_cast<char>('1' + (r + c + i) % 3);
         p.resources.zibo_images[static_cast<std::size_t>(i)] = test::image_from_rows(rows);
     }
 }
@@ -42,14 +43,14 @@ TEST_F(Steering, ClampingInItsOrder) {
     struct Case {
         int kind, x, y, depth, want_x, want_y;
     } cases[] = {
-        {0, 5, 90, 0, 20, 90},      // object bound on the left
-        {0, 318, 90, 0, 299, 90},   // and on the right
-        {0, 100, 2, 0, 100, 19},    // object bound 10, then Zibo's margin 19 on top
-        {0, 100, 150, 0, 100, 144}, // 154 - 10 at the bottom; Zibo may pass row 154
-        {1, 2, 90, 0, 19, 90},      // Zibo's margin is wider than a small object
-        {1, 318, 90, 45, 313, 90},  // margin 6 at depth 40-49
-        {1, 100, 153, 45, 100, 153}, // a 1 x 1 object at level 2
-        {0, 5, 5, 20, 19, 12},      // level 1 halves 19, 9; margin 12 at depth 20
+        {0, 5, 90, 0, 20, 90},        // object bound on the left
+        {0, 318, 90, 0, 299, 90},     // and on the right
+        {0, 100, 2, 0, 100, 19},      // object bound 10, then Zibo's margin 19 on top
+        {0, 100, 150, 0, 100, 144},   // 154 - 10 at the bottom; Zibo may pass row 154
+        {1, 2, 90, 0, 19, 90},        // Zibo's margin is wider than a small object
+        {1, 318, 90, 45, 313, 90},    // margin 6 at depth 40-49
+        {1, 100, 153, 45, 100, 153},  // a 1 x 1 object at level 2
+        {0, 5, 5, 20, 19, 12},        // level 1 halves 19, 9; margin 12 at depth 20
     };
     for (auto& c : cases) {
         int x = c.x, y = c.y;
@@ -136,8 +137,8 @@ TEST_F(Steering, KeyResults) {
         const char* keys;
         int result;
     } cases[] = {
-        {"Enter", POINTER_PLACE}, {"Esc", POINTER_CANCEL}, {"\"S\"", POINTER_SPEED}, {"\"s\"", POINTER_SPEED},
-        {"Up", POINTER_MOVED},    {"Ins", POINTER_MOVED},  {"Del", POINTER_MOVED},   {"Home", POINTER_NOTHING},
+        {"Enter", POINTER_PLACE},   {"Esc", POINTER_CANCEL},   {"\"S\"", POINTER_SPEED}, {"\"s\"", POINTER_SPEED},
+        {"Up", POINTER_MOVED},      {"Ins", POINTER_MOVED},    {"Del", POINTER_MOVED},   {"Home", POINTER_NOTHING},
         {"\"x\"", POINTER_NOTHING}, {"PgUp", POINTER_NOTHING},
     };
     for (auto& c : cases) {

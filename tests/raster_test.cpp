@@ -219,7 +219,11 @@ TEST(Raster, ExpandImageRunLengthCodes) {
 
 TEST(Raster, DamagedPackedImagesAreRefused) {
     // stream_broken: the code stream itself cannot be expanded.
-    struct Case { const char* what; std::vector<std::uint8_t> bytes; bool stream_broken; };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool stream_broken;
+    };
     const Case cases[] = {
         {"stream ends early", packed({12, 0, 1, 0, 0, 0, 0x01, 0x55}, 9), true},
         {"expanded length disagrees with header", packed({12, 0, 1, 0, 0, 0, 0x80, 0x55}, 10), true},

@@ -124,8 +124,11 @@ TEST(Resources, ReadWholeFileTriesTheDrivesOnlyForBareNames) {
 
 TEST(ObjectGraphics, CutsNamesAndFallsBackToTheSharedExtension) {
     char base[9];
-    for (auto [name, cut] : {std::pair{"alligator", "alligato"}, {"policecar", "policeca"}, {"ice cream", "ice_crea"},
-                             {"a b", "a_b"}, {"cow", "cow"}}) {
+    for (auto [name, cut] : {std::pair{"alligator", "alligato"},
+                             {"policecar", "policeca"},
+                             {"ice cream", "ice_crea"},
+                             {"a b", "a_b"},
+                             {"cow", "cow"}}) {
         object_file_base(name, base);
         EXPECT_STREQ(base, cut);
     }

@@ -72,10 +72,8 @@ TEST(SceneModel, BoxesOverlapOnASharedEdgeOnly) {
         placed_object a, b;
         int expected;
     } cases[] = {
-        {box(10, 10, 20, 20), box(20, 20, 30, 30), 1},
-        {box(10, 10, 20, 20), box(21, 10, 30, 20), 0},
-        {box(10, 10, 20, 20), box(10, 21, 20, 30), 0},
-        {box(10, 10, 20, 20), box(12, 12, 14, 14), 1},
+        {box(10, 10, 20, 20), box(20, 20, 30, 30), 1}, {box(10, 10, 20, 20), box(21, 10, 30, 20), 0},
+        {box(10, 10, 20, 20), box(10, 21, 20, 30), 0}, {box(10, 10, 20, 20), box(12, 12, 14, 14), 1},
         {box(10, 10, 20, 20), box(0, 15, 40, 16), 1},
     };
     for (auto& c : cases) {
@@ -179,10 +177,8 @@ TEST(SceneModel, MarkingRules) {
         test::set_solid_kind(p, 0, 5, 5, '1');
         std::vector<placed_object*> objs;
         for (auto [depth, x] : c.objects) objs.push_back(test::place(p, 0, x, 50, depth));
-        if (c.overlapping)
-            mark_overlapping(p, objs[static_cast<std::size_t>(c.target)]);
-        else
-            mark_in_front(p, objs[static_cast<std::size_t>(c.target)]);
+        if (c.overlapping) mark_overlapping(p, objs[static_cast<std::size_t>(c.target)]);
+        else mark_in_front(p, objs[static_cast<std::size_t>(c.target)]);
         std::set<int> marked;
         for (std::size_t i = 0; i < objs.size(); ++i)
             if (objs[i]->redraw_mark) marked.insert(static_cast<int>(i));
@@ -247,7 +243,7 @@ TEST(SceneModel, DrawingOrderAndCutting) {
 
     // Cutting clears the object's whole shape, including what it covered.
     cut_object(p, p.scene.model.depth_table[4]->in_front ? p.scene.model.depth_table[4]->in_front
-                                                          : p.scene.model.depth_table[4]);
+                                                         : p.scene.model.depth_table[4]);
     EXPECT_EQ(m.pixel(22, 20), 0);
     EXPECT_EQ(m.pixel(28, 20), 0);
     EXPECT_EQ(m.pixel(17, 20), 1);

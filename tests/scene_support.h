@@ -47,7 +47,9 @@ inline void set_kind_rows(Program& p, int kind, int level, const std::vector<std
 inline void set_solid_kind(Program& p, int kind, int w, int h, char colour) {
     for (int level = 0; level < 3; ++level) {
         const int lw = std::max(1, w - 2 * level), lh = std::max(1, h - 2 * level);
-        set_kind_rows(p, kind, level, std::vector<std::string>(static_cast<std::size_t>(lh), std::string(static_cast<std::size_t>(lw), colour)));
+        set_kind_rows(
+            p, kind, level,
+            std::vector<std::string>(static_cast<std::size_t>(lh), std::string(static_cast<std::size_t>(lw), colour)));
     }
 }
 

@@ -28,12 +28,16 @@ TEST(Text, CellsAdvanceOnlyForCharactersOfTheFont) {
     Font f;
     Program& p = f.program;
     for (char code : {'A', 'z', '0', ' ', ';', '!', '"', '_'}) EXPECT_EQ(draw_char(p, code, 50, 20), 56) << code;
-    for (int code : {0, 7, int('#'), int('*'), int('@'), 127, 128, 200, 255}) EXPECT_EQ(draw_char(p, code, 50, 20), 50) << code;
+    for (int code : {0, 7, int('#'), int('*'), int('@'), 127, 128, 200, 255})
+        EXPECT_EQ(draw_char(p, code, 50, 20), 50) << code;
     EXPECT_TRUE(f.all(50, 20, 54, 26, 3));
 
     // "a", a number sign and "b": the b takes the second cell.
     Font g;
-    draw_text(g.program, "a#\xC8" "b", 10, 40, STYLE_PLAIN);
+    draw_text(g.program,
+              "a#\xC8"
+              "b",
+              10, 40, STYLE_PLAIN);
     EXPECT_TRUE(g.all(10, 40, 14, 46, 3));
     EXPECT_TRUE(g.all(15, 40, 15, 49, 0));
     EXPECT_TRUE(g.all(16, 40, 20, 46, 3));
@@ -130,10 +134,10 @@ TEST(Areas, BoxSeparatorAndCommandLines) {
 
     f.fill(2);
     show_line1(f.program, "ab");
-    EXPECT_TRUE(f.all(5, 160, 9, 166, 1));      // glyph and cell 1
-    EXPECT_TRUE(f.all(17, 160, 255, 170, 0));   // rest of the line cleared
+    EXPECT_TRUE(f.all(5, 160, 9, 166, 1));     // glyph and cell 1
+    EXPECT_TRUE(f.all(17, 160, 255, 170, 0));  // rest of the line cleared
     show_line2(f.program, "ab");
-    EXPECT_TRUE(f.all(5, 175, 9, 181, 3));      // plain glyph
+    EXPECT_TRUE(f.all(5, 175, 9, 181, 3));  // plain glyph
     EXPECT_EQ(f.pixel(256, 175), 2);
 }
 

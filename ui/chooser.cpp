@@ -43,8 +43,8 @@ void draw_page(Program& p, const grid_layout& g, const grid_painter& painter, co
 }
 
 // The key loop both choosers share: 1 with the name in dest, or LEAVE_MENU.
-int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid_position& pos, char* dest,
-             int count, int keep_highlight) {
+int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid_position& pos, char* dest, int count,
+             int keep_highlight) {
     draw_page(p, g, painter, pos, count);
     for (;;) {
         const int key = read_key(p);
@@ -59,16 +59,12 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
         }
         const grid_position before = pos;
         switch (grid_key(g, pos, count, read_key(p))) {
-            case GRID_BELL:
-                bell(p);
-                break;
-            case GRID_MOVE:
-                painter.mark(p, entry(p, before.top + before.sel), before.sel, 1);
-                painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
-                break;
-            case GRID_PAGE:
-                draw_page(p, g, painter, pos, count);
-                break;
+        case GRID_BELL: bell(p); break;
+        case GRID_MOVE:
+            painter.mark(p, entry(p, before.top + before.sel), before.sel, 1);
+            painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+            break;
+        case GRID_PAGE: draw_page(p, g, painter, pos, count); break;
         }
     }
 }
@@ -82,70 +78,64 @@ int page_last(int top, int count, int page_size) {
 grid_action grid_key(const grid_layout& g, grid_position& pos, int count, int scan) {
     const int R = g.row_size, P = g.page;
     switch (scan) {
-        case KEY_UP:
-            if (pos.sel >= R) {
-                pos.sel -= R;
-                return GRID_MOVE;
-            }
-            if (pos.top >= R) {
-                pos.top -= R;
-                return GRID_PAGE;
-            }
-            return GRID_BELL;
-        case KEY_DOWN:
-            if (pos.top + pos.sel + R >= count) return GRID_BELL;
-            if (pos.sel + R < P) {
-                pos.sel += R;
-                return GRID_MOVE;
-            }
-            pos.top += R;
-            return GRID_PAGE;
-        case KEY_LEFT:
-            if (pos.sel % g.columns == 0) return GRID_BELL;
-            --pos.sel;
+    case KEY_UP:
+        if (pos.sel >= R) {
+            pos.sel -= R;
             return GRID_MOVE;
-        case KEY_RIGHT:
-            if (pos.sel % g.columns == g.columns - 1 || pos.top + pos.sel + 1 >= count) return GRID_BELL;
-            ++pos.sel;
-            return GRID_MOVE;
-        case KEY_HOME:
-            pos.sel = 0;
-            return GRID_MOVE;
-        case KEY_END:
-            pos.sel = last_shown(g, pos.top, count) - pos.top;
-            return GRID_MOVE;
-        case KEY_PGUP:
-            if (pos.top >= P) {
-                pos.top -= P;
-            } else if (pos.top >= R) {
-                pos.top = 0;
-            } else {
-                return GRID_BELL;
-            }
-            return GRID_PAGE;
-        case KEY_PGDN: {
-            const int last = last_shown(g, pos.top, count);
-            if (last + P < count) {
-                pos.top += P;
-            } else if (count - last >= g.pgdn_one_row) {
-                pos.top += R;
-            } else {
-                return GRID_BELL;
-            }
-            const int new_last = last_shown(g, pos.top, count);
-            if (pos.sel > new_last - pos.top) pos.sel = new_last - pos.top;
+        }
+        if (pos.top >= R) {
+            pos.top -= R;
             return GRID_PAGE;
         }
-        default:
+        return GRID_BELL;
+    case KEY_DOWN:
+        if (pos.top + pos.sel + R >= count) return GRID_BELL;
+        if (pos.sel + R < P) {
+            pos.sel += R;
+            return GRID_MOVE;
+        }
+        pos.top += R;
+        return GRID_PAGE;
+    case KEY_LEFT:
+        if (pos.sel % g.columns == 0) return GRID_BELL;
+        --pos.sel;
+        return GRID_MOVE;
+    case KEY_RIGHT:
+        if (pos.sel % g.columns == g.columns - 1 || pos.top + pos.sel + 1 >= count) return GRID_BELL;
+        ++pos.sel;
+        return GRID_MOVE;
+    case KEY_HOME: pos.sel = 0; return GRID_MOVE;
+    case KEY_END: pos.sel = last_shown(g, pos.top, count) - pos.top; return GRID_MOVE;
+    case KEY_PGUP:
+        if (pos.top >= P) {
+            pos.top -= P;
+        } else if (pos.top >= R) {
+            pos.top = 0;
+        } else {
             return GRID_BELL;
+        }
+        return GRID_PAGE;
+    case KEY_PGDN: {
+        const int last = last_shown(g, pos.top, count);
+        if (last + P < count) {
+            pos.top += P;
+        } else if (count - last >= g.pgdn_one_row) {
+            pos.top += R;
+        } else {
+            return GRID_BELL;
+        }
+        const int new_last = last_shown(g, pos.top, count);
+        if (pos.sel > new_last - pos.top) pos.sel = new_last - pos.top;
+        return GRID_PAGE;
+    }
+    default: return GRID_BELL;
     }
 }
 
 int find_files(Program& p, char* drive_text, const char* extension, int& file_count, int ask) {
     if (ask == 1) {
         int drive = 6;
-        while ((drive = ask_drive(p, drive_text)) == DRIVE_NOT_A_DRIVE) {
-        }
+        while ((drive = ask_drive(p, drive_text)) == DRIVE_NOT_A_DRIVE) {}
         if (drive < 1 || drive > 4) return LEAVE_MENU;
         p.ui.data_drive = drive;
     }
@@ -207,7 +197,6 @@ void mark_available_name(Program& p, const char* text, int n, int state) {
         draw_text(p, text, available_x(n), available_y(n), STYLE_NORMAL);
     }
 }
-
 
 void show_grid_name(Program& p, const char* text, int n) { draw_grid_text(p, text, n, STYLE_NORMAL); }
 

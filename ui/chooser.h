@@ -39,9 +39,9 @@ void mark_available_name(Program& p, const char* text, int n, int state);
 struct grid_layout {
     int columns;
     int rows;
-    int page;             // columns * rows
-    int row_size;         // the step of Up, Down and a one-row scroll
-    int pgdn_one_row;     // PgDn scrolls one row when count - last is at least this
+    int page;          // columns * rows
+    int row_size;      // the step of Up, Down and a one-row scroll
+    int pgdn_one_row;  // PgDn scrolls one row when count - last is at least this
 };
 inline constexpr grid_layout FILE_GRID{3, 10, 30, 3, 3};
 inline constexpr grid_layout AVAILABLE_GRID{2, 8, 16, 2, 2};
@@ -55,9 +55,9 @@ struct grid_position {
 
 // What a key did to the position.
 enum grid_action : int {
-    GRID_BELL,     // refused; nothing changed
-    GRID_MOVE,     // the highlight moved within the page
-    GRID_PAGE,     // the page changed and is to be drawn again
+    GRID_BELL,  // refused; nothing changed
+    GRID_MOVE,  // the highlight moved within the page
+    GRID_PAGE,  // the page changed and is to be drawn again
 };
 
 // Applies one extended key (its scan code) to the position.

@@ -30,9 +30,8 @@ EM_JS(int, js_key_script_length, (), {
     return s == null ? -1 : lengthBytesUTF8(s);
 });
 EM_JS(void, js_key_script, (char* out, int size), { stringToUTF8(Module.qmPage.keyScript(), out, size); });
-EM_JS(void, js_program_ended, (int status, const char* text), {
-    Module.qmPage.programEnded(status, UTF8ToString(text));
-});
+EM_JS(void, js_program_ended, (int status, const char* text),
+      { Module.qmPage.programEnded(status, UTF8ToString(text)); });
 
 // The program disk packed into the build is read-only, as a diskette
 // would be: files the program changes there (its printer choice) are kept
@@ -42,7 +41,7 @@ void protect_program_disk(const std::string& dir) {
     if (!d) return;
     while (dirent* e = ::readdir(d)) {
         const std::string path = dir + "/" + e->d_name;
-        struct stat st{};
+        struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(path.c_str(), 0444);
     }
     ::closedir(d);

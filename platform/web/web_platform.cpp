@@ -16,15 +16,9 @@ constexpr int BELL_MS = 150;
 constexpr double YIELD_EVERY_MS = 16;
 
 // The page's side: Module.qmPage, set up by quillmere-page.js.
-EM_JS(void, js_present, (const std::uint8_t* rgba, int border), {
-    Module.qmPage.present(rgba, border);
-});
-EM_JS(void, js_set_video, (const std::uint8_t* video, int bytes), {
-    Module.qmPage.setVideo(video, bytes);
-});
-EM_ASYNC_JS(void, js_wait_keys, (int timeout_ms), {
-    await Module.qmPage.waitKeys(timeout_ms);
-});
+EM_JS(void, js_present, (const std::uint8_t* rgba, int border), { Module.qmPage.present(rgba, border); });
+EM_JS(void, js_set_video, (const std::uint8_t* video, int bytes), { Module.qmPage.setVideo(video, bytes); });
+EM_ASYNC_JS(void, js_wait_keys, (int timeout_ms), { await Module.qmPage.waitKeys(timeout_ms); });
 EM_JS(int, js_take_key, (), { return Module.qmPage.takeKey(); });
 EM_JS(void, js_set_num_lock, (int on), { Module.qmPage.numLock = !!on; });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
@@ -39,14 +33,11 @@ EM_JS(double, js_day, (), {
 EM_JS(void, js_speaker, (int hz), { Module.qmPage.speaker(hz); });
 EM_JS(void, js_tone, (int hz, int ms), { Module.qmPage.tone(hz, ms); });
 EM_JS(void, js_script_done, (const char* sounds), { Module.qmPage.scriptDone(UTF8ToString(sounds)); });
-EM_JS(void, js_stdout, (const char* text, int length), {
-    Module.qmPage.stdout(UTF8ToString(text, length));
-});
+EM_JS(void, js_stdout, (const char* text, int length), { Module.qmPage.stdout(UTF8ToString(text, length)); });
 // Writes the files at the paths (one a line) through to the browser's
 // storage, or removes them there when they are gone; 1 when done.
-EM_ASYNC_JS(int, js_commit, (const char* paths), {
-    return await Module.qmPage.commit(UTF8ToString(paths).split("\n"));
-});
+EM_ASYNC_JS(int, js_commit, (const char* paths),
+            { return await Module.qmPage.commit(UTF8ToString(paths).split("\n")); });
 
 }  // namespace
 
@@ -147,24 +138,18 @@ void WebPlatform::busy_wait_units(int units) {
 }
 
 void WebPlatform::speaker_on(int frequency_hz) {
-    if (live())
-        js_speaker(frequency_hz);
-    else
-        HeadlessPlatform::speaker_on(frequency_hz);
+    if (live()) js_speaker(frequency_hz);
+    else HeadlessPlatform::speaker_on(frequency_hz);
 }
 
 void WebPlatform::speaker_off() {
-    if (live())
-        js_speaker(0);
-    else
-        HeadlessPlatform::speaker_off();
+    if (live()) js_speaker(0);
+    else HeadlessPlatform::speaker_off();
 }
 
 void WebPlatform::ring_bell() {
-    if (live())
-        js_tone(BELL_HZ, BELL_MS);
-    else
-        HeadlessPlatform::ring_bell();
+    if (live()) js_tone(BELL_HZ, BELL_MS);
+    else HeadlessPlatform::ring_bell();
 }
 
 void WebPlatform::write_stdout(std::string_view text) {

@@ -8,9 +8,8 @@ namespace {
 
 EM_JS(void, js_print_begin, (), { Module.qmPage.printBegin(); });
 // One sheet: grey bytes (255 paper white), its size in pixels and inches.
-EM_JS(void, js_print_sheet, (const std::uint8_t* grey, int width, int height, double inches_wide, double inches_long), {
-    Module.qmPage.printSheet(grey, width, height, inches_wide, inches_long);
-});
+EM_JS(void, js_print_sheet, (const std::uint8_t* grey, int width, int height, double inches_wide, double inches_long),
+      { Module.qmPage.printSheet(grey, width, height, inches_wide, inches_long); });
 EM_JS(void, js_print_end, (int sheets), { Module.qmPage.printEnd(sheets); });
 
 }  // namespace

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path target = dir / name;
     const fs::path saved = dir / "saved.bin";
     fs::copy_file(target, saved, fs::copy_options::overwrite_existing);
-    std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(data + 1),
-                                                   static_cast<std::streamsize>(size - 1));
+    std::ofstream(target, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
 
     qm::HeadlessPlatform platform;
     platform.set_program_dir(dir.string());
