@@ -2,7 +2,8 @@
 # Builds and runs every test: the optimised build, then the build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then a
 # short run of each libFuzzer target on the readers of outside files, and
-# last the browser build with its tests in Chromium.
+# the browser build with its tests in Chromium, and last the format and tidy
+# checks of tools/check_style.sh.
 # Jobs follow the machine; QUILLMERE_JOBS overrides the count.
 set -e
 cd "$(dirname "$0")/.."
@@ -17,3 +18,4 @@ for preset in release asan fuzz web; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+sh tools/check_style.sh
