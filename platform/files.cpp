@@ -410,6 +410,14 @@ int Files::add_open(std::unique_ptr<OpenFile> file) {
     return static_cast<int>(open_.size());
 }
 
+int Files::add_open(std::FILE* f, int drive, std::string written) {
+    auto file = std::make_unique<OpenFile>();
+    file->file = f;
+    file->drive = drive;
+    file->written = std::move(written);
+    return add_open(std::move(file));
+}
+
 Files::OpenFile* Files::open_file(int handle) {
     if (handle < 1 || handle > static_cast<int>(open_.size())) return nullptr;
     return open_[static_cast<std::size_t>(handle - 1)].get();
@@ -436,10 +444,7 @@ int Files::open_read(std::string_view dos_name) {
     std::FILE* f = ::fdopen(fd.fd, "rb");
     if (!f) return -1;
     fd.release();
-    auto file = std::make_unique<OpenFile>();
-    file->file = f;
-    file->drive = drive;
-    return add_open(std::move(file));
+    return add_open(f, drive);
 }
 
 int Files::create(std::string_view dos_name) {
@@ -457,11 +462,7 @@ int Files::create(std::string_view dos_name) {
     std::FILE* f = unbuffered(::fdopen(fd.fd, "wb"));
     if (!f) return -1;
     fd.release();
-    auto file = std::make_unique<OpenFile>();
-    file->file = f;
-    file->drive = drive;
-    file->written = entry_path(drive, in_user_dir, entry);
-    return add_open(std::move(file));
+    return add_open(f, drive, entry_path(drive, in_user_dir, entry));
 }
 
 int Files::create_temp(std::string_view dos_name) {
@@ -516,11 +517,7 @@ int Files::open_update(std::string_view dos_name) {
     std::FILE* f = unbuffered(::fdopen(fd.fd, "r+b"));
     if (!f) return -1;
     fd.release();
-    auto file = std::make_unique<OpenFile>();
-    file->file = f;
-    file->drive = drive;
-    file->written = entry_path(drive, in_user_dir, entry);
-    return add_open(std::move(file));
+    return add_open(f, drive, entry_path(drive, in_user_dir, entry));
 }
 
 long Files::read(int handle, void* buffer, std::size_t count) {

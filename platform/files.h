@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,6 +153,9 @@ private:
     // descriptor, or -1.
     int copy_to_user_dir(int dir_fd, const std::string& entry) const;
     int add_open(std::unique_ptr<OpenFile> file);
+    // A handle for an opened file of a drive; written is its host path when
+    // it is open for writing.
+    int add_open(std::FILE* f, int drive, std::string written = {});
     OpenFile* open_file(int handle);
     void discard(OpenFile& file);
     // The host path of a drive's entry (or of the user's copy).

@@ -74,20 +74,14 @@ bool VirtualPrinter::start_job() {
 
 bool VirtualPrinter::put(std::uint8_t byte) {
     if (!job_open_ && !start_job()) return false;
-    active_ = true;
+    timer_.byte_sent();
     printer_.put(byte);
     return true;
 }
 
 void VirtualPrinter::clock(std::int64_t now_ms) {
     commands_.collect();
-    if (active_ || !clock_known_) {
-        active_ = false;
-        clock_known_ = true;
-        last_active_ms_ = now_ms;
-        return;
-    }
-    if (job_open_ && now_ms - last_active_ms_ >= QUIET_MS) end_job();
+    if (timer_.quiet_for_long(now_ms) && job_open_) end_job();
 }
 
 void VirtualPrinter::flush() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/printer/dot_pages.h"
+#include "platform/printer/job_timer.h"
 #include "platform/printer/nine_pin.h"
 #include "platform/printer/print_command.h"
 #include "platform/printer/printer_files.h"
@@ -38,7 +39,7 @@ struct VirtualPrinterSetup {
 
 class VirtualPrinter : public PrinterSink {
 public:
-    static constexpr std::int64_t QUIET_MS = 4000;
+    static constexpr std::int64_t QUIET_MS = JobTimer::QUIET_MS;
 
     explicit VirtualPrinter(VirtualPrinterSetup setup);
     ~VirtualPrinter() override;
@@ -63,11 +64,9 @@ private:
     std::unique_ptr<PdfWriter> pdf_;
     std::string job_base_;
     bool job_open_ = false;
+    JobTimer timer_;
     bool job_failed_ = false;
     int page_number_ = 0;
-    bool active_ = false;
-    std::int64_t last_active_ms_ = 0;
-    bool clock_known_ = false;
     std::vector<std::string> printouts_;
     PrintCommands commands_;
 };

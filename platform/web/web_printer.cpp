@@ -30,19 +30,13 @@ bool WebPrinter::put(std::uint8_t byte) {
         sheets_ = 0;
         js_print_begin();
     }
-    active_ = true;
+    timer_.byte_sent();
     printer_.put(byte);
     return true;
 }
 
 void WebPrinter::clock(std::int64_t now_ms) {
-    if (active_ || !clock_known_) {
-        active_ = false;
-        clock_known_ = true;
-        last_active_ms_ = now_ms;
-        return;
-    }
-    if (job_open_ && now_ms - last_active_ms_ >= QUIET_MS) end_job();
+    if (timer_.quiet_for_long(now_ms) && job_open_) end_job();
 }
 
 void WebPrinter::flush() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/printer/dot_pages.h"
+#include "platform/printer/job_timer.h"
 #include "platform/printer/nine_pin.h"
 #include "platform/printer_port.h"
 
@@ -17,7 +18,7 @@ namespace qm {
 
 class WebPrinter : public PrinterSink {
 public:
-    static constexpr std::int64_t QUIET_MS = 4000;
+    static constexpr std::int64_t QUIET_MS = printer::JobTimer::QUIET_MS;
 
     explicit WebPrinter(printer::Paper paper);
     ~WebPrinter() override;
@@ -37,10 +38,8 @@ private:
     printer::PageRenderer renderer_;
     printer::NinePin printer_;
     bool job_open_ = false;
+    printer::JobTimer timer_;
     int sheets_ = 0;
-    bool active_ = false;
-    bool clock_known_ = false;
-    std::int64_t last_active_ms_ = 0;
 };
 
 }  // namespace qm
