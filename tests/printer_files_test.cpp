@@ -150,6 +150,9 @@ TEST(PrinterFiles, TheCommandRendersRawStreams) {
          {std::string(""), std::string("--paper b5 x y.png"), std::string("a b.txt"), std::string("--dots a b.pdf")})
         EXPECT_NE(run((tool + ' ').append(args)).find("quillmere-printer"), std::string::npos) << args;
     EXPECT_EQ(std::system((tool + " " + (dir.path / "none.prn").string() + " x.pdf 2>/dev/null").c_str()) >> 8, 2);
+    // --help is an answer, not a mistake: the usage on standard output.
+    EXPECT_EQ(std::system((tool + " --help >/dev/null 2>&1").c_str()) >> 8, 0);
+    EXPECT_NE(test::command_output(tool + " --help 2>/dev/null").find("usage: quillmere-printer"), std::string::npos);
 }
 
 TEST(PrintCommand, WordsAreSplitWithoutAShell) {

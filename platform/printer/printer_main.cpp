@@ -23,8 +23,10 @@ using namespace qm::printer;
 constexpr int USAGE_ERROR = 1;
 constexpr int FILE_ERROR = 2;
 
-int usage() {
-    std::fprintf(stderr,
+// The usage, on standard error after a command line that is not understood
+// or on standard output when asked for with --help.
+int usage(std::FILE* out = stderr) {
+    std::fprintf(out,
                  "usage: quillmere-printer [--family epson|ibm|tandy] [--paper letter|a4] [--dots] STREAM "
                  "OUT.pdf|OUT.png\n"
                  "  --family   the printer's command set (default epson)\n"
@@ -32,7 +34,7 @@ int usage() {
                  "  --dots     a PNG with one pixel per dot position, 120 per inch across and 72 down\n"
                  "  STREAM     the raw bytes sent to the printer (- for standard input)\n"
                  "  OUT.png    one PNG per sheet: OUT.png, OUT-2.png, OUT-3.png ...\n");
-    return USAGE_ERROR;
+    return out == stdout ? 0 : USAGE_ERROR;
 }
 
 bool ends_with(const std::string& s, const std::string& end) {
@@ -63,7 +65,9 @@ int main(int argc, char** argv) {
             else return usage();
         } else if (a == "--dots") {
             dots = true;
-        } else if (a == "--help" || (a.size() > 1 && a[0] == '-' && a != "-")) {
+        } else if (a == "--help") {
+            return usage(stdout);
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
             return usage();
         } else {
             files.push_back(a);
