@@ -165,7 +165,7 @@ void Platform::set_device_error_handler(Files::error_handler handler) {
 }
 
 void Platform::printer_clock() {
-    if (!printer_) return;
+    if (!printer_ || printer_byte_held_) return;
     std::int64_t ms = 0, day = 0;
     host_clock(ms, day);
     printer_->clock(day * MS_IN_DAY + ms);
@@ -177,7 +177,17 @@ bool Platform::printer_out(std::uint8_t byte) {
     // that reaches the printer has no byte lost or doubled.
     for (;;) {
         if (!printer_fault_now() && printer_ && printer_->put(byte)) return true;
-        if (!device_error_handler_ || !device_error_handler_(ERROR_PRINTER)) return false;
+        if (!device_error_handler_) return false;
+        // A sink that ends a job after a quiet while must not end it while
+        // the warning waits: the rest of the job follows the byte.
+        struct Held {
+            bool& flag;
+            explicit Held(bool& f) : flag(f) { flag = true; }
+            ~Held() { flag = false; }
+            Held(const Held&) = delete;
+            Held& operator=(const Held&) = delete;
+        } held(printer_byte_held_);
+        if (!device_error_handler_(ERROR_PRINTER)) return false;
     }
 }
 

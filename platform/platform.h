@@ -215,6 +215,9 @@ private:
     };
     std::vector<PrinterFault> printer_faults_;
     long printer_bytes_ = 0;
+    // True while the device-error handler waits over a byte the printer
+    // refused: the job is not over, however long the wait.
+    bool printer_byte_held_ = false;
     bool printer_fault_now();
     std::uint32_t video_vector_ = BIOS_VIDEO_VECTOR;
     std::uint32_t saved_video_vector_ = 0;

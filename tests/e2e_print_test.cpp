@@ -132,6 +132,16 @@ TEST(VirtualPrinterRun, AJobEndsAfterAQuietWhileAndAtTheEnd) {
     EXPECT_NE(pdf.find("/MediaBox [ 0 0 595.30 842.00 ]"), std::string::npos);
 }
 
+TEST(VirtualPrinterRun, APrinterWarningAnsweredLateKeepsTheDumpOnOneSheet) {
+    const fs::path out = work_dir() / "printouts";
+    fs::remove_all(out);
+    // The printer stops in the middle of the cow's graphics lines, and the
+    // warning is answered well after the quiet time that ends a job.
+    RunResult r = run_program("--paper a4 --fault printer:20000:1 1", PRINT_A_COW + "Wait:10 Space");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(files_in(out), (std::vector<std::string>{"printout-001-page-1.png", "printout-001.pdf"}));
+}
+
 TEST(VirtualPrinterRun, ThePrintCommandGetsThePdfAndItsFailureIsOnlyReported) {
     const fs::path out = work_dir() / "printouts";
     const fs::path got = work_dir() / "handed over";
