@@ -30,7 +30,11 @@ int wait_seconds(Program& p, int seconds) {
         if (key_waiting(p)) break;
     }
     if (p.platform.key_waiting(false)) {
-        if (read_key(p) == KEY_ESCAPE) return LEAVE_MENU;
+        const int key = read_key(p);
+        if (key == KEY_ESCAPE) return LEAVE_MENU;
+        // An extended key is taken whole: its scan code left waiting would
+        // end the next wait at once, and a book page would go by unseen.
+        if (key == KEY_EXTENDED && p.platform.key_waiting(false)) read_key(p);
     }
     return 1;
 }

@@ -43,7 +43,8 @@ void flush_keys(Program& p);
 // Clock ticks since midnight, raised by a day when midnight has passed
 // since the previous reading.
 std::int32_t clock_ticks(Program& p);
-// Waits the seconds or until a key; LEAVE_MENU when that key was Escape.
+// Waits the seconds or until a key, which it reads whole (an extended key
+// with its scan code); LEAVE_MENU when that key was Escape.
 int wait_seconds(Program& p, int seconds);
 void bell(Program& p);
 // Sounds frequency_hz for duration units of about 10 ms.

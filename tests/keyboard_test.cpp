@@ -44,7 +44,7 @@ TEST(Keyboard, WaitSecondsCountsTicksAndKeys) {
         {"", 1, 14900, 15100, -1},  // 273 ticks, no key
         {"Wait:3 Esc", LEAVE_MENU, 3000, 3100, -1},
         {"Wait:2 \"q\" \"r\"", 1, 2000, 2100, 'r'},  // consumes the one key
-        {"Wait:1 Left", 1, 1000, 1100, 75},          // leaves the scan code
+        {"Wait:1 Left \"s\"", 1, 1000, 1100, 's'},   // takes an extended key whole
     };
     for (const auto& c : cases) {
         test::Machine m;
