@@ -52,9 +52,9 @@ void show_device_warning(Program& p, int error_class) {
     std::uint8_t* save = p.shell.device_warning_save.data();
     get_image(p.video, 0, COMMAND_AREA_TOP, SCREEN_WIDTH - 1, COMMAND_AREA_BOTTOM, save);
     clear_command_area(p);
-    // The whole key is taken: the scan code of an arrow or function key
-    // pressed to go on must not reach whatever reads keys next.
-    if (show_message(p, warning, 1) == 0) read_key(p);
+    // The message takes the whole key, so the scan code of an arrow or
+    // function key pressed to go on never reaches whatever reads keys next.
+    show_message(p, warning, 1);
     put_image(p.video, save, 0, COMMAND_AREA_TOP, PUT_COPY);
 }
 

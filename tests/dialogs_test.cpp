@@ -52,10 +52,10 @@ TEST(ShowMessage, WaitingReturnsTheKeyAndClearsLinesTwoAndThree) {
     EXPECT_EQ(d.pixel(5, 160), 1);
     EXPECT_EQ(d.pixel(4, 175), 1);
 
-    // An extended key: its 0 is the answer, the scan code still waits.
-    d.script("F1");
+    // An extended key: its 0 is the answer, and it is taken whole.
+    d.script("Down \"z\"");
     EXPECT_EQ(show_message(d.program, "x", 1), 0);
-    EXPECT_EQ(read_key(d.program), 59);
+    EXPECT_EQ(read_key(d.program), 'z');
 }
 
 TEST(ShowMessage, ShowsTheTextAndTheHintWhileWaiting) {

@@ -32,6 +32,9 @@ int show_message(Program& p, const char* text, int wait) {
     draw_text(p, text, 5, 175, STYLE_PLAIN);
     draw_text(p, "(Press any key to continue)", 5, 190, STYLE_STRONG);
     const int key = read_key(p);
+    // An extended key is taken whole: its scan code left waiting would reach
+    // the next menu as a letter (Down as "P").
+    if (key == KEY_EXTENDED && p.platform.key_waiting(false)) read_key(p);
     clear_line3(p);
     clear_line2(p);
     return key;
