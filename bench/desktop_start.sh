@@ -24,10 +24,10 @@ export DISPLAY=":$(head -n 1 "$dir/display")" HOME="$dir" XDG_DATA_HOME="$dir/da
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 printf '%-60s %10s %9s %9s %8s\n' program first_ms rss_MB peak_MB threads
-for spec in "$@"; do
+for program in "$@"; do
     env_var=""
-    bin=$spec
-    case $spec in *=*:*) env_var=${spec%%:*} bin=${spec#*:} ;; esac
+    bin=$program
+    case $program in *=*:*) env_var=${program%%:*} bin=${program#*:} ;; esac
     : >"$dir/all"
     i=0
     while [ $i -lt "$runs" ]; do
@@ -37,7 +37,7 @@ for spec in "$@"; do
         [ -s "$dir/out" ] && cat "$dir/out" >>"$dir/all"
         i=$((i + 1))
     done
-    printf '%-60s %10s %9s %9s %8s\n' "$spec" \
+    printf '%-60s %10s %9s %9s %8s\n' "$program" \
         "$(cut -d' ' -f1 "$dir/all" | median)" \
         "$(cut -d' ' -f2 "$dir/all" | median | awk '{printf "%.1f", $1 / 1024}')" \
         "$(cut -d' ' -f3 "$dir/all" | median | awk '{printf "%.1f", $1 / 1024}')" \
