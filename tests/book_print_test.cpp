@@ -11,11 +11,8 @@ namespace qm {
 namespace {
 
 struct PrintingBook : test::BookMachine {
-    CapturePrinterSink* capture;
+    CapturePrinterSink* capture = &test::capture_printer(platform);
     PrintingBook() {
-        auto sink = std::make_unique<CapturePrinterSink>();
-        capture = sink.get();
-        platform.set_printer_sink(std::move(sink));
         write("one.fmp", test::farm_picture(1, "first", 1));
         write("two.fmp", test::farm_picture(0, "second", 2));
         pages({"ONE", "TWO"});

@@ -266,12 +266,7 @@ void expect_screen_on_page(const Program& p, const DotPage& page, const Paper& p
 }
 
 struct CaptureMachine : test::Machine {
-    CapturePrinterSink* capture;
-    CaptureMachine() {
-        auto sink = std::make_unique<CapturePrinterSink>();
-        capture = sink.get();
-        platform.set_printer_sink(std::move(sink));
-    }
+    CapturePrinterSink* capture = &test::capture_printer(platform);
 };
 
 const printer_family FAMILIES[] = {EPSON_FAMILY, IBM_FAMILY, TANDY_FAMILY};

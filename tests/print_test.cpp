@@ -33,13 +33,8 @@ std::string read_file(const fs::path& path) {
 
 // A machine whose printer port keeps what it is sent.
 struct PrintMachine : test::Machine {
-    CapturePrinterSink* capture;
-    PrintMachine() {
-        auto sink = std::make_unique<CapturePrinterSink>();
-        capture = sink.get();
-        platform.set_printer_sink(std::move(sink));
-        test::install_fixture_font(program);
-    }
+    CapturePrinterSink* capture = &test::capture_printer(platform);
+    PrintMachine() { test::install_fixture_font(program); }
     const bytes& sent() const { return capture->bytes; }
 };
 

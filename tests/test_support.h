@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,15 @@ struct Machine {
 
     int pixel(int x, int y) const { return raster_pixel(platform.video(), x, y); }
 };
+
+// Gives the platform's printer port a sink that keeps what it is sent (the
+// port owns it) and returns that sink.
+inline CapturePrinterSink& capture_printer(Platform& platform) {
+    auto sink = std::make_unique<CapturePrinterSink>();
+    CapturePrinterSink& kept = *sink;
+    platform.set_printer_sink(std::move(sink));
+    return kept;
+}
 
 // The name of a temporary folder of the running test: its suite, name and
 // tag, and the process, so that two builds or checkouts running the same
