@@ -32,6 +32,19 @@ std::size_t play(HeadlessPlatform& platform, std::uint64_t keys, std::size_t bef
     return peak > before ? peak - before : 0;
 }
 
+// Gives the platform the key script text; false, with the benchmark
+// stopped, when the text does not parse.
+bool give_script(benchmark::State& state, HeadlessPlatform& platform, const std::string& text) {
+    KeyScript script;
+    std::string error;
+    if (!parse_key_script(text, script, error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    platform.set_script(std::move(script));
+    return true;
+}
+
 void BM_RepeatedKeyPlaysInConstantMemory(benchmark::State& state) {
     const auto count = static_cast<std::uint64_t>(state.range(0));
     const std::string text = "Esc*" + std::to_string(count);
@@ -39,13 +52,7 @@ void BM_RepeatedKeyPlaysInConstantMemory(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t before = heap_in_use();
         HeadlessPlatform platform;
-        KeyScript script;
-        std::string error;
-        if (!parse_key_script(text, script, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        platform.set_script(std::move(script));
+        if (!give_script(state, platform, text)) return;
         grown = std::max(grown, play(platform, count, before));
     }
     state.counters["heap_growth_bytes"] = static_cast<double>(grown);
@@ -63,13 +70,7 @@ void BM_LongTextTakesAboutItsLength(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t before = heap_in_use();
         HeadlessPlatform platform;
-        KeyScript script;
-        std::string error;
-        if (!parse_key_script(text, script, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        platform.set_script(std::move(script));
+        if (!give_script(state, platform, text)) return;
         per_byte = static_cast<double>(play(platform, length, before)) / static_cast<double>(length);
     }
     state.counters["heap_per_script_byte"] = per_byte;
