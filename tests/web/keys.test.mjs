@@ -3,25 +3,17 @@
 // headless front end), the browser's own use of them is held off, the first
 // key starts the sound, and Alt+Enter fills the screen.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { canvasDiffersFromPng, launch, nativeBuilt, openLive, playHeadless, rasterNow, serve, settle, tempDir } from './support.mjs';
+import { test } from 'node:test';
+import { canvasDiffersFromPng, nativeBuilt, openLive, playHeadless, rasterNow, settle, sharedBrowser, tempDir } from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 async function livePage(set) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await openLive(page, server.url, set);
+  await openLive(page, shared.server.url, set);
   return { context, page, errors };
 }
 

@@ -2,25 +2,17 @@
 // the screen scaled by whole numbers near the 4:3 shape, centred on the
 // background colour, every CGA pixel a sharp block.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, openLive, serve } from './support.mjs';
+import { test } from 'node:test';
+import { openLive, sharedBrowser } from './support.mjs';
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 test('the start page offers the three sets and the keys 1, 2 and 3 choose', { timeout: 60000 }, async () => {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1024, height: 768 } });
   try {
     const page = await context.newPage();
     for (const url of ['', '?set=4', '?set=x']) {
-      await page.goto(server.url + url);
+      await page.goto(shared.server.url + url);
       const choices = await page.$$eval('.choice', (links) =>
         links.map((a) => ({ text: a.textContent.replace(/^\d/, ''), href: a.getAttribute('href'), ...a.getBoundingClientRect().toJSON() })));
       assert.deepEqual(choices.map((c) => [c.text, c.href]), [['Farm', '?set=1'], ['Safari', '?set=2'], ['Main Street', '?set=3']], url);
@@ -39,10 +31,10 @@ test('the start page offers the three sets and the keys 1, 2 and 3 choose', { ti
 });
 
 test('a screenshot shows the screen at a whole-number scale with sharp pixels', { timeout: 60000 }, async () => {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 900 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1000, height: 900 } });
   try {
     const page = await context.newPage();
-    await openLive(page, server.url, 1);
+    await openLive(page, shared.server.url, 1);
     const shot = await page.screenshot();
     const result = await page.evaluate(async (b64) => {
       const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
@@ -81,10 +73,10 @@ test('a screenshot shows the screen at a whole-number scale with sharp pixels', 
 });
 
 test('the scale follows the window, the line under the screen giving way when it must', { timeout: 60000 }, async () => {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 900 } });
+  const context = await shared.browser.newContext({ viewport: { width: 1000, height: 900 } });
   try {
     const page = await context.newPage();
-    await openLive(page, server.url, 3);
+    await openLive(page, shared.server.url, 3);
     const cases = [
       { window: [1000, 900], screen: [960, 800], hint: true },
       { window: [960, 800], screen: [960, 800], hint: false },

@@ -6,21 +6,13 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
-import { NATIVE_BIN, headlessEnv, launch, launchWithProfile, nativeBuilt, playInPage, programDiskCopy, serve, tempDir } from './support.mjs';
+import { test } from 'node:test';
+import { NATIVE_BIN, headlessEnv, launchWithProfile, nativeBuilt, playInPage, programDiskCopy, sharedBrowser, tempDir } from './support.mjs';
 
 // A picture with a caption, printed: the editor, a cow, "write", "print".
 const PRINT_A_COW = 'Enter "s" Enter Enter "cow" Enter Enter "w" Enter "A cow" Esc "p" Enter Enter Space ';
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 // The headless program's printouts of a key script, A4 paper.
 function headlessPrintouts(keys) {
@@ -34,7 +26,7 @@ function headlessPrintouts(keys) {
 }
 
 async function printingPage(options = {}) {
-  const context = await browser.newContext({ locale: 'en-GB', ...options });
+  const context = await shared.browser.newContext({ locale: 'en-GB', ...options });
   await context.addInitScript(() => {
     window.printCalls = 0;
     window.print = () => { window.printCalls += 1; };
@@ -49,7 +41,7 @@ test(`a printed picture comes out as on the desktop and the print dialog opens: 
   assert.equal(want.length, count);
   const { context, page } = await printingPage();
   try {
-    await playInPage(page, server.url, 1, keys + 'Wait:5');
+    await playInPage(page, shared.server.url, 1, keys + 'Wait:5');
     await page.waitForFunction(() => window.printCalls === 1 && window.quillmere.printJobs === 1, null, { timeout: 30000 });
     const result = await page.evaluate(async (pngs) => {
       const decode = async (blob) => {
@@ -102,7 +94,7 @@ test('nothing printed opens no dialog', { timeout: 60000 }, async () => {
   const { context, page } = await printingPage();
   try {
     // Escape at the ready prompt: nothing goes to the printer.
-    await playInPage(page, server.url, 1, 'Enter "s" Enter "p" Enter Enter Esc Wait:5');
+    await playInPage(page, shared.server.url, 1, 'Enter "s" Enter "p" Enter Enter Esc Wait:5');
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => window.printCalls), 0);
     assert.equal(await page.locator('#printout img').count(), 0);
@@ -116,11 +108,11 @@ test('the printer chosen is kept across reloads, the program disk untouched', { 
   try {
     let page = await profile.newPage();
     // "select printer", the Tandy DMP 130A.
-    await playInPage(page, server.url, 1, 'Enter "s" Enter "p" Enter Space Enter Down*7 Enter Wait:1');
+    await playInPage(page, shared.server.url, 1, 'Enter "s" Enter "p" Enter Space Enter Down*7 Enter Wait:1');
     const shipped = await page.evaluate(() => Array.from(window.Module.FS.readFile('/data/prt.dat')));
     await page.close();
     page = await profile.newPage();
-    await playInPage(page, server.url, 1, 'Wait:1');
+    await playInPage(page, shared.server.url, 1, 'Wait:1');
     const [kept, disk] = await page.evaluate(() => [Array.from(window.Module.FS.readFile('/settings/prt.dat')), Array.from(window.Module.FS.readFile('/data/prt.dat'))]);
     assert.deepEqual(disk, shipped);
     assert.deepEqual(kept, [7, 0]);

@@ -2,8 +2,8 @@
 // screen the headless front end shows: the same video memory byte for byte,
 // the same colours on the canvas and the same sounds.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { canvasDiffersFromPng, launch, nativeBuilt, playHeadless, playInPage, serve, tempDir } from './support.mjs';
+import { test } from 'node:test';
+import { canvasDiffersFromPng, nativeBuilt, playHeadless, playInPage, sharedBrowser, tempDir } from './support.mjs';
 
 // A picture composed in the editor: three objects, one flipped, a caption
 // and the other background colour.
@@ -34,25 +34,17 @@ const cases = [
   { name: 'a timed wait with no key', set: 1, keys: 'Enter "s" Enter Wait:75' },
 ];
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 for (const c of cases) {
   test(c.name, { skip: !nativeBuilt() && 'the headless build is missing', timeout: 120000 }, async () => {
     const want = playHeadless(c.set, c.keys, tempDir('screens'));
-    const context = await browser.newContext();
+    const context = await shared.browser.newContext();
     try {
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', (e) => errors.push(String(e)));
-      const have = await playInPage(page, server.url, c.set, c.keys);
+      const have = await playInPage(page, shared.server.url, c.set, c.keys);
       assert.deepEqual(errors, []);
       assert.equal(have.dump.length, 16384);
       assert.ok(have.dump.equals(want.dump), 'the video memory differs from the headless run');

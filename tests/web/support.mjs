@@ -8,6 +8,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -73,6 +74,22 @@ function browserEnv(home) {
 export async function launch() {
   const home = tempDir('home');
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args: browserArgs, env: browserEnv(home) });
+}
+
+// The site served and a browser for the tests of one file: started before
+// its first test, closed after its last. Read shared.server and
+// shared.browser inside the tests.
+export function sharedBrowser() {
+  const shared = {};
+  before(async () => {
+    shared.server = await serve();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
 
 // A browser whose profile (and so its IndexedDB) lives in dir and survives
