@@ -26,11 +26,7 @@ namespace fs = std::filesystem;
 // The fuzzer's drive, removed when it ends.
 const fs::path& drive() {
     static const qm::fuzz::ScratchFolder scratch("qm-fuzz-book");
-    static const fs::path dir = [] {
-        fs::create_directories(scratch.path);
-        return scratch.path;
-    }();
-    return dir;
+    return scratch.path;
 }
 
 struct Machine {

@@ -15,6 +15,7 @@ struct ScratchFolder {
     explicit ScratchFolder(const std::string& tag)
         : path(std::filesystem::temp_directory_path() / (tag + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
     }
     ~ScratchFolder() {
         std::error_code ignored;

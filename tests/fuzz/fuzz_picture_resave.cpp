@@ -29,12 +29,7 @@ namespace fs = std::filesystem;
 
 const fs::path& drive() {
     static const qm::fuzz::ScratchFolder folder("qm-fuzz-picture-resave");
-    static const fs::path dir = [] {
-        const fs::path& d = folder.path;
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    return folder.path;
 }
 
 // One machine per scene set, its graphics loaded once.
