@@ -164,6 +164,26 @@ int open_entry(int dir_fd, const std::string& name, int flags, mode_t mode = 0) 
     return fd.release();
 }
 
+// The descriptor as a stream, which then owns it; nullptr (the descriptor
+// still held) when that fails.
+std::FILE* to_stream(Fd& fd, const char* mode) {
+    std::FILE* f = ::fdopen(fd.fd, mode);
+    if (f) fd.release();
+    return f;
+}
+
+// Opens an ordinary entry to be written in place, unbuffered: made or
+// emptied when create is set, else opened for update. Writing in place into
+// a file with other names would change it under those names too, wherever
+// they are, so such a file is refused (before it is emptied).
+std::FILE* open_in_place(int dir_fd, const std::string& entry, bool create) {
+    Fd fd(open_entry(dir_fd, entry, create ? O_WRONLY | O_CREAT : O_RDWR, 0666));
+    struct stat st {};
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1 || (create && ::ftruncate(fd.fd, 0) != 0))
+        return nullptr;
+    return unbuffered(to_stream(fd, create ? "wb" : "r+b"));
+}
+
 // Calls f(name) for every entry of the directory but "." and "..".
 template <class F>
 void for_each_entry(int dir_fd, F f) {
@@ -441,10 +461,8 @@ int Files::open_read(std::string_view dos_name) {
     if (dir.fd < 0) return -1;
     Fd fd(open_entry(dir.fd, entry, O_RDONLY));
     if (fd.fd < 0) return -1;
-    std::FILE* f = ::fdopen(fd.fd, "rb");
-    if (!f) return -1;
-    fd.release();
-    return add_open(f, drive);
+    std::FILE* f = to_stream(fd, "rb");
+    return f ? add_open(f, drive) : -1;
 }
 
 int Files::create(std::string_view dos_name) {
@@ -455,14 +473,8 @@ int Files::create(std::string_view dos_name) {
     if (dir.fd < 0) return -1;
     struct stat st {};
     if (entry_stat(dir.fd, entry, st) && !may_write(dir.fd, entry, st)) return -1;
-    Fd fd(open_entry(dir.fd, entry, O_WRONLY | O_CREAT, 0666));
-    // Writing in place into a file with other names would change it under
-    // those names too, wherever they are.
-    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1 || ::ftruncate(fd.fd, 0) != 0) return -1;
-    std::FILE* f = unbuffered(::fdopen(fd.fd, "wb"));
-    if (!f) return -1;
-    fd.release();
-    return add_open(f, drive, entry_path(drive, in_user_dir, entry));
+    std::FILE* f = open_in_place(dir.fd, entry, true);
+    return f ? add_open(f, drive, entry_path(drive, in_user_dir, entry)) : -1;
 }
 
 int Files::create_temp(std::string_view dos_name) {
@@ -478,12 +490,11 @@ int Files::create_temp(std::string_view dos_name) {
             if (errno == EEXIST) continue;
             return -1;
         }
-        std::FILE* f = unbuffered(::fdopen(fd.fd, "wb"));
+        std::FILE* f = unbuffered(to_stream(fd, "wb"));
         if (!f) {
             ::unlinkat(dir.fd, name.c_str(), 0);
             return -1;
         }
-        fd.release();
         file->file = f;
         file->temp_name = name;
         file->written = entry_path(file->drive, false, name);
@@ -510,14 +521,8 @@ int Files::open_update(std::string_view dos_name) {
         dir.fd = user.release();
         in_user_dir = true;
     }
-    Fd fd(open_entry(dir.fd, entry, O_RDWR));
-    // Writing in place into a file with other names would change it under
-    // those names too.
-    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1) return -1;
-    std::FILE* f = unbuffered(::fdopen(fd.fd, "r+b"));
-    if (!f) return -1;
-    fd.release();
-    return add_open(f, drive, entry_path(drive, in_user_dir, entry));
+    std::FILE* f = open_in_place(dir.fd, entry, false);
+    return f ? add_open(f, drive, entry_path(drive, in_user_dir, entry)) : -1;
 }
 
 long Files::read(int handle, void* buffer, std::size_t count) {

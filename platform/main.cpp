@@ -214,8 +214,9 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--print-command") {
             if (!value(o.print_command)) return false;
         } else if (a == "--paper") {
+            qm::printer::Paper paper;
             if (!value(o.paper)) return false;
-            if (o.paper != "letter" && o.paper != "a4") {
+            if (!qm::printer::paper_from_name(o.paper, paper)) {
                 error = "'--paper " + o.paper + "': give letter or a4";
                 return false;
             }
@@ -265,9 +266,7 @@ void set_up_disks(P& platform, const Options& o) {
     // Without --printer the port leads to the virtual printer.
     qm::printer::VirtualPrinterSetup setup;
     setup.folder = printouts_dir_in_effect(o, env);
-    setup.paper = o.paper.empty()       ? qm::printer::default_paper()
-                  : o.paper == "letter" ? qm::printer::LETTER_PAPER
-                                        : qm::printer::A4_PAPER;
+    if (!qm::printer::paper_from_name(o.paper, setup.paper)) setup.paper = qm::printer::default_paper();
     setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
     setup.command = qm::printer::split_command(o.print_command);
     setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };

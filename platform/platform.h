@@ -231,6 +231,11 @@ std::uint32_t cga_colour(int index);
 std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look = PaletteLook::monitor);
 // Pixel value (0-3) at (x, y) of the four-colour raster.
 int raster_pixel(const VideoMemory& video, int x, int y);
+// Whether a raster is shown in the same colours under both video states
+// (the mode and the cursor do not change what the raster looks like).
+inline bool same_colours(const VideoState& a, const VideoState& b) {
+    return a.background == b.background && a.palette == b.palette;
+}
 // The raster as 320 x 200 0xRRGGBB values, row by row.
 void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint32_t* out,
                    PaletteLook look = PaletteLook::monitor);

@@ -44,9 +44,6 @@ void* quieten_alsa() {
     return lib;
 }
 
-bool video_state_differs(const VideoState& a, const VideoState& b) {
-    return a.background != b.background || a.palette != b.palette || a.mode != b.mode;
-}
 }  // namespace
 
 struct DesktopPlatform::Impl {
@@ -301,9 +298,9 @@ DesktopPlatform::~DesktopPlatform() {
 void DesktopPlatform::present() {
     Impl& m = *impl_;
     m.presented_at = SDL_GetTicks64();
-    const bool same_colours = m.shown && !video_state_differs(m.shown_state, video_state());
-    if (same_colours && m.shown_video == video()) return;
-    if (!(m.own_image && m.draw_own_image(video(), video_state(), palette_look(), same_colours))) {
+    const bool colours_kept = m.shown && same_colours(m.shown_state, video_state());
+    if (colours_kept && m.shown_video == video()) return;
+    if (!(m.own_image && m.draw_own_image(video(), video_state(), palette_look(), colours_kept))) {
         // The window lost its image: a renderer takes over from here.
         if (!m.renderer && !m.make_renderer(false)) return;
         m.draw_with_renderer(video(), video_state(), palette_look());

@@ -76,6 +76,13 @@ bool family_from_name(std::string_view name, Family& family) {
     return true;
 }
 
+bool paper_from_name(std::string_view name, Paper& paper) {
+    if (name == "letter") paper = LETTER_PAPER;
+    else if (name == "a4") paper = A4_PAPER;
+    else return false;
+    return true;
+}
+
 NinePin::NinePin(PageOutput& out, Paper paper, Family family) : out_(out), paper_(paper), family_(family) {}
 
 void NinePin::reset() {

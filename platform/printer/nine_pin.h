@@ -55,6 +55,8 @@ struct Paper {
 inline constexpr Paper LETTER_PAPER{8 * 720 + 360, 11 * 216};
 // 210 x 297 mm.
 inline constexpr Paper A4_PAPER{5953, 2526};
+// "letter" or "a4"; false for any other name.
+bool paper_from_name(std::string_view name, Paper& paper);
 
 // Where the strikes go. Coordinates are from the sheet's top-left corner.
 class PageOutput {

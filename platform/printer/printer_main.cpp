@@ -59,10 +59,7 @@ int main(int argc, char** argv) {
         if (a == "--family" && i + 1 < argc) {
             if (!family_from_name(argv[++i], family)) return usage();
         } else if (a == "--paper" && i + 1 < argc) {
-            const std::string name = argv[++i];
-            if (name == "letter") paper = LETTER_PAPER;
-            else if (name == "a4") paper = A4_PAPER;
-            else return usage();
+            if (!paper_from_name(argv[++i], paper)) return usage();
         } else if (a == "--dots") {
             dots = true;
         } else if (a == "--help") {

@@ -52,18 +52,15 @@ WebPlatform::WebPlatform(bool virtual_clock) : virtual_clock_(virtual_clock) {
 }
 
 void WebPlatform::present() {
-    if (shown_valid_ && shown_ == video() && shown_state_.background == video_state().background &&
-        shown_state_.palette == video_state().palette)
-        return;
+    if (shown_valid_ && shown_ == video() && same_colours(shown_state_, video_state())) return;
     shown_ = video();
     shown_state_ = video_state();
     shown_valid_ = true;
-    std::vector<std::uint32_t>& rgb = rgb_;
-    raster_to_rgb(video(), video_state(), rgb.data());
-    for (std::size_t i = 0; i < rgb.size(); ++i) {
-        rgba_[i * 4] = static_cast<std::uint8_t>(rgb[i] >> 16);
-        rgba_[i * 4 + 1] = static_cast<std::uint8_t>(rgb[i] >> 8);
-        rgba_[i * 4 + 2] = static_cast<std::uint8_t>(rgb[i]);
+    raster_to_rgb(video(), video_state(), rgb_.data());
+    for (std::size_t i = 0; i < rgb_.size(); ++i) {
+        rgba_[i * 4] = static_cast<std::uint8_t>(rgb_[i] >> 16);
+        rgba_[i * 4 + 1] = static_cast<std::uint8_t>(rgb_[i] >> 8);
+        rgba_[i * 4 + 2] = static_cast<std::uint8_t>(rgb_[i]);
         rgba_[i * 4 + 3] = 255;
     }
     // The border shows the background colour, as on the monitor.
