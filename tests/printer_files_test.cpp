@@ -15,6 +15,7 @@
 #include "platform/printer/print_command.h"
 #include "platform/printer/printer_files.h"
 #include "platform/printer/virtual_printer.h"
+#include "platform/user_dirs.h"
 #include "test_support.h"
 
 namespace qm::printer {
@@ -228,6 +229,9 @@ struct Environment {
         }
     }
 };
+
+// The printouts folder the program takes from the environment it runs in.
+std::string default_printouts_folder() { return default_printouts_dir(UserEnvironment::from_process()); }
 
 TEST(PrintoutsFolder, FollowsTheUsersDocumentsFolder) {
     test::TempDir home("home");

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/user_dirs.h"
-
 namespace qm::printer {
 
 namespace fs = std::filesystem;
@@ -118,8 +116,6 @@ void VirtualPrinter::end_job() {
     printouts_.push_back(pdf_path);
     commands_.run(setup_.command, pdf_path);
 }
-
-std::string default_printouts_folder() { return default_printouts_dir(UserEnvironment::from_process()); }
 
 Paper default_paper() {
     for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {

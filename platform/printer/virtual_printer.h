@@ -71,10 +71,6 @@ private:
     PrintCommands commands_;
 };
 
-// The printouts folder: Quillmere/Printouts in the user's documents folder
-// (XDG_DOCUMENTS_DIR of the XDG user dirs, else ~/Documents; see
-// platform/user_dirs.h). Empty when there is no home folder.
-std::string default_printouts_folder();
 // Letter where the locale's country is the US or Canada, A4 elsewhere.
 Paper default_paper();
 
