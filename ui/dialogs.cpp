@@ -118,11 +118,9 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     show_line1(p, "Put the disk in the disk drive");
     show_message(p, "Press RETURN when ready, ESC to exit", 0);
     for (;;) {
-        const int key = read_key(p);
+        const int key = read_whole_key(p);
         if (key == KEY_ENTER) break;
         if (key == KEY_ESCAPE) return LEAVE_MENU;
-        // An extended key's scan code is not a key of its own.
-        if (key == KEY_EXTENDED) read_key(p);
     }
 
     q.clear(p);
