@@ -21,11 +21,6 @@ int edit_command(Program& p, int) { return page_editor_round(p); }
 
 const SceneSetRow& set_row(const Program& p) { return scene_set_table[p.shell.scene_set]; }
 
-void set_drive_text(Program& p, int drive) {
-    static const char letters[] = " ABCD";
-    std::snprintf(p.ui.drive_text.data(), p.ui.drive_text.size(), "%c:", letters[drive]);
-}
-
 // "%s%s.%s": the drive, the base name and an extension.
 std::string data_path(const Program& p, const char* base, const char* ext) {
     char path[40];
@@ -76,8 +71,8 @@ int load_old_book(Program& p, int) {
     book.author.fill('\0');
     int drive = -1;
     while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == -1) {}
+    // The drive question has put the drive's letter in drive_text.
     if (drive == LEAVE_MENU) return LEAVE_MENU;
-    set_drive_text(p, drive);
 
     clear_command_area(p);
     show_line1(p, "Use arrow keys to highlight your choice...");

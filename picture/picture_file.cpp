@@ -29,11 +29,6 @@ std::string picture_path(const Program& p, const char* base) {
     return path;
 }
 
-void set_drive_text(Program& p, int drive) {
-    static const char letters[] = " ABCD";
-    std::snprintf(p.ui.drive_text.data(), p.ui.drive_text.size(), "%c:", letters[drive]);
-}
-
 void show_with_name(Program& p, const char* format, const char* name, int wait) {
     char text[64];
     std::snprintf(text, sizeof text, format, name);
@@ -111,8 +106,8 @@ int load_old_picture(Program& p, int) {
     clear_scene(p);
     int drive = -1;
     while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == -1) {}
+    // The drive question has put the drive's letter in drive_text.
     if (drive == LEAVE_MENU) return LEAVE_MENU;
-    set_drive_text(p, drive);
 
     clear_command_area(p);
     show_line1(p, "Use arrow keys to highlight your choice...");
