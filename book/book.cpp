@@ -1,7 +1,6 @@
 #include "book/book.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "book/book_file.h"
@@ -9,7 +8,6 @@
 #include "book/book_view.h"
 #include "book/page_editor.h"
 #include "core/book_state.h"
-#include "core/keyboard.h"
 #include "core/program.h"
 #include "screen/areas.h"
 #include "ui/chooser.h"
@@ -23,11 +21,6 @@ int edit_command(Program& p, int) { return page_editor_round(p); }
 
 const SceneSetRow& set_row(const Program& p) { return scene_set_table[p.shell.scene_set]; }
 
-void set_drive_text(Program& p, int drive) {
-    static const char letters[] = " ABCD";
-    std::snprintf(p.ui.drive_text.data(), p.ui.drive_text.size(), "%c:", letters[drive]);
-}
-
 // "%s%s.%s": the drive, the base name and an extension.
 std::string data_path(const Program& p, const char* base, const char* ext) {
     char path[40];
@@ -35,8 +28,10 @@ std::string data_path(const Program& p, const char* base, const char* ext) {
     return path;
 }
 
-// A typed book name as a DOS base name: its first eight characters.
-std::string book_base_name(const char* typed) { return std::string(typed).substr(0, 8); }
+// A typed book name's file: the name's first eight characters as the base.
+std::string book_path(const Program& p, const char* typed) {
+    return data_path(p, std::string(typed).substr(0, 8).c_str(), set_row(p).book_ext);
+}
 
 void show_with_name(Program& p, const char* format, const char* name) {
     char text[64];
@@ -76,8 +71,8 @@ int load_old_book(Program& p, int) {
     book.author.fill('\0');
     int drive = -1;
     while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == -1) {}
+    // The drive question has put the drive's letter in drive_text.
     if (drive == LEAVE_MENU) return LEAVE_MENU;
-    set_drive_text(p, drive);
 
     clear_command_area(p);
     show_line1(p, "Use arrow keys to highlight your choice...");
@@ -129,46 +124,11 @@ int book_commands(Program& p) {
 }
 
 int save_book(Program& p, int) {
-    char drive_text[3] = {};
-    int drive = DRIVE_NOT_A_DRIVE;
-    while ((drive = ask_drive(p, drive_text)) == DRIVE_NOT_A_DRIVE) {}
-    if (drive < 1 || drive > 4) return LEAVE_MENU;
-    // From now on the pages' pictures are looked for on this drive.
-    set_drive_text(p, drive);
-
-    clear_command_area(p);
-    show_line1(p, "Put the disk in the disk drive");
-    show_message(p, "Press RETURN when ready, ESC to exit", 0);
-    for (;;) {
-        const int key = read_key(p);
-        if (key == KEY_ENTER) break;
-        if (key == KEY_ESCAPE) return LEAVE_MENU;
-        // An extended key's scan code is not a key of its own.
-        if (key == KEY_EXTENDED) read_key(p);
-    }
-
-    clear_command_area(p);
-    show_line1(p, "What do you wish to name the book?");
+    // The drive chosen here is where the pages' pictures are looked for from now on.
+    const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path};
     char name[BOOK_NAME_MAX + 1];
     std::string path;
-    for (;;) {
-        std::memset(name, 0, sizeof name);
-        if (ask_text(p, name, BOOK_NAME_MAX) == LEAVE_MENU) return LEAVE_MENU;
-        // An empty name names no file: ask again.
-        if (name[0] != '\0') {
-            path = data_path(p, book_base_name(name).c_str(), set_row(p).book_ext);
-            if (!p.platform.files().writable(path)) break;
-            clear_command_area(p);
-            char question[48];
-            std::snprintf(question, sizeof question, "%s exists. Overwrite?", name);
-            show_line1(p, question);
-            const int answer = ask_yes_no(p);
-            if (answer == LEAVE_MENU) return LEAVE_MENU;
-            if (answer == ANSWER_YES) break;
-        }
-        clear_command_area(p);
-        show_line1(p, "Enter a new book name");
-    }
+    if (ask_save_name(p, question, name, path) != 1) return LEAVE_MENU;
 
     if (write_book_file(p, path.c_str(), p.book.current_book) != 1) {
         show_with_name(p, "Cannot save book in file %s", name);

@@ -16,13 +16,6 @@ namespace qm {
 
 namespace {
 
-// Reads one key, an extended key whole: its code, or its scan code's 0.
-int read_whole_key(Program& p) {
-    const int key = read_key(p);
-    if (key == KEY_EXTENDED) read_key(p);
-    return key;
-}
-
 void print_the_screen(Program& p) { dump_screen(p, family_of_model(p.print.printer_model)); }
 
 }  // namespace

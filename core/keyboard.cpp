@@ -6,6 +6,12 @@ namespace qm {
 
 int read_key(Program& p) { return p.platform.read_key() & 0xFF; }
 
+int read_whole_key(Program& p) {
+    const int key = read_key(p);
+    if (key == KEY_EXTENDED) read_key(p);
+    return key;
+}
+
 int key_waiting(Program& p) { return p.platform.key_waiting(true) ? 1 : 0; }
 
 void flush_keys(Program& p) {

@@ -36,6 +36,10 @@ inline constexpr int KEY_DEL = scan::DEL;
 
 // Waits for a key: its code 0-255; extended keys give 0, then the scan code.
 int read_key(Program& p);
+// Reads one key, an extended key whole, so its scan code is not left behind
+// to be taken as a key of its own: the key's code (KEY_EXTENDED for an
+// extended key).
+int read_whole_key(Program& p);
 // 1 when a key is waiting, else 0; nothing is removed.
 int key_waiting(Program& p);
 // Drops every key already typed.

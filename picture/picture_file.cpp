@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/disk.h"
-#include "core/keyboard.h"
 #include "core/program.h"
 #include "picture/editor.h"
 #include "platform/files.h"
@@ -28,11 +27,6 @@ std::string picture_path(const Program& p, const char* base) {
     char path[32];
     std::snprintf(path, sizeof path, "%s%.*s.%s", p.ui.drive_text.data(), length, base, picture_ext(p));
     return path;
-}
-
-void set_drive_text(Program& p, int drive) {
-    static const char letters[] = " ABCD";
-    std::snprintf(p.ui.drive_text.data(), p.ui.drive_text.size(), "%c:", letters[drive]);
 }
 
 void show_with_name(Program& p, const char* format, const char* name, int wait) {
@@ -92,44 +86,10 @@ int write_picture(Program& p, const char* path) {
 }
 
 int save_picture(Program& p) {
-    int drive = DRIVE_NOT_A_DRIVE;
-    while ((drive = ask_drive(p, p.ui.drive_text.data())) == DRIVE_NOT_A_DRIVE) {}
-    if (drive < 1 || drive > 4) return SAVE_ESCAPED;
-    set_drive_text(p, drive);
-
-    clear_command_text(p);
-    show_line1(p, "Put the disk in the disk drive");
-    show_message(p, "Press RETURN when ready, ESC to exit", 0);
-    for (;;) {
-        const int key = read_key(p);
-        if (key == KEY_ENTER) break;
-        if (key == KEY_ESCAPE) return SAVE_ESCAPED;
-        // An extended key's scan code is not a key of its own.
-        if (key == KEY_EXTENDED) read_key(p);
-    }
-
-    clear_command_text(p);
-    show_line1(p, "What do you wish to name the picture?");
+    const save_question question{"picture", 8, clear_command_text, picture_path};
     char name[9];
     std::string path;
-    for (;;) {
-        std::memset(name, 0, sizeof name);
-        if (ask_text(p, name, 8) == LEAVE_MENU) return SAVE_ESCAPED;
-        // An empty name names no file: ask again.
-        if (name[0] != 0) {
-            path = picture_path(p, name);
-            if (!p.platform.files().writable(path)) break;
-            clear_command_text(p);
-            char question[48];
-            std::snprintf(question, sizeof question, "%s exists. Overwrite?", name);
-            show_line1(p, question);
-            const int answer = ask_yes_no(p);
-            if (answer == LEAVE_MENU) return SAVE_ESCAPED;
-            if (answer == ANSWER_YES) break;
-        }
-        clear_command_text(p);
-        show_line1(p, "Enter a new picture name");
-    }
+    if (ask_save_name(p, question, name, path) != 1) return SAVE_ESCAPED;
 
     if (write_picture(p, path.c_str()) == -1) {
         show_with_name(p, "Cannot save screen in %s", name, 1);
@@ -146,8 +106,8 @@ int load_old_picture(Program& p, int) {
     clear_scene(p);
     int drive = -1;
     while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == -1) {}
+    // The drive question has put the drive's letter in drive_text.
     if (drive == LEAVE_MENU) return LEAVE_MENU;
-    set_drive_text(p, drive);
 
     clear_command_area(p);
     show_line1(p, "Use arrow keys to highlight your choice...");

@@ -31,11 +31,7 @@ int print_picture(Program& p, int /*first_call*/) {
     clear_command_area(p);
     show_line1(p, "Make sure printer is ready, then press any key...");
     while (!key_waiting(p)) {}
-    const int key = read_key(p);
-    // An extended key is one key: its scan code is not left behind for the
-    // menu to take as a key of its own.
-    if (key == KEY_EXTENDED) read_key(p);
-    if (key == KEY_ESCAPE) {
+    if (read_whole_key(p) == KEY_ESCAPE) {
         clear_command_area(p);
         return LEAVE_MENU;
     }

@@ -5,6 +5,7 @@
 
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "platform/files.h"
 #include "screen/areas.h"
 #include "screen/text.h"
 #include "ui/menu_bar.h"
@@ -106,6 +107,44 @@ int ask_drive(Program& p, char* text) {
     if (key == KEY_ESCAPE) return DRIVE_ESCAPED;
     show_message(p, "Sorry, that is not a drive name", 1);
     return DRIVE_NOT_A_DRIVE;
+}
+
+int ask_save_name(Program& p, const save_question& q, char* name, std::string& path) {
+    int drive = DRIVE_NOT_A_DRIVE;
+    while ((drive = ask_drive(p, p.ui.drive_text.data())) == DRIVE_NOT_A_DRIVE) {}
+    if (drive < 1 || drive > 4) return LEAVE_MENU;
+
+    q.clear(p);
+    show_line1(p, "Put the disk in the disk drive");
+    show_message(p, "Press RETURN when ready, ESC to exit", 0);
+    for (;;) {
+        const int key = read_whole_key(p);
+        if (key == KEY_ENTER) break;
+        if (key == KEY_ESCAPE) return LEAVE_MENU;
+    }
+
+    q.clear(p);
+    char line[48];
+    std::snprintf(line, sizeof line, "What do you wish to name the %s?", q.what);
+    show_line1(p, line);
+    for (;;) {
+        std::memset(name, 0, static_cast<std::size_t>(q.name_max) + 1);
+        if (ask_text(p, name, q.name_max) == LEAVE_MENU) return LEAVE_MENU;
+        // An empty name names no file: ask again.
+        if (name[0] != '\0') {
+            path = q.path_of(p, name);
+            if (!p.platform.files().writable(path)) return 1;
+            q.clear(p);
+            std::snprintf(line, sizeof line, "%s exists. Overwrite?", name);
+            show_line1(p, line);
+            const int answer = ask_yes_no(p);
+            if (answer == LEAVE_MENU) return LEAVE_MENU;
+            if (answer == ANSWER_YES) return 1;
+        }
+        q.clear(p);
+        std::snprintf(line, sizeof line, "Enter a new %s name", q.what);
+        show_line1(p, line);
+    }
 }
 
 }  // namespace qm

@@ -2,6 +2,8 @@
 // all in the command area.
 #pragma once
 
+#include <string>
+
 namespace qm {
 
 struct Program;
@@ -24,5 +26,18 @@ int ask_text(Program& p, char* buffer, int n);
 // 1-4 for drive A-D (text gets "A:" .. "D:"), DRIVE_ESCAPED for Escape,
 // DRIVE_NOT_A_DRIVE for any other key.
 int ask_drive(Program& p, char* text);
+
+// What the save dialogue of the picture editor and of the book differ in.
+struct save_question {
+    const char* what;         // "picture" or "book", in the questions
+    int name_max;             // characters of a typed name
+    void (*clear)(Program&);  // how the command area is cleared
+    std::string (*path_of)(const Program&, const char* name);
+};
+// The save dialogue: the drive (p.ui.drive_text gets it), "Put the disk in
+// the disk drive" until RETURN, then a name into name (name_max + 1 bytes),
+// asked again while it is empty or names a file the user will not have
+// overwritten. 1 with path set to the file's path, LEAVE_MENU after Escape.
+int ask_save_name(Program& p, const save_question& q, char* name, std::string& path);
 
 }  // namespace qm
