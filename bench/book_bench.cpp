@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of a book of 700 pages: drawing the page list scrolled to its end
 // (every step of the page chooser and every "add" redraws it), one "add"
 // with its key round, and saving the whole book.

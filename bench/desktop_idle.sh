@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Processor time of an idle desktop program: at the main menu, the editor's
 # menu, the object-name prompt, the pointer prompt and while the caption
 # cursor blinks, each for SECONDS (default 10), in a virtual X display

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop front end's start-up: time from launch to the first frame (the
 # main menu drawn and the program waiting for a key), and the memory and
 # threads it has then, in a virtual X display without a window manager.

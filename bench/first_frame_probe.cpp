@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into the program with LD_PRELOAD by desktop_start.sh: notes when the
 // window last drew (through a renderer or into its own image) before the program first sat waiting for a key (its first
 // frame, the main menu), with the memory and threads it had then, writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory of played key scripts: a repeat is a count, so playing Esc*N takes
 // the same heap for every N, and a long typed text takes about its own
 // length. The heap in use (glibc's count) is sampled while the keys are

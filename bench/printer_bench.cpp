@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual printer on one screen dump: emulating it and rendering the
 // sheet, then writing the sheet as PNG and as a PDF page. A 50-page book
 // must print in well under 10 seconds on one core.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the raster primitives, against memcpy of the same bytes measured
 // in the same run.
 #include <benchmark/benchmark.h>

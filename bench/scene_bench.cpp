@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of redrawing a full scene: 600 objects of mixed kinds and depths,
 // the most a picture file holds. A whole redraw (mark_all + redraw_marked)
 // and one editor move (mark, cut, relink, redraw) are measured against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book: the two ways into it from the book menu, its command menu
 // ("edit", "view", "print", "save", "quit"), saving and leaving it.
 #pragma once

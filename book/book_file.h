@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Book files on the data disk.
 //
 // A book file names its pages' pictures; it holds no pixels. All numbers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "book/book_print.h"
 
 #include "book/book_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a book: the book's print menu and "print book", which prints the
 // title page and every page through the screen dump.
 #pragma once

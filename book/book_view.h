@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a book: its title page and its pages, each page's picture read
 // from the data disk when its turn comes, into the one scene.
 #pragma once

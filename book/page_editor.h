@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book screen and the page editor: the numbered page list on the left,
 // the pictures available to make a book on the right, and the edit menu
 // with "add", "insert", "delete", "clear" and "title".

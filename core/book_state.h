@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one book of the run: its title, its author and its pages.
 #pragma once
 

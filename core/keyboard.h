@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard, timing and sound: the services through which the program talks
 // to the keyboard, the clock and the speaker.
 #pragma once

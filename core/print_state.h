@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chosen printer model and the buffers of the printer screens.
 #pragma once
 

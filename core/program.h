@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: every piece of its state, grouped by subsystem in plain
 // records, owned by one object and handed down explicitly. Two Programs on
 // two Platforms can run side by side in one process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything read from the program disk at start-up; it lives for the whole
 // run. The object graphics are kept with the object kinds (core/scene_state.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture being composed: the object kinds, the placed objects at their
 // depths, the pointer and the caption.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State of the program shell: the scene set, the background flag and the
 // loading progress.
 #pragma once

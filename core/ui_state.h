@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State of the dialogs and choosers that outlives a call.
 #pragma once
 

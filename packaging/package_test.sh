@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a finished build, installs it with apt,
 # runs the installed /usr/bin/quillmere headless with a key script against
 # its installed program disk and a temporary drive, compares the screen with

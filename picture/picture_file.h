@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture files on the data disk: the picture menu's loading and the
 // editor's saving (the byte layout is in picture/picture_format.h).
 #pragma once

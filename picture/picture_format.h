@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte layout of a picture file: taking a file's bytes apart and
 // building them from a scene.
 //

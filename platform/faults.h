@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device faults made on purpose, so that every warning and every failure
 // message of the disks and the printer can be tried from a key script:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Disks as directories: the program disk and the data drives A: to D:.
 //
 // The program opens files by the names it was written with: a bare name

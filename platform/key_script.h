@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key scripts: recorded input for the headless front end.
 //
 // Whitespace-separated tokens, each one of:

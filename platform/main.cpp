@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
 // outputs. print_help() below lists every option.

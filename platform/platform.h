@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one interface between the program and the machine it runs on.
 //
 // It stands in for the PC BIOS, DOS and the devices the program was built

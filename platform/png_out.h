@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files of the raster, one image pixel per CGA pixel.
 #pragma once
 

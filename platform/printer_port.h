@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What stands at the far end of the printer port: a device or file, the
 // virtual printer, or a test's capture. The port hands over one byte at a
 // time, in order; a sink that is not ready refuses the byte, and the port

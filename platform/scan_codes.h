@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC keyboard's scan codes of the keys that reach the program as
 // extended keys: a code byte 0, then the scan code. This is the one table of
 // them: the program's key loops, the key scripts and the desktop front end's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps the user's files when no option names a folder.
 //
 // The data drives A: to D: and the printouts live in visible folders under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten printer models, the chosen one, the file "prt.dat" that keeps the
 // choice from run to run, and the "select printer" list.
 #pragma once

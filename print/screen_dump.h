@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending the whole screen to a nine-pin printer as 50 lines of bit-image
 // graphics, each pixel a 3 x 2 block of dots whose pattern stands for its
 // colour, framed by the control sequences of the printer's family.

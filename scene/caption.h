@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption: four lines of fifty characters under the picture, the
 // writing screen with its blinking cursor, and the drawing of a caption
 // into the command area for the screen (style 0) or the printer (style 1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Object kinds, placed objects, depths and the drawing of the scene.
 //
 // Every placed object stands at one of 50 depths, 0 nearest. The objects of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zibo, the pointer: steering it to the place and depth of an object, the
 // bounds that keep the object inside the picture area, the speed menu and
 // the key step of the object picker.

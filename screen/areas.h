@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed screen areas and the helpers every screen uses: picture area
 // rows 0-154, the separator on row 155, the command area rows 156-199 with
 // three command lines at rows 160, 175 and 190 and the object-name list at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four-colour 320 x 200 raster and its primitives.
 //
 // Video memory is laid out as the CGA four-colour mode lays it out: even rows

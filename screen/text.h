@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap text: the program's own font, drawn glyph by glyph in 6-pixel
 // cells, with a cell image laid over each cell to give the text its style.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Disk and device errors, and the video hand-over with the starting program.
 //
 // A drive without its disk or a printer that is not ready never ends in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the selection arrow, the font, the cell images and Zibo's images
 // at start-up, and the report when that fails.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point, start-up and the end of the run.
 #pragma once
 

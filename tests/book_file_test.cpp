@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Book files, and saving, loading and leaving a book.
 #include <gtest/gtest.h>
 

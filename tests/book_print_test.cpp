@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a book: the title page and every page through the screen dump.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A machine with a data disk for the book tests: the fixture font, small
 // solid objects, pictures on drive A: and books built byte by byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the caption: every key of the writing screen, the margin tone,
 // the strip under the hint, and drawing in both styles.
 #include <gtest/gtest.h>

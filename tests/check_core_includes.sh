@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a file of the program's own folders includes SDL or a header of
 # the operating system; only platform/ may.
 cd "$1" || exit 2

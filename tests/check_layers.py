@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when a file of the program includes a header of a folder above its own.
 
 The program's folders, from the bottom up. A file may include headers of its

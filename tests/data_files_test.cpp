@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program disk as committed: every file the loader reads, in the
 // layouts, counts and limits the program relies on.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message, the yes/no question, the text entry and the drive question.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drive is its folder's own files: links that lead out of it, temporary
 // files a save left behind and a disk that cannot flush must never let a
 // save or a load touch anything else, or report a save that is not on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Books through the real program: made from saved pictures, saved, loaded
 // in a new run, viewed, printed to a raw printer file and saved to another
 // drive.

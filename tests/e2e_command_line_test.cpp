@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the real program: --help, --version, usage errors,
 // --bright, and the default folders, each test with a home folder of its own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a drive full of links that lead out of it, with the
 // whole folder tree around the drive watched: nothing outside the drive may
 // be opened, read, written, created, renamed or removed while the program

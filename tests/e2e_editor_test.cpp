@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture editor through the real program: key scripts in, raw screen
 // dumps and sound logs out, compared region by region.
 #include <gtest/gtest.h>

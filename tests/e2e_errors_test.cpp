@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Disk faults through the real program, made with --fault: the warning on
 // line 2, one retry per key, and nothing lost; faults no key can mend end in
 // the program's own message instead.

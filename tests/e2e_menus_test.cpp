@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up loading, the menus and their keys, through the real program
 // with a synthetic program disk.
 #include <array>

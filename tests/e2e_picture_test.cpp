@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures saved and loaded by the real program: composed in one run,
 // saved to drive A:, loaded in a new run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing through the real program: the editor's print menu, the printer
 // list and "prt.dat" from run to run, and the bytes at the printer port.
 #include <gtest/gtest.h>

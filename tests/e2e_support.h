@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real program through its headless front end, for the
 // end-to-end tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry point and the headless front end, through the real program.
 #include "e2e_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture editor's commands driven through their own keys, on a machine
 // with synthetic object graphics and no font.
 #include <gtest/gtest.h>

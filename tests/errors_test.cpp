@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Disk and printer errors: the warning and its save area, the retry of the
 // same access or byte, which faults ask for a warning at all, and the video
 // hand-over with the starting program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixture program disk as the program's own tests use it: all three
 // sets written from the program's object table, and the font put straight
 // into a program's resources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of a small synthetic program disk, for tests: every glyph a
 // 5 x 7 block, plain cell images, a tiny arrow and Zibo, objects as small
 // blocks. Tests change or remove single files to make a fault. Needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu bar and the main, picture and book menus.
 #include <gtest/gtest.h>
 

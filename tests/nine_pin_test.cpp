@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual nine-pin printer: command streams and the dots they give,
 // streams written by an independent tool, the program's own dumps decoded
 // back to the screen's colours, and sheets for dump after dump.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book screen, the page editor's commands and viewing a book.
 #include <gtest/gtest.h>
 

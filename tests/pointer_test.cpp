@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zibo: bounds, drawing by exclusive-or, steering keys and the picker key.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer models, the choice file and the screen dump, byte for byte.
 #include <gtest/gtest.h>
 

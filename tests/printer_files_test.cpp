@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual printer's files: the golden rendering of a printed picture,
 // the PDF read back by an independent renderer, and quillmere-printer.
 #include <gtest/gtest.h>

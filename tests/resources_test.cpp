@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the program disk: the resource files, the object graphics and
 // the refusal of missing, short or damaged files by name.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scene model: depth chains, marking, the order of drawing and picking.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small synthetic object graphics for the scene tests: packed images built
 // from pixel rows and kinds filled with them.
 #pragma once

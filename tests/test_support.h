@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless machine with a program on it, for tests that drive the
 // program's own functions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap text and the fixed screen areas, drawn with the fixture font:
 // every glyph a 5 x 7 block of colour 3, cell image n a 6 x 10 block of
 // colour n.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default folders of the data drives and the printouts, worked out from
 // a home folder of the test's own.
 #include "platform/user_dirs.h"

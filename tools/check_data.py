@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Check the program-disk graphics files in data/ (or DIR given as argument).
 
 Exit 0 when every file is valid.  Checks layouts, record counts, file

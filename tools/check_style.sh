@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the tree against .clang-format and .clang-tidy: the format check
 # over every C++ file, the tidy check over every source file that the
 # optimised build compiles (configured here when it is not yet).

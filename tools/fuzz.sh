@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every libFuzzer target for MINUTES minutes, all at once, and prints
 # what each did. Each target starts from its committed seeds and from what
 # earlier runs found (kept in build/fuzz/found/TARGET); crashes and other

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Write every program-disk graphics file from the sources in assets/.
 
     tools/make_data.py [--out DIR] [--icons DIR] [--sheets]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seed corpus of every libFuzzer target into tests/fuzz/corpus/,
 # from the program disk in data/ and pictures the program itself saves.
 #   sh tools/make_fuzz_seeds.sh [QUILLMERE_BINARY]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program and starts it; the arguments go to the program
 # (default: the Farm set, full screen).
 set -e

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerate the graphics files and the launcher icons into a temporary
 # directory and compare them with data/ (byte for byte) and packaging/icons/.  Exit 0 when equal, 1 on any difference, 77
 # (skipped) when the generator's inputs are not installed.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Compare two folders of PNG images by their pixels.
 
     tools/same_images.py DIR1 DIR2

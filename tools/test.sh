@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test: the optimised build, then the build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then a
 # short run of each libFuzzer target on the readers of outside files, and

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the browser version of the program and serves it on
 # http://localhost:8000 (PORT and HOST override). build/web/site/ is the
 # whole program as static files: copy that folder to any web server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory search and the grid choosers of file names.
 //
 // find_files fills file_list with the data disk's files of one extension, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop front end: an SDL2 window, keyboard and square-wave sound.
 //
 // Full screen is a borderless window covering the whole display the window

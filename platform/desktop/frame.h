@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the four-colour raster into the window's own image: at the largest
 // whole-number scale of the 4:3 shape, centred, and only the part of it that
 // changed. Plain memory in and out, so that it can be tested on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From SDL's key events to the code bytes a PC keyboard puts in the BIOS
 // keyboard buffer. No SDL call is made here: the translation is a function of
 // the event and the program's Num Lock flag, and can be tested on its own.

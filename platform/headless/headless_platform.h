@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless front end: a machine without a window, as real as the
 // desktop one. Keys come from a key script, the clock is virtual and moves
 // only while the program waits, so timed screens finish at once and every

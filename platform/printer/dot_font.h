@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulator's text font: 5 x 7 dots for the printable ASCII codes.
 #pragma once
 

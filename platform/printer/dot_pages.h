@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two ends for the emulator's strikes: a grid of dot positions (120 per
 // inch across, 72 down, finer positions landing on the nearest), and a
 // rendering at print resolution with round, slightly overlapping dots.

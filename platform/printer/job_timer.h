@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a print job is over: a printer port that has been quiet for a few
 // seconds of the program's clock has finished its job. Plain C++, shared by
 // the desktop's virtual printer and the browser's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A nine-pin dot-matrix printer, emulated: bytes in, pin strikes on sheets
 // of paper out. Plain C++ with no library and no idea of what is printed,
 // so that every front end (desktop, browser, the stand-alone command) can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing finished printouts to the system's print command, without a
 // shell: the command's words and the file's path are passed as they are.
 #pragma once

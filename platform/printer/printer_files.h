@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual printer's files: a PNG per sheet and a PDF per job, at the
 // sheet's real size. The PDF carries each sheet's picture as the PNG's own
 // compressed data, so a sheet is compressed once for both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillmere-printer: the virtual nine-pin printer on its own. Renders a raw
 // printer stream (captured with quillmere --printer PATH, or made by any
 // other program) to a PDF, or to PNGs, one per sheet.

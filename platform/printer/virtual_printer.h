@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual printer: the default far end of the printer port. It runs the
 // nine-pin emulator on the bytes the program sends and prints on virtual
 // paper: every sheet becomes a PNG and every job one PDF in the printouts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser build's main(): the page has chosen the scene set (and, for
 // tests, a key script on a virtual clock); the program disk is packed into
 // the build at /data, drives A: to D: are folders of the browser's storage

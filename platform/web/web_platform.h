@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser front end: the program in a web page, built to WebAssembly.
 //
 // The page's own script (page/quillmere-page.js) owns the canvas, the

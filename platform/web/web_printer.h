@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's printer: the nine-pin emulator behind the printer port, its
 // sheets rendered at print resolution and handed to the page, which turns
 // them into images and opens the browser's print dialog on them (where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the raster into the window's image: placement, scaling, cutting to
 // a small window, and drawing only what changed.
 #include "platform/desktop/frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop front end's key translation: host key events in, the PC
 // keyboard's code bytes out.
 #include "platform/desktop/key_translation.h"

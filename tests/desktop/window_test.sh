@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program in a real window: starts a virtual X display (and a window
 # manager, or none), starts the program on it, types keys with xdotool as a
 # child would, and compares what the display shows pixel for pixel with the

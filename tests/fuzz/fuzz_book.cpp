@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds damaged and hostile book files to the book reader through drive A:.
 // An accepted book is drawn on the book screen (its page list scrolled to
 // the end too) and, when it fits one file, written again: the written file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary text to the --fault option's reader; whatever it accepts
 // is applied to a machine, which then lists, opens, writes and prints.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fuzzer's scratch folder: made empty when first asked for, removed when
 // the fuzzer exits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds damaged and hostile key scripts to the key-script reader. What it
 // accepts is played through to the end, and must play exactly as many keys
 // and waits as it says; a short one is then played through the whole

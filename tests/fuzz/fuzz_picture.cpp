@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds damaged picture files to the picture reader, in each scene set, and
 // draws whatever it accepts as the editor would.
 #include <unistd.h>

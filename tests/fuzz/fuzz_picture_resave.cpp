@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves again what the picture reader accepts from damaged and hostile
 // files: the first byte chooses the scene set (and whether the set's name is
 // put in front), the rest is the file on drive A:. An accepted file is drawn

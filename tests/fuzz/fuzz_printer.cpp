@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary printer streams to the nine-pin emulator, for every
 // family and both papers, and renders what it prints: no stream may make it
 // strike outside its sheet or write outside a page.

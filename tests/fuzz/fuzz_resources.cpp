@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds damaged program-disk files to the loader: the first byte chooses
 // which file of a copy of the real disk is replaced by the rest of the
 // input. Whatever the loader accepts is then drawn: every glyph, Zibo at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds damaged user-dirs.dirs texts to the reader of the Documents folder:
 // whatever it makes of them is an absolute path or nothing.
 #include <cstdint>

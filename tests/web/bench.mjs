@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser build's figures, measured in Debian's headless Chromium:
 //   node tests/web/bench.mjs        (after cmake --build --preset web)
 // - the whole download of the program page (HTML, scripts, style, wasm,

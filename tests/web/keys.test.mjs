@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Live keys in the page: typed on the browser's keyboard they reach the
 // program as on the desktop (the same screen as the key script gives the
 // headless front end), the browser's own use of them is held off, the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page as a child sees it: the start page's three large choices, and
 // the screen scaled by whole numbers near the 4:3 shape, centred on the
 // background colour, every CGA pixel a sharp block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing in the browser: the picture goes through the virtual printer,
 // its sheets come out as the headless front end's printouts do, dot for
 // dot, and the print dialog opens on them at their paper's size. The

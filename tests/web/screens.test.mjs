@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in the browser shows, for the same key script, the very
 // screen the headless front end shows: the same video memory byte for byte,
 // the same colours on the canvas and the same sounds.

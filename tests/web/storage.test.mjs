@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives A: to D: are kept in the browser: a picture saved is in IndexedDB
 // by the time the program says so, loads again after a reload and after the
 // browser is closed at once and started again, and its file has the bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the browser tests and the benchmark: a static server for
 // the built site, Debian's Chromium through playwright-core, the program run
 // on a key script in the page and the same script through the headless

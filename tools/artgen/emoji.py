@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Object shapes rendered from the installed colour emoji font."""
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Byte layouts of the program's image files.
 
 An image is handled here as a 2-D numpy array of colour values 0-3

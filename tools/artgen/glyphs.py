@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Font, cell images, selection arrow and Zibo."""
 import os
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Launcher icons drawn from the program's own object graphics.
 
 Each icon is a small scene composed on the program's blue background from

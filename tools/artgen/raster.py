@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turning colour artwork into the four screen colours, and the common
 finishing of every object: dark ring, mask, size checks.
 

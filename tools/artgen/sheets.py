@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Contact sheet of every object and a sheet of the font, arrow and Zibo,
 drawn the way the program draws them, enlarged 3x with the screen's 1.2
 pixel aspect applied."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small vector descriptions of objects, rasterised with 4x supersampling
 and a majority vote.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the program: the start page, the screen on a canvas, the
 // keyboard, the speaker through Web Audio and drives A: to D: kept in the
 // browser's storage. The program (quillmere.js) calls into Module.qmPage.
