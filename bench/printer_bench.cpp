@@ -9,9 +9,9 @@
 
 #include "core/program.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/printer/dot_pages.h"
-#include "platform/printer/nine_pin.h"
-#include "platform/printer/printer_files.h"
+#include "printer/dot_pages.h"
+#include "printer/nine_pin.h"
+#include "printer/printer_files.h"
 #include "print/screen_dump.h"
 
 namespace {

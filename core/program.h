@@ -35,8 +35,4 @@ struct Program {
     PrintState print;
 };
 
-// The program's entry: the arguments after the program name (platform
-// options already removed). Returns the exit status.
-int program_main(Program& p, const std::vector<std::string>& args);
-
 }  // namespace qm

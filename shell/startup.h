@@ -18,6 +18,10 @@ std::optional<int> parse_scene_number(const std::string& arg);
 // status 1.
 std::optional<int> scene_set_from_args(const std::vector<std::string>& args);
 
+// The program's entry: the arguments after the program name (platform
+// options already removed). Returns the exit status.
+int program_main(Program& p, const std::vector<std::string>& args);
+
 // 1 when the program is ready, -1 when a resource could not be loaded.
 int start_up(Program& p);
 void shut_down(Program& p);

@@ -3,22 +3,19 @@
 """Fails when a file of the program includes a header of a folder above its own.
 
 The program's folders, from the bottom up. A file may include headers of its
-own folder and of the folders below it, never of one above. The host's entry
-points, platform/main.cpp and the browser's platform/web/web_main.cpp, stand
-above every folder: they pick the front end and start the program.
+own folder and of the folders below it, never of one above. printer/, the
+nine-pin emulator and its page writers, needs nothing of the others; app/,
+the entry points, stands above every folder. No file is exempt.
 """
 import pathlib
 import re
 import sys
 
-LAYERS = ["platform", "core", "screen", "ui", "scene", "print", "picture", "book", "shell"]
-ENTRIES = ("platform/main.cpp", "platform/web/web_main.cpp")
+LAYERS = ["printer", "platform", "core", "screen", "ui", "scene", "print", "picture", "book", "shell", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
 def layer_of(relative: str) -> int:
-    if relative in ENTRIES:
-        return len(LAYERS)
     return LAYERS.index(relative.split("/", 1)[0])
 
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer/dot_pages.h"
-#include "platform/printer/nine_pin.h"
+#include "printer/dot_pages.h"
+#include "printer/nine_pin.h"
 #include "print/screen_dump.h"
 #include "test_support.h"
 

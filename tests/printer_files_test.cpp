@@ -11,10 +11,10 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/printer/dot_pages.h"
-#include "platform/printer/nine_pin.h"
+#include "printer/dot_pages.h"
+#include "printer/nine_pin.h"
 #include "platform/printer/print_command.h"
-#include "platform/printer/printer_files.h"
+#include "printer/printer_files.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/user_dirs.h"
 #include "test_support.h"

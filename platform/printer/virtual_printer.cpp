@@ -118,15 +118,5 @@ void VirtualPrinter::end_job() {
     commands_.run(setup_.command, pdf_path);
 }
 
-Paper default_paper() {
-    for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value) continue;
-        const std::string locale = value;
-        const bool north_america = locale.find("_US") != std::string::npos || locale.find("_CA") != std::string::npos;
-        return north_america ? LETTER_PAPER : A4_PAPER;
-    }
-    return A4_PAPER;
-}
 
 }  // namespace qm::printer

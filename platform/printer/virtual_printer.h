@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer/dot_pages.h"
-#include "platform/printer/job_timer.h"
-#include "platform/printer/nine_pin.h"
+#include "printer/dot_pages.h"
+#include "printer/job_timer.h"
+#include "printer/nine_pin.h"
 #include "platform/printer/print_command.h"
-#include "platform/printer/printer_files.h"
+#include "printer/printer_files.h"
 #include "platform/printer_port.h"
 
 namespace qm::printer {
@@ -71,8 +71,5 @@ private:
     std::vector<std::string> printouts_;
     PrintCommands commands_;
 };
-
-// Letter where the locale's country is the US or Canada, A4 elsewhere.
-Paper default_paper();
 
 }  // namespace qm::printer

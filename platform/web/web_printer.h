@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "platform/printer/dot_pages.h"
-#include "platform/printer/job_timer.h"
-#include "platform/printer/nine_pin.h"
+#include "printer/dot_pages.h"
+#include "printer/job_timer.h"
+#include "printer/nine_pin.h"
 #include "platform/printer_port.h"
 
 namespace qm {

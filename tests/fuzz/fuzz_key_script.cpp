@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/program.h"
+#include "shell/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_script.h"
 #include "tests/fuzz/fuzz_folder.h"

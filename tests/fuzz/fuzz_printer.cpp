@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/printer/dot_pages.h"
-#include "platform/printer/nine_pin.h"
+#include "printer/dot_pages.h"
+#include "printer/nine_pin.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/printer/printer_files.h"
+#include "printer/printer_files.h"
 
 #include <png.h>
 

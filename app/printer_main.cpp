@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer/dot_pages.h"
-#include "platform/printer/nine_pin.h"
-#include "platform/printer/printer_files.h"
-#include "platform/printer/virtual_printer.h"
+#include "printer/dot_pages.h"
+#include "printer/nine_pin.h"
+#include "printer/printer_files.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/printer/nine_pin.h"
+#include "printer/nine_pin.h"
 
-#include "platform/printer/dot_font.h"
+#include "printer/dot_font.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace qm::printer {
 
@@ -275,6 +278,17 @@ void NinePin::strike(int x, int y) {
         page_open_ = true;
     }
     out_.strike(paper_.left_margin() + x, Paper::TOP_MARGIN + y);
+}
+
+Paper default_paper() {
+    for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        const std::string locale = value;
+        const bool north_america = locale.find("_US") != std::string::npos || locale.find("_CA") != std::string::npos;
+        return north_america ? LETTER_PAPER : A4_PAPER;
+    }
+    return A4_PAPER;
 }
 
 }  // namespace qm::printer

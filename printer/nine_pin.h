@@ -58,6 +58,8 @@ inline constexpr Paper LETTER_PAPER{8 * 720 + 360, 11 * 216};
 inline constexpr Paper A4_PAPER{5953, 2526};
 // "letter" or "a4"; false for any other name.
 bool paper_from_name(std::string_view name, Paper& paper);
+// Letter where the locale's country is the US or Canada, A4 elsewhere.
+Paper default_paper();
 
 // Where the strikes go. Coordinates are from the sheet's top-left corner.
 class PageOutput {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer/dot_pages.h"
+#include "printer/dot_pages.h"
 
 namespace qm::printer {
 

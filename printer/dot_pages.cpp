@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/printer/dot_pages.h"
+#include "printer/dot_pages.h"
 
 #include <array>
 #include <cmath>

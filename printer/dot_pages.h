@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/printer/nine_pin.h"
+#include "printer/nine_pin.h"
 
 namespace qm::printer {
 
