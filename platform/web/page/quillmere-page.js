@@ -133,13 +133,8 @@
     const codes = codesOf(e, page.numLock);
     if (codes) {
       e.preventDefault();
-      page.keysAt = performance.now();
-      queue.push(...codes);
-      if (wake) {
-        const w = wake;
-        wake = null;
-        w();
-      }
+      page.pushCodes(codes);
+      page.emit('physicalkey', e);
     }
     // Once the program has the key: making the sound device takes a while,
     // and the page's key has opened it to sound by then.
@@ -253,8 +248,24 @@
     return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
   }
 
-  // ---- what the program calls.
+  // ---- what the program calls, and what the page's other scripts use
+  // (page-*.js): pushCodes is the one way a key reaches the program, on() /
+  // emit() tell them what happens.
+  const listeners = {};
   const page = {
+    // Key codes as the physical keyboard gives them (one code byte, or 0 and
+    // a scan code), in order.
+    pushCodes(codes) {
+      this.keysAt = performance.now();
+      queue.push(...codes);
+      if (wake) {
+        const w = wake;
+        wake = null;
+        w();
+      }
+    },
+    on(name, fn) { (listeners[name] = listeners[name] || []).push(fn); },
+    emit(name, ...args) { for (const fn of listeners[name] || []) fn(...args); },
     numLock: false,
     video: 0,
     videoBytes: 0,
