@@ -66,7 +66,7 @@ BENCHMARK(BM_RepeatedKeyPlaysInConstantMemory)->Arg(1000)->Arg(1000000)->Arg(100
 
 void BM_LongTextTakesAboutItsLength(benchmark::State& state) {
     const auto length = static_cast<std::size_t>(state.range(0));
-    const std::string text = "\"" + std::string(length, 'a') + "\"";
+    const std::string text = std::string(1, '"').append(length, 'a').append(1, '"');
     double per_byte = 0;
     for (auto _ : state) {
         const std::size_t before = heap_in_use();

@@ -27,7 +27,9 @@ struct page_spec {
     std::string name;  // padded to 8 with blanks
 };
 
-inline void put_bytes(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+inline void put_bytes(Bytes& out, const std::string& text) {
+    for (const char c : text) out.push_back(static_cast<std::uint8_t>(c));
+}
 
 inline void put_le(Bytes& out, int value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));

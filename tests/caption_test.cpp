@@ -130,7 +130,7 @@ TEST_F(Caption, RefusedKeysRing) {
 }
 
 TEST_F(Caption, MarginToneAtColumn46OnEveryWait) {
-    write("\"" + std::string(45, 'a') + "\" Left Right Right Left");
+    write(std::string(1, '"').append(45, 'a').append("\" Left Right Right Left"));
     // Waits at column 46: after the 45th character, after the first Right
     // and after the last Left.
     EXPECT_EQ(sounds("tone 494 10"), 3);

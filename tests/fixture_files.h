@@ -40,8 +40,8 @@ inline byte_vec block_image(int width, int height, int colour, int phase = 0) {
 
 // The packed form of an image_record, in literal runs only.
 inline byte_vec pack_image(const byte_vec& image) {
-    byte_vec packed(4, 0);
-    packed.insert(packed.end(), image.begin(), image.begin() + 6);
+    byte_vec packed(10, 0);
+    std::copy_n(image.begin(), 6, packed.begin() + 4);
     std::size_t at = 6;
     while (at < image.size()) {
         const std::size_t n = std::min<std::size_t>(128, image.size() - at);

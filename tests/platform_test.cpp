@@ -96,8 +96,10 @@ std::vector<std::string> play(KeyScript script) {
     while (script.peek(item)) {
         std::string s;
         if (item.code_count == 0) s = "wait " + std::to_string(item.wait_ms);
-        for (int i = 0; i < item.code_count; ++i)
-            s += (i ? " " : "") + std::to_string(item.codes[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < item.code_count; ++i) {
+            if (i) s += ' ';
+            s += std::to_string(item.codes[static_cast<std::size_t>(i)]);
+        }
         out.push_back(s);
         script.pop();
     }

@@ -3,6 +3,7 @@
 // from pixel rows and kinds filled with them.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@ namespace qm::test {
 
 // Packs an image_record with copy codes only.
 inline image_bytes pack(const std::vector<std::uint8_t>& record) {
-    image_bytes out(PACKED_HEADER_BYTES - IMAGE_HEADER_BYTES, 0);
-    out.insert(out.end(), record.begin(), record.begin() + IMAGE_HEADER_BYTES);
+    image_bytes out(PACKED_HEADER_BYTES, 0);
+    std::copy_n(record.begin(), IMAGE_HEADER_BYTES, out.begin() + (PACKED_HEADER_BYTES - IMAGE_HEADER_BYTES));
     for (std::size_t i = IMAGE_HEADER_BYTES; i < record.size(); i += 128) {
         const std::size_t n = std::min<std::size_t>(128, record.size() - i);
         out.push_back(static_cast<std::uint8_t>(n - 1));
