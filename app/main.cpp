@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/program.h"
-#include "platform/desktop/desktop_platform.h"
+#include "platform/desktop/desktop_module.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
@@ -362,12 +362,21 @@ int main(int argc, char** argv) {
         }
         return status;
     }
-    std::unique_ptr<qm::DesktopPlatform> platform;
-    try {
-        platform = std::make_unique<qm::DesktopPlatform>(o.windowed);
-    } catch (const std::runtime_error& e) {
+    // The desktop front end is loaded only now (see desktop_module.h).
+    qm::DesktopSetup desktop;
+    desktop.windowed = o.windowed;
+    std::unique_ptr<qm::Platform> platform;
+    std::string why;
+    const std::string exe = executable_dir();
+    switch (qm::open_desktop(desktop, {exe + "/quillmere-desktop.so", exe + "/" QUILLMERE_MODULES_FROM_BIN "/quillmere-desktop.so"},
+                             platform, why)) {
+    case qm::DesktopOpened::OPENED: break;
+    case qm::DesktopOpened::NO_DISPLAY:
         std::fprintf(stderr, "quillmere: no display to open a window on (%s); use --headless to run without one\n",
-                     e.what());
+                     why.c_str());
+        return NO_DISPLAY;
+    case qm::DesktopOpened::NO_MODULE:
+        std::fprintf(stderr, "quillmere: cannot open a window: %s; use --headless to run without one\n", why.c_str());
         return NO_DISPLAY;
     }
     set_up_disks(*platform, o);

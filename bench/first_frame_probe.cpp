@@ -48,9 +48,14 @@ long status_field(const char* name) {
     _exit(0);
 }
 
+// The real function: the next definition after this probe, or, when SDL
+// came in with the program's desktop module (loaded on its own, out of the
+// global search), SDL's own.
 template <class F>
 F next(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+    if (void* real = dlsym(RTLD_NEXT, name)) return reinterpret_cast<F>(real);
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    return reinterpret_cast<F>(sdl ? dlsym(sdl, name) : nullptr);
 }
 
 }  // namespace
