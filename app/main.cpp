@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -21,6 +20,7 @@
 #include "platform/desktop/desktop_module.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/host_file.h"
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/user_dirs.h"
@@ -32,6 +32,8 @@ namespace {
 constexpr int USAGE_ERROR = 2;
 // Exit status when there is no display to open the window on.
 constexpr int NO_DISPLAY = 2;
+// The longest key script file read.
+constexpr std::size_t KEY_SCRIPT_FILE_LIMIT = 64 * 1024 * 1024;
 
 struct Options {
     bool headless = false;
@@ -295,10 +297,8 @@ bool read_key_script(const std::string& path, qm::KeyScript& keys) {
         std::fprintf(stderr, "quillmere: the key script %s is a folder\n", path.c_str());
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
     std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) {
+    if (!qm::read_host_file(path, text, KEY_SCRIPT_FILE_LIMIT)) {
         std::fprintf(stderr, "quillmere: cannot read key script %s\n", path.c_str());
         return false;
     }

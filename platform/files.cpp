@@ -207,6 +207,9 @@ void for_each_entry(int dir_fd, F f) {
 // regard to case, an ordinary file before anything else and the exact
 // spelling first; the wanted name itself when there is none.
 std::string find_entry(int dir_fd, const std::string& wanted) {
+    // The wanted name itself as a regular file ranks above every other
+    // spelling: found without reading the whole folder.
+    if (is_regular_entry(dir_fd, wanted)) return wanted;
     std::string found;
     int found_rank = -1;
     for_each_entry(dir_fd, [&](const std::string& name) {
@@ -530,14 +533,17 @@ long Files::read(int handle, void* buffer, std::size_t count) {
     OpenFile* file = open_file(handle);
     if (!file || !disk_ready(file->drive)) return -1;
     std::FILE* f = file->file;
-    const long start = std::ftell(f);
     for (;;) {
         errno = 0;
         const std::size_t n = std::fread(buffer, 1, count, f);
         if (n == count || !std::ferror(f)) return static_cast<long>(n);
         const int err = errno;
         std::clearerr(f);
-        if (start < 0 || !retry_after(err) || std::fseek(f, start, SEEK_SET) != 0) return -1;
+        // Tried again from where this read began: the position is asked
+        // for only here, as asking costs the host a call on every read.
+        const long at = std::ftell(f);
+        const long start = at - static_cast<long>(n);
+        if (at < 0 || !retry_after(err) || std::fseek(f, start, SEEK_SET) != 0) return -1;
     }
 }
 

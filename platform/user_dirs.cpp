@@ -7,13 +7,16 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
+
+#include "platform/host_file.h"
 
 namespace qm {
 
 namespace {
+
+// user-dirs.dirs is a few lines; a longer file is not read.
+constexpr std::size_t USER_DIRS_FILE_LIMIT = 64 * 1024;
 
 std::string env_value(const char* name) {
     const char* value = std::getenv(name);
@@ -101,12 +104,9 @@ std::optional<std::string> parse_documents_dir(std::string_view text, const std:
 std::string documents_dir(const UserEnvironment& env) {
     const std::string config = base_dir(env.xdg_config_home, env.home, "/.config");
     if (!config.empty()) {
-        std::ifstream in(config + "/user-dirs.dirs");
-        if (in) {
-            std::stringstream text;
-            text << in.rdbuf();
-            if (auto dir = parse_documents_dir(text.str(), env.home)) return *dir;
-        }
+        std::string text;
+        if (read_host_file(config + "/user-dirs.dirs", text, USER_DIRS_FILE_LIMIT))
+            if (auto dir = parse_documents_dir(text, env.home)) return *dir;
     }
     if (env.home.empty()) return {};
     return env.home + "/Documents";

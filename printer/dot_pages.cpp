@@ -73,7 +73,9 @@ void DotGrid::strike(int x, int y) {
     page.dots[static_cast<std::size_t>(row) * static_cast<std::size_t>(page.width) + static_cast<std::size_t>(col)] = 1;
 }
 
-PageRenderer::PageRenderer(std::function<void(const RasterPage&)> on_page) : on_page_(std::move(on_page)) { stamps(); }
+// The dot stamps are made at the first dot struck, not here: every run sets
+// up its printer, and most never print.
+PageRenderer::PageRenderer(std::function<void(const RasterPage&)> on_page) : on_page_(std::move(on_page)) {}
 
 void PageRenderer::begin_page(const Paper& paper) {
     page_.paper = paper;

@@ -73,9 +73,9 @@ namespace {
 
 TEST(PrintRun, AReadOnlyProgramDiskRemembersTheChoiceInTheUsersFolder) {
     const fs::path disk = own_program_disk("read-only");
-    const fs::path config = work_dir() / "config";
-    fs::remove_all(config);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    // The run's own configuration folder (e2e_support.h).
+    const fs::path config = environment_dir() / "config";
+    fs::remove_all(config / "quillmere");
     const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(disk / "prt.dat", read_only);
     const fs::path printer = work_dir() / "printer.bin";

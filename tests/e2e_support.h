@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,26 +32,36 @@ struct RunResult {
     std::string err;
 };
 
-// The current test's folder, made empty on first use and removed when the
-// test process ends (CTest runs every test in a process of its own).
-inline fs::path work_dir() {
-    struct Folder {
-        fs::path path;
-        ~Folder() {
+// A folder of the current test (prefix tells a test's folders apart), made
+// empty on first use and removed when the test process ends (CTest runs
+// every test in a process of its own).
+inline fs::path test_folder(const std::string& prefix) {
+    struct Folders {
+        std::map<std::string, fs::path> paths;
+        ~Folders() {
             std::error_code ignored;
-            if (!path.empty()) fs::remove_all(path, ignored);
+            for (const auto& [prefix, path] : paths) fs::remove_all(path, ignored);
         }
     };
-    static Folder folder;
-    fs::path p = fs::temp_directory_path() / test::temp_name("qm-e2e-", "");
-    if (folder.path != p) {
-        if (!folder.path.empty()) fs::remove_all(folder.path);
+    static Folders folders;
+    const fs::path p = fs::temp_directory_path() / test::temp_name(prefix, "");
+    fs::path& held = folders.paths[prefix];
+    if (held != p) {
+        if (!held.empty()) fs::remove_all(held);
         fs::remove_all(p);
         fs::create_directories(p);
-        folder.path = p;
+        held = p;
     }
     return p;
 }
+
+// The current test's folder: the home of its runs and their drive A:.
+inline fs::path work_dir() { return test_folder("qm-e2e-"); }
+
+// The configuration, cache, state, runtime and temporary folders of the
+// current test's runs, beside its folder (so that they are never among the
+// files of a drive).
+inline fs::path environment_dir() { return test_folder("qm-e2e-env-"); }
 
 // The program disk as built.
 inline std::string program_dir() { return std::string(QUILLMERE_SOURCE_DIR) + "/data"; }
@@ -63,25 +74,57 @@ inline std::vector<std::string> split_args(const std::string& text) {
     return words;
 }
 
-// Runs the program file with the arguments, no shell between, standard
-// input from /dev/null and standard output and error captured. The
-// environment is this process's with HOME and XDG_DATA_HOME set to the
-// test's folder (so default drives land there) and the names in unset
-// removed.
-inline RunResult spawn_program(const std::vector<std::string>& args, const std::vector<std::string>& unset = {}) {
-    RunResult r;
-    const std::string home = work_dir().string();
+// The environment a run of the program gets: this process's, with HOME,
+// TMPDIR and every XDG_ variable pointing into the test's own folders (so
+// that no default folder, configuration, cache or drive of the program is
+// ever the developer's own), the names in unset removed and the entries of
+// set ("NAME=VALUE") added last. HOME and XDG_DATA_HOME are the test's
+// folder; the configuration folder holds a user-dirs.dirs that names the
+// home's Documents and Pictures, unless the test wrote one itself.
+inline std::vector<std::string> test_environment(const std::vector<std::string>& unset = {},
+                                                 const std::vector<std::string>& set = {}) {
+    const fs::path home = work_dir();
+    const fs::path env_dir = environment_dir();
+    const std::vector<std::pair<std::string, fs::path>> own = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", env_dir / "config"},
+        {"XDG_DATA_HOME", home},
+        {"XDG_CACHE_HOME", env_dir / "cache"},
+        {"XDG_STATE_HOME", env_dir / "state"},
+        {"XDG_RUNTIME_DIR", env_dir / "run"},
+        {"TMPDIR", env_dir / "tmp"},
+    };
+    for (const auto& [name, dir] : own) fs::create_directories(dir);
+    fs::permissions(env_dir / "run", fs::perms::owner_all);
+    if (!fs::exists(env_dir / "config/user-dirs.dirs"))
+        std::ofstream(env_dir / "config/user-dirs.dirs")
+            << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n";
+    auto named = [](const std::string& entry, const std::vector<std::string>& names) {
+        const std::string name = entry.substr(0, entry.find('='));
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+            return n == name || n.substr(0, n.find('=')) == name;
+        });
+    };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name == "HOME" || name == "XDG_DATA_HOME") continue;
-        if (std::find(unset.begin(), unset.end(), name) != unset.end()) continue;
+        if (entry.rfind("XDG_", 0) == 0 || entry.rfind("HOME=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0) continue;
+        if (named(entry, unset) || named(entry, set)) continue;
         env.push_back(entry);
     }
-    env.push_back("HOME=" + home);
-    env.push_back("XDG_DATA_HOME=" + home);
-    std::vector<std::string> argv_text{QUILLMERE_BIN};
+    for (const auto& [name, dir] : own)
+        if (!named(name, unset) && !named(name, set)) env.push_back(name + "=" + dir.string());
+    env.insert(env.end(), set.begin(), set.end());
+    return env;
+}
+
+// Runs the executable file with the arguments and the environment env, no
+// shell between, standard input from /dev/null and standard output and
+// error captured.
+inline RunResult spawn_file(const std::string& file, const std::vector<std::string>& args,
+                            std::vector<std::string> env) {
+    RunResult r;
+    std::vector<std::string> argv_text{file};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
     for (auto& a : argv_text) argv.push_back(a.data());
@@ -133,15 +176,27 @@ inline RunResult spawn_program(const std::vector<std::string>& args, const std::
     return r;
 }
 
+// Runs the program with the arguments in the test's environment
+// (test_environment above, with unset and set).
+inline RunResult spawn_program(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+                               const std::vector<std::string>& set = {}) {
+    return spawn_file(QUILLMERE_BIN, args, test_environment(unset, set));
+}
+
 // Runs `quillmere --headless` with a key script and further arguments; the
-// drives A: and B: are the test's folder unless args name them, and the
-// virtual printer's printouts go to its "printouts" folder.
+// drives A: and B: are the test's folder and C: and D: folders in it unless
+// args name them, and the virtual printer's printouts go to its "printouts"
+// folder.
 inline RunResult run_program(const std::string& args, const std::string& keys = "") {
     const fs::path dir = work_dir();
     std::ofstream(dir / "keys.txt") << keys;
+    fs::create_directories(dir / "drive-c");
+    fs::create_directories(dir / "drive-d");
     return spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
                                     program_dir() + " --drive A=" + dir.string() + " --drive B=" + dir.string() +
-                                    " --printouts " + (dir / "printouts").string() + " " + args));
+                                    " --drive C=" + (dir / "drive-c").string() + " --drive D=" +
+                                    (dir / "drive-d").string() + " --printouts " + (dir / "printouts").string() +
+                                    " " + args));
 }
 
 inline std::string slurp(const fs::path& p) {
