@@ -57,10 +57,11 @@ for f in /usr/bin/quillmere /usr/bin/quillmere-printer /usr/share/quillmere/data
          /usr/share/applications/org.quillmere.Quillmere.Farm.desktop \
          /usr/share/applications/org.quillmere.Quillmere.Safari.desktop \
          /usr/share/applications/org.quillmere.Quillmere.MainStreet.desktop \
-         /usr/share/icons/hicolor/48x48/apps/quillmere-farm.png \
-         /usr/share/icons/hicolor/256x256/apps/quillmere.png \
+         /usr/share/icons/hicolor/48x48/apps/org.quillmere.Quillmere.Farm.png \
+         /usr/share/icons/hicolor/256x256/apps/org.quillmere.Quillmere.png \
          /usr/share/metainfo/org.quillmere.Quillmere.metainfo.xml \
-         /usr/share/man/man6/quillmere.6.gz /usr/share/man/man1/quillmere-printer.1.gz /usr/share/doc/quillmere/NOTICE /usr/share/doc/quillmere/README.md; do
+         /usr/share/man/man6/quillmere.6.gz /usr/share/man/man1/quillmere-printer.1.gz /usr/share/doc/quillmere/NOTICE /usr/share/doc/quillmere/README.md.gz /usr/share/doc/quillmere/copyright \
+         /usr/share/doc/quillmere/changelog.gz /usr/lib/quillmere/modules/quillmere-desktop.so; do
   [ -e "$f" ] || fail "$f not installed"
 done
 

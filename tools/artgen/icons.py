@@ -25,12 +25,12 @@ CANVAS_W, CANVAS_H = 60, 50
 # filtered down from it, so that pixel edges stay sharp in the large sizes.
 BLOCK_W, BLOCK_H = 10, 12
 
-# Icon name: the objects in it as (kind, size level 0-2, centre x, bottom y),
+# Icon name (the application ID, and the launcher's own ID for a set): the objects in it as (kind, size level 0-2, centre x, bottom y),
 # drawn farthest first.
 SCENES = {
-    'quillmere-farm': [('sun', 2, 51, 14), ('barn', 2, 26, 38), ('cow', 1, 38, 47)],
-    'quillmere-safari': [('tree', 2, 42, 36), ('elephant', 1, 23, 45), ('lion', 2, 44, 48)],
-    'quillmere-main-street': [('sun', 2, 10, 15), ('building', 2, 38, 38), ('bus', 1, 27, 47)],
+    'org.quillmere.Quillmere.Farm': [('sun', 2, 51, 14), ('barn', 2, 26, 38), ('cow', 1, 38, 47)],
+    'org.quillmere.Quillmere.Safari': [('tree', 2, 42, 36), ('elephant', 1, 23, 45), ('lion', 2, 44, 48)],
+    'org.quillmere.Quillmere.MainStreet': [('sun', 2, 10, 15), ('building', 2, 38, 38), ('bus', 1, 27, 47)],
 }
 
 
@@ -107,7 +107,7 @@ def to_image(screen):
 def write_icons(data_dir, assets, out_dir):
     """Writes out_dir/hicolor/NxN/apps/NAME.png for every icon and size."""
     masters = {name: to_image(scene(data_dir, objs)) for name, objs in SCENES.items()}
-    masters['quillmere'] = to_image(zibo_scene(assets))
+    masters['org.quillmere.Quillmere'] = to_image(zibo_scene(assets))
     for name, master in masters.items():
         for size in SIZES:
             folder = os.path.join(out_dir, 'hicolor', '%dx%d' % (size, size), 'apps')
