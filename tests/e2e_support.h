@@ -40,7 +40,7 @@ inline fs::path test_folder(const std::string& prefix) {
         std::map<std::string, fs::path> paths;
         ~Folders() {
             std::error_code ignored;
-            for (const auto& [prefix, path] : paths) fs::remove_all(path, ignored);
+            for (const auto& entry : paths) fs::remove_all(entry.second, ignored);
         }
     };
     static Folders folders;
