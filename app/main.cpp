@@ -368,8 +368,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<qm::Platform> platform;
     std::string why;
     const std::string exe = executable_dir();
-    switch (qm::open_desktop(desktop, {exe + "/quillmere-desktop.so", exe + "/" QUILLMERE_MODULES_FROM_BIN "/quillmere-desktop.so"},
-                             platform, why)) {
+    switch (qm::open_desktop(
+        desktop, {exe + "/quillmere-desktop.so", exe + "/" QUILLMERE_MODULES_FROM_BIN "/quillmere-desktop.so"},
+        platform, why)) {
     case qm::DesktopOpened::OPENED: break;
     case qm::DesktopOpened::NO_DISPLAY:
         std::fprintf(stderr, "quillmere: no display to open a window on (%s); use --headless to run without one\n",

@@ -79,7 +79,8 @@ Run run_once(const std::vector<std::string>& args, const std::vector<std::string
         } else {
             deliver = WSTOPSIG(status);
         }
-        ::ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+        // The signal to pass on goes as the call's last word.
+        ::ptrace(PTRACE_CONT, pid, nullptr, static_cast<long>(deliver));
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -88,7 +89,8 @@ Run run_once(const std::vector<std::string>& args, const std::vector<std::string
 
 // A home of the benchmark's own for the program's default folders.
 struct Home {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / ("qm-start-bench-" + std::to_string(::getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("qm-start-bench-" + std::to_string(::getpid()));
     Home() {
         std::filesystem::create_directories(path);
         std::ofstream(path / "keys.txt") << "";
@@ -103,8 +105,13 @@ struct Home {
 
 void BM_HeadlessStartToMainMenuAndExit(benchmark::State& state) {
     const Home home;
-    const std::vector<std::string> program{QUILLMERE_BIN, "--headless", "--keys", (home.path / "keys.txt").string(),
-                                           "--program-dir", QUILLMERE_SOURCE_DIR "/data", "1"};
+    const std::vector<std::string> program{QUILLMERE_BIN,
+                                           "--headless",
+                                           "--keys",
+                                           (home.path / "keys.txt").string(),
+                                           "--program-dir",
+                                           std::string(QUILLMERE_SOURCE_DIR) + "/data",
+                                           "1"};
     const std::vector<std::string> empty{"/bin/true"};
     const Run traced = run_once(program, home.env(), true);
     if (!traced.ok || traced.peak_kb < 0) {

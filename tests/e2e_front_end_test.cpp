@@ -16,10 +16,10 @@ TEST(FrontEnd, AHeadlessRunLoadsNoWindowOrSoundLibrary) {
     std::ofstream(dir / "keys.txt") << R"(Enter "s" Enter Enter "cow" Enter Enter Esc)";
     // The dynamic loader names every library it starts, the program's own
     // and those loaded later by name.
-    const RunResult r = spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() +
-                                                 " --program-dir " + program_dir() + " --drive A=" + dir.string() +
-                                                 " 1"),
-                                      {}, {"LD_DEBUG=libs"});
+    const RunResult r =
+        spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
+                                 program_dir() + " --drive A=" + dir.string() + " 1"),
+                      {}, {"LD_DEBUG=libs"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_NE(r.err.find("calling init: "), std::string::npos) << "the loader reported nothing";
     std::istringstream lines(r.err);
@@ -36,8 +36,8 @@ TEST(FrontEnd, AWindowWithoutItsModuleIsRefusedWithAMessage) {
     const fs::path bin = work_dir() / "bin";
     fs::create_directories(bin);
     fs::copy_file(QUILLMERE_BIN, bin / "quillmere");
-    const RunResult r =
-        spawn_file((bin / "quillmere").string(), {"--program-dir", program_dir(), "1"}, test_environment({}, {"DISPLAY=:0"}));
+    const RunResult r = spawn_file((bin / "quillmere").string(), {"--program-dir", program_dir(), "1"},
+                                   test_environment({}, {"DISPLAY=:0"}));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("quillmere-desktop.so"), std::string::npos) << r.err;

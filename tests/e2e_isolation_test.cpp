@@ -50,17 +50,17 @@ TEST(Isolation, TheSuitesLeaveAWatchedHomeAsItWas) {
     const fs::path watched = work_dir() / "watched";
     const fs::path home = watched / "home";
     const fs::path tmp = work_dir() / "suite-tmp";
-    for (const char* sub : {"home/.config", "home/Documents/Quillmere/A", "config", "data/quillmere", "cache",
-                            "state", "run", "docs", "pictures"})
+    for (const char* sub : {"home/.config", "home/Documents/Quillmere/A", "config", "data/quillmere", "cache", "state",
+                            "run", "docs", "pictures"})
         fs::create_directories(watched / sub);
     fs::create_directories(tmp);
     fs::permissions(watched / "run", fs::perms::owner_all);
     // Both user-dirs files name folders of the watched tree: the one in the
     // home for a run without XDG_CONFIG_HOME, the other for one with it.
     for (const fs::path& config : {home / ".config", watched / "config"})
-        std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (watched / "docs").string()
-                                                 << "\"\nXDG_PICTURES_DIR=\"" << (watched / "pictures").string()
-                                                 << "\"\n";
+        std::ofstream(config / "user-dirs.dirs")
+            << "XDG_DOCUMENTS_DIR=\"" << (watched / "docs").string() << "\"\nXDG_PICTURES_DIR=\""
+            << (watched / "pictures").string() << "\"\n";
     std::ofstream(home / "Documents/Quillmere/A/farm.fmp") << "an older picture";
     const Snapshot before = snapshot(watched);
 
@@ -70,16 +70,16 @@ TEST(Isolation, TheSuitesLeaveAWatchedHomeAsItWas) {
         if (entry.rfind("XDG_", 0) != 0 && entry.rfind("HOME=", 0) != 0 && entry.rfind("TMPDIR=", 0) != 0)
             env.push_back(entry);
     }
-    for (const auto& [name, dir] : std::vector<std::pair<std::string, fs::path>>{
-             {"HOME", home},
-             {"XDG_CONFIG_HOME", watched / "config"},
-             {"XDG_DATA_HOME", watched / "data"},
-             {"XDG_CACHE_HOME", watched / "cache"},
-             {"XDG_STATE_HOME", watched / "state"},
-             {"XDG_RUNTIME_DIR", watched / "run"},
-             {"XDG_DOCUMENTS_DIR", watched / "docs"},
-             {"XDG_PICTURES_DIR", watched / "pictures"},
-             {"TMPDIR", tmp}})
+    for (const auto& [name, dir] :
+         std::vector<std::pair<std::string, fs::path>>{{"HOME", home},
+                                                       {"XDG_CONFIG_HOME", watched / "config"},
+                                                       {"XDG_DATA_HOME", watched / "data"},
+                                                       {"XDG_CACHE_HOME", watched / "cache"},
+                                                       {"XDG_STATE_HOME", watched / "state"},
+                                                       {"XDG_RUNTIME_DIR", watched / "run"},
+                                                       {"XDG_DOCUMENTS_DIR", watched / "docs"},
+                                                       {"XDG_PICTURES_DIR", watched / "pictures"},
+                                                       {"TMPDIR", tmp}})
         env.push_back(name + "=" + dir.string());
 
     const std::vector<std::pair<std::string, std::vector<std::string>>> suites = {

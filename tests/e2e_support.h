@@ -44,7 +44,7 @@ inline fs::path test_folder(const std::string& prefix) {
         }
     };
     static Folders folders;
-    const fs::path p = fs::temp_directory_path() / test::temp_name(prefix, "");
+    fs::path p = fs::temp_directory_path() / test::temp_name(prefix, "");
     fs::path& held = folders.paths[prefix];
     if (held != p) {
         if (!held.empty()) fs::remove_all(held);
@@ -101,9 +101,8 @@ inline std::vector<std::string> test_environment(const std::vector<std::string>&
             << "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n";
     auto named = [](const std::string& entry, const std::vector<std::string>& names) {
         const std::string name = entry.substr(0, entry.find('='));
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-            return n == name || n.substr(0, n.find('=')) == name;
-        });
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& n) { return n == name || n.substr(0, n.find('=')) == name; });
     };
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -192,11 +191,10 @@ inline RunResult run_program(const std::string& args, const std::string& keys = 
     std::ofstream(dir / "keys.txt") << keys;
     fs::create_directories(dir / "drive-c");
     fs::create_directories(dir / "drive-d");
-    return spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
-                                    program_dir() + " --drive A=" + dir.string() + " --drive B=" + dir.string() +
-                                    " --drive C=" + (dir / "drive-c").string() + " --drive D=" +
-                                    (dir / "drive-d").string() + " --printouts " + (dir / "printouts").string() +
-                                    " " + args));
+    return spawn_program(split_args(
+        "--headless --keys " + (dir / "keys.txt").string() + " --program-dir " + program_dir() +
+        " --drive A=" + dir.string() + " --drive B=" + dir.string() + " --drive C=" + (dir / "drive-c").string() +
+        " --drive D=" + (dir / "drive-d").string() + " --printouts " + (dir / "printouts").string() + " " + args));
 }
 
 inline std::string slurp(const fs::path& p) {

@@ -13,8 +13,8 @@ const char quillmere_desktop_build[] = QUILLMERE_DESKTOP_BUILD;
 
 // The front end is handed over as a plain pointer, the only shape a C name
 // carries; the loader puts it in its owner at once.
-__attribute__((visibility("default"))) qm::Platform* quillmere_desktop_open(const qm::DesktopSetup* setup,
-                                                                              char* error, std::size_t error_size) {
+__attribute__((visibility("default"))) qm::Platform* quillmere_desktop_open(const qm::DesktopSetup* setup, char* error,
+                                                                            std::size_t error_size) {
     try {
         return new qm::DesktopPlatform(setup->windowed);
     } catch (const std::exception& e) {
