@@ -79,7 +79,8 @@ int ask_object_kind(Program& p, int verb) {
     std::snprintf(message, sizeof message, "Which object do you want to %s?", command_verbs[verb]);
     show_line1(p, message);
     char name[NAME_LENGTH + 1] = {};
-    if (ask_text(p, name, NAME_LENGTH) == LEAVE_MENU) return OBJECT_ESCAPED;
+    // A name tapped in the object-name list is that name typed.
+    if (ask_text(p, name, NAME_LENGTH, object_name_at) == LEAVE_MENU) return OBJECT_ESCAPED;
     const char* article = starts_with_vowel(static_cast<unsigned char>(name[0])) ? "n " : " ";
     const int k = find_object_name(p, name);
     if (k < 0) {
