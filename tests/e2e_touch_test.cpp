@@ -58,9 +58,9 @@ const std::string ANY_KEY = "Tap:60,194 ";      // "(Press any key to continue)"
 const std::string BOY = "Tap:262,170 ";         // second name of the object-name list
 const std::string FIRST_FILE = "Tap:30,5 ";     // the file chooser's first name
 const std::string SECOND_FILE = "Tap:130,5 ";
-const std::string EDIT = "Tap:20,164 ";          // book commands
-const std::string ADD = "Tap:15,164 ";           // book page editor
-const std::string DELETE = "Tap:110,164 ";       // book page editor
+const std::string EDIT = "Tap:20,164 ";              // book commands
+const std::string ADD = "Tap:15,164 ";               // book page editor
+const std::string DELETE = "Tap:110,164 ";           // book page editor
 const std::string SECOND_AVAILABLE = "Tap:240,35 ";  // the book screen's pictures
 const std::string SECOND_PAGE = "Tap:30,50 ";        // the book's page list
 }  // namespace at
@@ -70,8 +70,9 @@ const std::string BOY_DRAWN = "Enter \"s\" Enter Enter \"boy\" Enter Enter ";
 
 TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
     // Two saved pictures on a disk of their own, for the choosers.
-    const Played pictures = play("pictures", BOY_DRAWN + "\"s\" Enter \"a\" Enter \"one\" Enter Enter " +
-                                                 "Enter \"cow\" Enter Left*9 Enter \"s\" Enter \"a\" Enter \"two\" Enter");
+    const Played pictures =
+        play("pictures", BOY_DRAWN + "\"s\" Enter \"a\" Enter \"one\" Enter Enter " +
+                             "Enter \"cow\" Enter Left*9 Enter \"s\" Enter \"a\" Enter \"two\" Enter");
     ASSERT_EQ(pictures.files.size(), 2u);
     struct Case {
         const char* what;
@@ -99,8 +100,9 @@ TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
          "Enter \"s\" Enter Enter \"zebra\" Enter Enter Enter"},
         {"a file of the chooser", at::PICTURE + at::LOAD + at::DRIVE_A + at::SECOND_FILE,
          "Enter Enter \"a\" Right Enter", "pictures"},
-        {"the chooser's keys after a tap on nothing", at::PICTURE + at::LOAD + at::DRIVE_A + "Tap:300,150 Right Left Enter",
-         "Enter Enter \"a\" Right Left Enter", "pictures"},
+        {"the chooser's keys after a tap on nothing",
+         at::PICTURE + at::LOAD + at::DRIVE_A + "Tap:300,150 Right Left Enter", "Enter Enter \"a\" Right Left Enter",
+         "pictures"},
         {"a picture added to a book and a page deleted",
          at::BOOK + at::NEW_BOOK + at::DRIVE_A + at::EDIT + at::ADD + at::SECOND_AVAILABLE + at::SECOND_AVAILABLE +
              "Esc " + at::DELETE + at::SECOND_PAGE,

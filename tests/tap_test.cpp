@@ -28,8 +28,7 @@ std::vector<std::string> read_all(Program& p, int n) {
 TEST(Taps, ComeInTheirPlaceAmongTheKeys) {
     test::Machine m;
     m.script("\"a\" Tap:1,2 Up Tap:319,199 Tap:0,0 Enter");
-    EXPECT_EQ(read_all(m.program, 7),
-              (std::vector<std::string>{"97", "1,2", "0", "72", "319,199", "0,0", "13"}));
+    EXPECT_EQ(read_all(m.program, 7), (std::vector<std::string>{"97", "1,2", "0", "72", "319,199", "0,0", "13"}));
 }
 
 TEST(Taps, AReadWithoutUseForThemDropsTheTapsBeforeItsKey) {
@@ -52,8 +51,8 @@ TEST(Taps, TypedAheadTapsAreBoundedAndFlushedWithTheKeys) {
     m.platform.type_code('k');
     const std::vector<std::string> got = read_all(p, static_cast<int>(Platform::MAX_TAPS) + 1);
     EXPECT_EQ(got.front(), "0,0");
-    EXPECT_EQ(got[Platform::MAX_TAPS - 1], std::to_string(Platform::MAX_TAPS - 1) + "," +
-                                               std::to_string(Platform::MAX_TAPS - 1));
+    EXPECT_EQ(got[Platform::MAX_TAPS - 1],
+              std::to_string(Platform::MAX_TAPS - 1) + "," + std::to_string(Platform::MAX_TAPS - 1));
     EXPECT_EQ(got.back(), "107");
 
     m.platform.type_tap(3, 3);

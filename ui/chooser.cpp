@@ -37,8 +37,8 @@ struct grid_painter {
 };
 
 const grid_painter FILE_PAINTER{show_grid_name, mark_grid_name, 0, 0, 319, 154, grid_x, grid_y};
-const grid_painter AVAILABLE_PAINTER{show_available_name, mark_available_name, 101, 31, 319, 154, available_x,
-                                     available_y};
+const grid_painter AVAILABLE_PAINTER{show_available_name, mark_available_name, 101, 31, 319, 154,
+                                     available_x,         available_y};
 
 const char* entry(const Program& p, int i) { return p.ui.file_list[static_cast<std::size_t>(i)].data(); }
 

@@ -80,8 +80,8 @@ struct DesktopPlatform::Impl {
     OnscreenLayout keys_layout = OnscreenLayout::off;
     bool keys_on_touch = true;
     int key_px = 48;
-    int held = -1;           // the on-screen key held down, or -1
-    Uint64 repeat_at = 0;    // SDL ticks of its next repeat
+    int held = -1;         // the on-screen key held down, or -1
+    Uint64 repeat_at = 0;  // SDL ticks of its next repeat
     bool cursor_shown = false;
     std::vector<std::uint32_t> key_pixels;  // the keys, for the renderer
     SDL_Texture* key_texture = nullptr;

@@ -50,11 +50,16 @@ constexpr char SINGLES[] = "abcdefghijklmnopqrstuvwxyz.,?!'";
 
 // Rows of key names, blank-separated.
 constexpr const char* ABC_ROWS[] = {
-    "a b c d e f g", "h i j k l m n", "o p q r s t u", "v w x y z . ,", "? ! ' + - Back", "Esc F1 PgUp PgDn Up",
+    "a b c d e f g",
+    "h i j k l m n",
+    "o p q r s t u",
+    "v w x y z . ,",
+    "? ! ' + - Back",
+    "Esc F1 PgUp PgDn Up",
     "Space Enter Left Down Right",
 };
 constexpr const char* QWERTY_ROWS[] = {
-    "q w e r t y u i o p",       "a s d f g h j k l Back",           "z x c v b n m . , ?",
+    "q w e r t y u i o p",      "a s d f g h j k l Back",         "z x c v b n m . , ?",
     "! ' + - Esc F1 PgUp PgDn", "Space Enter Left Up Down Right",
 };
 
@@ -235,7 +240,8 @@ void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed
         const OnscreenKey& key = layout.keys[i];
         const WindowRect& b = key.box;
         fill(frame, b.x, b.y, b.w, b.h, colours.edge);
-        fill(frame, b.x + 2, b.y + 2, b.w - 4, b.h - 4, static_cast<int>(i) == pressed ? colours.pressed : colours.face);
+        fill(frame, b.x + 2, b.y + 2, b.w - 4, b.h - 4,
+             static_cast<int>(i) == pressed ? colours.pressed : colours.face);
         if (key.label[0] == '\0') draw_arrow(frame, key, colours.label);
         else draw_label(frame, key, colours.label);
     }
