@@ -164,8 +164,13 @@ int choose_speed(Program& p) {
     return 1;
 }
 
-int pick_key(Program& p) {
-    const int key = read_key(p);
+int pick_key(Program& p, screen_point* tap) {
+    screen_point at;
+    const int key = tap ? read_key_or_tap(p, at) : read_key(p);
+    if (key == KEY_TAP) {
+        *tap = at;
+        return PICK_TAPPED;
+    }
     if (key == KEY_ENTER) return PICK_TAKE;
     if (key == ' ') return PICK_NEXT;
     if (key == KEY_ESCAPE) return PICK_CANCEL;

@@ -42,9 +42,11 @@ inline constexpr int PICK_TAKE = 2;
 inline constexpr int PICK_NEXT = 1;
 inline constexpr int PICK_NOTHING = -1;
 inline constexpr int PICK_CANCEL = -2;
+inline constexpr int PICK_TAPPED = 3;
 
 // One key of the picker: PICK_TAKE (Enter), PICK_NEXT (space), PICK_CANCEL
-// (Escape) or PICK_NOTHING.
-int pick_key(Program& p);
+// (Escape) or PICK_NOTHING; with `tap`, a tap too: PICK_TAPPED with its
+// place there.
+int pick_key(Program& p, screen_point* tap = nullptr);
 
 }  // namespace qm

@@ -68,6 +68,9 @@ const std::string SECOND_PAGE = "Tap:30,50 ";        // the book's page list
 // Into the editor and a boy drawn at Zibo's first place, by keys.
 const std::string BOY_DRAWN = "Enter \"s\" Enter Enter \"boy\" Enter Enter ";
 
+// Two boys, 80 pixels apart, and "move" asks which.
+const std::string TWO_BOYS = BOY_DRAWN + "Enter \"boy\" Enter Left*20 Enter \"m\" Enter \"boy\" Enter ";
+
 TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
     // Two saved pictures on a disk of their own, for the choosers.
     const Played pictures =
@@ -107,6 +110,9 @@ TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
          at::BOOK + at::NEW_BOOK + at::DRIVE_A + at::EDIT + at::ADD + at::SECOND_AVAILABLE + at::SECOND_AVAILABLE +
              "Esc " + at::DELETE + at::SECOND_PAGE,
          "\"b\" Enter \"s\" Enter \"a\" Enter Enter Right Enter Enter Esc \"d\" Enter Down Enter", "pictures"},
+        {"one of two boys picked", TWO_BOYS + "Tap:160,90 Up*5 Enter", TWO_BOYS + "Space Enter Up*5 Enter"},
+        {"the other boy picked", TWO_BOYS + "Tap:80,90 Up*5 Enter", TWO_BOYS + "Enter Up*5 Enter"},
+        {"a tap beside both boys", TWO_BOYS + "Tap:120,30 Enter Up*5 Enter", TWO_BOYS + "Enter Up*5 Enter"},
         // Taps on nothing: no change, no bell.
         {"taps on nothing in a menu", "Tap:300,100 Tap:5,5 Tap:200,190 Enter", "Enter"},
         {"a tap below the picture while Zibo is steered", "Enter \"s\" Enter Enter \"boy\" Enter Tap:100,190 Enter",
