@@ -114,6 +114,11 @@ struct DesktopPlatform::Impl {
             y = static_cast<int>(static_cast<long long>(y) * dh / wh);
         }
     }
+    void show_keys(OnscreenLayout layout) {
+        keys_layout = layout;
+        held = -1;
+        shown = false;
+    }
     void show_cursor(bool on) {
         if (on == cursor_shown) return;
         cursor_shown = on;
@@ -398,10 +403,21 @@ void DesktopPlatform::present() {
 }
 
 void DesktopPlatform::set_onscreen_keys(OnscreenLayout layout, bool on_first_touch) {
-    impl_->keys_layout = layout;
-    impl_->keys_on_touch = on_first_touch;
-    impl_->held = -1;
-    impl_->shown = false;
+    Impl& m = *impl_;
+    m.keys_on_touch = on_first_touch;
+    m.show_keys(layout);
+    if (m.fullscreen || layout == OnscreenLayout::off) return;
+    // A window asked for with keys grows by their room, beside or below,
+    // where the display has it, so the picture keeps its size.
+    const WindowRect k = m.layout_for(m.windowed.w, m.windowed.h).keyboard;
+    SDL_Rect usable{0, 0, 1280, 1024};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int room_w = usable.w, room_h = usable.h - TITLE_BAR;
+    if (m.windowed.w + k.w <= room_w) m.windowed.w += k.w;
+    else if (m.windowed.h + k.h <= room_h) m.windowed.h += k.h;
+    else return;
+    SDL_SetWindowSize(m.window, m.windowed.w, m.windowed.h);
+    SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void DesktopPlatform::pointer_down(int x, int y) {
@@ -482,8 +498,10 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         }
         break;
     case SDL_FINGERDOWN: {
-        if (impl_->keys_layout == OnscreenLayout::off && impl_->keys_on_touch)
-            set_onscreen_keys(OnscreenLayout::abc, false);
+        if (impl_->keys_layout == OnscreenLayout::off && impl_->keys_on_touch) {
+            impl_->keys_on_touch = false;
+            impl_->show_keys(OnscreenLayout::abc);
+        }
         int w = 0, h = 0;
         SDL_GetWindowSize(impl_->window, &w, &h);
         pointer_down(static_cast<int>(ev.tfinger.x * static_cast<float>(w)),
