@@ -48,7 +48,7 @@ public:
     int half_height = 0;
     // As stored, then mirrored: at most the two buffers' sizes each
     // (IMAGE_BUFFER_BYTES + MASK_BUFFER_BYTES), so a set of 28 kinds keeps
-    // under 1.7 MB in the worst case, about 80 KB with the shipped art.
+    // under 1.7 MB in the worst case.
     std::array<drawn_size, 2> drawn;
 
 private:
