@@ -83,8 +83,8 @@ void expect_pixel_rule(std::mt19937& rng, int width, int height, int phase, int 
                 int ip = rows[static_cast<std::size_t>(py - y)][static_cast<std::size_t>(px - x)] - '0';
                 expected = mode == PUT_COPY ? ip : mode == PUT_XOR ? (old ^ ip) : (old & ip);
             }
-            ASSERT_EQ(pixel(v, px, py), expected) << "width " << width << " height " << height << " phase "
-                                                  << phase << " at " << x << "," << y << " mode " << mode;
+            ASSERT_EQ(pixel(v, px, py), expected) << "width " << width << " height " << height << " phase " << phase
+                                                  << " at " << x << "," << y << " mode " << mode;
         }
     // No other byte of video memory changes, the unused ends of the two
     // banks included.
