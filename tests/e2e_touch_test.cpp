@@ -29,34 +29,44 @@ Played play(const std::string& tag, const std::string& keys, const std::string& 
     fs::remove_all(drive);
     fs::create_directories(drive);
     if (!pictures.empty()) fs::copy(work_dir() / ("drive-" + pictures), drive);
+    const fs::path printouts = work_dir() / ("printouts-" + tag);
+    fs::remove_all(printouts);
     Played r;
-    r.status = run_program("--drive A=" + drive.string() + " --drive B=" + drive.string() + " --screen-dump " +
-                               dump.string() + " --sound-log " + sounds.string() + " 1",
-                           keys)
-                   .status;
+    r.status =
+        run_program("--drive A=" + drive.string() + " --drive B=" + drive.string() + " --screen-dump " + dump.string() +
+                        " --sound-log " + sounds.string() + " --printouts " + printouts.string() + " 1",
+                    keys)
+            .status;
     r.dump = slurp(dump);
     r.sounds = slurp(sounds);
     for (const auto& f : fs::directory_iterator(drive)) r.files[f.path().filename().string()] = slurp(f.path());
+    // The printed sheets too (their PDFs carry the time they were made).
+    if (fs::exists(printouts))
+        for (const auto& f : fs::directory_iterator(printouts))
+            if (f.path().extension() == ".png") r.files["printed " + f.path().filename().string()] = slurp(f.path());
     return r;
 }
 
 // Places on the screen, each named by what is drawn there.
 namespace at {
-const std::string PICTURE = "Tap:20,164 ";      // main menu
-const std::string BOOK = "Tap:80,164 ";         // main menu
-const std::string LOAD = "Tap:60,164 ";         // picture menu: "Load an old picture"
-const std::string NEW_PICTURE = "Tap:60,179 ";  // picture menu: "Start a new picture"
-const std::string NEW_BOOK = "Tap:60,179 ";     // book menu: "Start a new book"
-const std::string DRAW = "Tap:20,164 ";         // editor
-const std::string SAVE = "Tap:35,179 ";         // editor
-const std::string QUIT = "Tap:150,179 ";        // editor
-const std::string NO = "Tap:68,194 ";           // yes/no question
-const std::string DRIVE_A = "Tap:145,194 ";     // "Which drive is it in - A, B, C, or D?"
-const std::string RETURN = "Tap:50,194 ";       // "Press RETURN when ready, ESC to exit"
-const std::string ESC = "Tap:168,194 ";         // the same line's ESC
-const std::string ANY_KEY = "Tap:60,194 ";      // "(Press any key to continue)"
-const std::string BOY = "Tap:262,170 ";         // second name of the object-name list
-const std::string FIRST_FILE = "Tap:30,5 ";     // the file chooser's first name
+const std::string PICTURE = "Tap:20,164 ";         // main menu
+const std::string BOOK = "Tap:80,164 ";            // main menu
+const std::string LOAD = "Tap:60,164 ";            // picture menu: "Load an old picture"
+const std::string NEW_PICTURE = "Tap:60,179 ";     // picture menu: "Start a new picture"
+const std::string NEW_BOOK = "Tap:60,179 ";        // book menu: "Start a new book"
+const std::string DRAW = "Tap:20,164 ";            // editor
+const std::string SAVE = "Tap:35,179 ";            // editor
+const std::string QUIT = "Tap:150,179 ";           // editor
+const std::string PRINT = "Tap:110,179 ";          // editor
+const std::string PRINT_SCREEN = "Tap:40,164 ";    // print menu
+const std::string PRINTER_READY = "Tap:100,164 ";  // "Make sure printer is ready, then press any key..."
+const std::string NO = "Tap:68,194 ";              // yes/no question
+const std::string DRIVE_A = "Tap:145,194 ";        // "Which drive is it in - A, B, C, or D?"
+const std::string RETURN = "Tap:50,194 ";          // "Press RETURN when ready, ESC to exit"
+const std::string ESC = "Tap:168,194 ";            // the same line's ESC
+const std::string ANY_KEY = "Tap:60,194 ";         // "(Press any key to continue)"
+const std::string BOY = "Tap:262,170 ";            // second name of the object-name list
+const std::string FIRST_FILE = "Tap:30,5 ";        // the file chooser's first name
 const std::string SECOND_FILE = "Tap:130,5 ";
 const std::string EDIT = "Tap:20,164 ";              // book commands
 const std::string ADD = "Tap:15,164 ";               // book page editor
@@ -81,6 +91,7 @@ TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
         const char* what;
         std::string taps, keys;
         const char* pictures = "";
+        bool prints = false;
     };
     const Case cases[] = {
         {"the menus' rows", at::BOOK + at::NEW_BOOK + "Esc", "Space Enter \"s\" Enter Esc"},
@@ -113,6 +124,8 @@ TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
         {"one of two boys picked", TWO_BOYS + "Tap:160,90 Up*5 Enter", TWO_BOYS + "Space Enter Up*5 Enter"},
         {"the other boy picked", TWO_BOYS + "Tap:80,90 Up*5 Enter", TWO_BOYS + "Enter Up*5 Enter"},
         {"a tap beside both boys", TWO_BOYS + "Tap:120,30 Enter Up*5 Enter", TWO_BOYS + "Enter Up*5 Enter"},
+        {"a picture printed", BOY_DRAWN + at::PRINT + at::PRINT_SCREEN + at::PRINTER_READY + "Esc",
+         BOY_DRAWN + "\"p\" Enter Enter Enter Esc", "", true},
         // Taps on nothing: no change, no bell.
         {"taps on nothing in a menu", "Tap:300,100 Tap:5,5 Tap:200,190 Enter", "Enter"},
         {"a tap below the picture while Zibo is steered", "Enter \"s\" Enter Enter \"boy\" Enter Tap:100,190 Enter",
@@ -133,6 +146,10 @@ TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
         EXPECT_TRUE(taps.dump == keys.dump) << "the screens differ";
         EXPECT_EQ(taps.sounds, keys.sounds);
         EXPECT_EQ(taps.files, keys.files);
+        // Where the keys print, the sheet is there to compare.
+        if (c.prints) {
+            EXPECT_EQ(keys.files.count("printed printout-001-page-1.png"), 1u);
+        }
     }
 }
 

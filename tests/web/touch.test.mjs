@@ -162,3 +162,18 @@ test('the keys give way to a real keyboard, come back with the button and keep t
     }
   }
 });
+
+test('the start page is chosen by touch on a phone', { timeout: 60000 }, async () => {
+  const context = await shared.browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  try {
+    const page = await context.newPage();
+    await page.goto(shared.server.url);
+    const boxes = await page.$$eval('.choice', (links) => links.map((a) => a.getBoundingClientRect().toJSON()));
+    for (const b of boxes) assert.ok(b.left >= 0 && b.right <= 390 && b.bottom <= 844 && b.height >= 48, JSON.stringify(b));
+    await page.tap('.choice.safari');
+    await page.waitForURL(/\?set=2$/);
+    await page.waitForFunction(() => window.quillmere && window.quillmere.frames > 0);
+  } finally {
+    await context.close();
+  }
+});
