@@ -81,7 +81,7 @@ struct DesktopPlatform::Impl {
     bool keys_on_touch = true;
     int key_px = 48;
     int held = -1;         // the on-screen key held down, or -1
-    Uint64 repeat_at = 0;  // SDL ticks of its next repeat
+    Uint64 repeat_at = 0;  // SDL ticks of its next repeat; 0: it does not repeat
     bool cursor_shown = false;
     std::vector<std::uint32_t> key_pixels;  // the keys, for the renderer
     SDL_Texture* key_texture = nullptr;
@@ -429,10 +429,10 @@ void DesktopPlatform::pointer_down(int x, int y) {
         // The physical key's codes, through the same buffer.
         const OnscreenKey& key = lay.keys[static_cast<std::size_t>(k)];
         for (int i = 0; i < key.code_count; ++i) push_key(key.codes[static_cast<std::size_t>(i)]);
-        m.held = key.repeats ? k : -1;
-        m.repeat_at = SDL_GetTicks64() + REPEAT_AFTER_MS;
+        m.held = k;
+        m.repeat_at = key.repeats ? SDL_GetTicks64() + REPEAT_AFTER_MS : 0;
         // The key is drawn held until it is let go.
-        if (key.repeats) m.shown = false;
+        m.shown = false;
         return;
     }
     int sx = 0, sy = 0;
@@ -441,7 +441,7 @@ void DesktopPlatform::pointer_down(int x, int y) {
 
 void DesktopPlatform::repeat_held_key() {
     Impl& m = *impl_;
-    if (m.held < 0 || SDL_GetTicks64() < m.repeat_at) return;
+    if (m.held < 0 || m.repeat_at == 0 || SDL_GetTicks64() < m.repeat_at) return;
     const WindowLayout lay = m.layout_now();
     if (m.held >= static_cast<int>(lay.keys.size())) {
         m.held = -1;
@@ -547,7 +547,7 @@ void DesktopPlatform::host_wait(int timeout_ms) {
         const int close_in = impl_->audio_close_in();
         if (close_in >= 0 && (wait < 0 || close_in + 1 < wait)) wait = close_in + 1;
         // And for the next repeat of a held on-screen key.
-        if (impl_->held >= 0) {
+        if (impl_->held >= 0 && impl_->repeat_at > 0) {
             const Uint64 now = SDL_GetTicks64();
             const int repeat_in = impl_->repeat_at > now ? static_cast<int>(impl_->repeat_at - now) : 0;
             if (wait < 0 || repeat_in < wait) wait = repeat_in;
