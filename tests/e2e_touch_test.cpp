@@ -153,6 +153,29 @@ TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
     }
 }
 
+TEST(Taps, ChooseAPrinterModel) {
+    // On program disks of their own: the choice is written to prt.dat.
+    std::string chosen[2], screens[2];
+    const std::string scripts[2] = {
+        "Enter \"s\" Enter " + at::PRINT + "Tap:40,179 Tap:220,170 Wait:1",
+        "Enter \"s\" Enter \"p\" Enter Space Enter Down Enter Wait:1",
+    };
+    for (int i = 0; i < 2; ++i) {
+        const fs::path disk = work_dir() / ("program-" + std::to_string(i));
+        const fs::path dump = work_dir() / ("printer-" + std::to_string(i) + ".bin");
+        fs::remove_all(disk);
+        fs::copy(program_dir(), disk);
+        EXPECT_EQ(
+            run_program("--program-dir " + disk.string() + " --screen-dump " + dump.string() + " 1", scripts[i]).status,
+            0);
+        chosen[i] = slurp(disk / "prt.dat");
+        screens[i] = slurp(dump);
+    }
+    EXPECT_EQ(chosen[0], std::string("\x01\x00", 2));
+    EXPECT_EQ(chosen[0], chosen[1]);
+    EXPECT_TRUE(screens[0] == screens[1]) << "the screens differ";
+}
+
 TEST(Taps, KeyScriptsRefuseTapsOffTheScreen) {
     for (const char* bad : {"Tap:320,0", "Tap:0,200", "Tap:1", "Tap:1,", "Tap:,1", "Tap:-1,4", "Tap:1,2,3"}) {
         SCOPED_TRACE(bad);
