@@ -47,8 +47,16 @@
   const NAMES = { abc: 'ABC', qwerty: 'QWERTY' };
   const STORED = 'quillmere-keyboard';
 
+  // A browser that keeps nothing (a private window may refuse) still shows
+  // the keys; the layout is then forgotten.
+  function stored() {
+    try { return localStorage.getItem(STORED); } catch (e) { return null; }
+  }
+  function store(value) {
+    try { localStorage.setItem(STORED, value); } catch (e) { /* not kept */ }
+  }
   const asked = new URLSearchParams(location.search).get('keyboard');
-  let layout = LAYOUTS[asked] ? asked : (LAYOUTS[localStorage.getItem(STORED)] ? localStorage.getItem(STORED) : 'abc');
+  let layout = LAYOUTS[asked] ? asked : (LAYOUTS[stored()] ? stored() : 'abc');
 
   // Held keys repeat after half a second, ten times a second.
   const REPEAT_AFTER_MS = 500;
@@ -137,7 +145,7 @@
   choose.title = 'ABC order or QWERTY';
   choose.addEventListener('click', () => {
     layout = layout === 'abc' ? 'qwerty' : 'abc';
-    localStorage.setItem(STORED, layout);
+    store(layout);
     label();
     build();
     show(true);
