@@ -2,6 +2,7 @@
 // The entry of the desktop front end's module (see desktop_module.h).
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "platform/desktop/desktop_module.h"
 #include "platform/desktop/desktop_platform.h"
@@ -16,7 +17,9 @@ const char quillmere_desktop_build[] = QUILLMERE_DESKTOP_BUILD;
 __attribute__((visibility("default"))) qm::Platform* quillmere_desktop_open(const qm::DesktopSetup* setup, char* error,
                                                                             std::size_t error_size) {
     try {
-        return new qm::DesktopPlatform(setup->windowed);
+        auto platform = std::make_unique<qm::DesktopPlatform>(setup->windowed);
+        platform->set_onscreen_keys(setup->onscreen_keys, setup->onscreen_keys_on_first_touch);
+        return platform.release();
     } catch (const std::exception& e) {
         std::snprintf(error, error_size, "%s", e.what());
     }

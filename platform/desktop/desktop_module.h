@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/onscreen_keys.h"
 #include "platform/platform.h"
 
 namespace qm {
@@ -19,6 +20,9 @@ namespace qm {
 // What the desktop front end opens with.
 struct DesktopSetup {
     bool windowed = false;  // a window instead of full screen
+    // The on-screen keys, and whether they come at the first touch.
+    OnscreenLayout onscreen_keys = OnscreenLayout::off;
+    bool onscreen_keys_on_first_touch = false;
 };
 
 // The module's entry, found by the name DESKTOP_OPEN_SYMBOL: opens the
