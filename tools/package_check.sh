@@ -3,7 +3,8 @@
 # The build a packager makes, and the package it gives:
 #  - the plain Release build (no preset: the distribution's compiler and
 #    flags, warnings as warnings) of the whole tree, tests included, in
-#    build/plain;
+#    build/plain, with debug information as distributions build (-g), so
+#    that a folder's name kept in the binaries would show;
 #  - its Debian package, and the same package built again from a copy of the
 #    tree in another folder (without the tests), both with SOURCE_DATE_EPOCH
 #    set from packaging/changelog: the two must be the same bytes;
@@ -33,7 +34,7 @@ if [ -f "$cache" ] && [ -n "$generator" ] && ! grep -q '^CMAKE_GENERATOR:INTERNA
 fi
 echo "package_check: the plain Release build (warnings as warnings)"
 # shellcheck disable=SC2086
-cmake -S . -B build/plain $generator -DCMAKE_BUILD_TYPE=Release >"$tmp/configure.log" \
+cmake -S . -B build/plain $generator -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g >"$tmp/configure.log" \
   || { cat "$tmp/configure.log"; fail "the plain build does not configure"; }
 built=0
 cmake --build build/plain -j "$jobs" >"$tmp/build.log" 2>&1 || built=$?
@@ -50,7 +51,7 @@ else
   tar --exclude=./build -cf - . | tar -xf - -C "$other"
 fi
 # shellcheck disable=SC2086
-cmake -S "$other" -B "$other/build" $generator -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_TESTS=OFF \
+cmake -S "$other" -B "$other/build" $generator -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g -DQUILLMERE_TESTS=OFF \
   -DQUILLMERE_BENCHMARKS=OFF >"$tmp/configure2.log" || { cat "$tmp/configure2.log"; fail "the copy does not configure"; }
 cmake --build "$other/build" -j "$jobs" >"$tmp/build2.log" 2>&1 || { cat "$tmp/build2.log"; fail "the copy does not build"; }
 
