@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/program.h"
+#include "core/speech.h"
 #include "platform/scan_codes.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -56,11 +57,13 @@ void clear_line3(Program& p) { draw_box(p, 5, 190, 255, 199, 0, 0); }
 void show_line1(Program& p, const char* text) {
     clear_line1(p);
     draw_text(p, text, 5, 160, STYLE_NORMAL);
+    say_shown(p, text);
 }
 
 void show_line2(Program& p, const char* text) {
     clear_line2(p);
     draw_text(p, text, 5, 175, STYLE_PLAIN);
+    say_shown(p, text);
 }
 
 void show_object_names(Program& p, int first) {
@@ -81,6 +84,7 @@ void scroll_object_names(Program& p, int key) {
     if (top < 0) top = 0;
     p.screen.name_list_top = top;
     show_object_names(p, top);
+    for (int i = 0; i < 4; ++i) say(p, object_names[std::clamp(p.shell.scene_set, 0, 2)][top + i]);
 }
 
 void show_selection_arrow(Program& p, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "platform/files.h"
 #include "screen/areas.h"
 #include "screen/text.h"
@@ -28,11 +29,14 @@ int show_message(Program& p, const char* text, int wait) {
     clear_line3(p);
     if (wait == 0) {
         draw_text(p, text, 5, 190, STYLE_STRONG);
+        say_shown(p, text);
         return 0;
     }
     clear_line2(p);
     draw_text(p, text, 5, 175, STYLE_PLAIN);
     draw_text(p, "(Press any key to continue)", 5, 190, STYLE_STRONG);
+    say_shown(p, text);
+    say(p, "Press any key to continue");
     const int key = read_key(p);
     // An extended key is taken whole: its scan code left waiting would reach
     // the next menu as a letter (Down as "P").
@@ -82,6 +86,7 @@ int ask_text(Program& p, char* buffer, int n) {
             const int next = draw_char(p, key, pen, row);
             if (next != pen) {
                 pen = next;
+                say_typed(p, key);
                 char c = static_cast<char>(key);
                 if (p.ui.fold_to_lower == 1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
                 typed[count++] = c;
