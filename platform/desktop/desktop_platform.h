@@ -28,6 +28,8 @@ public:
     // Draws the picture when it, its colours or the window changed.
     void present() override;
     void busy_wait_units(int units) override;
+    // Reads aloud through eSpeak NG, mixed into the program's own sound.
+    void say(std::string_view text) override;
 
 protected:
     void host_wait(int timeout_ms) override;
