@@ -61,8 +61,10 @@ struct EspeakVoice::Library {
             !find(handle, "espeak_ng_InitializeOutput", initialize_output) ||
             !find(handle, "espeak_ng_GetSampleRate", sample_rate) || !find(handle, "espeak_SetSynthCallback", set_callback) ||
             !find(handle, "espeak_SetVoiceByName", set_voice) || !find(handle, "espeak_SetParameter", set_parameter) ||
-            !find(handle, "espeak_Synth", synth) || !find(handle, "espeak_Terminate", terminate))
+            !find(handle, "espeak_Synth", synth) || !find(handle, "espeak_Terminate", terminate)) {
+            dlclose(handle);
             return problem = "eSpeak NG lacks what it needs", 0;
+        }
         // The library's own start reports its troubles on standard error;
         // this one keeps them to the one line the caller writes.
         initialize_path(nullptr);
@@ -86,9 +88,10 @@ struct EspeakVoice::Library {
         return rate;
     }
 
-    ~Library() {
-        if (handle) dlclose(handle);
-    }
+    // The library stays loaded to the end of the run once it has been
+    // started: it keeps allocations of its own past espeak_Terminate, which
+    // the leak checker can then put down to it, and there is nothing to gain
+    // from unloading it at the end of a run.
 };
 
 EspeakVoice::~EspeakVoice() {
