@@ -58,15 +58,12 @@ test('the read-aloud switch is kept and, off, the voice says nothing', { timeout
     assert.equal(await page.locator('#read-aloud').isChecked(), false);
 
     await playInPage(page, shared.server.url, 1, 'Space Space Wait:1');
-    assert.deepEqual(await page.evaluate(() => window.quillmereVoiceCalls.filter((c) => c !== 'hush')), []);
-    // The parent's button turns it on again, from the next words on.
-    const button = page.locator('#read-aloud-button');
-    assert.equal(await button.textContent(), 'Read aloud: off');
-    await button.click();
-    assert.equal(await button.textContent(), 'Read aloud: on');
-    await page.keyboard.press('Space');
-    await page.waitForFunction(() => window.quillmereVoiceCalls.includes('say Book'), null, { timeout: 10000 });
-    assert.equal(await page.evaluate(() => localStorage.getItem('quillmere-read-aloud')), 'on');
+    assert.deepEqual(await page.evaluate(() => window.quillmereVoiceCalls), []);
+    // Switched on again, the next run speaks.
+    await page.goto(shared.server.url);
+    await page.locator('#read-aloud').check();
+    await playInPage(page, shared.server.url, 1, 'Space Space Wait:1');
+    assert.deepEqual(await page.evaluate(() => window.quillmereVoiceCalls), ['say Picture, Book, Quit', 'say Book', 'say Quit']);
   } finally {
     await context.close();
   }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading aloud in the browser: the program's words spoken through the
 // browser's own voice (speechSynthesis), each new utterance in place of the
-// one still speaking. A "Read aloud" switch on the start page, and one in
-// the parent's bar, turn it on and off; the choice is kept in the browser.
+// one still speaking. A "Read aloud" switch on the start page turns it on
+// and off; the choice is kept in the browser.
 'use strict';
 
 (function () {
@@ -37,12 +37,12 @@
   // ---- the program: Module.qmPage.say(text) for each utterance, "" to stop.
   const page = window.quillmere;
   if (!page) return;
-  let on = readAloud();
+  const on = readAloud();
   page.canSpeak = () => voice != null;
   page.say = (text) => {
-    if (!voice) return;
+    if (!voice || !on) return;
     voice.cancel();
-    if (!on || !text) return;
+    if (!text) return;
     const utterance = new SpeechSynthesisUtterance(text);
     utterance.lang = 'en';
     // A child's pace, a bright voice.
@@ -50,25 +50,4 @@
     utterance.pitch = 1.2;
     voice.speak(utterance);
   };
-
-  const bar = document.getElementById('parent-bar');
-  if (bar && voice) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.id = 'read-aloud-button';
-    const show = () => {
-      button.textContent = on ? 'Read aloud: on' : 'Read aloud: off';
-      button.setAttribute('aria-pressed', on ? 'true' : 'false');
-    };
-    show();
-    button.addEventListener('click', () => {
-      on = !on;
-      keep(on);
-      if (!on) voice.cancel();
-      show();
-      // The keys go on to the program.
-      document.getElementById('screen').focus();
-    });
-    bar.append(button);
-  }
 })();
