@@ -68,8 +68,9 @@ struct DesktopPlatform::Impl {
     SoundMixer mixer{AUDIO_RATE};
     // The voice, made when the program first speaks.
     std::unique_ptr<EspeakVoice> voice;
-    // An utterance has been handed over and the device may be closed.
-    bool voice_needs_device = false;
+    // The utterance to hand to the voice once the screen is drawn.
+    std::string to_say;
+    bool have_to_say = false;
     KeyTranslator keys;
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(320 * 200);
     // What the window shows now; a present with nothing new is skipped.
@@ -119,12 +120,17 @@ struct DesktopPlatform::Impl {
         SDL_PauseAudioDevice(audio, 0);
     }
 
-    // Opens the device for an utterance handed to the voice. Called after
-    // the screen is drawn, so that a key's picture never waits for it.
+    // Hands the voice its utterance and opens the device for it. Called
+    // after the screen is drawn, so that a key's picture never waits for
+    // either.
     void serve_voice() {
-        if (!voice_needs_device) return;
-        voice_needs_device = false;
-        if (open_audio()) SDL_PauseAudioDevice(audio, 0);
+        if (!have_to_say) return;
+        have_to_say = false;
+        if (!voice) voice = std::make_unique<EspeakVoice>(mixer);
+        const bool sounds = !to_say.empty();
+        voice->say(std::move(to_say));
+        to_say.clear();
+        if (sounds && open_audio()) SDL_PauseAudioDevice(audio, 0);
     }
 
     bool voice_sounding() const { return voice && (voice->making() || mixer.busy()); }
@@ -450,9 +456,8 @@ void DesktopPlatform::say(std::string_view text) {
     Impl& m = *impl_;
     // Without a sound device nothing could be heard.
     if (m.audio_failed || (!m.voice && text.empty())) return;
-    if (!m.voice) m.voice = std::make_unique<EspeakVoice>(m.mixer);
-    m.voice->say(std::string(text));
-    m.voice_needs_device = !text.empty();
+    m.to_say.assign(text);
+    m.have_to_say = true;
 }
 
 }  // namespace qm
