@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/program.h"
 #include "core/speech.h"
@@ -84,7 +85,11 @@ void scroll_object_names(Program& p, int key) {
     if (top < 0) top = 0;
     p.screen.name_list_top = top;
     show_object_names(p, top);
-    for (int i = 0; i < 4; ++i) say(p, object_names[std::clamp(p.shell.scene_set, 0, 2)][top + i]);
+    // Read aloud: the four names now shown.
+    std::string names;
+    for (int i = 0; i < 4; ++i)
+        names += std::string(i ? ", " : "") + object_names[std::clamp(p.shell.scene_set, 0, 2)][top + i];
+    say(p, names);
 }
 
 void show_selection_arrow(Program& p, int x, int y) {

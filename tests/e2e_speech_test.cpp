@@ -13,7 +13,7 @@ namespace {
 
 struct Spoken {
     RunResult result;
-    std::vector<std::string> lines;  // the log's say and hush lines
+    std::vector<std::string> lines;   // the log's say and hush lines
     std::vector<std::string> sounds;  // every line of the log
 };
 
@@ -116,6 +116,27 @@ TEST(EndToEndSpeech, ABookReadsItsTitlePageAndEachCaptionWhileThePageIsShown) {
         EXPECT_EQ(s.result.status, 0);
         EXPECT_EQ(s.lines, heard) << keys;
     }
+}
+
+TEST(EndToEndSpeech, TheNamesScrolledInAndTheHighlightedPrinterAreSaid) {
+    const Spoken s = run_spoken("--speech --printer " + (work_dir() / "printer.bin").string(),
+                                R"(PgDn PgDn PgUp Enter Space Enter "p" Enter "s" Enter Down Esc)");
+    EXPECT_EQ(s.lines, (Lines{
+                           "say Picture, Book, Quit",
+                           "say cat, chicken, cloud, cow",
+                           "say dog, farmer, fence, girl",
+                           "say cat, chicken, cloud, cow",
+                           "say Load an old picture, Start a new picture, Return to Main Menu",
+                           "say Start a new picture",
+                           "say draw, move, flip, erase, write, save, clear, print, quit",
+                           "say print",
+                           "say print screen, select printer, quit",
+                           "say select printer",
+                           "say UP, DOWN arrows to find printer. ENTER key to select printer. "
+                           "Default is: Epson RX-80, FX-80. Epson MX-80-Graftrax",
+                           "say Epson MX-100",
+                           "say print screen",
+                       }));
 }
 
 TEST(EndToEndSpeech, AHeldSpaceSaysEachRowOnceAndNothingPilesUp) {
