@@ -132,8 +132,8 @@ TEST(EndToEndSpeech, TheNamesScrolledInAndTheHighlightedPrinterAreSaid) {
                            "say print",
                            "say print screen, select printer, quit",
                            "say select printer",
-                           "say UP, DOWN arrows to find printer. ENTER key to select printer. "
-                           "Default is: Epson RX-80, FX-80. Epson MX-80-Graftrax",
+                           std::string("say UP, DOWN arrows to find printer. ENTER key to select printer. ") +
+                               "Default is: Epson RX-80, FX-80. Epson MX-80-Graftrax",
                            "say Epson MX-100",
                            "say print screen",
                        }));

@@ -93,7 +93,7 @@ struct DesktopPlatform::Impl {
             want.samples = 1024;
             want.callback = [](void* output, Uint8* stream, int bytes) {
                 static_cast<SoundMixer*>(output)->mix(reinterpret_cast<std::int16_t*>(stream),
-                                                     bytes / static_cast<int>(sizeof(std::int16_t)));
+                                                      bytes / static_cast<int>(sizeof(std::int16_t)));
             };
             want.userdata = &mixer;
             audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

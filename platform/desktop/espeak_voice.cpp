@@ -57,9 +57,11 @@ struct EspeakVoice::Library {
         handle = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
         if (!handle) return problem = "eSpeak NG is not installed", 0;
         if (!find(handle, "espeak_ng_InitializePath", initialize_path) ||
-            !find(handle, "espeak_ng_Initialize", initialize) || !find(handle, "espeak_ng_ClearErrorContext", clear_error) ||
+            !find(handle, "espeak_ng_Initialize", initialize) ||
+            !find(handle, "espeak_ng_ClearErrorContext", clear_error) ||
             !find(handle, "espeak_ng_InitializeOutput", initialize_output) ||
-            !find(handle, "espeak_ng_GetSampleRate", sample_rate) || !find(handle, "espeak_SetSynthCallback", set_callback) ||
+            !find(handle, "espeak_ng_GetSampleRate", sample_rate) ||
+            !find(handle, "espeak_SetSynthCallback", set_callback) ||
             !find(handle, "espeak_SetVoiceByName", set_voice) || !find(handle, "espeak_SetParameter", set_parameter) ||
             !find(handle, "espeak_Synth", synth) || !find(handle, "espeak_Terminate", terminate)) {
             dlclose(handle);

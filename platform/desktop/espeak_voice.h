@@ -47,7 +47,7 @@ private:
     std::thread thread_;
     std::mutex lock_;
     std::condition_variable wake_;
-    std::string next_;        // the text to say next
+    std::string next_;  // the text to say next
     bool has_next_ = false;
     bool in_synth_ = false;  // the thread is making an utterance
     bool stopping_ = false;

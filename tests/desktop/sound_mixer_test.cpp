@@ -34,8 +34,8 @@ TEST(SoundMixer, SquaresPlayOneAfterAnotherAndSilenceFollows) {
     EXPECT_TRUE(mixer.busy());
     const std::vector<std::int16_t> out = take(mixer, 32);
     const std::int16_t H = SQUARE_LEVEL, L = -SQUARE_LEVEL;
-    const std::vector<std::int16_t> expected{H, H, H, H, H, L, L, L, L, L, H, H, H, H, H, L, L, L, L, L,
-                                             H, H, L, L, H, H, L, L, 0, 0, 0, 0};
+    const std::vector<std::int16_t> expected{H, H, H, H, H, L, L, L, L, L, H, H, H, H, H, L,
+                                             L, L, L, L, H, H, L, L, H, H, L, L, 0, 0, 0, 0};
     EXPECT_EQ(out, expected);
     EXPECT_FALSE(mixer.busy());
 }
