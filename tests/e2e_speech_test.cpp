@@ -85,7 +85,7 @@ TEST(EndToEndSpeech, APictureWithARightAndAWrongNameACaptionAndASave) {
                        }));
 }
 
-TEST(EndToEndSpeech, ABookReadsItsTitlePageAndEachCaptionWhileThePageIsShown) {
+TEST(EndToEndSpeech, ABookReadsItsTitlePageAndEachCaptionWhileThePageIsShownAndItsPagesWhenHighlighted) {
     write_file("one.fmp", test::farm_picture(1, "One cow", 1));
     write_file("two.fmp", test::farm_picture(0, "", 1));
     write_file("three.fmp", test::farm_picture(1, "Three   cows", 1));
@@ -108,6 +108,14 @@ TEST(EndToEndSpeech, ABookReadsItsTitlePageAndEachCaptionWhileThePageIsShown) {
         "hush",
         "say edit",
     };
+    // The page list of "delete" says the page the highlight is on.
+    const Spoken edited = run_spoken("--speech", R"(Space Enter Enter "a" Enter "e" Enter "d" Enter Down Esc Esc)");
+    EXPECT_EQ(Lines(edited.lines.begin() + 6, edited.lines.end()),
+              (Lines{"say edit", "say add, insert, delete, clear, title, quit", "say delete",
+                     std::string("say Use UP and DOWN arrow keys to highlight your choice. ") +
+                         "Press return key to select, ESC to quit. 1 ONE",
+                     "say 2 TWO", "say add", "say edit"}));
+
     const std::string view = R"(Space Enter Enter "a" Enter "v" Enter)";
     // Each page in its time, then each skipped at once by a key: the same
     // words, each page's stopped.
