@@ -39,20 +39,12 @@ void say(Program& p, std::string_view words) {
     s.last_phrase = std::move(phrase);
 }
 
-void say_next_shown_as(Program& p, std::string_view words) {
-    p.speech.next_shown_as = std::string(words);
-    p.speech.next_shown_set = true;
-}
+void say_next_shown_as(Program& p, std::string_view words) { p.speech.next_shown_as = std::string(words); }
 
 void say_shown(Program& p, std::string_view text) {
-    SpeechState& s = p.speech;
-    if (s.next_shown_set) {
-        s.next_shown_set = false;
-        const std::string words = std::move(s.next_shown_as);
-        s.next_shown_as.clear();
-        return say(p, words);
-    }
-    say(p, text);
+    std::optional<std::string> words = std::move(p.speech.next_shown_as);
+    p.speech.next_shown_as.reset();
+    say(p, words ? std::string_view(*words) : text);
 }
 
 void say_typed(Program& p, int character) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace qm {
@@ -30,8 +31,7 @@ struct SpeechState {
     // Said even when it equals last_said (a letter typed twice).
     bool pending_always = false;
     // Words to say instead of the next text shown (a refused name spelled).
-    std::string next_shown_as;
-    bool next_shown_set = false;
+    std::optional<std::string> next_shown_as;
     // Menus whose rows have been read out once, by their table's address.
     std::array<const void*, SPEECH_MENUS_KEPT> menus_introduced{};
     int menus_introduced_count = 0;
