@@ -51,7 +51,7 @@ TEST(OnscreenKeys, GiveTheCodesOfThePhysicalKeysAndNoOthers) {
         std::set<std::string> codes;
         for (const OnscreenKey& k : lay.keys) {
             std::string c = std::to_string(k.codes[0]);
-            if (k.code_count == 2) c += "," + std::to_string(k.codes[1]);
+            if (k.code_count == 2) c.append(",").append(std::to_string(k.codes[1]));
             EXPECT_TRUE(codes.insert(c).second) << "two keys give " << c;
             // A key and its centre: the key is found where it is drawn.
             EXPECT_EQ(&lay.keys[static_cast<std::size_t>(key_at(lay, k.box.x + k.box.w / 2, k.box.y + k.box.h / 2))],
