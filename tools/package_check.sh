@@ -4,7 +4,8 @@
 #  - the plain Release build (no preset: the distribution's compiler and
 #    flags, warnings as warnings) of the whole tree, tests included, in
 #    build/plain, with debug information as distributions build (-g), so
-#    that a folder's name kept in the binaries would show;
+#    that a folder's name kept in the binaries would show; it must give no
+#    warning (all are listed before the check fails);
 #  - its Debian package, and the same package built again from a copy of the
 #    tree in another folder (without the tests), both with SOURCE_DATE_EPOCH
 #    set from packaging/changelog: the two must be the same bytes;
@@ -40,7 +41,10 @@ built=0
 cmake --build build/plain -j "$jobs" >"$tmp/build.log" 2>&1 || built=$?
 grep -E -A3 'warning:' "$tmp/build.log" || true
 [ "$built" -eq 0 ] || { cat "$tmp/build.log"; fail "the plain build fails"; }
-echo "package_check: $(grep -c 'warning:' "$tmp/build.log" || true) warnings in the plain build"
+# The build goes on past a warning, so every one is listed; the check then
+# fails, as the presets would have.
+warnings=$(grep -c 'warning:' "$tmp/build.log" || true)
+[ "$warnings" -eq 0 ] || fail "$warnings warnings in the plain build (above)"
 
 # The same tree in another folder, of another length, as a second clone.
 other="$tmp/another/checkout-of-quillmere"
