@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
+#include "platform/program_disk.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/user_dirs.h"
 #include "shell/startup.h"
@@ -51,30 +51,8 @@ bool is_dir(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string executable_dir() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<std::size_t>(n));
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// The program disk: the data directory beside the build, or of the
-// installation (the installed data folder, as seen from the installed
-// executable's folder).
-std::string default_program_dir() {
-    std::string exe = executable_dir();
-    for (const std::string& candidate : {exe + "/data", exe + "/" QUILLMERE_DATA_FROM_BIN, exe + "/../data"})
-        if (is_dir(candidate)) {
-            char resolved[PATH_MAX];
-            return ::realpath(candidate.c_str(), resolved) ? std::string(resolved) : candidate;
-        }
-    return exe;
-}
-
 std::string program_dir_in_effect(const Options& o) {
-    return o.program_dir.empty() ? default_program_dir() : o.program_dir;
+    return o.program_dir.empty() ? qm::default_program_dir(QUILLMERE_DATA_FROM_BIN) : o.program_dir;
 }
 
 std::string drive_dir_in_effect(const Options& o, const qm::UserEnvironment& env, int drive) {

@@ -51,17 +51,22 @@ void show_book_page(Program& p, const book_page& page, int caption_style) {
     // A picture that cannot be read has said so; the page shows what the
     // scene holds, and no caption left from another picture.
     if (load_picture(p, path) != 1) p.scene.caption[0] = '\0';
-    count_objects(p);
-    mark_all(p);
-    clear_picture_area(p);
-    set_colours(p.platform, p.shell.blue_background & 1, 0);
-    redraw_marked(p);
-    if (p.scene.caption[0] != '\0') draw_caption(p, p.scene.caption.data(), 1, 1, caption_style);
+    draw_picture_screen(p, caption_style);
 }
 
 void leave_book_page(Program& p) {
     empty_caption(p);
     free_all_objects(p);
+}
+
+void show_each_page(Program& p, int caption_style, const std::function<void(int page)>& page_shown) {
+    if (show_title_page(p, 0) != NO_TITLE_PAGE) page_shown(0);
+    int number = 0;
+    for (const book_page& page : p.book.current_book.pages) {
+        show_book_page(p, page, caption_style);
+        page_shown(++number);
+        leave_book_page(p);
+    }
 }
 
 int view_book(Program& p, int) {
