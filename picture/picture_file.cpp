@@ -37,6 +37,19 @@ void show_with_name(Program& p, const char* format, const char* name, int wait) 
     show_message(p, text, wait);
 }
 
+// Hands the platform the picture's own screen (as a book page or
+// quillmere-render shows it) for an image beside the save. The screen is
+// drawn and put back between two presents, so the child never sees it.
+void keep_image(Program& p, const char* name) {
+    if (!p.platform.keeps_picture_images()) return;
+    const VideoMemory editing = p.video;
+    clear_command_area(p);
+    draw_separator(p);
+    draw_picture_screen(p, CAPTION_STYLE_SCREEN);
+    p.platform.keep_picture_image(name, p.video);
+    p.video = editing;
+}
+
 }  // namespace
 
 int load_picture(Program& p, const char* path) {
@@ -101,6 +114,7 @@ int save_picture(Program& p) {
         show_with_name(p, "Cannot save screen in %s", name, 1);
         return SAVE_FAILED;
     }
+    keep_image(p, name);
     p.scene.picture_saved = 1;
     show_with_name(p, "Screen saved in %s", name, 1);
     return SAVE_DONE;

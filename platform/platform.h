@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -171,6 +172,20 @@ public:
     void set_palette_look(PaletteLook look) { palette_look_ = look; }
     PaletteLook palette_look() const { return palette_look_; }
 
+    // ---- images of saved pictures
+    // After a picture is saved the program hands over the screen that shows
+    // it by itself (the picture with its caption, as a book page shows it)
+    // with the picture's name; a front end that keeps images of saved
+    // pictures writes it where a family finds them. None is kept unless a
+    // keeper is set. A keeper never fails the save: it tells its own faults.
+    using picture_image_keeper =
+        std::function<void(const std::string& name, const VideoMemory& screen, const VideoState& state)>;
+    void set_picture_image_keeper(picture_image_keeper keeper) { picture_image_keeper_ = std::move(keeper); }
+    bool keeps_picture_images() const { return static_cast<bool>(picture_image_keeper_); }
+    void keep_picture_image(const std::string& name, const VideoMemory& screen) {
+        if (picture_image_keeper_) picture_image_keeper_(name, screen, video_state_);
+    }
+
 protected:
     // Queues a key code as the keyboard interrupt would.
     void push_key(std::uint8_t code) { keys_.push_back(code); }
@@ -224,6 +239,7 @@ private:
     std::uint32_t saved_video_vector_ = 0;
     std::uint32_t video_hook_flag_vector_ = 0;
     void printer_clock();
+    picture_image_keeper picture_image_keeper_;
 };
 
 // The CGA colours as a monitor shows them, 0xRRGGBB.
