@@ -232,6 +232,7 @@ int render(const Options& o) {
             return FILE_ERROR;
         }
         std::memcpy(program.ui.drive_text.data(), "A:", 3);
+        program.ui.data_drive = 1;
         return book ? render_book(program, platform, o, bytes) : render_picture(program, platform, o, bytes);
     } catch (const qm::ProgramEnd& end) {
         std::fprintf(stderr, "quillmere-render: %s cannot be read\n", o.in.c_str());

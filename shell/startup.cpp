@@ -81,6 +81,7 @@ void open_start_file(Program& p) {
     // The file's own folder is drive A:, where its saves go and a book's
     // pictures are found.
     std::memcpy(p.ui.drive_text.data(), "A:", 3);
+    p.ui.data_drive = 1;
     const std::vector<std::uint8_t> bytes = std::move(file.bytes);
     file.bytes.clear();
     // As after "Load an old book" or "Load an old picture" from the menus:
