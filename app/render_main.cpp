@@ -68,8 +68,8 @@ int usage(std::FILE* out = stderr) {
     std::fputs(
         "usage: quillmere-render [--width W | --size N | --screen] [--program-dir DIR] [--bright] FILE OUT\n"
         "  FILE           a picture (.fmp, .sfp, .msp) or a book (.fmb, .sfb, .msb)\n"
-        "  OUT            a picture's PNG, or a book's PDF; a folder: the file is named\n"
-        "                 after the picture, or after the book's title\n"
+        "  OUT            a picture's PNG, or a book's PDF (OUT.png: its first page's PNG);\n"
+        "                 a folder: the file is named after the picture, or the book's title\n"
         "  --width W      the image W pixels wide, in the 4:3 shape (default 1600 x 1200)\n"
         "  --size N       the image fits N x N, in the 4:3 shape (for thumbnails)\n"
         "  --screen       one image pixel per screen pixel, 320 x 200\n"
@@ -150,6 +150,23 @@ std::vector<std::uint32_t> screen_image(const RenderPlatform& platform, const Op
     return qm::raster_image(platform.video(), platform.video_state(), platform.palette_look(), o.width, o.height);
 }
 
+bool ends_with_png(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".png";
+}
+
+// The screen as it stands, as a PNG at the size asked for.
+int write_image(const RenderPlatform& platform, const Options& o, const std::string& out) {
+    const std::vector<std::uint32_t> image = screen_image(platform, o);
+    if (!qm::write_png(out, image.data(), o.width, o.height)) {
+        std::fprintf(stderr, "quillmere-render: cannot write %s\n", out.c_str());
+        return FILE_ERROR;
+    }
+    return 0;
+}
+
 int render_picture(qm::Program& program, RenderPlatform& platform, const Options& o,
                    const std::vector<std::uint8_t>& bytes) {
     const int length = static_cast<int>(bytes.size());
@@ -160,13 +177,7 @@ int render_picture(qm::Program& program, RenderPlatform& platform, const Options
         return FILE_ERROR;
     }
     qm::show_picture_bytes(program, bytes.data(), length, qm::CAPTION_STYLE_SCREEN);
-    const std::vector<std::uint32_t> image = screen_image(platform, o);
-    const std::string out = output_path(o, base_name(o.in), "png");
-    if (!qm::write_png(out, image.data(), o.width, o.height)) {
-        std::fprintf(stderr, "quillmere-render: cannot write %s\n", out.c_str());
-        return FILE_ERROR;
-    }
-    return 0;
+    return write_image(platform, o, output_path(o, base_name(o.in), "png"));
 }
 
 int render_book(qm::Program& program, RenderPlatform& platform, const Options& o,
@@ -176,6 +187,13 @@ int render_book(qm::Program& program, RenderPlatform& platform, const Options& o
         std::fprintf(stderr, "quillmere-render: %s: That is not a file for %s\n", o.in.c_str(),
                      qm::scene_set_table[program.shell.scene_set].name);
         return FILE_ERROR;
+    }
+    if (!is_folder(o.out) && ends_with_png(o.out)) {
+        // A book's image (a file manager's thumbnail): its first page, or
+        // its title page while it has no pages.
+        if (book.pages.empty()) qm::show_title_page(program, 0);
+        else qm::show_book_page(program, book.pages.front(), qm::CAPTION_STYLE_SCREEN);
+        return write_image(platform, o, o.out);
     }
     const std::string out = output_path(o, file_name_from(book.title.data(), base_name(o.in)), "pdf");
     qm::printer::PdfWriter pdf(out);
