@@ -20,6 +20,7 @@
 #include "core/file_kinds.h"
 #include "core/program.h"
 #include "core/resources.h"
+#include "platform/colour_printout.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
@@ -47,6 +48,8 @@ struct Options {
     std::string printouts, print_command, paper, printer_family;
     // "on" or "off"; unset: on for the desktop, off for headless runs.
     std::string picture_images;
+    // "dots" (the nine-pin printer, the default) or "colour".
+    std::string printout_style;
     std::string drives[5];
     std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
@@ -110,6 +113,10 @@ void print_help(const Options& o) {
         "      --printer-family epson|ibm|tandy\n"
         "                           the command set the virtual printer follows (default:\n"
         "                           the printer chosen in the program)\n"
+        "      --printout-style dots|colour\n"
+        "                           dots: the nine-pin printer (the default); colour: the\n"
+        "                           picture and caption in colour across the sheet, a PDF\n"
+        "                           per picture and one per book, named after it\n"
         "      --printer PATH       send the printer port's bytes, unchanged, to a device\n"
         "                           or file instead\n"
         "\n"
@@ -211,6 +218,12 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 error = "'--picture-images " + o.picture_images + "': give on or off";
                 return false;
             }
+        } else if (a == "--printout-style") {
+            if (!value(o.printout_style)) return false;
+            if (o.printout_style != "dots" && o.printout_style != "colour") {
+                error = "'--printout-style " + o.printout_style + "': give dots or colour";
+                return false;
+            }
         } else if (a == "--printouts") {
             if (!value(o.printouts)) return false;
         } else if (a == "--print-command") {
@@ -290,7 +303,8 @@ void set_up_disks(P& platform, const Options& o) {
             qm::default_picture_images_dir(env), platform.palette_look(),
             [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); }));
     if (!o.printer.empty()) {
-        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())
+        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty() ||
+            o.printout_style == "colour")
             std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
         platform.set_printer_path(o.printer);
         return;
@@ -302,6 +316,15 @@ void set_up_disks(P& platform, const Options& o) {
     setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
     setup.command = qm::printer::split_command(o.print_command);
     setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
+    if (o.printout_style == "colour") {
+        qm::ColourPrintoutSetup colour;
+        colour.folder = setup.folder;
+        colour.paper = setup.paper;
+        colour.look = platform.palette_look();
+        colour.command = setup.command;
+        colour.report = setup.report;
+        platform.set_colour_printout(std::make_unique<qm::ColourPrintoutFolder>(std::move(colour)));
+    }
     platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
 }
 

@@ -31,10 +31,10 @@ int show_title_page(Program& p, int seconds) {
     const book_record& book = p.book.current_book;
     if (book.title[0] == '\0') return NO_TITLE_PAGE;
     clear_screen(p);
-    draw_centred(p, book.title.data(), 40);
+    draw_centred(p, book.title.data(), TITLE_PAGE_TITLE_Y);
     if (book.author[0] != '\0') {
-        draw_text(p, "by", 155, 60, STYLE_STRONG);
-        draw_centred(p, book.author.data(), 80);
+        draw_text(p, "by", 155, TITLE_PAGE_BY_Y, STYLE_STRONG);
+        draw_centred(p, book.author.data(), TITLE_PAGE_AUTHOR_Y);
     }
     // Escape here does not stop what follows.
     wait_seconds(p, seconds);
