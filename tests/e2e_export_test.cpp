@@ -345,5 +345,69 @@ TEST(EndToEndPictureImages, ASaveKeepsThePicturesImageAndNeverFailsForIt) {
     EXPECT_FALSE(fs::exists(dir / "Pictures"));
 }
 
+// The colour printout style: a picture fills the width between the
+// margins of its sheet in the 4:3 shape, its image the picture's own; a
+// book is one PDF named after its title, its title page first; printing
+// it again never replaces the first.
+TEST(EndToEndColourPrintout, PicturesAndBooksPrintInColourAcrossTheSheet) {
+    if (run("command -v pdfimages").find("status 0") == std::string::npos) GTEST_SKIP() << "poppler-utils missing";
+    const fs::path dir = work_dir() / "colour";
+    const fs::path printouts = work_dir() / "colour-printouts";
+    fs::create_directories(dir);
+    write_file(dir / "cows.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}, {0, 220, 60, 40, 0}}, "Cows"));
+    write_file(dir / "farm.fmb", book_file("Our Farm", "Ann", {"cows", "cows"}));
+    ASSERT_EQ(render((dir / "cows.fmp").string() + " " + (dir / "cows.png").string()), "status 0\n");
+    const Rgb picture = read_rgb(dir / "cows.png");
+
+    struct Case {
+        const char* what;
+        std::string paper, file, keys, pdf, size;
+        int pages;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {"a picture on letter paper", "letter", "cows.fmp", R"("p" Enter Enter Space Wait:1)", "picture-1.pdf",
+         "612 x 792 pts", 1, ""},
+        {"a book on A4", "a4", "farm.fmb", R"("p" Enter Enter Space Wait:1)", "Our Farm.pdf", "595.3 x 842 pts", 3,
+         "Our Farm"},
+        {"the same book again", "a4", "farm.fmb", R"("p" Enter Enter Space Wait:1)", "Our Farm-2.pdf",
+         "595.3 x 842 pts", 3, "Our Farm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = run_program("--printout-style colour --paper " + c.paper + " --printouts " +
+                                            printouts.string() + " " + (dir / c.file).string(),
+                                        c.keys);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const fs::path pdf = printouts / c.pdf;
+        ASSERT_TRUE(fs::exists(pdf)) << r.err;
+        const std::string info = run("pdfinfo '" + pdf.string() + "'");
+        EXPECT_NE(info.find("Page size:       " + c.size), std::string::npos) << info;
+        EXPECT_NE(info.find("Pages:           " + std::to_string(c.pages)), std::string::npos) << info;
+        if (!c.title.empty()) {
+            EXPECT_NE(info.find("Title:           " + c.title), std::string::npos) << info;
+        }
+
+        // The picture's sheet holds the picture's own image, as wide as the
+        // sheet between half-inch margins and as many pixels an inch down
+        // as across: the screen's shape.
+        fs::remove_all(work_dir() / "images");
+        fs::create_directories(work_dir() / "images");
+        run("pdfimages -png '" + pdf.string() + "' " + (work_dir() / "images" / "i").string());
+        const int picture_page = c.pages == 1 ? 0 : 1;
+        const Rgb printed = read_rgb(work_dir() / "images" / ("i-00" + std::to_string(picture_page) + ".png"));
+        EXPECT_TRUE(printed.pixels == picture.pixels);
+        const double width_inches = (c.paper == "letter" ? 8.5 : 8.27) - 1.0;
+        const std::string list = run("pdfimages -list '" + pdf.string() + "'");
+        const std::string ppi = std::to_string(static_cast<int>(1600 / width_inches + 0.5));
+        EXPECT_NE(list.find(ppi + "   " + ppi), std::string::npos) << list;
+    }
+    // The dot-matrix printout stays the default.
+    const RunResult r = run_program("--printouts " + printouts.string() + " " + (dir / "cows.fmp").string(),
+                                    R"("p" Enter Enter Space Wait:1)");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(printouts / "printout-001.pdf"));
+}
+
 }  // namespace
 }  // namespace qm::e2e
