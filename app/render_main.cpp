@@ -15,18 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "app/file_render.h"
 #include "book/book_file.h"
-#include "book/book_view.h"
 #include "core/file_kinds.h"
-#include "core/program.h"
 #include "core/resources.h"
-#include "picture/picture_file.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
 #include "platform/program_disk.h"
 #include "printer/printer_files.h"
-#include "scene/caption.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -37,31 +32,11 @@ constexpr int MAX_WIDTH = 5120;
 // A book's PDF page: 8 x 6 inches, the screen's 4:3 shape.
 constexpr double BOOK_PAGE_WIDTH_PT = 576;
 constexpr double BOOK_PAGE_HEIGHT_PT = 432;
-// The program answers a message on the screen with a key; a run that keeps
-// asking (a disk that never comes back) is given up.
-constexpr int MAX_ANSWERED_KEYS = 64;
-
 struct Options {
     int width = qm::PICTURE_IMAGE_WIDTH;
     int height = qm::PICTURE_IMAGE_HEIGHT;
     bool bright = false;
     std::string program_dir, in, out;
-};
-
-// A headless machine whose every wait for a key is answered with a space,
-// as someone reading a message would press one; the answers are counted.
-class RenderPlatform : public qm::HeadlessPlatform {
-public:
-    int answered() const { return answered_; }
-
-protected:
-    void script_used_up() override {
-        if (++answered_ > MAX_ANSWERED_KEYS) throw qm::ProgramEnd{FILE_ERROR};
-        type_code(' ');
-    }
-
-private:
-    int answered_ = 0;
 };
 
 int usage(std::FILE* out = stderr) {
@@ -146,8 +121,8 @@ std::string output_path(const Options& o, const std::string& name, const char* e
     return o.out + "/" + name + "." + ext;
 }
 
-std::vector<std::uint32_t> screen_image(const RenderPlatform& platform, const Options& o) {
-    return qm::raster_image(platform.video(), platform.video_state(), platform.palette_look(), o.width, o.height);
+std::vector<std::uint32_t> screen_image(const qm::FileRenderer& renderer, const Options& o) {
+    return qm::raster_image(renderer.video(), renderer.video_state(), renderer.palette_look(), o.width, o.height);
 }
 
 bool ends_with_png(const std::string& path) {
@@ -158,8 +133,8 @@ bool ends_with_png(const std::string& path) {
 }
 
 // The screen as it stands, as a PNG at the size asked for.
-int write_image(const RenderPlatform& platform, const Options& o, const std::string& out) {
-    const std::vector<std::uint32_t> image = screen_image(platform, o);
+int write_image(const qm::FileRenderer& renderer, const Options& o, const std::string& out) {
+    const std::vector<std::uint32_t> image = screen_image(renderer, o);
     if (!qm::write_png(out, image.data(), o.width, o.height)) {
         std::fprintf(stderr, "quillmere-render: cannot write %s\n", out.c_str());
         return FILE_ERROR;
@@ -167,33 +142,18 @@ int write_image(const RenderPlatform& platform, const Options& o, const std::str
     return 0;
 }
 
-int render_picture(qm::Program& program, RenderPlatform& platform, const Options& o,
-                   const std::vector<std::uint8_t>& bytes) {
-    const int length = static_cast<int>(bytes.size());
-    qm::picture_contents ignored;
-    if (qm::parse_picture(program, bytes.data(), length, ignored) != 1) {
-        std::fprintf(stderr, "quillmere-render: %s: That is not a file for %s\n", o.in.c_str(),
-                     qm::scene_set_table[program.shell.scene_set].name);
-        return FILE_ERROR;
-    }
-    qm::show_picture_bytes(program, bytes.data(), length, qm::CAPTION_STYLE_SCREEN);
-    return write_image(platform, o, output_path(o, base_name(o.in), "png"));
+int render_picture(qm::FileRenderer& renderer, const Options& o, const std::vector<std::uint8_t>& bytes) {
+    renderer.show_picture(bytes);
+    return write_image(renderer, o, output_path(o, base_name(o.in), "png"));
 }
 
-int render_book(qm::Program& program, RenderPlatform& platform, const Options& o,
-                const std::vector<std::uint8_t>& bytes) {
-    qm::book_record& book = program.book.current_book;
-    if (qm::parse_book(bytes.data(), bytes.size(), book) != 1) {
-        std::fprintf(stderr, "quillmere-render: %s: That is not a file for %s\n", o.in.c_str(),
-                     qm::scene_set_table[program.shell.scene_set].name);
-        return FILE_ERROR;
-    }
+int render_book(qm::FileRenderer& renderer, const Options& o) {
+    const qm::book_record& book = renderer.book();
     if (!is_folder(o.out) && ends_with_png(o.out)) {
         // A book's image (a file manager's thumbnail): its first page, or
         // its title page while it has no pages.
-        if (book.pages.empty()) qm::show_title_page(program, 0);
-        else qm::show_book_page(program, book.pages.front(), qm::CAPTION_STYLE_SCREEN);
-        return write_image(platform, o, o.out);
+        renderer.show_book_screen(renderer.book_screens() > 1 ? 1 : 0);
+        return write_image(renderer, o, o.out);
     }
     const std::string out = output_path(o, file_name_from(book.title.data(), base_name(o.in)), "pdf");
     qm::printer::PdfWriter pdf(out);
@@ -204,20 +164,20 @@ int render_book(qm::Program& program, RenderPlatform& platform, const Options& o
     bool encoded = true;
     // A page whose picture cannot be read shows what the viewer shows (an
     // empty picture) once the program's message is answered.
-    qm::show_each_page(program, qm::CAPTION_STYLE_SCREEN, [&](int) {
-        const std::vector<std::uint32_t> image = screen_image(platform, o);
+    for (int i = 0; i < renderer.book_screens(); ++i) {
+        renderer.show_book_screen(i);
+        const std::vector<std::uint32_t> image = screen_image(renderer, o);
         std::vector<std::uint8_t> png;
         encoded = qm::printer::encode_rgb_png(image.data(), o.width, o.height, 0, png) && encoded;
         pdf.add_colour_page(BOOK_PAGE_WIDTH_PT, BOOK_PAGE_HEIGHT_PT, place, o.width, o.height, png);
-    });
-    const int missing = platform.answered();
+    }
     if (!pdf.close() || !encoded) {
         std::fprintf(stderr, "quillmere-render: cannot write %s\n", out.c_str());
         return FILE_ERROR;
     }
-    if (missing > 0)
+    if (renderer.answered() > 0)
         std::fprintf(stderr, "quillmere-render: %s: %d of its pictures could not be read; their pages are empty\n",
-                     o.in.c_str(), missing);
+                     o.in.c_str(), renderer.answered());
     return 0;
 }
 
@@ -236,22 +196,21 @@ int render(const Options& o) {
         std::fprintf(stderr, "quillmere-render: Cannot find %s\n", o.in.c_str());
         return FILE_ERROR;
     }
-    RenderPlatform platform;
-    platform.set_program_dir(o.program_dir.empty() ? qm::default_program_dir(QUILLMERE_DATA_FROM_BIN)
-                                                   : o.program_dir);
-    // The file's folder is drive A:, where a book's pictures are.
-    platform.files_mut().set_drive(1, qm::folder_of(o.in));
-    platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
-    qm::Program program(platform);
-    program.shell.scene_set = type->scene_set;
     try {
-        if (qm::start_up(program) != 1) {
+        // The file's folder is drive A:, where a book's pictures are.
+        qm::FileRenderer renderer(
+            o.program_dir.empty() ? qm::default_program_dir(QUILLMERE_DATA_FROM_BIN) : o.program_dir,
+            qm::folder_of(o.in), type->scene_set, o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
+        if (!renderer.ready()) {
             std::fprintf(stderr, "quillmere-render: the program disk cannot be read\n");
             return FILE_ERROR;
         }
-        std::memcpy(program.ui.drive_text.data(), "A:", 3);
-        program.ui.data_drive = 1;
-        return book ? render_book(program, platform, o, bytes) : render_picture(program, platform, o, bytes);
+        const std::string refused = renderer.check(type->kind, bytes);
+        if (!refused.empty()) {
+            std::fprintf(stderr, "quillmere-render: %s: %s\n", o.in.c_str(), refused.c_str());
+            return FILE_ERROR;
+        }
+        return book ? render_book(renderer, o) : render_picture(renderer, o, bytes);
     } catch (const qm::ProgramEnd& end) {
         std::fprintf(stderr, "quillmere-render: %s cannot be read\n", o.in.c_str());
         return end.status == 0 ? FILE_ERROR : end.status;

@@ -59,16 +59,6 @@ void leave_book_page(Program& p) {
     free_all_objects(p);
 }
 
-void show_each_page(Program& p, int caption_style, const std::function<void(int page)>& page_shown) {
-    if (show_title_page(p, 0) != NO_TITLE_PAGE) page_shown(0);
-    int number = 0;
-    for (const book_page& page : p.book.current_book.pages) {
-        show_book_page(p, page, caption_style);
-        page_shown(++number);
-        leave_book_page(p);
-    }
-}
-
 int view_book(Program& p, int) {
     const book_record& book = p.book.current_book;
     if (book.page_count() == 0) {

@@ -3,8 +3,6 @@
 // from the data disk when its turn comes, into the one scene.
 #pragma once
 
-#include <functional>
-
 namespace qm {
 
 struct Program;
@@ -29,10 +27,6 @@ int show_title_page(Program& p, int seconds);
 void show_book_page(Program& p, const book_page& page, int caption_style);
 // Gives up the page's picture and caption.
 void leave_book_page(Program& p);
-// Draws the book's pages in turn as "view" shows them, the title page first
-// when the book has a title, without waiting: page_shown is called with the
-// screen of each (0 for the title page, then 1, 2 ...).
-void show_each_page(Program& p, int caption_style, const std::function<void(int page)>& page_shown);
 // The book command "view": LEAVE_MENU.
 int view_book(Program& p, int first_call);
 
