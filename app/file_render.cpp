@@ -33,8 +33,7 @@ protected:
     }
 };
 
-FileRenderer::FileRenderer(const std::string& program_dir, const std::string& drive_a, int scene_set,
-                           PaletteLook look)
+FileRenderer::FileRenderer(const std::string& program_dir, const std::string& drive_a, int scene_set, PaletteLook look)
     : machine_(std::make_unique<Machine>()) {
     machine_->set_program_dir(program_dir);
     machine_->files_mut().set_drive(1, drive_a);
@@ -49,7 +48,8 @@ FileRenderer::FileRenderer(const std::string& program_dir, const std::string& dr
 FileRenderer::~FileRenderer() = default;
 
 std::string FileRenderer::check(file_kind kind, const std::vector<std::uint8_t>& bytes) {
-    const std::string refused = std::string("That is not a file for ") + scene_set_table[program_->shell.scene_set].name;
+    const std::string refused =
+        std::string("That is not a file for ") + scene_set_table[program_->shell.scene_set].name;
     if (kind == file_kind::book)
         return parse_book(bytes.data(), std::min(bytes.size(), BOOK_READ_LIMIT), program_->book.current_book) == 1
                    ? std::string()

@@ -26,8 +26,8 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/picture_images.h"
 #include "platform/png_out.h"
-#include "platform/program_disk.h"
 #include "platform/printer/virtual_printer.h"
+#include "platform/program_disk.h"
 #include "platform/user_dirs.h"
 #include "shell/startup.h"
 
@@ -275,8 +275,8 @@ void take_file_argument(Options& o) {
         else o.program_args.insert(o.program_args.begin(), set_number);
         o.drives[1] = qm::folder_of(o.open_path);
         const bool book = type->kind == qm::file_kind::book;
-        if (qm::read_outside_file(o.open_path, book ? qm::BOOK_READ_LIMIT : qm::FILE_READ_LIMIT,
-                                  o.opening.bytes) != qm::outside_read::done) {
+        if (qm::read_outside_file(o.open_path, book ? qm::BOOK_READ_LIMIT : qm::FILE_READ_LIMIT, o.opening.bytes) !=
+            qm::outside_read::done) {
             std::fprintf(stderr, "quillmere: cannot read %s\n", o.open_path.c_str());
             return;
         }

@@ -184,8 +184,9 @@ int render_book(qm::FileRenderer& renderer, const Options& o) {
 int render(const Options& o) {
     const auto type = qm::program_file_type_of(o.in);
     if (!type) {
-        std::fprintf(stderr, "quillmere-render: %s: not a picture or book of the program (its name ends in .fmp, "
-                             ".sfp, .msp, .fmb, .sfb or .msb)\n",
+        std::fprintf(stderr,
+                     "quillmere-render: %s: not a picture or book of the program (its name ends in .fmp, "
+                     ".sfp, .msp, .fmb, .sfb or .msb)\n",
                      o.in.c_str());
         return FILE_ERROR;
     }

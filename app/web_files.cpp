@@ -69,8 +69,7 @@ extern "C" {
 
 // 1 when the file, by its name and bytes, is a picture or book the program
 // reads; 0 with the reason in message.
-EMSCRIPTEN_KEEPALIVE int qm_web_check(const char* name, const std::uint8_t* data, int length, char* message,
-                                      int size) {
+EMSCRIPTEN_KEEPALIVE int qm_web_check(const char* name, const std::uint8_t* data, int length, char* message, int size) {
     const std::string refused = check_file(name, data, length);
     put_text(refused, message, size);
     return refused.empty() ? 1 : 0;
@@ -79,8 +78,8 @@ EMSCRIPTEN_KEEPALIVE int qm_web_check(const char* name, const std::uint8_t* data
 // Checks the file and puts it on drive 1-4 (A: to D:) whole, beside any
 // file of its name and then in its place: 1 with the name it took ("A:
 // cows.fmp") in message, or 0 with the reason.
-EMSCRIPTEN_KEEPALIVE int qm_web_import(int drive, const char* name, const std::uint8_t* data, int length,
-                                       char* message, int size) {
+EMSCRIPTEN_KEEPALIVE int qm_web_import(int drive, const char* name, const std::uint8_t* data, int length, char* message,
+                                       int size) {
     const std::string refused = check_file(name, data, length);
     if (!refused.empty() || drive < 1 || drive > 4) {
         put_text(refused.empty() ? std::string("There is no such drive") : refused, message, size);
@@ -120,7 +119,8 @@ EMSCRIPTEN_KEEPALIVE int qm_web_screen(const char* path, int index, std::uint8_t
         const std::size_t limit = book ? qm::BOOK_READ_LIMIT : static_cast<std::size_t>(qm::FILE_READ_LIMIT);
         std::uint8_t chunk[4096];
         std::size_t got = 0;
-        while (bytes.size() < limit && (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), f)) > 0)
+        while (bytes.size() < limit &&
+               (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), f)) > 0)
             bytes.insert(bytes.end(), chunk, chunk + got);
         std::fclose(f);
     } else {
@@ -130,7 +130,8 @@ EMSCRIPTEN_KEEPALIVE int qm_web_screen(const char* path, int index, std::uint8_t
     const auto slash = name.rfind('/');
     qm::FileRenderer renderer(PROGRAM_DIR, slash == std::string::npos ? "." : name.substr(0, slash), type->scene_set,
                               qm::PaletteLook::monitor);
-    const std::string refused = renderer.ready() ? renderer.check(type->kind, bytes) : "The program disk cannot be read";
+    const std::string refused =
+        renderer.ready() ? renderer.check(type->kind, bytes) : "The program disk cannot be read";
     if (!refused.empty()) {
         put_text(refused, message, size);
         return 0;

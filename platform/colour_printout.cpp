@@ -152,7 +152,10 @@ void ColourPrintoutFolder::finish(const std::string& name, const std::string& ti
     const bool numbered = file_name_from(name).empty();
     for (int n = 1; n <= MAX_SAME_NAME; ++n) {
         const std::string path = setup_.folder + "/" + base +
-                                 (numbered ? "-" + std::to_string(n) : n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
+                                 (numbered ? "-" + std::to_string(n)
+                                  : n == 1 ? ""
+                                           : "-" + std::to_string(n)) +
+                                 ".pdf";
         if (::link(part_path_.c_str(), path.c_str()) == 0) {
             ::unlink(part_path_.c_str());
             printouts_.push_back(path);
@@ -162,7 +165,8 @@ void ColourPrintoutFolder::finish(const std::string& name, const std::string& ti
         }
         // A disk without hard links (a FAT stick): a rename, where the name
         // is still free.
-        if (errno != EEXIST && ::access(path.c_str(), F_OK) != 0 && std::rename(part_path_.c_str(), path.c_str()) == 0) {
+        if (errno != EEXIST && ::access(path.c_str(), F_OK) != 0 &&
+            std::rename(part_path_.c_str(), path.c_str()) == 0) {
             printouts_.push_back(path);
             if (!setup_.command.empty()) commands_.run(setup_.command, path);
             return;

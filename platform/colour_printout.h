@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer/print_command.h"
 #include "platform/platform.h"
+#include "platform/printer/print_command.h"
 #include "printer/nine_pin.h"
 #include "printer/printer_files.h"
 

@@ -53,9 +53,10 @@ Platform::picture_image_keeper picture_image_folder(std::string folder, PaletteL
         if (keeper->write(image_name(name), screen, state) || keeper->told) return;
         keeper->told = true;
         if (keeper->report)
-            keeper->report("cannot keep the pictures' images in " +
-                           (keeper->folder.empty() ? std::string("a Pictures folder (no home folder)") : keeper->folder) +
-                           "; the pictures themselves are saved as always");
+            keeper->report(
+                "cannot keep the pictures' images in " +
+                (keeper->folder.empty() ? std::string("a Pictures folder (no home folder)") : keeper->folder) +
+                "; the pictures themselves are saved as always");
     };
 }
 

@@ -89,7 +89,8 @@ public:
     // to what is drawn in it, all at the one scale that makes the widest
     // fill the sheet's width (and the whole fit its height), in the 4:3
     // shape of the screen.
-    virtual void sheet(const VideoMemory& screen, const VideoState& state, const std::vector<screen_region>& regions) = 0;
+    virtual void sheet(const VideoMemory& screen, const VideoState& state,
+                       const std::vector<screen_region>& regions) = 0;
     // Ends the printout: its sheets become one PDF, named after name when
     // one is given (else numbered as the printouts are), with the title and
     // author in its information.

@@ -21,7 +21,7 @@ bool write_png(const std::string& path, const std::uint32_t* pixels, int width, 
 
 // The raster in its colours at width x height: every image pixel takes the
 // colour of the raster pixel it falls on, so pixels stay sharp at any size.
-std::vector<std::uint32_t> raster_image(const VideoMemory& video, const VideoState& state, PaletteLook look,
-                                        int width, int height);
+std::vector<std::uint32_t> raster_image(const VideoMemory& video, const VideoState& state, PaletteLook look, int width,
+                                        int height);
 
 }  // namespace qm

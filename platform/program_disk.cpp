@@ -29,8 +29,10 @@ std::string executable_dir() {
 }  // namespace
 
 std::string default_program_dir(const std::string& data_from_bin) {
-    const std::string exe = executable_dir();
-    for (const std::string& candidate : {exe + "/data", exe + "/" + data_from_bin, exe + "/../data"})
+    std::string exe = executable_dir();
+    std::string installed = exe + "/";
+    installed += data_from_bin;
+    for (const std::string& candidate : {exe + "/data", installed, exe + "/../data"})
         if (is_dir(candidate)) {
             char resolved[PATH_MAX];
             return ::realpath(candidate.c_str(), resolved) ? std::string(resolved) : candidate;

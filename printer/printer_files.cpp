@@ -37,7 +37,8 @@ bool encode_png(std::vector<std::uint8_t>& out, int width, int height, int dpi, 
         png_set_compression_level(png, 1);
         png_set_filter(png, 0, PNG_FILTER_NONE);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                     channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (dpi > 0) {
             const auto per_metre = static_cast<png_uint_32>(std::lround(dpi * INCH_PER_METRE));
             png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);

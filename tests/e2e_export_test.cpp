@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,9 +19,8 @@ struct Rgb {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;  // 3 bytes a pixel
     std::uint32_t at(int x, int y) const {
-        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(x)) *
-                                        3];
+        const std::uint8_t* p =
+            &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
         return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
     }
 };
@@ -127,8 +127,7 @@ TEST(EndToEndRender, APictureRendersAsTheProgramShowsItInEverySet) {
         RunResult r = run_program("--screen-out " + (dir / "editor.png").string() + " " + file.string(), "Wait:1");
         ASSERT_EQ(r.status, 0) << r.err;
         const Rgb editor = read_rgb(dir / "editor.png");
-        r = run_program("--screen-out " + (dir / "write.png").string() + " " + file.string(),
-                        R"("w" Enter Wait:1)");
+        r = run_program("--screen-out " + (dir / "write.png").string() + " " + file.string(), R"("w" Enter Wait:1)");
         ASSERT_EQ(r.status, 0) << r.err;
         const Rgb writing = read_rgb(dir / "write.png");
         ASSERT_EQ(editor.width, 320);
@@ -277,8 +276,9 @@ TEST(EndToEndOpen, APictureOrBookGivenOnTheCommandLineOpensAtOnce) {
     write_file(dir / "zoo.sfb", book_file("Zoo", "Cy", {"lion"}));
 
     // Opened with the Farm number, saved under a new name on drive A:.
-    RunResult r = run_program("--screen-out " + (work_dir() / "open.png").string() + " 1 " + (dir / "lion.sfp").string(),
-                              R"("s" Enter "a" Enter "copy" Enter Space Wait:1)");
+    RunResult r =
+        run_program("--screen-out " + (work_dir() / "open.png").string() + " 1 " + (dir / "lion.sfp").string(),
+                    R"("s" Enter "a" Enter "copy" Enter Space Wait:1)");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(dir / "copy.sfp"), slurp(dir / "lion.sfp"));
 
@@ -291,8 +291,7 @@ TEST(EndToEndOpen, APictureOrBookGivenOnTheCommandLineOpensAtOnce) {
     // A damaged file says so in the program and it goes on with an empty
     // picture; the file itself is not touched.
     write_file(dir / "bad.sfp", "Safari????");
-    r = run_program("--screen-dump " + (work_dir() / "bad.bin").string() + " " + (dir / "bad.sfp").string(),
-                    "Wait:1");
+    r = run_program("--screen-dump " + (work_dir() / "bad.bin").string() + " " + (dir / "bad.sfp").string(), "Wait:1");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(dir / "bad.sfp"), "Safari????");
 }
@@ -309,8 +308,8 @@ TEST(EndToEndPictureImages, ASaveKeepsThePicturesImageAndNeverFailsForIt) {
     const std::string save = R"("s" Enter "a" Enter "mycow" Enter Space )";
     std::ofstream(dir / "keys.txt") << save << "Wait:1";
     RunResult r = spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
-                                 program_dir() + " --picture-images on " + (dir / "cows.fmp").string()),
-                      {"XDG_CONFIG_HOME"});
+                                           program_dir() + " --picture-images on " + (dir / "cows.fmp").string()),
+                                {"XDG_CONFIG_HOME"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(fs::exists(dir / "mycow.fmp"));
     ASSERT_TRUE(fs::exists(pictures / "mycow.png")) << r.err;
@@ -399,8 +398,12 @@ TEST(EndToEndColourPrintout, PicturesAndBooksPrintInColourAcrossTheSheet) {
         EXPECT_TRUE(printed.pixels == picture.pixels);
         const double width_inches = (c.paper == "letter" ? 8.5 : 8.27) - 1.0;
         const std::string list = run("pdfimages -list '" + pdf.string() + "'");
-        const std::string ppi = std::to_string(static_cast<int>(1600 / width_inches + 0.5));
-        EXPECT_NE(list.find(ppi + "   " + ppi), std::string::npos) << list;
+        // Both columns, x-ppi and y-ppi, hold the same figure.
+        const std::string ppi = std::to_string(std::lround(1600 / width_inches));
+        std::string both = ppi;
+        both += "   ";
+        both += ppi;
+        EXPECT_NE(list.find(both), std::string::npos) << list;
     }
     // The dot-matrix printout stays the default.
     const RunResult r = run_program("--printouts " + printouts.string() + " " + (dir / "cows.fmp").string(),
