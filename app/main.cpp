@@ -273,7 +273,9 @@ void take_file_argument(Options& o) {
         const std::string set_number = std::to_string(qm::SCENE_SET_BASE + type->scene_set);
         if (!o.program_args.empty() && qm::parse_scene_number(o.program_args[0])) o.program_args[0] = set_number;
         else o.program_args.insert(o.program_args.begin(), set_number);
-        o.drives[1] = qm::folder_of(o.open_path);
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(o.open_path, ignored);
+        o.drives[1] = qm::folder_of(absolute.empty() ? o.open_path : absolute.string());
         const bool book = type->kind == qm::file_kind::book;
         if (qm::read_outside_file(o.open_path, book ? qm::BOOK_READ_LIMIT : qm::FILE_READ_LIMIT, o.opening.bytes) !=
             qm::outside_read::done) {
