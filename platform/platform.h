@@ -92,8 +92,8 @@ public:
     virtual void sheet(const VideoMemory& screen, const VideoState& state,
                        const std::vector<screen_region>& regions) = 0;
     // Ends the printout: its sheets become one PDF, named after name when
-    // one is given (else numbered as the printouts are), with the title and
-    // author in its information.
+    // one is given (a book's title; else picture-1.pdf, picture-2.pdf ...),
+    // with the title and author in its information.
     virtual void finish(const std::string& name, const std::string& title, const std::string& author) = 0;
 };
 
