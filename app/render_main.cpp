@@ -152,7 +152,8 @@ int render_book(qm::FileRenderer& renderer, const Options& o) {
     if (!is_folder(o.out) && ends_with_png(o.out)) {
         // A book's image (a file manager's thumbnail): its first page, or
         // its title page while it has no pages.
-        renderer.show_book_screen(renderer.book_screens() > 1 ? 1 : 0);
+        const bool title_page = book.title[0] != '\0';
+        renderer.show_book_screen(title_page && book.page_count() > 0 ? 1 : 0);
         return write_image(renderer, o, o.out);
     }
     const std::string out = output_path(o, file_name_from(book.title.data(), base_name(o.in)), "pdf");

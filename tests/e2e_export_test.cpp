@@ -258,9 +258,16 @@ TEST(EndToEndRender, ABookBecomesOnePdfOfItsPagesNamedAfterIt) {
     ASSERT_EQ(title.width, 1600);
     EXPECT_FALSE(title.pixels == cows.pixels);
 
+    // A book's PNG (its thumbnail) is its first page, title or none.
+    write_file(dir / "untitled.fmb", book_file("", "", {"cows", "gone"}));
+    for (const char* book : {"farm.fmb", "untitled.fmb"}) {
+        SCOPED_TRACE(book);
+        ASSERT_EQ(render((dir / book).string() + " " + (out / "first.png").string()), "status 0\n");
+        EXPECT_TRUE(read_rgb(out / "first.png").pixels == cows.pixels);
+    }
+
     // A book without a title is named after its file; a page whose picture
     // is gone is an empty page, said on standard error.
-    write_file(dir / "untitled.fmb", book_file("", "", {"cows", "gone"}));
     const std::string said = render((dir / "untitled.fmb").string() + " " + out.string());
     EXPECT_NE(said.find("1 of its pictures could not be read"), std::string::npos) << said;
     EXPECT_NE(run("pdfinfo " + (out / "untitled.pdf").string()).find("Pages:           2"), std::string::npos);
