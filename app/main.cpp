@@ -50,6 +50,9 @@ struct Options {
     std::string picture_images;
     // "dots" (the nine-pin printer, the default) or "colour".
     std::string printout_style;
+    // The on-screen keys: abc, qwerty or off; unset, they come at the first
+    // touch.
+    std::string keyboard;
     std::string drives[5];
     std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
@@ -102,6 +105,9 @@ void print_help(const Options& o) {
         "      --picture-images on|off\n"
         "                           keep a colour PNG of every saved picture in the Pictures\n"
         "                           folder (default on; off in headless runs)\n"
+        "      --keyboard abc|qwerty|off\n"
+        "                           on-screen keys beside or below the picture, in ABC\n"
+        "                           order or as QWERTY (default: shown at the first touch)\n"
         "      --help               show this help and the folders in use, then exit\n"
         "      --version            show the version, then exit\n"
         "\n"
@@ -240,6 +246,13 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.printer_family)) return false;
             if (!qm::printer::family_from_name(o.printer_family, family)) {
                 error = "'--printer-family " + o.printer_family + "': give epson, ibm or tandy";
+                return false;
+            }
+        } else if (a == "--keyboard") {
+            qm::OnscreenLayout layout;
+            if (!value(o.keyboard)) return false;
+            if (!qm::onscreen_layout_from_name(o.keyboard, layout)) {
+                error = "'--keyboard " + o.keyboard + "': give abc, qwerty or off";
                 return false;
             }
         } else if (a == "--drive") {
@@ -429,5 +442,8 @@ int main(int argc, char** argv) {
         return NO_DISPLAY;
     }
     set_up_disks(*platform, o);
+    qm::OnscreenLayout keys = qm::OnscreenLayout::off;
+    qm::onscreen_layout_from_name(o.keyboard, keys);
+    platform->set_onscreen_keys(keys, o.keyboard.empty());
     return run(*platform, o);
 }

@@ -8,6 +8,7 @@
 #include "scene/caption.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
+#include "ui/dialogs.h"
 
 namespace qm {
 
@@ -35,9 +36,9 @@ void print_screen_in_colour(Program& p, ColourPrintout& colour) {
 
 int print_picture(Program& p, int /*first_call*/) {
     clear_command_area(p);
-    show_line1(p, "Make sure printer is ready, then press any key...");
-    while (!key_waiting(p)) {}
-    if (read_whole_key(p) == KEY_ESCAPE) {
+    show_line1(p, PRINTER_READY_PROMPT);
+    // A tap on the prompt is a key too.
+    if (read_whole_key_or_tap_on(p, PRINTER_READY_PROMPT, 5, 160) == KEY_ESCAPE) {
         clear_command_area(p);
         return LEAVE_MENU;
     }
