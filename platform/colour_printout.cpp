@@ -151,11 +151,9 @@ void ColourPrintoutFolder::finish(const std::string& name, const std::string& ti
     const std::string base = file_name_from(name).empty() ? "picture" : file_name_from(name);
     const bool numbered = file_name_from(name).empty();
     for (int n = 1; n <= MAX_SAME_NAME; ++n) {
-        const std::string path = setup_.folder + "/" + base +
-                                 (numbered ? "-" + std::to_string(n)
-                                  : n == 1 ? ""
-                                           : "-" + std::to_string(n)) +
-                                 ".pdf";
+        std::string path = setup_.folder + "/" + base;
+        if (numbered || n > 1) path.append("-").append(std::to_string(n));
+        path.append(".pdf");
         if (::link(part_path_.c_str(), path.c_str()) == 0) {
             ::unlink(part_path_.c_str());
             printouts_.push_back(path);

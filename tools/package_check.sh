@@ -39,7 +39,7 @@ cmake -S . -B build/plain $generator -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAG
   || { cat "$tmp/configure.log"; fail "the plain build does not configure"; }
 built=0
 cmake --build build/plain -j "$jobs" >"$tmp/build.log" 2>&1 || built=$?
-grep -E -A3 'warning:' "$tmp/build.log" || true
+grep -E -B20 -A3 'warning:' "$tmp/build.log" || true
 [ "$built" -eq 0 ] || { cat "$tmp/build.log"; fail "the plain build fails"; }
 # The build goes on past a warning, so every one is listed; the check then
 # fails, as the presets would have.
