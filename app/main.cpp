@@ -261,7 +261,7 @@ void set_up_disks(P& platform, const Options& o) {
     if (!o.printer.empty()) {
         if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())
             std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
-        platform.set_printer_path(o.printer);
+        platform.printer().connect_path(o.printer);
         return;
     }
     // Without --printer the port leads to the virtual printer.
@@ -271,7 +271,7 @@ void set_up_disks(P& platform, const Options& o) {
     setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
     setup.command = qm::printer::split_command(o.print_command);
     setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
-    platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
+    platform.printer().connect(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
 }
 
 int run(qm::Platform& platform, const Options& o) {
@@ -285,7 +285,7 @@ int run(qm::Platform& platform, const Options& o) {
         }
     }
     // The print job still open ends with the run.
-    platform.flush_printer();
+    platform.printer().flush();
     return status;
 }
 

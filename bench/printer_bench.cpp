@@ -24,7 +24,7 @@ const std::vector<std::uint8_t>& dump_bytes() {
         qm::HeadlessPlatform platform;
         auto sink = std::make_unique<qm::CapturePrinterSink>();
         auto* capture = sink.get();
-        platform.set_printer_sink(std::move(sink));
+        platform.printer().connect(std::move(sink));
         qm::Program program(platform);
         std::uint32_t seed = 1;
         for (auto& byte : program.video) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace qm::printer {
@@ -92,7 +93,10 @@ bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    if (std::fclose(f) == 0 && written) return true;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return false;
 }
 
 bool write_page_png(const std::string& path, const RasterPage& page) {
@@ -109,7 +113,7 @@ bool write_dots_png(const std::string& path, const DotPage& page) {
            write_bytes(path, png);
 }
 
-PdfWriter::PdfWriter(const std::string& path, bool exclusive) {
+PdfWriter::PdfWriter(const std::string& path, bool exclusive) : path_(path) {
     file_ = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
     if (!file_) return;
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -138,17 +142,15 @@ void PdfWriter::write(const std::uint8_t* data, std::size_t size) {
     offset_ += static_cast<long>(size);
 }
 
-void PdfWriter::add_page(const RasterPage& page) {
+bool PdfWriter::add_page(const RasterPage& page) {
     std::vector<std::uint8_t> png;
-    if (!encode_page_png(page, png)) {
-        failed_ = true;
-        return;
-    }
-    add_page(page, png);
+    return encode_page_png(page, png) && add_page(page, png);
 }
 
-void PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>& png) {
-    if (!ok()) return;
+bool PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>& png) {
+    if (!ok()) return false;
+    const long mark = offset_;
+    const std::size_t objects = object_offsets_.size(), pages = page_objects_.size();
     const std::vector<std::uint8_t> image = png_image_data(png);
     const double width_pt = page.paper.width * POINTS_PER_INCH / UNITS_PER_INCH_X;
     const double length_pt = page.paper.length * POINTS_PER_INCH / UNITS_PER_INCH_Y;
@@ -179,6 +181,15 @@ void PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>
           std::to_string(page.width) + " >> /Length " + std::to_string(image.size()) + " >>\nstream\n");
     write(image.data(), image.size());
     write("\nendstream\nendobj\n");
+    if (!failed_ && std::fflush(file_) == 0) return true;
+    // Back to where the page began, as if it had not been offered.
+    std::clearerr(file_);
+    failed_ = std::fseek(file_, mark, SEEK_SET) != 0;
+    offset_ = mark;
+    object_offsets_.resize(objects);
+    page_objects_.resize(pages);
+    rewound_ = true;
+    return false;
 }
 
 bool PdfWriter::close() {
@@ -200,7 +211,9 @@ bool PdfWriter::close() {
     const bool good = !failed_;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    return good && closed;
+    std::error_code ec;
+    if (good && closed && rewound_) std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(offset_), ec);
+    return good && closed && !ec;
 }
 
 }  // namespace qm::printer

@@ -18,6 +18,7 @@ bool encode_page_png(const RasterPage& page, std::vector<std::uint8_t>& png);
 bool write_page_png(const std::string& path, const RasterPage& page);
 // One pixel per dot position: black where a pin struck, white elsewhere.
 bool write_dots_png(const std::string& path, const DotPage& page);
+// Writes the whole file or, on failure, removes what was written.
 bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 // A PDF of one page per sheet, each page the size of its paper with the
@@ -31,9 +32,12 @@ public:
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
     bool ok() const { return file_ != nullptr && !failed_; }
-    // A sheet and its PNG made by encode_page_png.
-    void add_page(const RasterPage& page, const std::vector<std::uint8_t>& png);
-    void add_page(const RasterPage& page);
+    // A sheet and its PNG made by encode_page_png. True once the page is on
+    // the disk; false leaves the file as it was before the page, so the
+    // same page can be offered again (when the disk has room again).
+    bool add_page(const RasterPage& page, const std::vector<std::uint8_t>& png);
+    bool add_page(const RasterPage& page);
+    int pages() const { return static_cast<int>(page_objects_.size()); }
     // Finishes the file; false when it could not be written whole.
     bool close();
 
@@ -42,8 +46,11 @@ private:
     void write(const std::string& text);
     void write(const std::uint8_t* data, std::size_t size);
 
+    std::string path_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    // A page was taken back: the file may hold bytes beyond the end.
+    bool rewound_ = false;
     long offset_ = 0;
     std::vector<long> object_offsets_;  // by object number - 1
     std::vector<int> page_objects_;

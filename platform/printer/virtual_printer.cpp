@@ -43,9 +43,8 @@ VirtualPrinter::~VirtualPrinter() {
     } catch (...) {}
 }
 
-void VirtualPrinter::family_hint(int family) {
-    if (setup_.family_forced || family < 0 || family > 2) return;
-    printer_.set_family(static_cast<Family>(family));
+void VirtualPrinter::family_hint(Family family) {
+    if (!setup_.family_forced) printer_.set_family(family);
 }
 
 bool VirtualPrinter::start_job() {
@@ -66,16 +65,23 @@ bool VirtualPrinter::start_job() {
         return false;
     }
     job_open_ = true;
-    job_failed_ = false;
     page_number_ = 0;
     return true;
 }
 
-bool VirtualPrinter::put(std::uint8_t byte) {
-    if (!job_open_ && !start_job()) return false;
+std::size_t VirtualPrinter::write(PrinterBytes bytes) {
+    // A sheet still to be written, or a printout still to be opened, comes
+    // before any byte after it.
+    if (sheet_waiting_ && !write_sheet()) return 0;
+    if (!pdf_ && !start_job()) return 0;
     timer_.byte_sent();
-    printer_.put(byte);
-    return true;
+    std::size_t taken = 0;
+    while (taken < bytes.size()) {
+        printer_.put(bytes[taken++]);
+        if (sheet_waiting_ || !pdf_) break;
+    }
+    // A sheet that just left and could not be written holds the rest back.
+    return taken;
 }
 
 void VirtualPrinter::clock(std::int64_t now_ms) {
@@ -88,35 +94,74 @@ void VirtualPrinter::flush() {
 }
 
 void VirtualPrinter::page_done(const RasterPage& page) {
-    ++page_number_;
-    std::vector<std::uint8_t> png;
-    if (!encode_page_png(page, png) ||
-        !write_bytes(job_base_ + "-page-" + std::to_string(page_number_) + ".png", png)) {
-        job_failed_ = true;
-        return;
-    }
-    if (pdf_) pdf_->add_page(page, png);
+    // Kept only when it could not be written.
+    if (write_sheet(page)) return;
+    sheet_ = page;
+    sheet_waiting_ = true;
 }
 
-void VirtualPrinter::end_job() {
-    printer_.end_job();
-    job_open_ = false;
+bool VirtualPrinter::write_sheet() {
+    if (!write_sheet(sheet_)) return false;
+    sheet_waiting_ = false;
+    sheet_ = RasterPage{};
+    return true;
+}
+
+bool VirtualPrinter::write_sheet(const RasterPage& sheet) {
+    if (!pdf_ && !start_job()) return false;
+    std::vector<std::uint8_t> png;
+    const std::string png_path = job_base_ + "-page-" + std::to_string(page_number_ + 1) + ".png";
+    if (!encode_page_png(sheet, png) || !write_bytes(png_path, png)) return false;
+    if (!pdf_->add_page(sheet, png)) {
+        std::error_code ec;
+        fs::remove(png_path, ec);
+        return false;
+    }
+    ++page_number_;
+    if (page_number_ >= MAX_SHEETS_PER_JOB) end_printout();
+    return true;
+}
+
+void VirtualPrinter::remove_printout() {
+    std::error_code ec;
+    fs::remove(job_base_ + ".pdf", ec);
+    for (int page = 1; page <= page_number_; ++page) fs::remove(job_base_ + "-page-" + std::to_string(page) + ".png", ec);
+}
+
+void VirtualPrinter::end_printout() {
     const std::string pdf_path = job_base_ + ".pdf";
-    const bool written = pdf_ && pdf_->close() && !job_failed_;
+    const bool written = pdf_ && pdf_->close();
     pdf_.reset();
     if (page_number_ == 0) {
         // Nothing came out on paper (only control codes): no empty file.
-        std::error_code ec;
-        fs::remove(pdf_path, ec);
+        remove_printout();
         return;
     }
     if (!written) {
-        if (setup_.report) setup_.report("the printout " + pdf_path + " could not be written whole");
+        remove_printout();
+        if (setup_.report) setup_.report("the printout " + pdf_path + " could not be written whole and was removed");
         return;
     }
     printouts_.push_back(pdf_path);
     commands_.run(setup_.command, pdf_path);
 }
 
+void VirtualPrinter::end_job() {
+    printer_.end_job();
+    job_open_ = false;
+    // The last sheet gets one more try; the run or the job is over, so no
+    // warning can wait for it.
+    if (sheet_waiting_ && !write_sheet()) {
+        sheet_waiting_ = false;
+        sheet_ = RasterPage{};
+        if (pdf_) pdf_->close();
+        pdf_.reset();
+        remove_printout();
+        if (setup_.report)
+            setup_.report("the printout " + job_base_ + ".pdf could not be written whole (is the disk full?) and was removed");
+        return;
+    }
+    if (pdf_) end_printout();
+}
 
 }  // namespace qm::printer

@@ -5,11 +5,18 @@
 // folder; a print command, if given, gets each finished PDF.
 //
 // Which command set it follows: the family the program announces before it
-// sends (Platform::set_printer_family_hint, from the model chosen in the
+// sends (PrinterPort::announce_family, from the model chosen in the
 // program), unless one is forced (--printer-family).
 //
 // A job starts with the first byte and ends when the port has been quiet
-// for QUIET_MS of the program's clock, or when the run ends.
+// for QUIET_MS of the program's clock, or when the run ends; after
+// MAX_SHEETS_PER_JOB sheets it goes on in a new printout.
+//
+// A sheet that cannot be written (a full disk) stops the printer: it
+// refuses the bytes after it, so the program shows its printer warning,
+// and it writes the sheet again before it takes the next byte. A printout
+// that cannot be finished at all (the run ends first) is removed with its
+// sheets, and so is a folder's worth of nothing: no partial file is left.
 #pragma once
 
 #include <cstdint>
@@ -45,10 +52,10 @@ public:
     explicit VirtualPrinter(VirtualPrinterSetup setup);
     ~VirtualPrinter() override;
 
-    bool put(std::uint8_t byte) override;
+    std::size_t write(PrinterBytes bytes) override;
     void flush() override;
     void clock(std::int64_t now_ms) override;
-    void family_hint(int family) override;
+    void family_hint(Family family) override;
     bool job_pending() const override { return job_open_; }
 
     // The PDFs of the finished jobs, in order.
@@ -57,7 +64,14 @@ public:
 private:
     bool start_job();
     void end_job();
+    // Ends the printout (the PDF) without ending the job.
+    void end_printout();
     void page_done(const RasterPage& page);
+    // Writes a sheet into the printout; false when it could not.
+    bool write_sheet(const RasterPage& sheet);
+    // The same for the sheet that waits to be written.
+    bool write_sheet();
+    void remove_printout();
 
     VirtualPrinterSetup setup_;
     PageRenderer renderer_;
@@ -66,7 +80,10 @@ private:
     std::string job_base_;
     bool job_open_ = false;
     JobTimer timer_;
-    bool job_failed_ = false;
+    // The sheet that left the printer and is not yet on the disk.
+    RasterPage sheet_;
+    bool sheet_waiting_ = false;
+    // Sheets of this printout on the disk.
     int page_number_ = 0;
     std::vector<std::string> printouts_;
     PrintCommands commands_;
