@@ -291,23 +291,10 @@ int run(qm::Platform& platform, const Options& o) {
 
 // Reads and parses the key script of --keys; false after saying why not.
 bool read_key_script(const std::string& path, qm::KeyScript& keys) {
-    if (is_dir(path)) {
-        std::fprintf(stderr, "quillmere: the key script %s is a folder\n", path.c_str());
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) {
-        std::fprintf(stderr, "quillmere: cannot read key script %s\n", path.c_str());
-        return false;
-    }
     std::string error;
-    if (!qm::parse_key_script(text, keys, error)) {
-        std::fprintf(stderr, "quillmere: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+    if (qm::read_key_script_file(path, keys, error)) return true;
+    std::fprintf(stderr, "quillmere: %s\n", error.c_str());
+    return false;
 }
 
 bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
