@@ -309,10 +309,11 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
         qm::raster_to_rgb(platform.video(), platform.video_state(), rgb.data(), platform.palette_look());
         ok = qm::write_png(o.screen_out, rgb.data(), 320, 200) && ok;
     }
-    if (!o.sound_log.empty()) {
-        std::ofstream out(o.sound_log);
-        for (const auto& line : platform.sound_log()) out << line << '\n';
-        ok = ok && static_cast<bool>(out);
+    if (!platform.close_sound_log()) {
+        std::fprintf(stderr, "quillmere: the sound log %s is not whole (a sound log holds at most %llu MB)\n",
+                     o.sound_log.c_str(),
+                     static_cast<unsigned long long>(qm::HeadlessPlatform::MAX_SOUND_LOG_BYTES >> 20));
+        ok = false;
     }
     return ok;
 }
@@ -341,6 +342,11 @@ int main(int argc, char** argv) {
             qm::KeyScript keys;
             if (!read_key_script(o.keys, keys)) return 1;
             platform.set_script(std::move(keys));
+        }
+        // The sound log goes to its file as the sounds come.
+        if (!o.sound_log.empty() && !platform.open_sound_log(o.sound_log)) {
+            std::fprintf(stderr, "quillmere: cannot write the sound log %s\n", o.sound_log.c_str());
+            return 1;
         }
         int status = run(platform, o);
         if (!write_outputs(platform, o)) {
