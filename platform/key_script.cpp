@@ -207,6 +207,11 @@ void KeyScript::pop() {
 }
 
 bool parse_key_script(std::string_view text, KeyScript& out, std::string& error) {
+    return parse_key_script_text(std::string(text), out, error);
+}
+
+bool parse_key_script_text(std::string&& owned, KeyScript& out, std::string& error) {
+    const std::string_view text = owned;
     out = KeyScript{};
     auto fail = [&](std::string message) {
         out = KeyScript{};
@@ -241,7 +246,7 @@ bool parse_key_script(std::string_view text, KeyScript& out, std::string& error)
         }
         items += count;
     }
-    out.text_.assign(text);
+    out.text_ = std::move(owned);
     out.left_ = items;
     out.next_token();
     return true;
@@ -289,11 +294,10 @@ bool read_key_script_file(const std::string& path, KeyScript& out, std::string& 
             got += static_cast<std::size_t>(n);
         }
         text.resize(got);
-        text.shrink_to_fit();
         if (!ok) error = "cannot read key script " + path;
     }
     ::close(fd);
-    return ok && parse_key_script(text, out, error);
+    return ok && parse_key_script_text(std::move(text), out, error);
 }
 
 }  // namespace qm

@@ -74,7 +74,7 @@ public:
     static std::size_t skip_blanks(std::string_view text, std::size_t at);
 
 private:
-    friend bool parse_key_script(std::string_view text, KeyScript& out, std::string& error);
+    friend bool parse_key_script_text(std::string&& text, KeyScript& out, std::string& error);
     // Makes the next token that plays anything the current one.
     void next_token();
 
@@ -92,6 +92,8 @@ private:
 // Parses a script; false with a message in error on a bad token or a
 // script beyond the limits (out is then empty).
 bool parse_key_script(std::string_view text, KeyScript& out, std::string& error);
+// The same for a text the script takes over (no copy of it is made).
+bool parse_key_script_text(std::string&& text, KeyScript& out, std::string& error);
 // Reads and parses the script in the file at path; false with a message in
 // error when it is not a regular file, is longer than MAX_SCRIPT_BYTES,
 // cannot be read or does not parse.
