@@ -192,7 +192,7 @@ int print(const Options& o) {
                      MAX_STREAM_SHEETS);
     if (sheets == 0) {
         std::fprintf(stderr, "quillmere-printer: nothing was printed\n");
-        return PRINTED;
+        return end == ReadEnd::DONE ? PRINTED : NOT_PRINTED;
     }
     std::fprintf(stderr, "quillmere-printer: %d sheet%s\n", sheets, sheets == 1 ? "" : "s");
     return end == ReadEnd::DONE ? PRINTED : NOT_PRINTED;

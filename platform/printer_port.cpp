@@ -85,19 +85,32 @@ bool PrinterPort::send(PrinterBytes bytes) {
         // The first byte left is refused: by an injected fault that is due
         // at it (one of its tries used up), or by the sink itself.
         if (took == allowed) fault_now();
-        if (!error_handler_) return false;
-        // A sink that ends a job after a quiet while must not end it while
-        // the warning waits: the rest of the job follows the byte.
-        struct Held {
-            bool& flag;
-            explicit Held(bool& f) : flag(f) { flag = true; }
-            ~Held() { flag = false; }
-            Held(const Held&) = delete;
-            Held& operator=(const Held&) = delete;
-        } held(byte_held_);
-        if (!error_handler_(ERROR_PRINTER)) return false;
+        if (!warn()) return false;
     }
     return true;
+}
+
+bool PrinterPort::warn() {
+    if (!error_handler_) return false;
+    // A sink that ends a job after a quiet while must not end it while the
+    // warning waits: the rest of the job follows the byte.
+    struct Held {
+        bool& flag;
+        explicit Held(bool& f) : flag(f) { flag = true; }
+        ~Held() { flag = false; }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+    } held(byte_held_);
+    return error_handler_(ERROR_PRINTER);
+}
+
+void PrinterPort::clock(std::int64_t now_ms) {
+    if (!sink_ || byte_held_) return;
+    sink_->clock(now_ms);
+    // A job that ended but could not be finished is a printer that is not
+    // ready: the warning, and a retry after each key.
+    while (sink_ && sink_->stalled() && warn())
+        if (sink_) sink_->retry();
 }
 
 }  // namespace qm

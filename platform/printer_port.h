@@ -40,6 +40,11 @@ public:
     // True while a job is waiting for its quiet time to end it: the port
     // then keeps telling the sink the time while the program waits.
     virtual bool job_pending() const { return false; }
+    // True when a job that has ended could not be finished (its printout
+    // not written): the port raises the printer warning and, after it,
+    // calls retry, until that gives true.
+    virtual bool stalled() const { return false; }
+    virtual bool retry() { return true; }
 };
 
 // The bytes, unchanged, to a device or a file (opened for appending when
@@ -104,15 +109,15 @@ public:
     // and the clock (not passed on while a refused byte waits for the
     // warning's key: the job is not over, however long the wait).
     bool job_pending() const { return sink_ && sink_->job_pending(); }
-    void clock(std::int64_t now_ms) {
-        if (sink_ && !byte_held_) sink_->clock(now_ms);
-    }
+    void clock(std::int64_t now_ms);
 
 private:
     // How many bytes from the front of the block the injected faults let
     // through before one is refused (all of them when none is due).
     std::size_t unfaulted(std::size_t count) const;
     bool fault_now();
+    // The printer warning, through the error handler; false when it gave up.
+    bool warn();
 
     std::unique_ptr<PrinterSink> sink_;
     error_handler error_handler_;

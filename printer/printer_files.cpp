@@ -125,7 +125,9 @@ PdfWriter::PdfWriter(const std::string& path, bool exclusive) : path_(path) {
     write("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
 }
 
-PdfWriter::~PdfWriter() { close(); }
+PdfWriter::~PdfWriter() {
+    if (file_ && !close() && file_) std::fclose(file_);
+}
 
 int PdfWriter::new_object() {
     object_offsets_.push_back(-1);
@@ -194,6 +196,7 @@ bool PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>
 
 bool PdfWriter::close() {
     if (!file_) return false;
+    const long mark = offset_;
     object_offsets_[PAGES_OBJECT - 1] = offset_;
     std::string kids;
     for (int page : page_objects_) kids += std::to_string(page) + " 0 R ";
@@ -208,6 +211,14 @@ bool PdfWriter::close() {
     }
     write("trailer\n<< /Size " + std::to_string(object_offsets_.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
           std::to_string(xref) + "\n%%EOF\n");
+    if (failed_ || std::fflush(file_) != 0) {
+        // The end did not fit: back to where it began, to be tried again.
+        std::clearerr(file_);
+        failed_ = std::fseek(file_, mark, SEEK_SET) != 0;
+        offset_ = mark;
+        rewound_ = true;
+        if (!failed_) return false;
+    }
     const bool good = !failed_;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;

@@ -38,8 +38,11 @@ public:
     bool add_page(const RasterPage& page, const std::vector<std::uint8_t>& png);
     bool add_page(const RasterPage& page);
     int pages() const { return static_cast<int>(page_objects_.size()); }
-    // Finishes the file; false when it could not be written whole.
+    // Finishes the file; false when it could not be written whole. While
+    // is_open() stays true after a false, the end did not fit and close
+    // may be tried again.
     bool close();
+    bool is_open() const { return file_ != nullptr; }
 
 private:
     int new_object();

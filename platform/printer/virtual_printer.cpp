@@ -70,17 +70,19 @@ bool VirtualPrinter::start_job() {
 }
 
 std::size_t VirtualPrinter::write(PrinterBytes bytes) {
-    // A sheet still to be written, or a printout still to be opened, comes
-    // before any byte after it.
+    // What is still to be written of the last job, or of this one, and a
+    // printout to print into come before any further byte.
+    if (closing_ && !finish_printout()) return 0;
     if (sheet_waiting_ && !write_sheet()) return 0;
     if (!pdf_ && !start_job()) return 0;
     timer_.byte_sent();
     std::size_t taken = 0;
     while (taken < bytes.size()) {
         printer_.put(bytes[taken++]);
-        if (sheet_waiting_ || !pdf_) break;
+        // A sheet that just left and could not be written, or a full
+        // printout, holds the rest back.
+        if (sheet_waiting_ || !pdf_ || closing_) break;
     }
-    // A sheet that just left and could not be written holds the rest back.
     return taken;
 }
 
@@ -89,8 +91,13 @@ void VirtualPrinter::clock(std::int64_t now_ms) {
     if (timer_.quiet_for_long(now_ms) && job_open_) end_job();
 }
 
+bool VirtualPrinter::retry() { return finish_printout(); }
+
 void VirtualPrinter::flush() {
     if (job_open_) end_job();
+    // The run ends: what still cannot be written is given up, and no part
+    // of it stays behind.
+    if (closing_) abandon_printout();
 }
 
 void VirtualPrinter::page_done(const RasterPage& page) {
@@ -118,50 +125,62 @@ bool VirtualPrinter::write_sheet(const RasterPage& sheet) {
         return false;
     }
     ++page_number_;
-    if (page_number_ >= MAX_SHEETS_PER_JOB) end_printout();
+    // A full printout ends here; the job goes on in the next one.
+    if (page_number_ >= MAX_SHEETS_PER_JOB && !close_printout()) closing_ = true;
     return true;
 }
 
 void VirtualPrinter::remove_printout() {
     std::error_code ec;
     fs::remove(job_base_ + ".pdf", ec);
-    for (int page = 1; page <= page_number_; ++page) fs::remove(job_base_ + "-page-" + std::to_string(page) + ".png", ec);
+    for (int page = 1; page <= page_number_; ++page)
+        fs::remove(job_base_ + "-page-" + std::to_string(page) + ".png", ec);
 }
 
-void VirtualPrinter::end_printout() {
-    const std::string pdf_path = job_base_ + ".pdf";
-    const bool written = pdf_ && pdf_->close();
-    pdf_.reset();
+bool VirtualPrinter::close_printout() {
+    if (!pdf_) return true;
     if (page_number_ == 0) {
         // Nothing came out on paper (only control codes): no empty file.
+        pdf_.reset();
         remove_printout();
-        return;
+        return true;
     }
-    if (!written) {
-        remove_printout();
-        if (setup_.report) setup_.report("the printout " + pdf_path + " could not be written whole and was removed");
-        return;
+    if (!pdf_->close()) {
+        // A file that could not even be closed is lost; one whose end did
+        // not fit can be finished later.
+        if (!pdf_->is_open()) abandon_printout();
+        return !pdf_;
     }
+    pdf_.reset();
+    const std::string pdf_path = job_base_ + ".pdf";
     printouts_.push_back(pdf_path);
     commands_.run(setup_.command, pdf_path);
+    return true;
+}
+
+bool VirtualPrinter::finish_printout() {
+    if (sheet_waiting_ && !write_sheet()) return false;
+    if (!close_printout()) return false;
+    closing_ = false;
+    return true;
+}
+
+void VirtualPrinter::abandon_printout() {
+    pdf_.reset();
+    remove_printout();
+    if (setup_.report && (page_number_ > 0 || sheet_waiting_))
+        setup_.report("the printout " + job_base_ + ".pdf could not be written whole (is the disk full?) and was removed");
+    sheet_waiting_ = false;
+    sheet_ = RasterPage{};
+    page_number_ = 0;
+    closing_ = false;
 }
 
 void VirtualPrinter::end_job() {
     printer_.end_job();
     job_open_ = false;
-    // The last sheet gets one more try; the run or the job is over, so no
-    // warning can wait for it.
-    if (sheet_waiting_ && !write_sheet()) {
-        sheet_waiting_ = false;
-        sheet_ = RasterPage{};
-        if (pdf_) pdf_->close();
-        pdf_.reset();
-        remove_printout();
-        if (setup_.report)
-            setup_.report("the printout " + job_base_ + ".pdf could not be written whole (is the disk full?) and was removed");
-        return;
-    }
-    if (pdf_) end_printout();
+    closing_ = true;
+    finish_printout();
 }
 
 }  // namespace qm::printer

@@ -12,11 +12,12 @@
 // for QUIET_MS of the program's clock, or when the run ends; after
 // MAX_SHEETS_PER_JOB sheets it goes on in a new printout.
 //
-// A sheet that cannot be written (a full disk) stops the printer: it
-// refuses the bytes after it, so the program shows its printer warning,
-// and it writes the sheet again before it takes the next byte. A printout
+// A sheet or a printout's end that cannot be written (a full disk) stops
+// the printer, as one that is out of paper: it refuses the bytes after it,
+// or, when the job has ended, says it is stalled, and the program shows its
+// printer warning; each retry writes what is waiting first. A printout
 // that cannot be finished at all (the run ends first) is removed with its
-// sheets, and so is a folder's worth of nothing: no partial file is left.
+// sheets: no partial file is left.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,8 @@ public:
     void clock(std::int64_t now_ms) override;
     void family_hint(Family family) override;
     bool job_pending() const override { return job_open_; }
+    bool stalled() const override { return closing_; }
+    bool retry() override;
 
     // The PDFs of the finished jobs, in order.
     const std::vector<std::string>& printouts() const { return printouts_; }
@@ -64,8 +67,13 @@ public:
 private:
     bool start_job();
     void end_job();
-    // Ends the printout (the PDF) without ending the job.
-    void end_printout();
+    // Ends the printout (the PDF) without ending the job; false when its
+    // end could not be written yet.
+    bool close_printout();
+    // Writes what is waiting of a job that has ended; false while it cannot.
+    bool finish_printout();
+    // Gives the printout up and removes its files.
+    void abandon_printout();
     void page_done(const RasterPage& page);
     // Writes a sheet into the printout; false when it could not.
     bool write_sheet(const RasterPage& sheet);
@@ -83,6 +91,8 @@ private:
     // The sheet that left the printer and is not yet on the disk.
     RasterPage sheet_;
     bool sheet_waiting_ = false;
+    // A job (or a full printout) has ended and is not yet all on the disk.
+    bool closing_ = false;
     // Sheets of this printout on the disk.
     int page_number_ = 0;
     std::vector<std::string> printouts_;
