@@ -82,9 +82,11 @@ bool PrinterPort::send(PrinterBytes bytes) {
         taken_ += static_cast<long>(took);
         bytes = bytes.subspan(took);
         if (bytes.empty()) break;
-        // The first byte left is refused: by an injected fault that is due
-        // at it (one of its tries used up), or by the sink itself.
+        // An injected fault is due at the first byte left (one of its tries
+        // is used up); a device that took some of the block is offered the
+        // rest at once, and one that took none of it is not ready.
         if (took == allowed) fault_now();
+        else if (took > 0) continue;
         if (!warn()) return false;
     }
     return true;

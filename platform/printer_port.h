@@ -27,8 +27,8 @@ class PrinterSink {
 public:
     virtual ~PrinterSink() = default;
     // Takes bytes from the front of the block, in order, and says how many
-    // it took; fewer than all when the printer is not ready for the next
-    // one (it will be offered again).
+    // it took. The rest is offered again at once when it took some; none
+    // means the printer is not ready (the port's warning, then again).
     virtual std::size_t write(PrinterBytes bytes) = 0;
     // Finishes whatever is pending (a print job, buffered bytes).
     virtual void flush() {}
