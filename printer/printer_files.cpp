@@ -22,8 +22,10 @@ void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
+// fill_row gives row y: it fills the row buffer it is handed, or returns a
+// row of its own to be written as it is.
 bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int dpi,
-                     const std::function<void(int y, std::uint8_t* row)>& fill_row) {
+                     const std::function<const std::uint8_t*(int y, std::uint8_t* row)>& fill_row) {
     out.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -44,8 +46,7 @@ bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int 
         }
         png_write_info(png, info);
         for (int y = 0; y < height; ++y) {
-            fill_row(y, row.data());
-            png_write_row(png, row.data());
+            png_write_row(png, fill_row(y, row.data()));
         }
         png_write_end(png, info);
     }
@@ -58,16 +59,22 @@ std::uint32_t big_endian(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-// The zlib stream of a PNG: its IDAT chunks' data, joined.
-std::vector<std::uint8_t> png_image_data(const std::vector<std::uint8_t>& png) {
-    std::vector<std::uint8_t> data;
+// The zlib stream of a PNG: its IDAT chunks' data, in order, as places in
+// the PNG (written out as they are, never joined in memory).
+struct ImageData {
+    std::vector<std::pair<std::size_t, std::size_t>> chunks;  // offset, length
+    std::size_t size = 0;
+};
+ImageData png_image_data(const std::vector<std::uint8_t>& png) {
+    ImageData data;
     std::size_t at = 8;
     while (at + 12 <= png.size()) {
         const std::uint32_t length = big_endian(&png[at]);
         if (length > png.size() - at - 12) break;
-        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
-            data.insert(data.end(), png.begin() + static_cast<long>(at + 8),
-                        png.begin() + static_cast<long>(at + 8 + length));
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) {
+            data.chunks.emplace_back(at + 8, length);
+            data.size += length;
+        }
         at += 12 + length;
     }
     return data;
@@ -82,10 +89,9 @@ std::string number(double value) {
 }  // namespace
 
 bool encode_page_png(const RasterPage& page, std::vector<std::uint8_t>& png) {
-    return encode_grey_png(png, page.width, page.height, page.dpi, [&](int y, std::uint8_t* row) {
-        const std::uint8_t* from =
-            page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
-        std::memcpy(row, from, static_cast<std::size_t>(page.width));
+    // The sheet's rows go to the encoder where they are.
+    return encode_grey_png(png, page.width, page.height, page.dpi, [&](int y, std::uint8_t*) {
+        return page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
     });
 }
 
@@ -109,6 +115,7 @@ bool write_dots_png(const std::string& path, const DotPage& page) {
     return encode_grey_png(png, page.width, page.height, 0,
                            [&](int y, std::uint8_t* row) {
                                for (int x = 0; x < page.width; ++x) row[x] = page.at(x, y) ? 0 : 255;
+                               return row;
                            }) &&
            write_bytes(path, png);
 }
@@ -153,7 +160,7 @@ bool PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>
     if (!ok()) return false;
     const long mark = offset_;
     const std::size_t objects = object_offsets_.size(), pages = page_objects_.size();
-    const std::vector<std::uint8_t> image = png_image_data(png);
+    const ImageData image = png_image_data(png);
     const double width_pt = page.paper.width * POINTS_PER_INCH / UNITS_PER_INCH_X;
     const double length_pt = page.paper.length * POINTS_PER_INCH / UNITS_PER_INCH_Y;
     // The picture at its real size: its pixels at the sheet's resolution.
@@ -180,8 +187,8 @@ bool PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>
           std::to_string(page.width) + " /Height " + std::to_string(page.height) +
           " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 "
           "/Colors 1 /BitsPerComponent 8 /Columns " +
-          std::to_string(page.width) + " >> /Length " + std::to_string(image.size()) + " >>\nstream\n");
-    write(image.data(), image.size());
+          std::to_string(page.width) + " >> /Length " + std::to_string(image.size) + " >>\nstream\n");
+    for (const auto& [offset, length] : image.chunks) write(png.data() + offset, length);
     write("\nendstream\nendobj\n");
     if (!failed_ && std::fflush(file_) == 0) return true;
     // Back to where the page began, as if it had not been offered.
