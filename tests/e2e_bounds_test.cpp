@@ -130,6 +130,9 @@ TEST(EndToEndBounds, HostileKeyScriptsStayWithinTheirBounds) {
     ASSERT_EQ(base.status, 0) << base.err;
     ::mkfifo((dir / "fifo").c_str(), 0600);
     fs::create_directories(dir / "folder");
+    // Close to the most a script may hold; smaller where memory is not
+    // measured (the sanitized build), to keep the run short.
+    const std::size_t most = SANITIZED ? 2 << 20 : (16 << 20) - 16;
     const struct {
         const char* what;
         std::string text;  // the script, written to a file; or a path below
@@ -140,10 +143,10 @@ TEST(EndToEndBounds, HostileKeyScriptsStayWithinTheirBounds) {
     } cases[] = {
         // Short tokens of every shape, close to the most a script may hold:
         // about their text again in memory, whatever the shape.
-        {"16 MB of Esc lines", repeated("Esc\n", (16 << 20) - 8), "", 0, "", 24},
-        {"16 MB of alternating arrows", repeated("Up Down ", (16 << 20) - 16), "", 0, "", 24},
-        {"16 MB of raw codes", repeated("#1 #2 ", (16 << 20) - 16), "", 0, "", 24},
-        {"a 16 MB text", "\"" + repeated("a", (16 << 20) - 8) + "\"", "", 0, "", 24},
+        {"16 MB of Esc lines", repeated("Esc\n", most), "", 0, "", 24},
+        {"16 MB of alternating arrows", repeated("Up Down ", most), "", 0, "", 24},
+        {"16 MB of raw codes", repeated("#1 #2 ", most), "", 0, "", 24},
+        {"a 16 MB text", "\"" + repeated("a", most) + "\"", "", 0, "", 24},
         {"counts instead of text", "#9*20000000 Esc*20000000 \"ab\"*10000000", "", 0, "", 2},
         {"a script over the size limit", repeated("Esc ", (16 << 20) + 4), "", 1, "longer than", 2},
         {"an endless device", "", "/dev/zero", 1, "not a regular file", 2},
@@ -196,10 +199,9 @@ int files_in(const fs::path& dir) {
     return n;
 }
 
-TEST(EndToEndBounds, QuillmerePrinterHoldsOneSheetAndStopsAtItsLimits) {
+TEST(EndToEndBounds, QuillmerePrinterHoldsOneSheetAndStopsAtItsLimit) {
     const fs::path dir = work_dir();
     const std::string tool = QUILLMERE_PRINTER_BIN;
-    const std::string farm = slurp(fs::path(QUILLMERE_SOURCE_DIR) / "tests/fixtures/farm-picture.prn");
     const struct {
         const char* what;
         std::string stream;
@@ -212,7 +214,6 @@ TEST(EndToEndBounds, QuillmerePrinterHoldsOneSheetAndStopsAtItsLimits) {
         {"1,001 sheets of dots", letter_sheets(1001), {"--dots"}, "dots.png", 1, 1000, "stopped after 1000 sheets"},
         {"1,001 rendered sheets", letter_sheets(1001), {}, "sheet.png", 1, 1000, "stopped after 1000 sheets"},
         {"1,001 PDF pages", letter_sheets(1001), {}, "job.pdf", 1, 1, "stopped after 1000 sheets"},
-        {"200 printed pictures", repeated(farm + "\f", 200 * (farm.size() + 1)), {}, "book.pdf", 0, 1, "200 sheets"},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir / "out");
@@ -229,6 +230,22 @@ TEST(EndToEndBounds, QuillmerePrinterHoldsOneSheetAndStopsAtItsLimits) {
         EXPECT_NE(m.err.find(c.says), std::string::npos) << c.what << ": " << m.err;
         EXPECT_EQ(files_in(dir / "out"), c.files) << c.what;
     }
+    fs::remove_all(dir / "out");
+    fs::remove(dir / "stream.prn");
+}
+
+TEST(EndToEndBounds, QuillmerePrinterStreamsItsInput) {
+    const fs::path dir = work_dir();
+    const std::string tool = QUILLMERE_PRINTER_BIN;
+    fs::create_directories(dir / "out");
+    // A book of printed pictures in the memory of one sheet.
+    const std::string farm = slurp(fs::path(QUILLMERE_SOURCE_DIR) / "tests/fixtures/farm-picture.prn");
+    write_file(dir / "book.prn", repeated(farm + "\f", 200 * (farm.size() + 1)));
+    const Measured book =
+        measured_run({tool, (dir / "book.prn").string(), (dir / "out" / "book.pdf").string()}, 20, 60 * SLOWER);
+    EXPECT_EQ(book.status, 0) << book.err;
+    EXPECT_NE(book.err.find("200 sheets"), std::string::npos) << book.err;
+    fs::remove(dir / "book.prn");
     // A stream longer than 256 MB, from a pipe: the rest is not read.
     const std::string zeros = (dir / "zeros.sh").string();
     write_file(zeros, "head -c 300000000 /dev/zero | exec \"$1\" - \"$2\"\n");
@@ -237,7 +254,6 @@ TEST(EndToEndBounds, QuillmerePrinterHoldsOneSheetAndStopsAtItsLimits) {
     EXPECT_EQ(m.status, 1) << m.err;
     EXPECT_NE(m.err.find("longer than 256 MB"), std::string::npos) << m.err;
     fs::remove_all(dir / "out");
-    fs::remove(dir / "stream.prn");
 }
 
 // The keys that draw a picture and print it: "print", "print screen",
