@@ -14,10 +14,10 @@
 #include <sys/stat.h>
 
 #include "core/program.h"
-#include "shell/startup.h"
 #include "platform/key_script.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_printer.h"
+#include "shell/startup.h"
 
 namespace {
 

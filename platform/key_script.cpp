@@ -67,9 +67,26 @@ bool make_code(std::string_view rest, Token& token) {
     return true;
 }
 
+// A tap lands on the 320 x 200 screen.
+constexpr long SCRIPT_TAP_WIDTH = 320, SCRIPT_TAP_HEIGHT = 200;
+
+// Tap:X,Y with X 0-319 and Y 0-199.
+bool make_tap(std::string_view place, Token& token) {
+    const std::size_t comma = place.find(',');
+    long x = 0, y = 0;
+    if (comma == std::string_view::npos || !parse_count(place.substr(0, comma), x) ||
+        !parse_count(place.substr(comma + 1), y) || x >= SCRIPT_TAP_WIDTH || y >= SCRIPT_TAP_HEIGHT)
+        return false;
+    token.kind = Kind::tap;
+    token.tap_x = static_cast<std::uint16_t>(x);
+    token.tap_y = static_cast<std::uint16_t>(y);
+    return true;
+}
+
 constexpr WordForm WORD_FORMS[] = {
     {"Wait:", make_wait, "bad wait in key script: "},
     {"#", make_code, "bad key code in key script: "},
+    {"Tap:", make_tap, "bad tap in key script: "},
 };
 
 bool make_named(std::string_view word, Token& token) {
@@ -188,6 +205,11 @@ bool KeyScript::peek(ScriptItem& item) const {
         item.code_count = 2;
         break;
     case Kind::wait: item.wait_ms = static_cast<std::int64_t>(token_.wait_seconds) * 1000; break;
+    case Kind::tap:
+        item.tap = true;
+        item.tap_x = token_.tap_x;
+        item.tap_y = token_.tap_y;
+        break;
     }
     return true;
 }

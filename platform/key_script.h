@@ -9,6 +9,8 @@
 //   any of these followed by *K   repeated K times
 //   Wait:N        no further key arrives until N seconds of the program's
 //                 clock have passed
+//   Tap:X,Y       a tap (a click, a finger) at (X, Y) of the 320 x 200
+//                 screen
 //   --            a comment to the end of the line
 //
 // A script is kept as its text, as written, and its tokens are read from
@@ -37,6 +39,9 @@ struct ScriptItem {
     int code_count = 0;
     // For a wait (no codes): milliseconds of the program's clock.
     std::int64_t wait_ms = 0;
+    // A tap (no codes) at (tap_x, tap_y) of the screen.
+    bool tap = false;
+    int tap_x = 0, tap_y = 0;
 };
 
 class KeyScript {
@@ -51,7 +56,7 @@ public:
     // What one token is. A new token shape is a new kind here, a row in
     // the word table of key_script.cpp (or a branch of read_token for one
     // that is not a word), and its item in peek.
-    enum class Kind : std::uint8_t { text, byte, extended, wait };
+    enum class Kind : std::uint8_t { text, byte, extended, wait, tap };
     struct Token {
         Kind kind = Kind::byte;
         // A byte: its code; an extended key: its scan code.
@@ -63,7 +68,9 @@ public:
         std::size_t text_at = 0, text_end = 0;
         std::uint64_t text_keys = 0;
         std::uint32_t wait_seconds = 0;
-        // Keys and waits the token plays in all.
+        // A tap: its place on the screen.
+        std::uint16_t tap_x = 0, tap_y = 0;
+        // Keys, waits and taps the token plays in all.
         std::uint64_t items() const { return (kind == Kind::text ? text_keys : 1) * repeat; }
     };
     // Reads the token that starts at or after `at` (past blanks and
