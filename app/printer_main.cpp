@@ -38,9 +38,10 @@ constexpr long long MAX_STREAM_BYTES = 256LL << 20;
 constexpr std::size_t READ_BLOCK = 64 * 1024;
 
 void usage_line(std::FILE* out) {
-    std::fputs("Usage: quillmere-printer [--family epson|ibm|tandy] [--paper letter|a4] [--dots] STREAM "
-               "OUT.pdf|OUT.png\n",
-               out);
+    std::fputs(
+        "Usage: quillmere-printer [--family epson|ibm|tandy] [--paper letter|a4] [--dots] STREAM "
+        "OUT.pdf|OUT.png\n",
+        out);
 }
 
 void print_help() {

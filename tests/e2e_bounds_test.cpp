@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile inputs to the program's tools, each run under a bound on its
 // memory (its address space, with prlimit --as: beyond it an allocation
-// fails and the run ends with an error), its time and what it writes: key scripts and the sound log, quillmere-printer's streams, a
-// printer pipe nobody reads and a printouts folder with no room.
+// fails and the run ends with an error), its time and what it writes: key scripts and the sound log,
+// quillmere-printer's streams, a printer pipe nobody reads and a printouts folder with no room.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -64,8 +64,7 @@ Measured measured_run(const std::vector<std::string>& args, long memory_mb, doub
         if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
     const std::string err_path = home + "/measured.err";
     std::vector<std::string> argv_text;
-    if (memory_mb > 0 && !SANITIZED)
-        argv_text = {"/usr/bin/prlimit", "--as=" + std::to_string(memory_mb << 20), "--"};
+    if (memory_mb > 0 && !SANITIZED) argv_text = {"/usr/bin/prlimit", "--as=" + std::to_string(memory_mb << 20), "--"};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
     for (auto& a : argv_text) argv.push_back(a.data());
@@ -101,16 +100,14 @@ Measured measured_run(const std::vector<std::string>& args, long memory_mb, doub
 
 std::vector<std::string> headless(const std::string& keys, const std::vector<std::string>& more = {}) {
     const std::string dir = work_dir().string();
-    std::vector<std::string> args{QUILLMERE_BIN, "--headless", "--keys", keys, "--program-dir", program_dir(),
-                                  "--drive", "A=" + dir, "--printouts", dir + "/printouts"};
+    std::vector<std::string> args{QUILLMERE_BIN, "--headless", "--keys",   keys,          "--program-dir",
+                                  program_dir(), "--drive",    "A=" + dir, "--printouts", dir + "/printouts"};
     args.insert(args.end(), more.begin(), more.end());
     args.push_back("1");
     return args;
 }
 
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string repeated(const std::string& piece, std::size_t bytes) {
     std::string out;
@@ -249,8 +246,7 @@ TEST(EndToEndBounds, QuillmerePrinterStreamsItsInput) {
     // A stream longer than 256 MB, from a pipe: the rest is not read.
     const std::string zeros = (dir / "zeros.sh").string();
     write_file(zeros, "head -c 300000000 /dev/zero | exec \"$1\" - \"$2\"\n");
-    const Measured m =
-        measured_run({"/bin/sh", zeros, tool, (dir / "out" / "zeros.pdf").string()}, 20, 60 * SLOWER);
+    const Measured m = measured_run({"/bin/sh", zeros, tool, (dir / "out" / "zeros.pdf").string()}, 20, 60 * SLOWER);
     EXPECT_EQ(m.status, 1) << m.err;
     EXPECT_NE(m.err.find("longer than 256 MB"), std::string::npos) << m.err;
     fs::remove_all(dir / "out");
@@ -273,9 +269,9 @@ std::string line2_of(const fs::path& dump) {
 // switched off: the printer warning.
 std::string printer_warning() {
     const fs::path dump = work_dir() / "off.bin";
-    run_program("--printer " + (work_dir() / "off.prn").string() + " --fault printer:1:9 --screen-dump " +
-                    dump.string() + " 1",
-                PRINT_A_PICTURE);
+    run_program(
+        "--printer " + (work_dir() / "off.prn").string() + " --fault printer:1:9 --screen-dump " + dump.string() + " 1",
+        PRINT_A_PICTURE);
     return line2_of(dump);
 }
 
@@ -284,10 +280,9 @@ TEST(EndToEndBounds, APrinterPipeNobodyReadsIsAPrinterThatIsNotReady) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path dump = work_dir() / "pipe.bin";
     write_file(work_dir() / "keys.txt", PRINT_A_PICTURE + "Space Space");
-    const Measured m =
-        measured_run(headless((work_dir() / "keys.txt").string(),
-                              {"--printer", fifo.string(), "--screen-dump", dump.string()}),
-                     0, 20 * SLOWER);
+    const Measured m = measured_run(
+        headless((work_dir() / "keys.txt").string(), {"--printer", fifo.string(), "--screen-dump", dump.string()}), 0,
+        20 * SLOWER);
     EXPECT_FALSE(m.killed);
     EXPECT_EQ(m.status, 0) << m.err;
     EXPECT_EQ(line2_of(dump), printer_warning());
@@ -304,8 +299,10 @@ TEST(EndToEndBounds, APrintoutsFolderWithNoRoomWarnsAndLeavesNothingBehind) {
     const fs::path listing = work_dir() / "left.txt";
     write_file(work_dir() / "keys.txt", PRINT_A_PICTURE + "Space Space");
     const std::string script = (work_dir() / "tiny.sh").string();
-    write_file(script, "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99\nshift\nd=$1\nshift\n\"$@\"\n"
-                       "status=$?\nls -A \"$d\" > " + listing.string() + "\nexit $status\n");
+    write_file(script,
+               "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99\nshift\nd=$1\nshift\n\"$@\"\n"
+               "status=$?\nls -A \"$d\" > " +
+                   listing.string() + "\nexit $status\n");
     std::vector<std::string> args{"/usr/bin/unshare", "-m", "/bin/sh", script, folder.string(), folder.string()};
     std::vector<std::string> program = headless((work_dir() / "keys.txt").string(), {"--screen-dump", dump.string()});
     // The printouts go to the tiny folder.

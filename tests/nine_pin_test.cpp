@@ -284,7 +284,8 @@ TEST(NinePin, EachFamilysDumpDecodesBackToTheScreen) {
         const int top = first_row(pages[0]);
         EXPECT_EQ(top - ORIGIN_ROW, family == EPSON_FAMILY ? 20 : 24) << static_cast<int>(family);
         EXPECT_EQ(last_row(pages[0]) - top, 399) << static_cast<int>(family);
-        expect_screen_on_page(m.program, pages[0], LETTER_PAPER, top, "family " + std::to_string(static_cast<int>(family)));
+        expect_screen_on_page(m.program, pages[0], LETTER_PAPER, top,
+                              "family " + std::to_string(static_cast<int>(family)));
     }
     // A blank screen prints no dot; read with the Epson-type command set,
     // the Tandy's start would print its ESC A as a letter: the family matters.
@@ -301,7 +302,8 @@ TEST(NinePin, TwentyDumpsGiveTwentySheetsEachWithAWholePicture) {
             random_screen(m.program, 7u);
             for (int i = 0; i < 20; ++i) dump_screen(m.program, family);
             const auto pages = print(m.capture->bytes, family, paper);
-            const std::string what = "family " + std::to_string(static_cast<int>(family)) + " width " + std::to_string(paper.width);
+            const std::string what =
+                "family " + std::to_string(static_cast<int>(family)) + " width " + std::to_string(paper.width);
             ASSERT_EQ(pages.size(), 20u) << what;
             for (std::size_t i = 0; i < pages.size(); ++i) {
                 const int top = first_row(pages[i]);

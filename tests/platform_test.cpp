@@ -223,7 +223,7 @@ TEST(DeviceErrors, AMissingDiskOrPrinterAsksTheHandlerAndRetries) {
     std::vector<int> classes;
     m.platform.set_device_error_handler([&](int error_class) {
         classes.push_back(error_class);
-        if (error_class == 0) fs::create_directories(dir / "A");                            // the disk goes in
+        if (error_class == 0) fs::create_directories(dir / "A");                                  // the disk goes in
         if (error_class == 1) m.platform.printer().connect_path((dir / "printer.out").string());  // switched on
         return true;
     });

@@ -110,14 +110,16 @@ TEST(ScreenDump, EachFamilyFramesFiftyLinesThatFollowTheDotRule) {
             const std::size_t at = f.start.size() + static_cast<std::size_t>(band) * LINE_BYTES;
             EXPECT_EQ(bytes(s.begin() + static_cast<long>(at), s.begin() + static_cast<long>(at + 5)),
                       (bytes{0x04, 0x1B, 0x4C, 0xC0, 0x03}));
-            EXPECT_EQ(band_data(s, f.start.size(), band), model_band(m.program, band)) << static_cast<int>(f.family) << " band " << band;
+            EXPECT_EQ(band_data(s, f.start.size(), band), model_band(m.program, band))
+                << static_cast<int>(f.family) << " band " << band;
             EXPECT_EQ(s[at + 965], 0x0D);
             EXPECT_EQ(s[at + 966], 0x0A);
         }
         bytes tail = f.end;
         for (int i = 0; i < 31; ++i) tail.insert(tail.end(), {0x0D, 0x0A});
         tail.insert(tail.end(), f.end.begin(), f.end.end());
-        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), s.end() - static_cast<long>(tail.size()))) << static_cast<int>(f.family);
+        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), s.end() - static_cast<long>(tail.size())))
+            << static_cast<int>(f.family);
     }
 }
 

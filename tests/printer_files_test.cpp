@@ -149,9 +149,9 @@ TEST(PrinterFiles, TheCommandRendersRawStreams) {
 
     // Usage errors end with status 2 and the usage, as quillmere's do; a
     // stream that cannot be read with status 1.
-    for (const std::string& args : {std::string(""), std::string("--paper b5 x y.png"), std::string("a b.txt"),
-                                    std::string("--dots a b.pdf"), std::string("--frobnicate a b.pdf"),
-                                    std::string("--family")}) {
+    for (const std::string& args :
+         {std::string(""), std::string("--paper b5 x y.png"), std::string("a b.txt"), std::string("--dots a b.pdf"),
+          std::string("--frobnicate a b.pdf"), std::string("--family")}) {
         EXPECT_NE(run((tool + ' ').append(args)).find("Usage: quillmere-printer"), std::string::npos) << args;
         EXPECT_EQ(std::system((tool + ' ' + args + " >/dev/null 2>&1").c_str()) >> 8, 2) << args;
     }
@@ -181,9 +181,7 @@ TEST(VirtualPrinter, AJobEndsAfterAQuietWhileAndOnlyPrintedJobsLeaveFiles) {
     setup.folder = (dir.path / "out").string();
     setup.report = [&](const std::string& text) { reports.push_back(text); };
     VirtualPrinter printer(setup);
-    auto send = [&](const bytes& stream) {
-        ASSERT_EQ(printer.write(stream), stream.size());
-    };
+    auto send = [&](const bytes& stream) { ASSERT_EQ(printer.write(stream), stream.size()); };
     send({0x1B, 'L', 2, 0, 0x80, 0x80});
     printer.clock(1000);
     EXPECT_TRUE(printer.job_pending());

@@ -169,7 +169,8 @@ void VirtualPrinter::abandon_printout() {
     pdf_.reset();
     remove_printout();
     if (setup_.report && (page_number_ > 0 || sheet_waiting_))
-        setup_.report("the printout " + job_base_ + ".pdf could not be written whole (is the disk full?) and was removed");
+        setup_.report("the printout " + job_base_ +
+                      ".pdf could not be written whole (is the disk full?) and was removed");
     sheet_waiting_ = false;
     sheet_ = RasterPage{};
     page_number_ = 0;
