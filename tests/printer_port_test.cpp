@@ -200,15 +200,17 @@ void print_with_file_limit(const fs::path& folder, const bytes& stream, rlim_t f
 TEST(VirtualPrinter, APrintoutWithNoRoomWaitsWithTheWarningAndComesOutWhole) {
     // Each case runs in a child process of its own: the file size limit
     // stands for a full disk.
+    enum Room { NOTHING_BUT_THE_START, THE_PNG, ALL_BUT_THE_PDFS_END };
     const struct {
         const char* what;
         bool form_feed;
-        bool room_for_the_png;  // else room for nothing but the PDF's start
+        Room room;
     } cases[] = {
-        {"the sheet leaves among the bytes", true, false},
-        {"the sheet leaves at the job's end", false, false},
-        {"the PNG fits, the PDF's page does not", true, true},
-        {"the PNG fits, the PDF's page does not, at the job's end", false, true},
+        {"the sheet leaves among the bytes", true, NOTHING_BUT_THE_START},
+        {"the sheet leaves at the job's end", false, NOTHING_BUT_THE_START},
+        {"the PNG fits, the PDF's page does not", true, THE_PNG},
+        {"the PNG fits, the PDF's page does not, at the job's end", false, THE_PNG},
+        {"all but the PDF's end fits", true, ALL_BUT_THE_PDFS_END},
     };
     for (const auto& c : cases) {
         test::TempDir clean_dir("clean"), full_dir("full");
@@ -217,7 +219,9 @@ TEST(VirtualPrinter, APrintoutWithNoRoomWaitsWithTheWarningAndComesOutWhole) {
         ASSERT_EQ(clean_warnings, 0);
         const auto clean = names_in(clean_dir.path);
         ASSERT_EQ(clean, (std::vector<std::string>{"printout-001-page-1.png", "printout-001.pdf"}));
-        const rlim_t limit = c.room_for_the_png ? fs::file_size(clean_dir.path / clean[0]) + 1 : 4096;
+        const rlim_t limit = c.room == THE_PNG                ? fs::file_size(clean_dir.path / clean[0]) + 1
+                             : c.room == ALL_BUT_THE_PDFS_END ? fs::file_size(clean_dir.path / clean[1]) - 1
+                                                              : 4096;
         EXPECT_EXIT(
             {
                 ::signal(SIGXFSZ, SIG_IGN);
