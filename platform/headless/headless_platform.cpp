@@ -109,6 +109,10 @@ bool HeadlessPlatform::close_sound_log() {
     return closed && !sound_file_failed_;
 }
 
+void HeadlessPlatform::say(std::string_view text) {
+    log_sound(text.empty() ? std::string("hush") : "say " + std::string(text));
+}
+
 void HeadlessPlatform::write_stdout(std::string_view text) {
     stdout_text_.append(text);
     if (echo_stdout_) Platform::write_stdout(text);

@@ -26,7 +26,8 @@ public:
     std::int64_t clock_ms() const { return now_ms_; }
 
     // ---- the sound log: one line per sound event ("bell", "tone FREQUENCY
-    // UNITS"); every event is written by log_sound.
+    // UNITS", "say TEXT" for each utterance, "hush" when the voice is
+    // stopped); every event is written by log_sound.
     void log_sound(std::string_view line);
     // Streams the log to a file from now on, each line as it comes, instead
     // of keeping it; false when the file cannot be made.
@@ -44,6 +45,7 @@ public:
     void set_echo_stdout(bool echo) { echo_stdout_ = echo; }
     void write_stdout(std::string_view text) override;
     void busy_wait_units(int units) override;
+    void say(std::string_view text) override;
 
     // Keys still in the script, for tests.
     std::size_t script_left() const { return static_cast<std::size_t>(script_.left()); }
