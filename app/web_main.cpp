@@ -59,7 +59,7 @@ int main() {
     protect_program_disk("/data");
     platform->set_program_dir("/data");
     platform->files_mut().set_user_program_dir("/settings");
-    platform->set_printer_sink(
+    platform->printer().connect(
         std::make_unique<qm::WebPrinter>(js_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER));
     for (int d = 1; d <= 4; ++d)
         platform->files_mut().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
@@ -83,7 +83,7 @@ int main() {
     auto program = std::make_unique<qm::Program>(*platform);
     program->speech.on = js_can_speak() != 0;
     const int status = qm::program_main(*program, {std::to_string(js_scene_set())});
-    platform->flush_printer();
+    platform->printer().flush();
     js_program_ended(status, platform->stdout_text().c_str());
     return status;
 }
