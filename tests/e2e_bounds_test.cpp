@@ -143,7 +143,7 @@ TEST(EndToEndBounds, HostileKeyScriptsStayWithinTheirBounds) {
         {"16 MB of Esc lines", repeated("Esc\n", most), "", 0, "", 24},
         {"16 MB of alternating arrows", repeated("Up Down ", most), "", 0, "", 24},
         {"16 MB of raw codes", repeated("#1 #2 ", most), "", 0, "", 24},
-        {"a 16 MB text", "\"" + repeated("a", most) + "\"", "", 0, "", 24},
+        {"a 16 MB text", std::string(1, '"').append(repeated("a", most)).append(1, '"'), "", 0, "", 24},
         {"counts instead of text", "#9*20000000 Esc*20000000 \"ab\"*10000000", "", 0, "", 2},
         {"a script over the size limit", repeated("Esc ", (16 << 20) + 4), "", 1, "longer than", 2},
         {"an endless device", "", "/dev/zero", 1, "not a regular file", 2},
