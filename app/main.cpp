@@ -250,11 +250,11 @@ template <class P>
 void set_up_disks(P& platform, const Options& o) {
     platform.set_program_dir(program_dir_in_effect(o));
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
-    platform.files_mut().set_user_program_dir(qm::user_config_dir(env));
+    platform.files().set_user_program_dir(qm::user_config_dir(env));
     for (int d = 1; d <= 4; ++d) {
         std::string dir = drive_dir_in_effect(o, env, d);
         if (o.drives[d].empty()) qm::make_dirs(dir);
-        platform.files_mut().set_drive(d, std::move(dir));
+        platform.files().set_drive(d, std::move(dir));
     }
     for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);

@@ -56,11 +56,11 @@ int main() {
     auto platform = std::make_unique<qm::WebPlatform>(virtual_clock);
     protect_program_disk("/data");
     platform->set_program_dir("/data");
-    platform->files_mut().set_user_program_dir("/settings");
+    platform->files().set_user_program_dir("/settings");
     platform->set_printer_sink(
         std::make_unique<qm::WebPrinter>(js_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER));
     for (int d = 1; d <= 4; ++d)
-        platform->files_mut().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
+        platform->files().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
 
     if (virtual_clock) {
         const int length = js_key_script_length();

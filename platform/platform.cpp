@@ -15,7 +15,7 @@ constexpr std::int64_t MS_IN_DAY = 86400000;
 constexpr int PRINTER_CLOCK_MS = 250;
 }  // namespace
 
-Platform::Platform() : files_(std::make_unique<Files>(".")) {}
+Platform::Platform() = default;
 
 Platform::~Platform() = default;
 
@@ -151,18 +151,9 @@ void Platform::write_stdout(std::string_view text) {
 
 // ---- printer
 
-void Platform::set_program_dir(std::string dir) {
-    auto fresh = std::make_unique<Files>(std::move(dir));
-    for (int d = 1; d <= 4; ++d) fresh->set_drive(d, files_->drive_dir(d));
-    fresh->set_user_program_dir(files_->user_program_dir());
-    fresh->set_error_handler(device_error_handler_);
-    fresh->set_commit_hook(files_->commit());
-    files_ = std::move(fresh);
-}
-
 void Platform::set_device_error_handler(Files::error_handler handler) {
     device_error_handler_ = handler;
-    files_->set_error_handler(std::move(handler));
+    files_.set_error_handler(std::move(handler));
 }
 
 void Platform::printer_clock() {
@@ -227,6 +218,9 @@ void Platform::set_interrupt_vector(int number, std::uint32_t value) {
 
 // ---- colours
 
+namespace {
+
+// The CGA colours as a monitor shows them, 0xRRGGBB.
 std::uint32_t cga_colour(int index) {
     static constexpr std::uint32_t table[16] = {
         0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -234,6 +228,8 @@ std::uint32_t cga_colour(int index) {
     };
     return table[index & 15];
 }
+
+}  // namespace
 
 std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look) {
     value &= 3;

@@ -122,10 +122,10 @@ public:
     virtual void write_stdout(std::string_view text);
 
     // ---- disks
-    Files& files() { return *files_; }
-    Files& files_mut() { return *files_; }
+    Files& files() { return files_; }
+    const Files& files() const { return files_; }
     // The program disk is the directory dir; the data drives stay.
-    void set_program_dir(std::string dir);
+    void set_program_dir(std::string dir) { files_.set_program_dir(std::move(dir)); }
 
     // ---- device errors
     // The program's critical-error handler: called with ERROR_DISK when a
@@ -174,10 +174,6 @@ public:
 protected:
     // Queues a key code as the keyboard interrupt would.
     void push_key(std::uint8_t code) { keys_.push_back(code); }
-    void push_extended_key(std::uint8_t scan) {
-        keys_.push_back(0);
-        keys_.push_back(scan);
-    }
     bool keys_empty() const { return keys_.empty(); }
 
     // Waits for host events for at most timeout_ms milliseconds (forever
@@ -194,9 +190,8 @@ protected:
     virtual void speaker_off() = 0;
     virtual void ring_bell() = 0;
 
-    std::unique_ptr<Files> files_;
-
 private:
+    Files files_{"."};
     VideoMemory video_{};
     VideoState video_state_{};
     PaletteLook palette_look_ = PaletteLook::monitor;
@@ -226,8 +221,6 @@ private:
     void printer_clock();
 };
 
-// The CGA colours as a monitor shows them, 0xRRGGBB.
-std::uint32_t cga_colour(int index);
 // The colour shown for pixel value 0-3 under a video state.
 std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look = PaletteLook::monitor);
 // Pixel value (0-3) at (x, y) of the four-colour raster.

@@ -247,7 +247,7 @@ TEST(FindFiles, ListsOrdinaryFilesOfOneExtensionAsPaddedCapitals) {
          {"cat.fmp", "Barn.FMP", "tractors.fmp", "lion.sfp", "book.fmb", "toolongname.fmp", "no_ext", ".fmp"})
         a.file(name);
     fs::create_directories(a.path / "dir.fmp");
-    m.platform.files_mut().set_drive(1, a.path.string());
+    m.platform.files().set_drive(1, a.path.string());
     Program& p = m.program;
     p.ui.data_drive = 1;
     char drive_text[3] = "A:";
@@ -276,7 +276,7 @@ TEST(FindFiles, StopsAtMaxFiles) {
         std::snprintf(name, sizeof name, "P%-7d", i);
         made.insert(name);
     }
-    m.platform.files_mut().set_drive(2, a.path.string());
+    m.platform.files().set_drive(2, a.path.string());
     Program& p = m.program;
     p.ui.data_drive = 2;
     char drive_text[3] = "B:";

@@ -44,7 +44,7 @@ EM_ASYNC_JS(int, js_commit, (const char* paths),
 
 WebPlatform::WebPlatform(bool virtual_clock) : virtual_clock_(virtual_clock) {
     js_set_video(video().data(), VIDEO_BYTES);
-    files_->set_commit_hook([](const std::vector<std::string>& paths) {
+    files().set_commit_hook([](const std::vector<std::string>& paths) {
         std::string lines;
         for (const std::string& path : paths) lines += (lines.empty() ? "" : "\n") + path;
         return js_commit(lines.c_str()) == 1;
