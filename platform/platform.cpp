@@ -7,10 +7,6 @@
 namespace qm {
 
 namespace {
-constexpr int PIT_CLOCK_HZ = 1193180;
-// 18.2065 ticks per second: the BIOS counts 1,573,040 ticks in a day.
-constexpr std::int64_t TICKS_IN_DAY = 1573040;
-constexpr std::int64_t MS_IN_DAY = 86400000;
 // How often a waiting program tells the printer the time.
 constexpr int PRINTER_CLOCK_MS = 250;
 }  // namespace
@@ -99,7 +95,7 @@ TimeOfDay Platform::time_of_day() {
     host_clock(ms, day);
     bool midnight = last_clock_day_ >= 0 && day != last_clock_day_;
     last_clock_day_ = day;
-    auto ticks = static_cast<std::uint32_t>(ms * TICKS_IN_DAY / MS_IN_DAY);
+    auto ticks = static_cast<std::uint32_t>(ms * TICKS_PER_DAY / MS_PER_DAY);
     return {ticks, midnight};
 }
 
@@ -160,7 +156,7 @@ void Platform::printer_clock() {
     if (!printer_ || printer_byte_held_) return;
     std::int64_t ms = 0, day = 0;
     host_clock(ms, day);
-    printer_->clock(day * MS_IN_DAY + ms);
+    printer_->clock(day * MS_PER_DAY + ms);
 }
 
 bool Platform::printer_out(std::uint8_t byte) {
@@ -253,8 +249,8 @@ void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint3
     for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v, look);
     // The raster is shown in every mode: messages drawn while the program
     // is still loading, before it switches to graphics, are seen too.
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) out[y * 320 + x] = colours[raster_pixel(video, x, y)];
+    for (int y = 0; y < VIDEO_HEIGHT; ++y)
+        for (int x = 0; x < VIDEO_WIDTH; ++x) out[y * VIDEO_WIDTH + x] = colours[raster_pixel(video, x, y)];
 }
 
 }  // namespace qm

@@ -34,8 +34,11 @@ struct ProgramEnd {
 
 inline constexpr int VIDEO_BYTES = 16384;
 using VideoMemory = std::array<std::uint8_t, VIDEO_BYTES>;
-// The four-colour mode's row layout: even rows in the first bank, odd rows
-// in the second, 80 bytes a row.
+// The four-colour mode's raster, four pixels a byte (the leftmost in bits
+// 7-6), and its row layout: even rows in the first bank, odd rows in the
+// second, 80 bytes a row. Every reader of video memory goes by these.
+inline constexpr int VIDEO_WIDTH = 320;
+inline constexpr int VIDEO_HEIGHT = 200;
 inline constexpr int VIDEO_BANK_BYTES = 8192;
 inline constexpr int VIDEO_ROW_BYTES = 80;
 // Byte offset of the first byte of row y (0-199).
@@ -63,6 +66,11 @@ struct TimeOfDay {
     std::uint32_t ticks;
     bool midnight;
 };
+// The BIOS clock counts 1,573,040 ticks in a day (about 18.2 a second).
+inline constexpr std::int32_t TICKS_PER_DAY = 0x18 * 65536 + 0xB0;
+inline constexpr std::int64_t MS_PER_DAY = 86400000;
+// The timer's input clock: a channel's frequency is this over its divisor.
+inline constexpr std::int32_t PIT_CLOCK_HZ = 0x12 * 65536 + 0x34DC;
 
 // Interrupt vector entries, each held as segment * 65536 + offset. A
 // program that starts this one may leave the video service hooked: it then
