@@ -214,7 +214,7 @@ TEST(ChooseFile, TheHighlightLeavesNoBarOverTheBlanksOfAShortName) {
         }
 }
 
-TEST(ChooseAvailable, KeepsItsPlaceUntilTheBookIsSavedAndNeverPassesTheCount) {
+TEST(ChooseAvailable, KeepsItsPlaceUntilToldToForgetItAndNeverPassesTheCount) {
     test::Machine m;
     fill_list(m.program, 40);
     m.program.book.book_saved = 0;
@@ -234,7 +234,7 @@ TEST(ChooseAvailable, KeepsItsPlaceUntilTheBookIsSavedAndNeverPassesTheCount) {
     m.script("Down Enter");
     EXPECT_EQ(choose_available(m.program, dest, 10, 0), 1);
     EXPECT_STREQ(dest, "N2      ");
-    m.program.book.book_saved = 1;  // a saved book starts at the first name
+    forget_available_place(m.program);
     m.script("Enter");
     EXPECT_EQ(choose_available(m.program, dest, 10, 0), 1);
     EXPECT_STREQ(dest, "N0      ");
