@@ -2,25 +2,21 @@
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
 // outputs. print_help() below lists every option.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/entry.h"
 #include "core/program.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/host_paths.h"
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/user_dirs.h"
@@ -46,35 +42,8 @@ struct Options {
     std::vector<std::string> program_args;
 };
 
-bool is_dir(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string executable_dir() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<std::size_t>(n));
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// The program disk: the data directory beside the build, or of the
-// installation (the installed data folder, as seen from the installed
-// executable's folder).
-std::string default_program_dir() {
-    std::string exe = executable_dir();
-    for (const std::string& candidate : {exe + "/data", exe + "/" QUILLMERE_DATA_FROM_BIN, exe + "/../data"})
-        if (is_dir(candidate)) {
-            char resolved[PATH_MAX];
-            return ::realpath(candidate.c_str(), resolved) ? std::string(resolved) : candidate;
-        }
-    return exe;
-}
-
 std::string program_dir_in_effect(const Options& o) {
-    return o.program_dir.empty() ? default_program_dir() : o.program_dir;
+    return o.program_dir.empty() ? qm::default_program_dir(QUILLMERE_DATA_FROM_BIN) : o.program_dir;
 }
 
 std::string drive_dir_in_effect(const Options& o, const qm::UserEnvironment& env, int drive) {
@@ -142,7 +111,8 @@ void print_help(const Options& o) {
     std::fputs(
         "\n"
         "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
-        "2 for a command line that is not understood or when there is no display.\n",
+        "2 for a command line that is not understood or when there is no display,\n"
+        "70 when the program itself fails (memory has run out).\n",
         stdout);
 }
 
@@ -291,7 +261,7 @@ int run(qm::Platform& platform, const Options& o) {
 
 // Reads and parses the key script of --keys; false after saying why not.
 bool read_key_script(const std::string& path, qm::KeyScript& keys) {
-    if (is_dir(path)) {
+    if (qm::is_folder(path)) {
         std::fprintf(stderr, "quillmere: the key script %s is a folder\n", path.c_str());
         return false;
     }
@@ -330,9 +300,7 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
     return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int quillmere_main(int argc, char** argv) {
     Options o;
     std::string usage_problem;
     if (!parse_options(argc, argv, o, usage_problem)) return usage_error(usage_problem);
@@ -372,4 +340,11 @@ int main(int argc, char** argv) {
     }
     set_up_disks(*platform, o);
     return run(*platform, o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return qm::run_entry([&] { return quillmere_main(argc, argv); },
+                         [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); });
 }

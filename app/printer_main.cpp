@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/entry.h"
 #include "printer/dot_pages.h"
 #include "printer/nine_pin.h"
 #include "printer/printer_files.h"
@@ -47,9 +48,7 @@ std::string page_path(const std::string& out, int page) {
     return out.substr(0, out.size() - 4) + "-" + std::to_string(page) + ".png";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int print_stream(int argc, char** argv) {
     Family family = Family::EPSON;
     Paper paper = default_paper();
     bool dots = false;
@@ -128,4 +127,12 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "quillmere-printer: %d sheet%s\n", pages, pages == 1 ? "" : "s");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return qm::run_entry(
+        [&] { return print_stream(argc, argv); },
+        [](const std::string& text) { std::fprintf(stderr, "quillmere-printer: %s\n", text.c_str()); });
 }

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+namespace qm {
+
+namespace {
+
+EM_JS(int, js_scene_set, (), { return Module.qmPage.sceneSet(); });
+EM_JS(int, js_letter_paper, (), { return Module.qmPage.letterPaper() ? 1 : 0; });
+EM_JS(int, js_virtual_clock, (), { return Module.qmPage.virtualClock() ? 1 : 0; });
+// The test's key script: its length in bytes, or -1 when there is none.
+EM_JS(int, js_key_script_length, (), {
+    var s = Module.qmPage.keyScript();
+    return s == null ? -1 : lengthBytesUTF8(s);
+});
+EM_JS(void, js_key_script, (char* out, int size), { stringToUTF8(Module.qmPage.keyScript(), out, size); });
+EM_JS(void, js_program_ended, (int status, const char* text),
+      { Module.qmPage.programEnded(status, UTF8ToString(text)); });
+
+}  // namespace
+
+int page_scene_set() { return js_scene_set(); }
+
+bool page_letter_paper() { return js_letter_paper() != 0; }
+
+bool page_virtual_clock() { return js_virtual_clock() != 0; }
+
+std::optional<std::string> page_key_script() {
+    const int length = js_key_script_length();
+    if (length < 0) return std::nullopt;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    js_key_script(text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+void page_program_ended(int status, const std::string& text) { js_program_ended(status, text.c_str()); }
+
+}  // namespace qm

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the browser build's entry asks of the page around it (the page
+// object of page/quillmere-page.js) and tells it, so that the entry itself
+// needs no browser header.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qm {
+
+// The scene set the start page chose (1-3).
+int page_scene_set();
+// Letter paper where the browser's language is of the US or Canada.
+bool page_letter_paper();
+// Whether the page asks for the headless front end's virtual clock (tests).
+bool page_virtual_clock();
+// The test's key script; nothing when the page has none.
+std::optional<std::string> page_key_script();
+// The program ended with status and wrote text on its standard output.
+void page_program_ended(int status, const std::string& text);
+
+}  // namespace qm
