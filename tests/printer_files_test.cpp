@@ -11,12 +11,13 @@
 #include <optional>
 #include <sstream>
 
-#include "printer/dot_pages.h"
-#include "printer/nine_pin.h"
+#include "golden_support.h"
 #include "platform/printer/print_command.h"
-#include "printer/printer_files.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/user_dirs.h"
+#include "printer/dot_pages.h"
+#include "printer/nine_pin.h"
+#include "printer/printer_files.h"
 #include "test_support.h"
 
 namespace qm::printer {
@@ -65,13 +66,15 @@ TEST(PrinterFiles, APrintedPictureRendersAsItsGoldenImage) {
     const auto pages = render(slurp(SOURCE / "tests/fixtures/farm-picture.prn"), Family::EPSON, LETTER_PAPER);
     ASSERT_EQ(pages.size(), 1u);
     const fs::path golden = SOURCE / "docs/printout-sample.png";
-    if (std::getenv("QUILLMERE_WRITE_FIXTURES")) write_page_png(golden.string(), pages[0]);
+    if (test::writing_fixtures()) write_page_png(golden.string(), pages[0]);
     const Grey expected = read_png(golden);
     ASSERT_EQ(expected.width, 2040);  // 8.5 x 11 inches at 240 per inch
     ASSERT_EQ(expected.height, 2640);
-    ASSERT_EQ(pages[0].width, expected.width);
-    ASSERT_EQ(pages[0].height, expected.height);
-    EXPECT_TRUE(pages[0].grey == expected.pixels) << "the rendering differs from " << golden;
+    if (pages[0].width != expected.width || pages[0].height != expected.height || pages[0].grey != expected.pixels) {
+        const fs::path actual = test::failed_output(golden);
+        write_page_png(actual.string(), pages[0]);
+        ADD_FAILURE() << "the rendering differs from " << golden << ": it is in " << actual;
+    }
 
     // The PNG as written reads back to the same pixels.
     test::TempDir dir("png");
