@@ -29,7 +29,7 @@ bool is_folder(const std::string& path) {
 }
 
 std::string default_program_dir(std::string_view data_from_bin) {
-    const std::string exe = executable_dir();
+    std::string exe = executable_dir();
     for (const std::string& candidate : {exe + "/data", exe + "/" + std::string(data_from_bin), exe + "/../data"})
         if (is_folder(candidate)) {
             char resolved[PATH_MAX];

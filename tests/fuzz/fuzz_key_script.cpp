@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "core/program.h"
-#include "shell/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_script.h"
+#include "shell/startup.h"
 #include "tests/fuzz/fuzz_folder.h"
 
 namespace {
