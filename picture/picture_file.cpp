@@ -63,7 +63,7 @@ int load_picture(Program& p, const char* path) {
     return 1;
 }
 
-int parse_picture(Program& p, const std::uint8_t* data, int length, picture_contents& out) {
+int parse_picture(const Program& p, const std::uint8_t* data, int length, picture_contents& out) {
     return parse_picture(p.scene.model, p.shell.scene_set, data, length, out);
 }
 
