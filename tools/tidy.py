@@ -5,7 +5,9 @@
     tools/tidy.py BUILD_DIR JOBS
 
 The files are the tracked .cpp files that BUILD_DIR/compile_commands.json
-compiles, checked JOBS at a time. Only the findings are printed (clang-tidy's
+compiles, checked JOBS at a time; a tracked source it does not compile,
+other than those only another preset builds, is a finding too. Only the
+findings are printed (clang-tidy's
 own "N warnings generated" lines, which count what it filtered out of the
 system headers, are dropped); exit status 1 when there is one.
 
@@ -28,13 +30,19 @@ import shutil
 import subprocess
 import sys
 
+# Sources that only another preset compiles: the fuzz targets (fuzz) and the
+# browser's front end and entry (web). Any other tracked source the build
+# does not compile is a finding: it would go unchecked.
+OTHER_PRESETS = ("tests/fuzz/", "platform/web/", "app/web_main.cpp")
+
 # The line of clang-tidy's that counts diagnostics instead of telling one.
 NOISE = re.compile(r"^\d+ (warning|error)s?( and \d+ (warning|error)s?)? generated\.$")
 
 
-def tracked_sources(root: pathlib.Path) -> set:
+def tracked_sources(root: pathlib.Path) -> dict:
+    """Every tracked .cpp file, by its absolute path, with its name in the tree."""
     listed = subprocess.run(["git", "ls-files", "-z", "*.cpp"], cwd=root, check=True, capture_output=True).stdout
-    return {str((root / name).resolve()) for name in listed.decode().split("\0") if name}
+    return {str((root / name).resolve()): name for name in listed.decode().split("\0") if name}
 
 
 def clang_beside_tidy() -> str:
@@ -116,6 +124,11 @@ def main() -> int:
     sources = tracked_sources(root)
     entries = [e for e in json.loads((build / "compile_commands.json").read_text())
                if str(pathlib.Path(e["directory"], e["file"]).resolve()) in sources]
+    compiled = {str(pathlib.Path(e["directory"], e["file"]).resolve()) for e in entries}
+    unchecked = sorted(name for path, name in sources.items()
+                       if path not in compiled and not name.startswith(OTHER_PRESETS))
+    for name in unchecked:
+        print(f"{name}: not in {build}/compile_commands.json (configure the build again)")
     passed = build / "tidy-passed"
     passed.mkdir(exist_ok=True)
     version = subprocess.run(["clang-tidy", "--version"], capture_output=True, check=True).stdout
@@ -130,7 +143,7 @@ def main() -> int:
             if findings:
                 print(findings)
                 failed = True
-    return 1 if failed else 0
+    return 1 if failed or unchecked else 0
 
 
 if __name__ == "__main__":
