@@ -7,9 +7,9 @@
 The files are the tracked .cpp files that BUILD_DIR/compile_commands.json
 compiles, checked JOBS at a time; a tracked source it does not compile,
 other than those only another preset builds, is a finding too. Only the
-findings are printed (clang-tidy's
-own "N warnings generated" lines, which count what it filtered out of the
-system headers, are dropped); exit status 1 when there is one.
+findings are printed (clang-tidy's own "N warnings generated" lines, which
+count what it filtered out of the system headers, are dropped); exit status
+1 when there is one.
 
 A file that passed is not checked again while nothing it is checked from has
 changed: the clang-tidy binary, the .clang-tidy files, the file's compile
