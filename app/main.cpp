@@ -43,7 +43,13 @@ struct Options {
     std::string drives[5];
     std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
+    // Reading aloud: 1 --speech, 0 --no-speech, -1 the front end's default
+    // (on with a window or in the browser, off headless).
+    int speech = -1;
+    bool speak_letters = false;
 };
+
+bool speech_in_effect(const Options& o) { return o.speech >= 0 ? o.speech == 1 : !o.headless; }
 
 std::string program_dir_in_effect(const Options& o) {
     return o.program_dir.empty() ? qm::default_program_dir(QUILLMERE_DATA_FROM_BIN) : o.program_dir;
@@ -81,6 +87,10 @@ void print_help(const Options& o) {
         "      --keyboard abc|qwerty|off\n"
         "                           on-screen keys beside or below the picture, in ABC\n"
         "                           order or as QWERTY (default: shown at the first touch)\n"
+        "      --speech, --no-speech\n"
+        "                           read the menus, messages, names and books aloud, or\n"
+        "                           not (default: on with a window, off headless)\n"
+        "      --speak-letters      also say each letter as it is typed\n"
         "      --help               show this help and the folders in use, then exit\n"
         "      --version            show the version, then exit\n"
         "\n"
@@ -165,6 +175,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         } else if (a == "--window") {
             o.windowed = true;
+        } else if (a == "--speech" || a == "--no-speech") {
+            o.speech = a == "--speech" ? 1 : 0;
+        } else if (a == "--speak-letters") {
+            o.speak_letters = true;
         } else if (a == "--keys") {
             if (!value(o.keys)) return false;
         } else if (a == "--screen-out") {
@@ -261,6 +275,8 @@ int run(qm::Platform& platform, const Options& o) {
     int status = 0;
     {
         qm::Program program(platform);
+        program.speech.on = speech_in_effect(o);
+        program.speech.letters = o.speak_letters;
         try {
             status = qm::program_main(program, o.program_args);
         } catch (const qm::ProgramEnd& end) {

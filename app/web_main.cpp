@@ -49,6 +49,7 @@ int run_in_page(std::string& said) {
     int status = 0;
     {
         auto program = std::make_unique<qm::Program>(*platform);
+        program->speech.on = qm::page_can_speak();
         try {
             status = qm::program_main(*program, {std::to_string(qm::page_scene_set())});
         } catch (const qm::ProgramEnd& end) {

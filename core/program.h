@@ -13,6 +13,7 @@
 #include "core/scene_state.h"
 #include "core/screen_state.h"
 #include "core/shell_state.h"
+#include "core/speech_state.h"
 #include "core/ui_state.h"
 #include "platform/platform.h"
 
@@ -33,6 +34,8 @@ struct Program {
     SceneState scene;
     BookState book;
     PrintState print;
+    // What is read aloud (core/speech.h).
+    SpeechState speech;
 };
 
 }  // namespace qm

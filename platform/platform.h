@@ -174,6 +174,12 @@ public:
     // Bytes handed to printer_out so far.
     long printer_bytes() const { return printer_bytes_; }
 
+    // ---- speech (reading aloud)
+    // Starts saying text and returns at once, never waiting for the voice;
+    // a new text replaces whatever is still being said, and an empty one
+    // only stops it. A host without a voice stays silent.
+    virtual void say(std::string_view text) { (void)text; }
+
     // Presents the raster now (front ends that show something override).
     virtual void present() {}
     void set_palette_look(PaletteLook look) { palette_look_ = look; }

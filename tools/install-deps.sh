@@ -3,7 +3,7 @@
 # Installs the Debian packages the build, the program and the tests need,
 # when any is missing.
 set -e
-packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libespeak-ng-dev espeak-ng-data libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3-pil python3-numpy fonts-noto-color-emoji librsvg2-bin
   clang libclang-rt-14-dev"
 # The Ninja generator, and the format and tidy checks of tools/check_style.sh.

@@ -9,6 +9,7 @@ namespace {
 
 EM_JS(int, js_scene_set, (), { return Module.qmPage.sceneSet(); });
 EM_JS(int, js_letter_paper, (), { return Module.qmPage.letterPaper() ? 1 : 0; });
+EM_JS(int, js_can_speak, (), { return Module.qmPage.canSpeak && Module.qmPage.canSpeak() ? 1 : 0; });
 EM_JS(int, js_virtual_clock, (), { return Module.qmPage.virtualClock() ? 1 : 0; });
 // The test's key script: its length in bytes, or -1 when there is none.
 EM_JS(int, js_key_script_length, (), {
@@ -24,6 +25,8 @@ EM_JS(void, js_program_ended, (int status, const char* text),
 int page_scene_set() { return js_scene_set(); }
 
 bool page_letter_paper() { return js_letter_paper() != 0; }
+
+bool page_can_speak() { return js_can_speak() != 0; }
 
 bool page_virtual_clock() { return js_virtual_clock() != 0; }
 

@@ -13,6 +13,8 @@ namespace qm {
 int page_scene_set();
 // Letter paper where the browser's language is of the US or Canada.
 bool page_letter_paper();
+// The page has a voice to read aloud with (page-speech.js).
+bool page_can_speak();
 // Whether the page asks for the headless front end's virtual clock (tests).
 bool page_virtual_clock();
 // The test's key script; nothing when the page has none.
