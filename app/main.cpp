@@ -4,6 +4,7 @@
 // outputs. print_help() below lists every option.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -12,13 +13,18 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "book/book_file.h"
+#include "core/file_kinds.h"
 #include "core/program.h"
+#include "core/resources.h"
+#include "platform/colour_printout.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/host_paths.h"
+#include "platform/picture_images.h"
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
+#include "platform/program_disk.h"
 #include "platform/user_dirs.h"
 #include "shell/startup.h"
 
@@ -37,6 +43,10 @@ struct Options {
     bool version = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string printouts, print_command, paper, printer_family;
+    // "on" or "off"; unset: on for the desktop, off for headless runs.
+    std::string picture_images;
+    // "dots" (the nine-pin printer, the default) or "colour".
+    std::string printout_style;
     // The on-screen keys: abc, qwerty or off; unset, they come at the first
     // touch.
     std::string keyboard;
@@ -47,6 +57,9 @@ struct Options {
     // (on with a window or in the browser, off headless).
     int speech = -1;
     bool speak_letters = false;
+    // A picture or book given on the command line (quillmere FILE).
+    std::string open_path;
+    qm::start_file opening;
 };
 
 bool speech_in_effect(const Options& o) { return o.speech >= 0 ? o.speech == 1 : !o.headless; }
@@ -66,6 +79,7 @@ std::string printouts_dir_in_effect(const Options& o, const qm::UserEnvironment&
 void usage_line(std::FILE* out) {
     std::fputs(
         "Usage: quillmere [OPTION]... N\n"
+        "  or:  quillmere [OPTION]... [N] FILE\n"
         "  or:  quillmere --headless [--keys FILE] [--screen-out FILE.png] [--screen-dump FILE]\n"
         "                 [--sound-log FILE] [OPTION]... N\n",
         out);
@@ -76,6 +90,8 @@ void print_help(const Options& o) {
     std::fputs(
         "A picture-composition and picture-book program for young children.\n"
         "N chooses the scene set: 1 Farm, 2 Safari, 3 Main Street.\n"
+        "FILE, a picture or book of any set, is opened at once (the picture in the editor,\n"
+        "the book on the book screen); its folder is drive A: and its name chooses the set.\n"
         "\n"
         "Options:\n"
         "      --window             start in a window instead of full screen\n"
@@ -84,6 +100,9 @@ void print_help(const Options& o) {
         "                           light red, yellow) instead of the monitor's own\n"
         "      --program-dir DIR    the program disk: the font and graphics files\n"
         "      --drive X=DIR        data drive X (A, B, C or D) is the folder DIR\n"
+        "      --picture-images on|off\n"
+        "                           keep a colour PNG of every saved picture in the Pictures\n"
+        "                           folder (default on; off in headless runs)\n"
         "      --keyboard abc|qwerty|off\n"
         "                           on-screen keys beside or below the picture, in ABC\n"
         "                           order or as QWERTY (default: shown at the first touch)\n"
@@ -102,6 +121,10 @@ void print_help(const Options& o) {
         "      --printer-family epson|ibm|tandy\n"
         "                           the command set the virtual printer follows (default:\n"
         "                           the printer chosen in the program)\n"
+        "      --printout-style dots|colour\n"
+        "                           dots: the nine-pin printer (the default); colour: the\n"
+        "                           picture and caption in colour across the sheet, a PDF\n"
+        "                           per picture and one per book, named after it\n"
         "      --printer PATH       send the printer port's bytes, unchanged, to a device\n"
         "                           or file instead\n"
         "\n"
@@ -124,6 +147,8 @@ void print_help(const Options& o) {
     }
     const std::string printouts = printouts_dir_in_effect(o, env);
     std::printf("  printouts     %s\n", printouts.empty() ? "(none: no home folder)" : printouts.c_str());
+    const std::string images = qm::default_picture_images_dir(env);
+    std::printf("  images        %s\n", images.empty() ? "(none: no home folder)" : images.c_str());
     std::fputs(
         "\n"
         "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
@@ -200,6 +225,18 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.faults.push_back(fault);
+        } else if (a == "--picture-images") {
+            if (!value(o.picture_images)) return false;
+            if (o.picture_images != "on" && o.picture_images != "off") {
+                error = "'--picture-images " + o.picture_images + "': give on or off";
+                return false;
+            }
+        } else if (a == "--printout-style") {
+            if (!value(o.printout_style)) return false;
+            if (o.printout_style != "dots" && o.printout_style != "colour") {
+                error = "'--printout-style " + o.printout_style + "': give dots or colour";
+                return false;
+            }
         } else if (a == "--printouts") {
             if (!value(o.printouts)) return false;
         } else if (a == "--print-command") {
@@ -243,6 +280,34 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// A picture or book among the program's arguments ("quillmere FILE", or a
+// launcher's "quillmere 1 FILE"): it is taken out of them, its extension
+// chooses the scene set and its folder becomes drive A:. It is read here,
+// whole (as far as the program's readers read), and opened at start-up.
+void take_file_argument(Options& o) {
+    for (auto arg = o.program_args.begin(); arg != o.program_args.end(); ++arg) {
+        const auto type = qm::program_file_type_of(*arg);
+        if (!type) continue;
+        o.open_path = *arg;
+        o.program_args.erase(arg);
+        const std::string set_number = std::to_string(qm::SCENE_SET_BASE + type->scene_set);
+        if (!o.program_args.empty() && qm::parse_scene_number(o.program_args[0])) o.program_args[0] = set_number;
+        else o.program_args.insert(o.program_args.begin(), set_number);
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(o.open_path, ignored);
+        o.drives[1] = qm::folder_of(absolute.empty() ? o.open_path : absolute.string());
+        const bool book = type->kind == qm::file_kind::book;
+        if (qm::read_outside_file(o.open_path, book ? qm::BOOK_READ_LIMIT : qm::FILE_READ_LIMIT, o.opening.bytes) !=
+            qm::outside_read::done) {
+            std::fprintf(stderr, "quillmere: cannot read %s\n", o.open_path.c_str());
+            return;
+        }
+        o.opening.given = true;
+        o.opening.kind = type->kind;
+        return;
+    }
+}
+
 template <class P>
 void set_up_disks(P& platform, const Options& o) {
     platform.set_program_dir(program_dir_in_effect(o));
@@ -255,8 +320,13 @@ void set_up_disks(P& platform, const Options& o) {
     }
     for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
+    if (o.picture_images == "on" || (o.picture_images.empty() && !o.headless))
+        platform.set_picture_image_keeper(qm::picture_image_folder(
+            qm::default_picture_images_dir(env), platform.palette_look(),
+            [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); }));
     if (!o.printer.empty()) {
-        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())
+        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty() ||
+            o.printout_style == "colour")
             std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
         platform.set_printer_path(o.printer);
         return;
@@ -268,6 +338,15 @@ void set_up_disks(P& platform, const Options& o) {
     setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
     setup.command = qm::printer::split_command(o.print_command);
     setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
+    if (o.printout_style == "colour") {
+        qm::ColourPrintoutSetup colour;
+        colour.folder = setup.folder;
+        colour.paper = setup.paper;
+        colour.look = platform.palette_look();
+        colour.command = setup.command;
+        colour.report = setup.report;
+        platform.set_colour_printout(std::make_unique<qm::ColourPrintoutFolder>(std::move(colour)));
+    }
     platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
 }
 
@@ -277,6 +356,7 @@ int run(qm::Platform& platform, const Options& o) {
         qm::Program program(platform);
         program.speech.on = speech_in_effect(o);
         program.speech.letters = o.speak_letters;
+        program.shell.opening = o.opening;
         try {
             status = qm::program_main(program, o.program_args);
         } catch (const qm::ProgramEnd& end) {
@@ -341,6 +421,7 @@ int quillmere_main(int argc, char** argv) {
         print_version();
         return 0;
     }
+    take_file_argument(o);
     // A bad scene number ends the run before any window opens.
     if (!qm::scene_set_from_args(o.program_args)) return 1;
     if (o.headless) {

@@ -11,8 +11,8 @@
 
 #include "app/entry.h"
 #include "core/program.h"
-#include "platform/host_paths.h"
 #include "platform/key_script.h"
+#include "platform/program_disk.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_printer.h"

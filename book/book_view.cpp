@@ -35,11 +35,11 @@ int show_title_page(Program& p, int seconds) {
     clear_screen(p);
     // Read aloud while the book is viewed (seconds > 0), not printed.
     const bool viewed = seconds > 0;
-    draw_centred(p, book.title.data(), 40);
+    draw_centred(p, book.title.data(), TITLE_PAGE_TITLE_Y);
     if (viewed) say(p, book.title.data());
     if (book.author[0] != '\0') {
-        draw_text(p, "by", 155, 60, STYLE_STRONG);
-        draw_centred(p, book.author.data(), 80);
+        draw_text(p, "by", 155, TITLE_PAGE_BY_Y, STYLE_STRONG);
+        draw_centred(p, book.author.data(), TITLE_PAGE_AUTHOR_Y);
         if (viewed) say(p, std::string("by ") + book.author.data());
     }
     // Escape here does not stop what follows.
@@ -58,12 +58,7 @@ void show_book_page(Program& p, const book_page& page, int caption_style) {
     // A picture that cannot be read has said so; the page shows what the
     // scene holds, and no caption left from another picture.
     if (load_picture(p, path) != 1) p.scene.caption[0] = '\0';
-    count_objects(p);
-    mark_all(p);
-    clear_picture_area(p);
-    set_colours(p.platform, p.shell.blue_background & 1, 0);
-    redraw_marked(p);
-    if (p.scene.caption[0] != '\0') draw_caption(p, p.scene.caption.data(), 1, 1, caption_style);
+    draw_picture_screen(p, caption_style);
     if (caption_style == CAPTION_STYLE_SCREEN) say(p, p.scene.caption.data());
 }
 

@@ -15,6 +15,8 @@ packages="$packages netpbm poppler-utils"
 packages="$packages xvfb xdotool openbox x11-apps x11-utils imagemagick"
 # The Debian package (CPack with dpkg-shlibdeps), the validators of its launchers and metainfo, starting them.
 packages="$packages dpkg-dev file desktop-file-utils appstream"
+# The file types and the thumbnailer checked as the desktop sees them.
+packages="$packages shared-mime-info libglib2.0-bin libxml2-utils"
 # The browser build and its tests: emscripten, Chromium, Node.js and npm.
 web_packages="emscripten node-acorn chromium nodejs npm"
 missing=""

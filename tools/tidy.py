@@ -31,9 +31,9 @@ import subprocess
 import sys
 
 # Sources that only another preset compiles: the fuzz targets (fuzz) and the
-# browser's front end and entry (web). Any other tracked source the build
+# browser's front end, entry and file calls (web). Any other tracked source the build
 # does not compile is a finding: it would go unchecked.
-OTHER_PRESETS = ("tests/fuzz/", "platform/web/", "app/web_main.cpp")
+OTHER_PRESETS = ("tests/fuzz/", "platform/web/", "app/web_main.cpp", "app/web_files.cpp")
 
 # The line of clang-tidy's that counts diagnostics instead of telling one.
 NOISE = re.compile(r"^\d+ (warning|error)s?( and \d+ (warning|error)s?)? generated\.$")

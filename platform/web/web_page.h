@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+// Marks a function that the page's scripts call (extern "C", by name), so
+// that the build keeps and exports it, as EMSCRIPTEN_KEEPALIVE would.
+#define PAGE_CALLABLE __attribute__((used))
+
 namespace qm {
 
 // The scene set the start page chose (1-3).
