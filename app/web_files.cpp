@@ -15,6 +15,7 @@
 #include "book/book_file.h"
 #include "core/file_kinds.h"
 #include "core/resources.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/web/web_page.h"
 
