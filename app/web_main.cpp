@@ -29,7 +29,7 @@ int run_in_page(std::string& said) {
     qm::make_files_read_only("/data");
     platform->set_program_dir("/data");
     platform->files().set_user_program_dir("/settings");
-    platform->set_printer_sink(
+    platform->printer().connect(
         std::make_unique<qm::WebPrinter>(qm::page_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER));
     for (int d = 1; d <= 4; ++d)
         platform->files().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
@@ -56,7 +56,7 @@ int run_in_page(std::string& said) {
             status = end.status;
         }
     }
-    platform->flush_printer();
+    platform->printer().flush();
     said = platform->stdout_text();
     return status;
 }
