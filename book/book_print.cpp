@@ -4,6 +4,7 @@
 #include "book/book_view.h"
 #include "book/page_editor.h"
 #include "core/book_state.h"
+#include "core/classroom.h"
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "print/printer_models.h"
@@ -45,6 +46,7 @@ int print_book(Program& p, int) {
         show_message(p, "There are no pages to print in this book!", 1);
         return LEAVE_MENU;
     }
+    if (!may_print(p)) return LEAVE_MENU;
     clear_command_area(p);
     show_line1(p, "Make sure printer is ready, then press any key...");
     while (!key_waiting(p)) {}
@@ -52,6 +54,8 @@ int print_book(Program& p, int) {
         clear_command_area(p);
         return LEAVE_MENU;
     }
+    // A whole book counts as one printout.
+    print_started(p);
     if (show_title_page(p, 0) != NO_TITLE_PAGE) print_the_screen(p);
     // Keys are looked at only between pages: one typed while a page
     // prints waits until it is done.

@@ -171,6 +171,13 @@ public:
     void set_palette_look(PaletteLook look) { palette_look_ = look; }
     PaletteLook palette_look() const { return palette_look_; }
 
+    // ---- classroom lock: the window's close button
+    // While the close is refused, closing the window (its close button, the
+    // window manager's close) rings the bell and the program runs on; the
+    // program itself and the system's signals still end it.
+    void set_close_refused(bool refused) { close_refused_ = refused; }
+    bool close_refused() const { return close_refused_; }
+
 protected:
     // Queues a key code as the keyboard interrupt would.
     void push_key(std::uint8_t code) { keys_.push_back(code); }
@@ -200,6 +207,7 @@ private:
     VideoMemory video_{};
     VideoState video_state_{};
     PaletteLook palette_look_ = PaletteLook::monitor;
+    bool close_refused_ = false;
     std::deque<std::uint8_t> keys_;
     std::uint8_t keyboard_flags_ = 0;
     std::int64_t last_clock_day_ = -1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/print_menu.h"
 
+#include "core/classroom.h"
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "print/printer_models.h"
@@ -29,6 +30,7 @@ int print_menu(Program& p) {
 }
 
 int print_picture(Program& p, int /*first_call*/) {
+    if (!may_print(p)) return LEAVE_MENU;
     clear_command_area(p);
     show_line1(p, "Make sure printer is ready, then press any key...");
     while (!key_waiting(p)) {}
@@ -38,6 +40,7 @@ int print_picture(Program& p, int /*first_call*/) {
     }
     clear_command_area(p);
     draw_caption(p, p.scene.caption.data(), 1, 1, CAPTION_STYLE_PRINT);
+    print_started(p);
     dump_screen(p, family_of_model(p.print.printer_model));
     clear_command_area(p);
     return PRINT_DONE;
