@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/classroom.h"
 #include "core/program.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/faults.h"
@@ -202,13 +203,9 @@ bool parse_lock_option(const std::string& a, qm::ClassroomState& locks, Value&& 
     if (a != "--prints-per-minute") return false;
     std::string text;
     if (!value(text)) return true;
-    const bool digits = !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoi(text) > qm::PRINTS_PER_MINUTE_MAX) {
+    if (!qm::prints_per_minute_from_text(text, locks.prints_per_minute))
         error = "'--prints-per-minute " + text + "': give a number from 0 (no limit) to " +
                 std::to_string(qm::PRINTS_PER_MINUTE_MAX);
-        return true;
-    }
-    locks.prints_per_minute = std::stoi(text);
     return true;
 }
 
@@ -300,17 +297,6 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
     return true;
 }
 
-// A lock the machine's settings file sets holds whatever the user's file or
-// the command line say: the user (the child) cannot lift it.
-void keep_system_locks(qm::ClassroomState& locks, const qm::ClassroomState& system) {
-    locks.can_quit = locks.can_quit && system.can_quit;
-    locks.can_save = locks.can_save && system.can_save;
-    locks.can_print = locks.can_print && system.can_print;
-    if (system.prints_per_minute > 0 &&
-        (locks.prints_per_minute == 0 || locks.prints_per_minute > system.prints_per_minute))
-        locks.prints_per_minute = system.prints_per_minute;
-}
-
 // The options of the settings files, the machine's and then the user's,
 // and then the command line's: a later option wins. A settings line the
 // program cannot use is reported with its file and line and left out; the
@@ -342,7 +328,9 @@ bool read_options(int argc, char** argv, Options& o, std::string& error) {
     for (const std::string& problem : problems)
         std::fprintf(stderr, "quillmere: %s; not used\n", problem.c_str());
     if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), o, error)) return false;
-    keep_system_locks(o.locks, system_locks);
+    // A lock of the machine's file holds whatever the user's file or the
+    // command line say: the user (the child) cannot lift it.
+    qm::keep_locks(o.locks, system_locks);
     return true;
 }
 

@@ -40,6 +40,22 @@ bool may_print(Program& p) {
     return allowed(p, c.print_count < std::min(c.prints_per_minute, PRINTS_PER_MINUTE_MAX));
 }
 
+void keep_locks(ClassroomState& locks, const ClassroomState& held) {
+    locks.can_quit = locks.can_quit && held.can_quit;
+    locks.can_save = locks.can_save && held.can_save;
+    locks.can_print = locks.can_print && held.can_print;
+    if (held.prints_per_minute > 0 && (locks.prints_per_minute == 0 || locks.prints_per_minute > held.prints_per_minute))
+        locks.prints_per_minute = held.prints_per_minute;
+}
+
+bool prints_per_minute_from_text(const std::string& text, int& limit) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int n = std::stoi(text);
+    if (n > PRINTS_PER_MINUTE_MAX) return false;
+    limit = n;
+    return true;
+}
+
 void print_started(Program& p) {
     ClassroomState& c = p.classroom;
     if (c.prints_per_minute <= 0) return;

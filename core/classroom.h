@@ -4,6 +4,8 @@
 // if the child had pressed Escape.
 #pragma once
 
+#include <string>
+
 namespace qm {
 
 struct Program;
@@ -16,5 +18,14 @@ bool may_save(Program& p);
 // are under the limit. Asks only; print_started counts the printout.
 bool may_print(Program& p);
 void print_started(Program& p);
+
+struct ClassroomState;
+// Keeps every lock that held holds in locks as well (the stricter limit of
+// the two): a lock set by the machine's settings stays whatever the user's
+// settings say.
+void keep_locks(ClassroomState& locks, const ClassroomState& held);
+// A printouts-per-minute limit written out: 0 (no limit) to
+// PRINTS_PER_MINUTE_MAX; false for anything else.
+bool prints_per_minute_from_text(const std::string& text, int& limit);
 
 }  // namespace qm
