@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page as an installed, offline web app: the service worker that keeps
 // the site, the browser asked to keep the drives for good (and a parent told
-// whether it will), and the start page's switches: the settings of this
+// on the start page whether it will), and the start page's switches: the settings of this
 // browser, under those of the school's settings.json.
 'use strict';
 
@@ -50,17 +50,9 @@
   }
   app.storageAsked = askStorage().then((state) => {
     app.storage = state;
+    // Told on the start page, under "For parents and teachers".
     const line = document.getElementById('storage-status');
     if (line) line.textContent = STORAGE_TEXT[state];
-    const bar = document.getElementById('parent-bar');
-    if (bar && !document.getElementById('stage').hidden) {
-      const status = document.createElement('span');
-      status.className = 'storage-status';
-      status.id = 'parent-storage';
-      status.textContent = state === 'kept' ? 'Kept for good' : state === 'may be cleared' ? 'May be cleared' : '';
-      status.title = STORAGE_TEXT[state];
-      bar.appendChild(status);
-    }
     return state;
   });
 

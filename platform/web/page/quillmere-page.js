@@ -78,6 +78,22 @@
       audio = new Context();
     }
     if (audio.state === 'suspended') audio.resume();
+    quietAfter(0);
+  }
+  // The sound device is let go after two quiet seconds, as the desktop
+  // closes it: a running AudioContext keeps the browser's audio service
+  // busy (over 1 % of a core) even when silent.
+  let quietTimer = null;
+  function quietAfter(ms) {
+    if (quietTimer) clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => {
+      quietTimer = null;
+      if (audio && !speaker && audio.state === 'running') audio.suspend();
+    }, ms + 2000);
+  }
+  function sounding(ms) {
+    if (audio.state === 'suspended') audio.resume();
+    quietAfter(ms);
   }
   function square(hz) {
     const osc = audio.createOscillator();
@@ -435,7 +451,9 @@
       this.soundLog.push(hz ? 'on ' + hz : 'off');
       if (speaker) { speaker.stop(); speaker = null; }
       if (!audio && keyed && hz > 0) startAudio();
-      if (!audio || hz <= 0) return;
+      if (!audio) return;
+      if (hz <= 0) { quietAfter(0); return; }
+      sounding(0);
       speaker = square(hz);
       speaker.start();
       this.played += 1;
@@ -444,6 +462,7 @@
       this.soundLog.push('tone ' + hz + ' ' + ms);
       if (!audio && keyed) startAudio();
       if (!audio) return;
+      sounding(ms);
       const osc = square(hz);
       osc.start();
       osc.stop(audio.currentTime + ms / 1000);
