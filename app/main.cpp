@@ -325,8 +325,7 @@ bool read_options(int argc, char** argv, Options& o, std::string& error) {
         }
         if (std::exchange(system_file, false)) system_locks = o.locks;
     }
-    for (const std::string& problem : problems)
-        std::fprintf(stderr, "quillmere: %s; not used\n", problem.c_str());
+    for (const std::string& problem : problems) std::fprintf(stderr, "quillmere: %s; not used\n", problem.c_str());
     if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), o, error)) return false;
     // A lock of the machine's file holds whatever the user's file or the
     // command line say: the user (the child) cannot lift it.

@@ -84,8 +84,7 @@ void apply_page_settings(const std::string& text, const char* source, BrowserSet
         }
         if (!used)
             std::fprintf(stderr, "quillmere: %s: '%s = %s' is not used in the browser%s%s\n", line.where.c_str(),
-                         line.name.c_str(), line.value.c_str(), line.problem.empty() ? "" : ": ",
-                         line.problem.c_str());
+                         line.name.c_str(), line.value.c_str(), line.problem.empty() ? "" : ": ", line.problem.c_str());
     }
 }
 

@@ -44,7 +44,8 @@ void keep_locks(ClassroomState& locks, const ClassroomState& held) {
     locks.can_quit = locks.can_quit && held.can_quit;
     locks.can_save = locks.can_save && held.can_save;
     locks.can_print = locks.can_print && held.can_print;
-    if (held.prints_per_minute > 0 && (locks.prints_per_minute == 0 || locks.prints_per_minute > held.prints_per_minute))
+    if (held.prints_per_minute > 0 &&
+        (locks.prints_per_minute == 0 || locks.prints_per_minute > held.prints_per_minute))
         locks.prints_per_minute = held.prints_per_minute;
 }
 

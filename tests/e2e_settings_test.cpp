@@ -172,7 +172,8 @@ TEST(ClassroomLocks, TheChildCannotEndTheProgramFromTheMainMenu) {
 }
 
 // Draws a cow in a new picture and opens "save" on drive A: as "cow".
-const std::string SAVE_A_COW = "Enter \"s\" Enter Enter \"cow\" Enter Enter \"s\" Enter \"a\" Enter \"cow\" Enter Space ";
+const std::string SAVE_A_COW =
+    "Enter \"s\" Enter Enter \"cow\" Enter Enter \"s\" Enter \"a\" Enter \"cow\" Enter Space ";
 
 TEST(ClassroomLocks, WithSavingOffNothingIsSavedAndNothingAsksToSave) {
     const SettingsFiles files;
