@@ -207,6 +207,11 @@ TEST(ClassroomLocks, WithSavingOffNothingIsSavedAndNothingAsksToSave) {
 TEST(ClassroomLocks, PrintingOffAndAPrintoutsPerMinuteLimitHold) {
     const SettingsFiles files;
     const fs::path out = work_dir() / "printouts";
+    // The print menu can choose a printer: the runs get a program disk of
+    // their own.
+    const fs::path disk = work_dir() / "disk";
+    fs::remove_all(disk);
+    fs::copy(program_dir(), disk, fs::copy_options::recursive);
     auto printouts = [&]() {
         int n = 0;
         std::error_code ec;
@@ -235,7 +240,7 @@ TEST(ClassroomLocks, PrintingOffAndAPrintoutsPerMinuteLimitHold) {
     for (const Case& c : cases) {
         files.write(c.system, "");
         fs::remove_all(out);
-        const RunResult r = run_program(c.args + " 1", keys);
+        const RunResult r = run_program("--program-dir " + disk.string() + " " + c.args + " 1", keys);
         EXPECT_EQ(r.status, 0) << c.what << r.err;
         EXPECT_EQ(printouts(), c.printed) << c.what;
     }
