@@ -44,6 +44,9 @@ struct Options {
     bool version = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string printouts, print_command, paper, printer_family;
+    // The on-screen keys: abc, qwerty or off; unset, they come at the first
+    // touch.
+    std::string keyboard;
     std::string drives[5];
     std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
@@ -117,6 +120,9 @@ void print_help(const Options& o) {
         "      --program-dir DIR    the program disk: the font and graphics files\n"
         "      --drive X=DIR        data drive X (A, B, C or D) is the folder DIR\n"
         "      --no-window, --no-bright  undo --window, --bright (of a settings file)\n"
+        "      --keyboard abc|qwerty|off\n"
+        "                           on-screen keys beside or below the picture, in ABC\n"
+        "                           order or as QWERTY (default: shown at the first touch)\n"
         "      --help               show this help and the folders in use, then exit\n"
         "      --version            show the version, then exit\n"
         "\n"
@@ -275,6 +281,13 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
             if (!value(o.printer_family)) return false;
             if (!qm::printer::family_from_name(o.printer_family, family)) {
                 error = "'--printer-family " + o.printer_family + "': give epson, ibm or tandy";
+                return false;
+            }
+        } else if (a == "--keyboard") {
+            qm::OnscreenLayout layout;
+            if (!value(o.keyboard)) return false;
+            if (!qm::onscreen_layout_from_name(o.keyboard, layout)) {
+                error = "'--keyboard " + o.keyboard + "': give abc, qwerty or off";
                 return false;
             }
         } else if (a == "--drive") {
@@ -460,5 +473,8 @@ int main(int argc, char** argv) {
         return NO_DISPLAY;
     }
     set_up_disks(*platform, o);
+    qm::OnscreenLayout keys = qm::OnscreenLayout::off;
+    qm::onscreen_layout_from_name(o.keyboard, keys);
+    platform->set_onscreen_keys(keys, o.keyboard.empty());
     return run(*platform, o);
 }

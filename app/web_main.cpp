@@ -16,11 +16,11 @@
 
 #include "core/classroom.h"
 #include "core/program.h"
-#include "shell/startup.h"
 #include "platform/key_script.h"
 #include "platform/settings.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_printer.h"
+#include "shell/startup.h"
 
 namespace {
 

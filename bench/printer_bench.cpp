@@ -9,10 +9,10 @@
 
 #include "core/program.h"
 #include "platform/headless/headless_platform.h"
+#include "print/screen_dump.h"
 #include "printer/dot_pages.h"
 #include "printer/nine_pin.h"
 #include "printer/printer_files.h"
-#include "print/screen_dump.h"
 
 namespace {
 

@@ -7,6 +7,13 @@ namespace qm {
 
 int read_key(Program& p) { return p.platform.read_key() & 0xFF; }
 
+int read_key_or_tap(Program& p, screen_point& at) {
+    Platform::Tap tap;
+    if (!p.platform.wait_key_or_tap(tap)) return read_key(p);
+    at = {tap.x, tap.y};
+    return KEY_TAP;
+}
+
 int read_whole_key(Program& p) {
     const int key = read_key(p);
     if (key == KEY_EXTENDED) read_key(p);
@@ -19,6 +26,7 @@ void flush_keys(Program& p) {
     // Only what is already in the buffer is dropped: asking without the
     // short wait keeps keys typed afterwards.
     while (p.platform.key_waiting(false)) p.platform.read_key();
+    p.platform.drop_taps();
 }
 
 std::int32_t clock_ticks(Program& p) {

@@ -19,6 +19,9 @@ struct NamedKey {
     std::uint8_t code;
 };
 
+// A tap lands on the 320 x 200 screen.
+constexpr long SCRIPT_TAP_WIDTH = 320, SCRIPT_TAP_HEIGHT = 200;
+
 constexpr NamedKey NAMED_KEYS[] = {
     {"Enter", 13}, {"Esc", 27}, {"Space", 32}, {"Backspace", 8}, {"Tab", 9},
 };
@@ -49,6 +52,11 @@ bool KeyScript::peek(ScriptItem& item) const {
         item.code_count = t.code == 0 ? 2 : 1;
         break;
     case Kind::wait: item.wait_ms = static_cast<std::int64_t>(t.wait_seconds) * 1000; break;
+    case Kind::tap:
+        item.tap = true;
+        item.tap_x = t.tap_x;
+        item.tap_y = t.tap_y;
+        break;
     }
     return true;
 }
@@ -111,6 +119,17 @@ bool parse_key_script(std::string_view text, KeyScript& out, std::string& error)
                 if (!parse_count(word.substr(5), seconds)) return fail("bad wait in key script: " + std::string(word));
                 token.kind = KeyScript::Kind::wait;
                 token.wait_seconds = static_cast<std::uint32_t>(seconds);
+            } else if (word.rfind("Tap:", 0) == 0) {
+                // Tap:X,Y with X 0-319 and Y 0-199.
+                const std::string_view place = word.substr(4);
+                const std::size_t comma = place.find(',');
+                long x = 0, y = 0;
+                if (comma == std::string_view::npos || !parse_count(place.substr(0, comma), x) ||
+                    !parse_count(place.substr(comma + 1), y) || x >= SCRIPT_TAP_WIDTH || y >= SCRIPT_TAP_HEIGHT)
+                    return fail("bad tap in key script: " + std::string(word));
+                token.kind = KeyScript::Kind::tap;
+                token.tap_x = static_cast<std::uint16_t>(x);
+                token.tap_y = static_cast<std::uint16_t>(y);
             } else if (!word.empty() && word[0] == '#') {
                 long value = 0;
                 if (!parse_count(word.substr(1), value) || value > 255)

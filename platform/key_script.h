@@ -9,6 +9,8 @@
 //   any of these followed by *K   repeated K times
 //   Wait:N        no further key arrives until N seconds of the program's
 //                 clock have passed
+//   Tap:X,Y       a tap (a click, a finger) at (X, Y) of the 320 x 200
+//                 screen
 //   --            a comment to the end of the line
 //
 // A script is kept as its tokens, each once with its repeat count, and
@@ -35,6 +37,9 @@ struct ScriptItem {
     int code_count = 0;
     // For a wait (no codes): milliseconds of the program's clock.
     std::int64_t wait_ms = 0;
+    // A tap (no codes) at (tap_x, tap_y) of the screen.
+    bool tap = false;
+    int tap_x = 0, tap_y = 0;
 };
 
 class KeyScript {
@@ -48,7 +53,7 @@ public:
 
 private:
     friend bool parse_key_script(std::string_view text, KeyScript& out, std::string& error);
-    enum class Kind : std::uint8_t { text, key, wait };
+    enum class Kind : std::uint8_t { text, key, wait, tap };
     struct Token {
         Kind kind = Kind::key;
         // A key: its code, and for an extended key (code 0) its scan code.
@@ -57,6 +62,8 @@ private:
         std::uint32_t repeat = 1;
         // Typed text: its characters in text_; a wait: its seconds.
         std::uint32_t text_at = 0, text_length = 0, wait_seconds = 0;
+        // A tap: its place on the screen.
+        std::uint16_t tap_x = 0, tap_y = 0;
     };
     std::vector<Token> tokens_;
     std::string text_;

@@ -73,13 +73,12 @@ void Platform::scroll_clear(int row1, int col1, int row2, int col2) {
 // ---- keyboard
 
 int Platform::read_key() {
-    while (keys_.empty()) {
-        // A print job waiting for its quiet time to end needs the clock.
-        host_wait(printer_ && printer_->job_pending() ? PRINTER_CLOCK_MS : -1);
-        printer_clock();
-    }
+    while (keys_.empty()) wait_input();
+    // The taps before this key came to a loop that had no use for them.
+    drop_passed_taps();
     int code = keys_.front();
     keys_.pop_front();
+    ++keys_read_;
     return code;
 }
 
@@ -90,6 +89,35 @@ bool Platform::key_waiting(bool wait) {
         printer_clock();
     }
     return !keys_.empty();
+}
+
+// ---- pointer
+
+void Platform::push_tap(int x, int y) {
+    if (x < 0 || x >= TAP_WIDTH || y < 0 || y >= TAP_HEIGHT || taps_.size() >= MAX_TAPS) return;
+    taps_.push_back({{x, y}, keys_read_ + keys_.size()});
+}
+
+void Platform::drop_passed_taps() {
+    while (!taps_.empty() && taps_.front().after_keys <= keys_read_) taps_.pop_front();
+}
+
+bool Platform::wait_key_or_tap(Tap& tap) {
+    for (;;) {
+        if (!taps_.empty() && taps_.front().after_keys <= keys_read_) {
+            tap = taps_.front().at;
+            taps_.pop_front();
+            return true;
+        }
+        if (!keys_.empty()) return false;
+        wait_input();
+    }
+}
+
+void Platform::wait_input() {
+    // A print job waiting for its quiet time to end needs the clock.
+    host_wait(printer_ && printer_->job_pending() ? PRINTER_CLOCK_MS : -1);
+    printer_clock();
 }
 
 // ---- clock

@@ -171,6 +171,25 @@ public:
     void set_palette_look(PaletteLook look) { palette_look_ = look; }
     PaletteLook palette_look() const { return palette_look_; }
 
+    // ---- pointer (a mouse click, a finger's tap, a tap in a key script)
+    // A tap at a point of the 320 x 200 screen, kept in order with the keys
+    // typed around it. A key loop that can use a tap waits with
+    // wait_key_or_tap; every other key read drops, unseen, the taps that came
+    // before its key, so a tap on nothing does nothing.
+    struct Tap {
+        int x = 0, y = 0;
+    };
+    static constexpr int TAP_WIDTH = 320, TAP_HEIGHT = 200;
+    // Waits until a key code or a tap is next: true with the tap taken into
+    // `tap`, false when a key code is next (read_key gives it).
+    bool wait_key_or_tap(Tap& tap);
+    // Drops the taps not yet taken (with the keys, when typed-ahead input is
+    // thrown away).
+    void drop_taps() { taps_.clear(); }
+    // Taps kept at most while the program is busy; later ones are dropped,
+    // as a full keyboard buffer drops keys.
+    static constexpr std::size_t MAX_TAPS = 16;
+
     // ---- classroom lock: the window's close button
     // While the close is refused, closing the window (its close button, the
     // window manager's close) rings the bell and the program runs on; the
@@ -179,6 +198,11 @@ public:
     bool close_refused() const { return close_refused_; }
 
 protected:
+    // Queues a tap behind the keys already queued; a point off the screen
+    // is no tap.
+    void push_tap(int x, int y);
+    bool taps_empty() const { return taps_.empty(); }
+
     // Queues a key code as the keyboard interrupt would.
     void push_key(std::uint8_t code) { keys_.push_back(code); }
     void push_extended_key(std::uint8_t scan) {
@@ -210,6 +234,16 @@ private:
     bool close_refused_ = false;
     std::deque<std::uint8_t> keys_;
     std::uint8_t keyboard_flags_ = 0;
+    // Taps with the number of key codes read before each one's turn comes.
+    struct QueuedTap {
+        Tap at;
+        std::uint64_t after_keys;
+    };
+    std::deque<QueuedTap> taps_;
+    std::uint64_t keys_read_ = 0;
+    void drop_passed_taps();
+    // One wait of read_key and wait_key_or_tap for the host's input.
+    void wait_input();
     std::int64_t last_clock_day_ = -1;
     // Timer channel 2 and the speaker gate.
     int pit_divisor_ = 0;

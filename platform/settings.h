@@ -50,6 +50,7 @@ inline constexpr SettingRow SETTING_TABLE[] = {
     {"print-command", "print-command", SettingKind::VALUE, ""},
     {"paper", "paper", SettingKind::VALUE, ""},
     {"printer-family", "printer-family", SettingKind::VALUE, ""},
+    {"keyboard", "keyboard", SettingKind::VALUE, ""},
     // The classroom locks.
     {"quit", "quit", SettingKind::SWITCH, ""},
     {"save", "save", SettingKind::SWITCH, ""},

@@ -8,6 +8,7 @@
 #include "print/screen_dump.h"
 #include "scene/caption.h"
 #include "screen/areas.h"
+#include "ui/dialogs.h"
 
 namespace qm {
 
@@ -32,9 +33,9 @@ int print_menu(Program& p) {
 int print_picture(Program& p, int /*first_call*/) {
     if (!may_print(p)) return LEAVE_MENU;
     clear_command_area(p);
-    show_line1(p, "Make sure printer is ready, then press any key...");
-    while (!key_waiting(p)) {}
-    if (read_whole_key(p) == KEY_ESCAPE) {
+    show_line1(p, PRINTER_READY_PROMPT);
+    // A tap on the prompt is a key too.
+    if (read_whole_key_or_tap_on(p, PRINTER_READY_PROMPT, 5, 160) == KEY_ESCAPE) {
         clear_command_area(p);
         return LEAVE_MENU;
     }

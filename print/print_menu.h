@@ -6,6 +6,10 @@
 
 namespace qm {
 
+// Asked before a picture or a book goes to the printer, on the first
+// command line.
+inline constexpr const char* PRINTER_READY_PROMPT = "Make sure printer is ready, then press any key...";
+
 struct Program;
 
 extern const menu_row picture_print_table[3];

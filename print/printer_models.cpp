@@ -89,11 +89,31 @@ int choose_printer(Program& p, int /*first_call*/) {
     return PRINTER_CHOSEN;
 }
 
+namespace {
+
+// The row of the printer list whose name a tap lands on, or -1.
+int printer_row_at(int top, screen_point at) {
+    for (int i = 0; i < PRINTER_LIST_ROWS; ++i)
+        if (valid_model(top + i) && text_tapped(printer_models[top + i].name, LIST_X, LIST_ROW_Y[i], at)) return i;
+    return -1;
+}
+
+}  // namespace
+
 int printer_chooser(Program& p) {
     int top = 0, row = 0;
     draw_printer_list(p, top, row);
     for (;;) {
-        const int key = read_key(p);
+        screen_point at;
+        int key = read_key_or_tap(p, at);
+        if (key == KEY_TAP) {
+            // A tap on a model's name: the highlight goes there, and Enter.
+            const int tapped = printer_row_at(top, at);
+            if (tapped < 0) continue;
+            row = tapped;
+            draw_printer_list(p, top, row);
+            key = KEY_ENTER;
+        }
         if (key == KEY_ENTER) {
             p.print.printer_model = top + row;
             return PRINTER_LIST_ENTER;

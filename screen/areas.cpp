@@ -33,6 +33,11 @@ void crop_image(const std::uint8_t* image, int left, int top, int width, int hei
                 static_cast<std::uint8_t>(pixel_of(image, left + c, top + r) << (6 - 2 * (c % 4)));
 }
 
+// The object-name list: four names from column 256, 11 rows apart.
+constexpr int NAME_LIST_X = 256;
+constexpr int NAME_LIST_ROWS = 4;
+int name_list_y(int row) { return 156 + 11 * row; }
+
 }  // namespace
 
 void draw_box(Program& p, int x1, int y1, int x2, int y2, int border, int fill) {
@@ -67,7 +72,18 @@ void show_object_names(Program& p, int first) {
     draw_box(p, 256, 156, 318, 199, 0, 0);
     first = std::clamp(first, 0, OBJECTS_PER_SET - 4);
     const int set = std::clamp(p.shell.scene_set, 0, 2);
-    for (int i = 0; i < 4; ++i) draw_text(p, object_names[set][first + i], 256, 156 + 11 * i, STYLE_PLAIN);
+    for (int i = 0; i < NAME_LIST_ROWS; ++i)
+        draw_text(p, object_names[set][first + i], NAME_LIST_X, name_list_y(i), STYLE_PLAIN);
+}
+
+const char* object_name_at(const Program& p, screen_point at) {
+    const int set = std::clamp(p.shell.scene_set, 0, 2);
+    const int first = std::clamp(p.screen.name_list_top, 0, OBJECTS_PER_SET - 4);
+    for (int i = 0; i < NAME_LIST_ROWS; ++i) {
+        const char* name = object_names[set][first + i];
+        if (text_tapped(name, NAME_LIST_X, name_list_y(i), at)) return name;
+    }
+    return nullptr;
 }
 
 void reset_object_names(Program& p) {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "print/screen_dump.h"
 #include "printer/dot_pages.h"
 #include "printer/nine_pin.h"
-#include "print/screen_dump.h"
 #include "test_support.h"
 
 namespace qm::printer {

@@ -11,12 +11,12 @@
 #include <optional>
 #include <sstream>
 
-#include "printer/dot_pages.h"
-#include "printer/nine_pin.h"
 #include "platform/printer/print_command.h"
-#include "printer/printer_files.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/user_dirs.h"
+#include "printer/dot_pages.h"
+#include "printer/nine_pin.h"
+#include "printer/printer_files.h"
 #include "test_support.h"
 
 namespace qm::printer {

@@ -59,7 +59,15 @@ int menu_bar(Program& p, const menu_row* table, int count) {
         draw_row(p, table[current], STYLE_HIGHLIGHTED);
     };
     for (;;) {
-        const int key = read_key(p);
+        screen_point at;
+        const int key = read_key_or_tap(p, at);
+        if (key == KEY_TAP) {
+            // A tap on a row's word: the highlight goes there, as for Enter.
+            const int row = menu_row_at(table, count, at);
+            if (row < 0) continue;
+            move_to(row);
+            return row == count - 1 ? LEAVE_MENU : row;
+        }
         if (key == KEY_ESCAPE) return MENU_ESCAPED;
         if (key == ' ') {
             move_to(current + 1 == count ? 0 : current + 1);
@@ -79,6 +87,12 @@ int menu_bar(Program& p, const menu_row* table, int count) {
             bell(p);
         }
     }
+}
+
+int menu_row_at(const menu_row* table, int count, screen_point at) {
+    for (int i = 0; i < count; ++i)
+        if (text_tapped(table[i].label, table[i].x, table[i].y, at)) return i;
+    return -1;
 }
 
 int leave_menu_handler(Program&, int) { return LEAVE_MENU; }

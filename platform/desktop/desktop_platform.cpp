@@ -31,6 +31,12 @@ constexpr int TITLE_BAR = 40;
 constexpr Uint64 AUDIO_IDLE_MS = 1000;
 // One frame of a 60 Hz display.
 constexpr Uint64 POLL_FRAME_MS = 16;
+// A held on-screen key repeats after half a second, ten times a second.
+constexpr Uint64 REPEAT_AFTER_MS = 500;
+constexpr Uint64 REPEAT_EVERY_MS = 100;
+// The on-screen keys' colours: black keys, white edges, yellow labels,
+// brown while held.
+constexpr std::uint32_t KEY_FACE = 0x000000, KEY_EDGE = 0xFFFFFF, KEY_LABEL = 0xFFFF55, KEY_PRESSED = 0xAA5500;
 
 // The sound library, when the host's audio goes through it, reports every
 // missing card on standard error; those lines tell a user nothing. It is
@@ -73,6 +79,77 @@ struct DesktopPlatform::Impl {
     Uint64 presented_at = 0;  // SDL ticks of the last look at the picture
     VideoMemory shown_video{};
     VideoState shown_state{};
+
+    // ---- the on-screen keys and the pointer
+    OnscreenLayout keys_layout = OnscreenLayout::off;
+    bool keys_on_touch = true;
+    int key_px = 48;
+    int held = -1;         // the on-screen key held down, or -1
+    Uint64 repeat_at = 0;  // SDL ticks of its next repeat; 0: it does not repeat
+    bool cursor_shown = false;
+    std::vector<std::uint32_t> key_pixels;  // the keys, for the renderer
+    SDL_Texture* key_texture = nullptr;
+    int key_texture_w = 0, key_texture_h = 0;
+
+    // The window's drawable size in pixels.
+    void drawable_size(int& w, int& h) const {
+        w = h = 0;
+        if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+        else if (SDL_Surface* s = SDL_GetWindowSurface(window)) {
+            w = s->w;
+            h = s->h;
+        }
+    }
+    // Where the picture and the keys go: the one place that decides it, for
+    // drawing and for pointing alike.
+    WindowLayout layout_for(int w, int h) const { return lay_out_window(w, h, keys_layout, key_px); }
+    WindowLayout layout_now() const {
+        int w = 0, h = 0;
+        drawable_size(w, h);
+        return layout_for(w, h);
+    }
+    // A point of the window's events in drawable pixels.
+    void to_drawable(int& x, int& y) const {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        drawable_size(dw, dh);
+        if (ww > 0 && wh > 0) {
+            x = static_cast<int>(static_cast<long long>(x) * dw / ww);
+            y = static_cast<int>(static_cast<long long>(y) * dh / wh);
+        }
+    }
+    void show_keys(OnscreenLayout layout) {
+        keys_layout = layout;
+        held = -1;
+        shown = false;
+    }
+    void show_cursor(bool on) {
+        if (on == cursor_shown) return;
+        cursor_shown = on;
+        SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    void draw_keys_with_renderer(const WindowLayout& lay) {
+        const WindowRect& k = lay.keyboard;
+        if (lay.keys.empty() || k.w <= 0 || k.h <= 0) return;
+        if (!key_texture || key_texture_w != k.w || key_texture_h != k.h) {
+            if (key_texture) SDL_DestroyTexture(key_texture);
+            key_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, k.w, k.h);
+            key_texture_w = k.w;
+            key_texture_h = k.h;
+            if (!key_texture) return;
+        }
+        key_pixels.assign(static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h), KEY_FACE);
+        WindowLayout local = lay;
+        for (OnscreenKey& key : local.keys) {
+            key.box.x -= k.x;
+            key.box.y -= k.y;
+        }
+        draw_keys({key_pixels.data(), k.w, k.h, k.w}, local, held, {KEY_FACE, KEY_EDGE, KEY_LABEL, KEY_PRESSED});
+        SDL_UpdateTexture(key_texture, nullptr, key_pixels.data(), k.w * 4);
+        const SDL_Rect dest{k.x, k.y, k.w, k.h};
+        SDL_RenderCopy(renderer, key_texture, nullptr, &dest);
+    }
 
     // Sound is welcome but not needed: without a device the program runs
     // silently and never waits on it.
@@ -199,7 +276,8 @@ struct DesktopPlatform::Impl {
         // A new image (the window was resized) is drawn whole.
         if (s != image) only_changes = false;
         image = s;
-        const Placement at = place_picture(s->w, s->h);
+        const WindowLayout lay = layout_for(s->w, s->h);
+        const Placement& at = lay.picture;
         std::uint32_t colours[4];
         for (int v = 0; v < 4; ++v) {
             const std::uint32_t c = pixel_colour(state, v, look);
@@ -211,6 +289,11 @@ struct DesktopPlatform::Impl {
             // The border shows the background colour, as on the monitor.
             fill_frame(frame, colours[0]);
             draw_picture(frame, at, video, colours, WHOLE_RASTER);
+            auto map = [&](std::uint32_t c) {
+                return SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                  static_cast<Uint8>(c));
+            };
+            draw_keys(frame, lay, held, {map(KEY_FACE), map(KEY_EDGE), map(KEY_LABEL), map(KEY_PRESSED)});
             SDL_UpdateWindowSurface(window);
             return true;
         }
@@ -227,13 +310,15 @@ struct DesktopPlatform::Impl {
         SDL_UpdateTexture(texture, nullptr, pixels.data(), 320 * 4);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
-        const Placement at = place_picture(w, h);
+        const WindowLayout lay = layout_for(w, h);
+        const Placement& at = lay.picture;
         const std::uint32_t border = pixel_colour(state, 0, look);
         SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
                                static_cast<Uint8>(border), 255);
         SDL_RenderClear(renderer);
         const SDL_Rect dest{at.x, at.y, 320 * at.sx, 200 * at.sy};
         SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        draw_keys_with_renderer(lay);
         SDL_RenderPresent(renderer);
     }
 };
@@ -284,15 +369,21 @@ DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()
     SDL_RaiseWindow(impl_->window);
     SDL_SetWindowInputFocus(impl_->window);
     SDL_ShowCursor(SDL_DISABLE);
-    // Only keys and the window's own events wake the program.
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
-                        SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
-        SDL_EventState(type, SDL_IGNORE);
+    // Keys, clicks, fingers and the window's own events wake the program;
+    // a moving mouse only to show its pointer.
+    for (Uint32 type : {SDL_MOUSEWHEEL, SDL_KEYUP, SDL_FINGERMOTION}) SDL_EventState(type, SDL_IGNORE);
+    // The on-screen keys are at least 9 mm wide on the display the window
+    // is on.
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &ddpi, &hdpi, &vdpi) != 0) hdpi = 0;
+    impl_->key_px = key_size_px(hdpi);
     SDL_StartTextInput();
 }
 
 DesktopPlatform::~DesktopPlatform() {
     impl_->close_audio();
+    if (impl_->key_texture) SDL_DestroyTexture(impl_->key_texture);
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -313,6 +404,56 @@ void DesktopPlatform::present() {
     m.shown = true;
     m.shown_video = video();
     m.shown_state = video_state();
+}
+
+void DesktopPlatform::set_onscreen_keys(OnscreenLayout layout, bool on_first_touch) {
+    Impl& m = *impl_;
+    m.keys_on_touch = on_first_touch;
+    m.show_keys(layout);
+    if (m.fullscreen || layout == OnscreenLayout::off) return;
+    // A window asked for with keys grows by their room, beside or below,
+    // where the display has it, so the picture keeps its size.
+    const WindowRect k = m.layout_for(m.windowed.w, m.windowed.h).keyboard;
+    SDL_Rect usable{0, 0, 1280, 1024};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int room_w = usable.w, room_h = usable.h - TITLE_BAR;
+    if (m.windowed.w + k.w <= room_w) m.windowed.w += k.w;
+    else if (m.windowed.h + k.h <= room_h) m.windowed.h += k.h;
+    else return;
+    SDL_SetWindowSize(m.window, m.windowed.w, m.windowed.h);
+    SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void DesktopPlatform::pointer_down(int x, int y) {
+    Impl& m = *impl_;
+    m.to_drawable(x, y);
+    const WindowLayout lay = m.layout_now();
+    const int k = key_at(lay, x, y);
+    if (k >= 0) {
+        // The physical key's codes, through the same buffer.
+        const OnscreenKey& key = lay.keys[static_cast<std::size_t>(k)];
+        for (int i = 0; i < key.code_count; ++i) push_key(key.codes[static_cast<std::size_t>(i)]);
+        m.held = k;
+        m.repeat_at = key.repeats ? SDL_GetTicks64() + REPEAT_AFTER_MS : 0;
+        // The key is drawn held until it is let go.
+        m.shown = false;
+        return;
+    }
+    int sx = 0, sy = 0;
+    if (screen_point_at(lay.picture, x, y, sx, sy)) push_tap(sx, sy);
+}
+
+void DesktopPlatform::repeat_held_key() {
+    Impl& m = *impl_;
+    if (m.held < 0 || m.repeat_at == 0 || SDL_GetTicks64() < m.repeat_at) return;
+    const WindowLayout lay = m.layout_now();
+    if (m.held >= static_cast<int>(lay.keys.size())) {
+        m.held = -1;
+        return;
+    }
+    const OnscreenKey& key = lay.keys[static_cast<std::size_t>(m.held)];
+    for (int i = 0; i < key.code_count; ++i) push_key(key.codes[static_cast<std::size_t>(i)]);
+    m.repeat_at = SDL_GetTicks64() + REPEAT_EVERY_MS;
 }
 
 void DesktopPlatform::toggle_display() {
@@ -357,7 +498,35 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         if (impl_->fullscreen) impl_->cover_display();
         impl_->shown = false;
         break;
+    case SDL_MOUSEMOTION:
+        // A mouse that moves shows its pointer; a finger's own mouse events
+        // do not.
+        if (ev.motion.which != SDL_TOUCH_MOUSEID) impl_->show_cursor(true);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
+            impl_->show_cursor(true);
+            pointer_down(ev.button.x, ev.button.y);
+        }
+        break;
+    case SDL_FINGERDOWN: {
+        if (impl_->keys_layout == OnscreenLayout::off && impl_->keys_on_touch) {
+            impl_->keys_on_touch = false;
+            impl_->show_keys(OnscreenLayout::abc);
+        }
+        int w = 0, h = 0;
+        SDL_GetWindowSize(impl_->window, &w, &h);
+        pointer_down(static_cast<int>(ev.tfinger.x * static_cast<float>(w)),
+                     static_cast<int>(ev.tfinger.y * static_cast<float>(h)));
+        break;
+    }
+    case SDL_MOUSEBUTTONUP:
+    case SDL_FINGERUP:
+        if (impl_->held >= 0) impl_->shown = false;
+        impl_->held = -1;
+        break;
     case SDL_KEYDOWN: {
+        impl_->show_cursor(false);
         const KeyDown key{ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0};
         const KeyResult r = impl_->keys.key_down(key, (keyboard_flags() & NUM_LOCK_FLAG) != 0);
         if (r.action == KeyAction::toggle_display) toggle_display();
@@ -367,6 +536,7 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         break;
     }
     case SDL_TEXTINPUT:
+        impl_->show_cursor(false);
         for (std::uint8_t c : impl_->keys.text(ev.text.text)) push_key(c);
         break;
     default: break;
@@ -388,14 +558,23 @@ void DesktopPlatform::host_wait(int timeout_ms) {
         // Waking to close the sound device once it has been quiet.
         const int close_in = impl_->audio_close_in();
         if (close_in >= 0 && (wait < 0 || close_in + 1 < wait)) wait = close_in + 1;
+        // And for the next repeat of a held on-screen key.
+        if (impl_->held >= 0 && impl_->repeat_at > 0) {
+            const Uint64 now = SDL_GetTicks64();
+            const int repeat_in = impl_->repeat_at > now ? static_cast<int>(impl_->repeat_at - now) : 0;
+            if (wait < 0 || repeat_in < wait) wait = repeat_in;
+        }
         SDL_Event ev;
         const bool have = wait < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, wait) != 0;
         impl_->settle_audio();
         if (have) {
             handle_event(ev);
             while (SDL_PollEvent(&ev)) handle_event(ev);
+        }
+        repeat_held_key();
+        if (have || !keys_empty()) {
             present();
-            if (!keys_empty()) return;
+            if (!keys_empty() || !taps_empty()) return;
         }
     }
 }
@@ -403,6 +582,7 @@ void DesktopPlatform::host_wait(int timeout_ms) {
 void DesktopPlatform::host_poll() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handle_event(ev);
+    repeat_held_key();
     // A program that polls is busy (loading its files, say) and may change
     // the picture many times between two frames of the display; it is
     // drawn at most once a frame then. Every wait for a key draws it.

@@ -31,6 +31,11 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
             if (idle_ms_ >= IDLE_LIMIT_MS) return script_used_up();
             return;
         }
+        if (item.tap) {
+            push_tap(item.tap_x, item.tap_y);
+            script_.pop();
+            return;
+        }
         if (item.code_count == 0) {
             if (!wait_started_) {
                 wait_started_ = true;

@@ -33,6 +33,8 @@ public:
     std::size_t script_left() const { return static_cast<std::size_t>(script_.left()); }
     // Types a key now, for tests that drive the program step by step.
     void type_code(std::uint8_t code) { push_key(code); }
+    // Taps the screen now, for the same tests.
+    void type_tap(int x, int y) { push_tap(x, y); }
 
 protected:
     void host_wait(int timeout_ms) override;

@@ -17,6 +17,8 @@ constexpr int BELL_MS = 150;
 // A program that polls the keyboard without waiting still hands the
 // browser its event loop this often, so keys arrive and frames are shown.
 constexpr double YIELD_EVERY_MS = 16;
+// The page's code for a tap: above every key code (quillmere-page.js).
+constexpr int TAP_CODE_BASE = 256;
 
 // The page's side: Module.qmPage, set up by quillmere-page.js.
 // Puts the box (x, y, w, h) of the 320 x 200 RGBA picture at rgba on the
@@ -82,7 +84,16 @@ void WebPlatform::present() {
 }
 
 void WebPlatform::take_keys() {
-    for (int code = js_take_key(); code >= 0; code = js_take_key()) push_key(static_cast<std::uint8_t>(code));
+    for (int code = js_take_key(); code >= 0; code = js_take_key()) {
+        // The page queues a tap at (x, y) as TAP_CODE_BASE + y * 320 + x,
+        // in its place among the keys.
+        if (code >= TAP_CODE_BASE) {
+            const int at = code - TAP_CODE_BASE;
+            push_tap(at % TAP_WIDTH, at / TAP_WIDTH);
+        } else {
+            push_key(static_cast<std::uint8_t>(code));
+        }
+    }
 }
 
 void WebPlatform::host_wait(int timeout_ms) {

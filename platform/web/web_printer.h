@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
+#include "platform/printer_port.h"
 #include "printer/dot_pages.h"
 #include "printer/job_timer.h"
 #include "printer/nine_pin.h"
-#include "platform/printer_port.h"
 
 namespace qm {
 
