@@ -2,9 +2,9 @@
 # Writes the site's service worker from its template: the version is a hash
 # of every other file of the site, so any change to the site is a new
 # version, and the list of files is what the service worker keeps.
-#   cmake -DSITE=DIR -DTEMPLATE=sw.js -P make_service_worker.cmake
-file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM files sw.js settings.json)
+#   cmake -DSITE=DIR -DTEMPLATE=sw.js -DFILES=LIST -P make_service_worker.cmake
+# LIST is a file naming the site's files, one a line, from the site's folder.
+file(STRINGS ${FILES} files)
 list(SORT files)
 set(hashes "")
 set(list "'./'")

@@ -192,13 +192,14 @@ test('persistent storage is asked for and a parent sees whether it was granted',
         const cdp = await context.newCDPSession(page);
         await cdp.send('Browser.grantPermissions', { origin: shared.server.url.replace(/\/$/, ''), permissions: ['durableStorage'] });
       }
+      // The program's page asks before it reads the drives.
       await openLive(page, shared.server.url, 1);
-      await page.waitForFunction(() => window.quillmereApp.storage !== null);
       const [asked, persisted] = await page.evaluate(async () => [window.persistAsked, await navigator.storage.persisted()]);
       assert.equal(persisted, granted);
       assert.ok(asked >= 1, 'persist() was asked');
       // The start page tells a parent.
       await page.goto(shared.server.url);
+      await page.waitForFunction(() => window.quillmereApp.storage !== null);
       await page.waitForFunction(() => document.getElementById('storage-status').textContent !== '');
       assert.match(await page.textContent('#storage-status'), granted ? /for good/ : /may clear/);
     } finally {
