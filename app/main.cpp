@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,13 +18,19 @@
 #include <vector>
 
 #include "core/classroom.h"
+#include "book/book_file.h"
+#include "core/file_kinds.h"
 #include "core/program.h"
+#include "core/resources.h"
+#include "platform/colour_printout.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/picture_images.h"
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/settings.h"
+#include "platform/program_disk.h"
 #include "platform/user_dirs.h"
 #include "shell/startup.h"
 
@@ -44,6 +49,10 @@ struct Options {
     bool version = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string printouts, print_command, paper, printer_family;
+    // "on" or "off"; unset: on for the desktop, off for headless runs.
+    std::string picture_images;
+    // "dots" (the nine-pin printer, the default) or "colour".
+    std::string printout_style;
     // The on-screen keys: abc, qwerty or off; unset, they come at the first
     // touch.
     std::string keyboard;
@@ -52,7 +61,16 @@ struct Options {
     std::vector<std::string> program_args;
     // The classroom locks.
     qm::ClassroomState locks;
+    // Reading aloud: 1 --speech, 0 --no-speech, -1 the front end's default
+    // (on with a window or in the browser, off headless).
+    int speech = -1;
+    bool speak_letters = false;
+    // A picture or book given on the command line (quillmere FILE).
+    std::string open_path;
+    qm::start_file opening;
 };
+
+bool speech_in_effect(const Options& o) { return o.speech >= 0 ? o.speech == 1 : !o.headless; }
 
 bool is_dir(const std::string& path) {
     struct stat st {};
@@ -64,30 +82,8 @@ bool is_regular(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string executable_dir() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<std::size_t>(n));
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// The program disk: the data directory beside the build, or of the
-// installation (the installed data folder, as seen from the installed
-// executable's folder).
-std::string default_program_dir() {
-    std::string exe = executable_dir();
-    for (const std::string& candidate : {exe + "/data", exe + "/" QUILLMERE_DATA_FROM_BIN, exe + "/../data"})
-        if (is_dir(candidate)) {
-            char resolved[PATH_MAX];
-            return ::realpath(candidate.c_str(), resolved) ? std::string(resolved) : candidate;
-        }
-    return exe;
-}
-
 std::string program_dir_in_effect(const Options& o) {
-    return o.program_dir.empty() ? default_program_dir() : o.program_dir;
+    return o.program_dir.empty() ? qm::default_program_dir(QUILLMERE_DATA_FROM_BIN) : o.program_dir;
 }
 
 std::string drive_dir_in_effect(const Options& o, const qm::UserEnvironment& env, int drive) {
@@ -101,6 +97,7 @@ std::string printouts_dir_in_effect(const Options& o, const qm::UserEnvironment&
 void usage_line(std::FILE* out) {
     std::fputs(
         "Usage: quillmere [OPTION]... N\n"
+        "  or:  quillmere [OPTION]... [N] FILE\n"
         "  or:  quillmere --headless [--keys FILE] [--screen-out FILE.png] [--screen-dump FILE]\n"
         "                 [--sound-log FILE] [OPTION]... N\n",
         out);
@@ -111,6 +108,8 @@ void print_help(const Options& o) {
     std::fputs(
         "A picture-composition and picture-book program for young children.\n"
         "N chooses the scene set: 1 Farm, 2 Safari, 3 Main Street.\n"
+        "FILE, a picture or book of any set, is opened at once (the picture in the editor,\n"
+        "the book on the book screen); its folder is drive A: and its name chooses the set.\n"
         "\n"
         "Options:\n"
         "      --window             start in a window instead of full screen\n"
@@ -119,10 +118,17 @@ void print_help(const Options& o) {
         "                           light red, yellow) instead of the monitor's own\n"
         "      --program-dir DIR    the program disk: the font and graphics files\n"
         "      --drive X=DIR        data drive X (A, B, C or D) is the folder DIR\n"
+        "      --picture-images on|off\n"
+        "                           keep a colour PNG of every saved picture in the Pictures\n"
+        "                           folder (default on; off in headless runs)\n"
         "      --no-window, --no-bright  undo --window, --bright (of a settings file)\n"
         "      --keyboard abc|qwerty|off\n"
         "                           on-screen keys beside or below the picture, in ABC\n"
         "                           order or as QWERTY (default: shown at the first touch)\n"
+        "      --speech, --no-speech\n"
+        "                           read the menus, messages, names and books aloud, or\n"
+        "                           not (default: on with a window, off headless)\n"
+        "      --speak-letters      also say each letter as it is typed\n"
         "      --help               show this help and the folders in use, then exit\n"
         "      --version            show the version, then exit\n"
         "\n"
@@ -134,6 +140,10 @@ void print_help(const Options& o) {
         "      --printer-family epson|ibm|tandy\n"
         "                           the command set the virtual printer follows (default:\n"
         "                           the printer chosen in the program)\n"
+        "      --printout-style dots|colour\n"
+        "                           dots: the nine-pin printer (the default); colour: the\n"
+        "                           picture and caption in colour across the sheet, a PDF\n"
+        "                           per picture and one per book, named after it\n"
         "      --printer PATH       send the printer port's bytes, unchanged, to a device\n"
         "                           or file instead\n"
         "\n"
@@ -164,6 +174,8 @@ void print_help(const Options& o) {
     }
     const std::string printouts = printouts_dir_in_effect(o, env);
     std::printf("  printouts     %s\n", printouts.empty() ? "(none: no home folder)" : printouts.c_str());
+    const std::string images = qm::default_picture_images_dir(env);
+    std::printf("  images        %s\n", images.empty() ? "(none: no home folder)" : images.c_str());
     std::printf("Settings files (NAME = VALUE lines; the command line wins):\n");
     for (const std::string& path : {qm::system_settings_path(), qm::user_settings_path(env)})
         std::printf("  %s%s\n", path.c_str(), is_regular(path) ? "" : " (none)");
@@ -244,6 +256,10 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
             o.headless = true;
         } else if (a == "--window" || a == "--no-window") {
             o.windowed = a == "--window";
+        } else if (a == "--speech" || a == "--no-speech") {
+            o.speech = a == "--speech" ? 1 : 0;
+        } else if (a == "--speak-letters") {
+            o.speak_letters = true;
         } else if (a == "--keys") {
             if (!value(o.keys)) return false;
         } else if (a == "--screen-out") {
@@ -265,6 +281,18 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
                 return false;
             }
             o.faults.push_back(fault);
+        } else if (a == "--picture-images") {
+            if (!value(o.picture_images)) return false;
+            if (o.picture_images != "on" && o.picture_images != "off") {
+                error = "'--picture-images " + o.picture_images + "': give on or off";
+                return false;
+            }
+        } else if (a == "--printout-style") {
+            if (!value(o.printout_style)) return false;
+            if (o.printout_style != "dots" && o.printout_style != "colour") {
+                error = "'--printout-style " + o.printout_style + "': give dots or colour";
+                return false;
+            }
         } else if (a == "--printouts") {
             if (!value(o.printouts)) return false;
         } else if (a == "--print-command") {
@@ -346,6 +374,34 @@ bool read_options(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// A picture or book among the program's arguments ("quillmere FILE", or a
+// launcher's "quillmere 1 FILE"): it is taken out of them, its extension
+// chooses the scene set and its folder becomes drive A:. It is read here,
+// whole (as far as the program's readers read), and opened at start-up.
+void take_file_argument(Options& o) {
+    for (auto arg = o.program_args.begin(); arg != o.program_args.end(); ++arg) {
+        const auto type = qm::program_file_type_of(*arg);
+        if (!type) continue;
+        o.open_path = *arg;
+        o.program_args.erase(arg);
+        const std::string set_number = std::to_string(qm::SCENE_SET_BASE + type->scene_set);
+        if (!o.program_args.empty() && qm::parse_scene_number(o.program_args[0])) o.program_args[0] = set_number;
+        else o.program_args.insert(o.program_args.begin(), set_number);
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(o.open_path, ignored);
+        o.drives[1] = qm::folder_of(absolute.empty() ? o.open_path : absolute.string());
+        const bool book = type->kind == qm::file_kind::book;
+        if (qm::read_outside_file(o.open_path, book ? qm::BOOK_READ_LIMIT : qm::FILE_READ_LIMIT, o.opening.bytes) !=
+            qm::outside_read::done) {
+            std::fprintf(stderr, "quillmere: cannot read %s\n", o.open_path.c_str());
+            return;
+        }
+        o.opening.given = true;
+        o.opening.kind = type->kind;
+        return;
+    }
+}
+
 template <class P>
 void set_up_disks(P& platform, const Options& o) {
     platform.set_program_dir(program_dir_in_effect(o));
@@ -358,8 +414,13 @@ void set_up_disks(P& platform, const Options& o) {
     }
     for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
+    if (o.picture_images == "on" || (o.picture_images.empty() && !o.headless))
+        platform.set_picture_image_keeper(qm::picture_image_folder(
+            qm::default_picture_images_dir(env), platform.palette_look(),
+            [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); }));
     if (!o.printer.empty()) {
-        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())
+        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty() ||
+            o.printout_style == "colour")
             std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
         platform.set_printer_path(o.printer);
         return;
@@ -371,6 +432,15 @@ void set_up_disks(P& platform, const Options& o) {
     setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
     setup.command = qm::printer::split_command(o.print_command);
     setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
+    if (o.printout_style == "colour") {
+        qm::ColourPrintoutSetup colour;
+        colour.folder = setup.folder;
+        colour.paper = setup.paper;
+        colour.look = platform.palette_look();
+        colour.command = setup.command;
+        colour.report = setup.report;
+        platform.set_colour_printout(std::make_unique<qm::ColourPrintoutFolder>(std::move(colour)));
+    }
     platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
 }
 
@@ -380,6 +450,9 @@ int run(qm::Platform& platform, const Options& o) {
         qm::Program program(platform);
         program.classroom = o.locks;
         platform.set_close_refused(!o.locks.can_quit);
+        program.speech.on = speech_in_effect(o);
+        program.speech.letters = o.speak_letters;
+        program.shell.opening = o.opening;
         try {
             status = qm::program_main(program, o.program_args);
         } catch (const qm::ProgramEnd& end) {
@@ -446,6 +519,7 @@ int main(int argc, char** argv) {
         print_version();
         return 0;
     }
+    take_file_argument(o);
     // A bad scene number ends the run before any window opens.
     if (!qm::scene_set_from_args(o.program_args)) return 1;
     if (o.headless) {

@@ -28,6 +28,8 @@ EM_JS(int, js_scene_set, (), { return Module.qmPage.sceneSet(); });
 // Letter paper where the browser's language is of the US or Canada, A4
 // elsewhere.
 EM_JS(int, js_letter_paper, (), { return Module.qmPage.letterPaper() ? 1 : 0; });
+// The page has a voice to read aloud with (page-speech.js).
+EM_JS(int, js_can_speak, (), { return Module.qmPage.canSpeak && Module.qmPage.canSpeak() ? 1 : 0; });
 EM_JS(int, js_virtual_clock, (), { return Module.qmPage.virtualClock() ? 1 : 0; });
 // The test's key script: its length in bytes, or -1 when there is none.
 EM_JS(int, js_key_script_length, (), {
@@ -139,6 +141,7 @@ int main() {
 
     auto program = std::make_unique<qm::Program>(*platform);
     program->classroom = settings.locks;
+    program->speech.on = js_can_speak() != 0;
     const int status = qm::program_main(*program, {std::to_string(js_scene_set())});
     platform->flush_printer();
     js_program_ended(status, platform->stdout_text().c_str());

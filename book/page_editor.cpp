@@ -8,6 +8,7 @@
 #include "core/book_state.h"
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -122,6 +123,7 @@ void show_pages(Program& p, int top, int sel, int highlight) {
         page_row_text(text, top + i + 1, page.name.data());
         if (i == sel && highlight == 1) {
             draw_text(p, text, PAGE_ROW_X, y, STYLE_HIGHLIGHTED);
+            say(p, text);
         } else if (page.name[0] == '\0') {
             // A page waiting for its picture: an outlined box, no number.
             draw_line(p.video, 9, y, 95, y, 3);

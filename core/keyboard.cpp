@@ -2,12 +2,18 @@
 #include "core/keyboard.h"
 
 #include "core/program.h"
+#include "core/speech.h"
 
 namespace qm {
 
-int read_key(Program& p) { return p.platform.read_key() & 0xFF; }
+// Every wait for a key first hands the voice what the screen has to say.
+int read_key(Program& p) {
+    speak_pending(p);
+    return p.platform.read_key() & 0xFF;
+}
 
 int read_key_or_tap(Program& p, screen_point& at) {
+    speak_pending(p);
     Platform::Tap tap;
     if (!p.platform.wait_key_or_tap(tap)) return read_key(p);
     at = {tap.x, tap.y};
@@ -20,7 +26,10 @@ int read_whole_key(Program& p) {
     return key;
 }
 
-int key_waiting(Program& p) { return p.platform.key_waiting(true) ? 1 : 0; }
+int key_waiting(Program& p) {
+    speak_pending(p);
+    return p.platform.key_waiting(true) ? 1 : 0;
+}
 
 void flush_keys(Program& p) {
     // Only what is already in the buffer is dropped: asking without the

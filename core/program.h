@@ -14,6 +14,7 @@
 #include "core/scene_state.h"
 #include "core/screen_state.h"
 #include "core/shell_state.h"
+#include "core/speech_state.h"
 #include "core/ui_state.h"
 #include "platform/platform.h"
 
@@ -36,6 +37,8 @@ struct Program {
     PrintState print;
     // The locks a teacher has set.
     ClassroomState classroom;
+    // What is read aloud (core/speech.h).
+    SpeechState speech;
 };
 
 }  // namespace qm

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/program.h"
+#include "core/speech.h"
 #include "picture/picture_file.h"
 #include "print/print_menu.h"
 #include "scene/caption.h"
@@ -96,6 +98,8 @@ int ask_object_kind(Program& p, int verb) {
     const int k = find_object_name(p, name);
     if (k < 0) {
         std::snprintf(message, sizeof message, "Sorry, Zibo cannot %s a%s%s", command_verbs[verb], article, name);
+        // Read aloud, a word that is no object's name is spelled out.
+        say_next_shown_as(p, std::string("Sorry, Zibo cannot ") + command_verbs[verb] + " a" + article + spelled(name));
         show_message(p, message, 1);
         return OBJECT_REFUSED;
     }
@@ -104,6 +108,7 @@ int ask_object_kind(Program& p, int verb) {
         show_message(p, message, 1);
         return OBJECT_REFUSED;
     }
+    say(p, name);
     return k;
 }
 

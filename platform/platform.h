@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,29 @@ inline constexpr int VIDEO_INTERRUPT = 0x10;
 inline constexpr int SAVED_VIDEO_INTERRUPT = 0x60;
 inline constexpr int VIDEO_HOOK_FLAG_INTERRUPT = 0x62;
 inline constexpr std::uint32_t BIOS_VIDEO_VECTOR = 0xF000F065;
+
+// ---- colour printouts
+// A part of the screen to print, corners included.
+struct screen_region {
+    int x1, y1, x2, y2;
+};
+// In the colour printout style a print hands over its screens instead of
+// sending printer bytes: each becomes a sheet in colour, and each printout
+// (a picture, a whole book) one PDF.
+class ColourPrintout {
+public:
+    virtual ~ColourPrintout() = default;
+    // One sheet: the regions of the screen one under another, each trimmed
+    // to what is drawn in it, all at the one scale that makes the widest
+    // fill the sheet's width (and the whole fit its height), in the 4:3
+    // shape of the screen.
+    virtual void sheet(const VideoMemory& screen, const VideoState& state,
+                       const std::vector<screen_region>& regions) = 0;
+    // Ends the printout: its sheets become one PDF, named after name when
+    // one is given (a book's title; else picture-1.pdf, picture-2.pdf ...),
+    // with the title and author in its information.
+    virtual void finish(const std::string& name, const std::string& title, const std::string& author) = 0;
+};
 
 class Platform {
 public:
@@ -166,10 +190,34 @@ public:
     // Bytes handed to printer_out so far.
     long printer_bytes() const { return printer_bytes_; }
 
+    // ---- speech (reading aloud)
+    // Starts saying text and returns at once, never waiting for the voice;
+    // a new text replaces whatever is still being said, and an empty one
+    // only stops it. A host without a voice stays silent.
+    virtual void say(std::string_view text) { (void)text; }
+
     // Presents the raster now (front ends that show something override).
     virtual void present() {}
     void set_palette_look(PaletteLook look) { palette_look_ = look; }
     PaletteLook palette_look() const { return palette_look_; }
+
+    // ---- colour printouts (see ColourPrintout); none: the printer port
+    void set_colour_printout(std::unique_ptr<ColourPrintout> printout) { colour_printout_ = std::move(printout); }
+    ColourPrintout* colour_printout() { return colour_printout_.get(); }
+
+    // ---- images of saved pictures
+    // After a picture is saved the program hands over the screen that shows
+    // it by itself (the picture with its caption, as a book page shows it)
+    // with the picture's name; a front end that keeps images of saved
+    // pictures writes it where a family finds them. None is kept unless a
+    // keeper is set. A keeper never fails the save: it tells its own faults.
+    using picture_image_keeper =
+        std::function<void(const std::string& name, const VideoMemory& screen, const VideoState& state)>;
+    void set_picture_image_keeper(picture_image_keeper keeper) { picture_image_keeper_ = std::move(keeper); }
+    bool keeps_picture_images() const { return static_cast<bool>(picture_image_keeper_); }
+    void keep_picture_image(const std::string& name, const VideoMemory& screen) {
+        if (picture_image_keeper_) picture_image_keeper_(name, screen, video_state_);
+    }
 
     // ---- pointer (a mouse click, a finger's tap, a tap in a key script)
     // A tap at a point of the 320 x 200 screen, kept in order with the keys
@@ -266,6 +314,8 @@ private:
     std::uint32_t saved_video_vector_ = 0;
     std::uint32_t video_hook_flag_vector_ = 0;
     void printer_clock();
+    picture_image_keeper picture_image_keeper_;
+    std::unique_ptr<ColourPrintout> colour_printout_;
 };
 
 // The CGA colours as a monitor shows them, 0xRRGGBB.

@@ -51,6 +51,9 @@ inline constexpr SettingRow SETTING_TABLE[] = {
     {"paper", "paper", SettingKind::VALUE, ""},
     {"printer-family", "printer-family", SettingKind::VALUE, ""},
     {"keyboard", "keyboard", SettingKind::VALUE, ""},
+    {"speech", "speech", SettingKind::SWITCH, ""},
+    {"printout-style", "printout-style", SettingKind::VALUE, ""},
+    {"picture-images", "picture-images", SettingKind::VALUE, ""},
     // The classroom locks.
     {"quit", "quit", SettingKind::SWITCH, ""},
     {"save", "save", SettingKind::SWITCH, ""},

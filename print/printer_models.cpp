@@ -6,6 +6,7 @@
 
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "screen/areas.h"
 #include "screen/text.h"
 #include "ui/dialogs.h"
@@ -152,6 +153,7 @@ void draw_printer_list(Program& p, int top, int row) {
         const int model = top + i;
         if (!valid_model(model)) continue;
         draw_text(p, printer_models[model].name, LIST_X, LIST_ROW_Y[i], i == row ? STYLE_HIGHLIGHTED : STYLE_NORMAL);
+        if (i == row) say(p, printer_models[model].name);
     }
 }
 

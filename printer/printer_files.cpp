@@ -21,12 +21,13 @@ void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int dpi,
-                     const std::function<void(int y, std::uint8_t* row)>& fill_row) {
+// A PNG of grey (1 channel) or RGB (3 channels) rows, each filled in turn.
+bool encode_png(std::vector<std::uint8_t>& out, int width, int height, int dpi, int channels,
+                const std::function<void(int y, std::uint8_t* row)>& fill_row) {
     out.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png))) ok = false;
     if (ok) {
@@ -36,7 +37,8 @@ bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int 
         png_set_compression_level(png, 1);
         png_set_filter(png, 0, PNG_FILTER_NONE);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                     channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (dpi > 0) {
             const auto per_metre = static_cast<png_uint_32>(std::lround(dpi * INCH_PER_METRE));
             png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
@@ -50,6 +52,11 @@ bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int 
     }
     png_destroy_write_struct(&png, &info);
     return ok;
+}
+
+bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int dpi,
+                     const std::function<void(int y, std::uint8_t* row)>& fill_row) {
+    return encode_png(out, width, height, dpi, 1, fill_row);
 }
 
 std::uint32_t big_endian(const std::uint8_t* p) {
@@ -72,6 +79,26 @@ std::vector<std::uint8_t> png_image_data(const std::vector<std::uint8_t>& png) {
     return data;
 }
 
+// A PDF text string: brackets and backslashes escaped, bytes outside
+// printable ASCII as octal escapes.
+std::string pdf_string(const std::string& text) {
+    std::string out = "(";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 32 || byte > 126) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\%03o", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + ")";
+}
+
 std::string number(double value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", value);
@@ -85,6 +112,17 @@ bool encode_page_png(const RasterPage& page, std::vector<std::uint8_t>& png) {
         const std::uint8_t* from =
             page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
         std::memcpy(row, from, static_cast<std::size_t>(page.width));
+    });
+}
+
+bool encode_rgb_png(const std::uint32_t* pixels, int width, int height, int dpi, std::vector<std::uint8_t>& png) {
+    return encode_png(png, width, height, dpi, 3, [&](int y, std::uint8_t* row) {
+        const std::uint32_t* from = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<std::uint8_t>(from[x] >> 16);
+            row[3 * x + 1] = static_cast<std::uint8_t>(from[x] >> 8);
+            row[3 * x + 2] = static_cast<std::uint8_t>(from[x]);
+        }
     });
 }
 
@@ -148,13 +186,32 @@ void PdfWriter::add_page(const RasterPage& page) {
 }
 
 void PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>& png) {
-    if (!ok()) return;
-    const std::vector<std::uint8_t> image = png_image_data(png);
     const double width_pt = page.paper.width * POINTS_PER_INCH / UNITS_PER_INCH_X;
     const double length_pt = page.paper.length * POINTS_PER_INCH / UNITS_PER_INCH_Y;
-    // The picture at its real size: its pixels at the sheet's resolution.
-    const double image_width_pt = page.width * POINTS_PER_INCH / page.dpi;
-    const double image_height_pt = page.height * POINTS_PER_INCH / page.dpi;
+    // The picture at its real size, its pixels at the sheet's resolution,
+    // its top edge at the top of the page.
+    PdfImagePlace place;
+    place.width_pt = page.width * POINTS_PER_INCH / page.dpi;
+    place.height_pt = page.height * POINTS_PER_INCH / page.dpi;
+    place.x_pt = 0;
+    place.y_pt = length_pt - place.height_pt;
+    add_image_page(width_pt, length_pt, place, page.width, page.height, 1, png);
+}
+
+void PdfWriter::add_colour_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
+                                int image_height, const std::vector<std::uint8_t>& png) {
+    add_image_page(width_pt, length_pt, place, image_width, image_height, 3, png);
+}
+
+void PdfWriter::set_info(const std::string& title, const std::string& author) {
+    title_ = title;
+    author_ = author;
+}
+
+void PdfWriter::add_image_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
+                               int image_height, int channels, const std::vector<std::uint8_t>& png) {
+    if (!ok()) return;
+    const std::vector<std::uint8_t> image = png_image_data(png);
     const int page_object = new_object(), content_object = new_object(), image_object = new_object();
     page_objects_.push_back(page_object);
 
@@ -163,20 +220,21 @@ void PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>
           " " + number(length_pt) + " ] /Resources << /XObject << /Sheet " + std::to_string(image_object) +
           " 0 R >> >> /Contents " + std::to_string(content_object) + " 0 R >>\nendobj\n");
 
-    // The image's top edge at the top of the page.
-    const std::string content = "q " + number(image_width_pt) + " 0 0 " + number(image_height_pt) + " 0 " +
-                                number(length_pt - image_height_pt) + " cm /Sheet Do Q\n";
+    const std::string content = "q " + number(place.width_pt) + " 0 0 " + number(place.height_pt) + " " +
+                                number(place.x_pt) + " " + number(place.y_pt) + " cm /Sheet Do Q\n";
     object_offsets_[content_object - 1] = offset_;
     write(std::to_string(content_object) + " 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
           content + "endstream\nendobj\n");
 
     // PNG rows carry a filter byte each: the PDF's PNG predictor reads them.
+    const std::string colours = std::to_string(channels);
     object_offsets_[image_object - 1] = offset_;
     write(std::to_string(image_object) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " +
-          std::to_string(page.width) + " /Height " + std::to_string(page.height) +
-          " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 "
-          "/Colors 1 /BitsPerComponent 8 /Columns " +
-          std::to_string(page.width) + " >> /Length " + std::to_string(image.size()) + " >>\nstream\n");
+          std::to_string(image_width) + " /Height " + std::to_string(image_height) + " /ColorSpace " +
+          (channels == 3 ? "/DeviceRGB" : "/DeviceGray") +
+          " /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " + colours +
+          " /BitsPerComponent 8 /Columns " + std::to_string(image_width) + " >> /Length " +
+          std::to_string(image.size()) + " >>\nstream\n");
     write(image.data(), image.size());
     write("\nendstream\nendobj\n");
 }
@@ -188,6 +246,13 @@ bool PdfWriter::close() {
     for (int page : page_objects_) kids += std::to_string(page) + " 0 R ";
     write("2 0 obj\n<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(page_objects_.size()) +
           " >>\nendobj\n");
+    int info_object = 0;
+    if (!title_.empty() || !author_.empty()) {
+        info_object = new_object();
+        object_offsets_[info_object - 1] = offset_;
+        write(std::to_string(info_object) + " 0 obj\n<< /Title " + pdf_string(title_) + " /Author " +
+              pdf_string(author_) + " >>\nendobj\n");
+    }
     const long xref = offset_;
     write("xref\n0 " + std::to_string(object_offsets_.size() + 1) + "\n0000000000 65535 f \n");
     for (long at : object_offsets_) {
@@ -195,7 +260,8 @@ bool PdfWriter::close() {
         std::snprintf(entry, sizeof entry, "%010ld 00000 n \n", at);
         write(entry);
     }
-    write("trailer\n<< /Size " + std::to_string(object_offsets_.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+    write("trailer\n<< /Size " + std::to_string(object_offsets_.size() + 1) + " /Root 1 0 R" +
+          (info_object ? " /Info " + std::to_string(info_object) + " 0 R" : std::string()) + " >>\nstartxref\n" +
           std::to_string(xref) + "\n%%EOF\n");
     const bool good = !failed_;
     const bool closed = std::fclose(file_) == 0;

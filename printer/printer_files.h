@@ -19,6 +19,14 @@ bool write_page_png(const std::string& path, const RasterPage& page);
 // One pixel per dot position: black where a pin struck, white elsewhere.
 bool write_dots_png(const std::string& path, const DotPage& page);
 bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// width x height 0xRRGGBB pixels as an 8-bit RGB PNG; with dpi above 0 it
+// says its resolution. False on failure.
+bool encode_rgb_png(const std::uint32_t* pixels, int width, int height, int dpi, std::vector<std::uint8_t>& png);
+
+// Where a page's image stands on it, in points from the bottom left.
+struct PdfImagePlace {
+    double x_pt = 0, y_pt = 0, width_pt = 0, height_pt = 0;
+};
 
 // A PDF of one page per sheet, each page the size of its paper with the
 // sheet's picture filling it.
@@ -34,11 +42,19 @@ public:
     // A sheet and its PNG made by encode_page_png.
     void add_page(const RasterPage& page, const std::vector<std::uint8_t>& png);
     void add_page(const RasterPage& page);
+    // A page of width_pt x length_pt points showing an RGB image (its PNG
+    // made by encode_rgb_png) at place.
+    void add_colour_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
+                         int image_height, const std::vector<std::uint8_t>& png);
+    // The document's title and author, for its Info dictionary.
+    void set_info(const std::string& title, const std::string& author);
     // Finishes the file; false when it could not be written whole.
     bool close();
 
 private:
     int new_object();
+    void add_image_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
+                        int image_height, int channels, const std::vector<std::uint8_t>& png);
     void write(const std::string& text);
     void write(const std::uint8_t* data, std::size_t size);
 
@@ -47,6 +63,7 @@ private:
     long offset_ = 0;
     std::vector<long> object_offsets_;  // by object number - 1
     std::vector<int> page_objects_;
+    std::string title_, author_;
 };
 
 }  // namespace qm::printer

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/program.h"
+#include "core/speech.h"
 #include "platform/scan_codes.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -61,11 +63,13 @@ void clear_line3(Program& p) { draw_box(p, 5, 190, 255, 199, 0, 0); }
 void show_line1(Program& p, const char* text) {
     clear_line1(p);
     draw_text(p, text, 5, 160, STYLE_NORMAL);
+    say_shown(p, text);
 }
 
 void show_line2(Program& p, const char* text) {
     clear_line2(p);
     draw_text(p, text, 5, 175, STYLE_PLAIN);
+    say_shown(p, text);
 }
 
 void show_object_names(Program& p, int first) {
@@ -97,6 +101,11 @@ void scroll_object_names(Program& p, int key) {
     if (top < 0) top = 0;
     p.screen.name_list_top = top;
     show_object_names(p, top);
+    // Read aloud: the four names now shown.
+    std::string names;
+    for (int i = 0; i < 4; ++i)
+        names += std::string(i ? ", " : "") + object_names[std::clamp(p.shell.scene_set, 0, 2)][top + i];
+    say(p, names);
 }
 
 void show_selection_arrow(Program& p, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -47,6 +48,7 @@ void draw_page(Program& p, const grid_layout& g, const grid_painter& painter, co
     draw_box(p, painter.clear_left, painter.clear_top, painter.clear_right, painter.clear_bottom, 0, 0);
     for (int i = pos.top; i <= last; ++i) painter.show(p, entry(p, i), i - pos.top);
     painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+    say(p, entry(p, pos.top + pos.sel));
 }
 
 // The slot of the page whose name a tap lands on, or -1.
@@ -89,6 +91,7 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
         case GRID_MOVE:
             painter.mark(p, entry(p, before.top + before.sel), before.sel, 1);
             painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+            say(p, entry(p, pos.top + pos.sel));
             break;
         case GRID_PAGE: draw_page(p, g, painter, pos, count); break;
         }

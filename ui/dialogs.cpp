@@ -6,6 +6,7 @@
 
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "platform/files.h"
 #include "screen/areas.h"
 #include "screen/text.h"
@@ -47,11 +48,14 @@ int show_message(Program& p, const char* text, int wait) {
     clear_line3(p);
     if (wait == 0) {
         draw_text(p, text, 5, 190, STYLE_STRONG);
+        say_shown(p, text);
         return 0;
     }
     clear_line2(p);
     draw_text(p, text, 5, 175, STYLE_PLAIN);
     draw_text(p, PRESS_ANY_KEY, 5, 190, STYLE_STRONG);
+    say_shown(p, text);
+    say(p, "Press any key to continue");
     const int key = read_whole_key_or_tap_on(p, PRESS_ANY_KEY, 5, 190);
     clear_line3(p);
     clear_line2(p);
@@ -130,7 +134,9 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text) {
         } else if (key == KEY_EXTENDED) {
             shared_extended_key(p, read_key(p));
         } else if (key >= 32) {
+            const int before = count;
             type(key);
+            if (count != before) say_typed(p, key);
         }
     }
 }

@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/espeak_voice.h"
 #include "platform/desktop/frame.h"
 #include "platform/desktop/key_translation.h"
 
@@ -37,6 +37,8 @@ constexpr Uint64 REPEAT_EVERY_MS = 100;
 // The on-screen keys' colours: black keys, white edges, yellow labels,
 // brown while held.
 constexpr std::uint32_t KEY_FACE = 0x000000, KEY_EDGE = 0xFFFFFF, KEY_LABEL = 0xFFFF55, KEY_PRESSED = 0xAA5500;
+// While the voice speaks the quiet device's closing is looked at this often.
+constexpr int VOICE_POLL_MS = 250;
 
 // The sound library, when the host's audio goes through it, reports every
 // missing card on standard error; those lines tell a user nothing. It is
@@ -72,6 +74,13 @@ struct DesktopPlatform::Impl {
     bool close_was_refused = false;
     SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200};  // x, y: where it opens
     int speaker_hz = 0;
+    // Every sound goes through the mixer, which the device's thread reads.
+    SoundMixer mixer{AUDIO_RATE};
+    // The voice, made when the program first speaks.
+    std::unique_ptr<EspeakVoice> voice;
+    // The utterance to hand to the voice once the screen is drawn.
+    std::string to_say;
+    bool have_to_say = false;
     KeyTranslator keys;
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(320 * 200);
     // What the window shows now; a present with nothing new is skipped.
@@ -163,6 +172,11 @@ struct DesktopPlatform::Impl {
             want.format = AUDIO_S16SYS;
             want.channels = 1;
             want.samples = 1024;
+            want.callback = [](void* output, Uint8* stream, int bytes) {
+                static_cast<SoundMixer*>(output)->mix(reinterpret_cast<std::int16_t*>(stream),
+                                                      bytes / static_cast<int>(sizeof(std::int16_t)));
+            };
+            want.userdata = &mixer;
             audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
             if (audio) return true;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -182,21 +196,37 @@ struct DesktopPlatform::Impl {
 
     void queue_square(int hz, int ms) {
         if (hz <= 0 || ms <= 0 || !open_audio()) return;
-        const int count = AUDIO_RATE * ms / 1000;
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-        const double period = static_cast<double>(AUDIO_RATE) / hz;
-        for (int i = 0; i < count; ++i)
-            samples[static_cast<std::size_t>(i)] = std::fmod(i, period) < period / 2 ? 6000 : -6000;
-        SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        mixer.add_square(hz, ms);
         audio_until = std::max(audio_until, SDL_GetTicks64()) + static_cast<Uint64>(ms);
         SDL_PauseAudioDevice(audio, 0);
     }
 
+    // Hands the voice its utterance and opens the device for it. Called
+    // after the screen is drawn, so that a key's picture never waits for
+    // either.
+    void serve_voice() {
+        if (!have_to_say) return;
+        have_to_say = false;
+        if (!voice) voice = std::make_unique<EspeakVoice>(mixer);
+        const bool sounds = !to_say.empty();
+        voice->say(std::move(to_say));
+        to_say.clear();
+        if (sounds && open_audio()) SDL_PauseAudioDevice(audio, 0);
+    }
+
+    bool voice_sounding() const { return voice && (voice->making() || mixer.busy()); }
+
     // Milliseconds until the quiet device is to be closed (0: now), or -1
     // when it is closed.
-    int audio_close_in() const {
+    int audio_close_in() {
         if (!audio) return -1;
-        const Uint64 now = SDL_GetTicks64(), at = audio_until + AUDIO_IDLE_MS;
+        const Uint64 now = SDL_GetTicks64();
+        // The voice's end is not known ahead: it is looked for now and then.
+        if (voice_sounding()) {
+            audio_until = std::max(audio_until, now);
+            return VOICE_POLL_MS;
+        }
+        const Uint64 at = audio_until + AUDIO_IDLE_MS;
         return now >= at ? 0 : static_cast<int>(at - now);
     }
 
@@ -382,6 +412,7 @@ DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()
 }
 
 DesktopPlatform::~DesktopPlatform() {
+    impl_->voice.reset();
     impl_->close_audio();
     if (impl_->key_texture) SDL_DestroyTexture(impl_->key_texture);
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
@@ -545,6 +576,7 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
 
 void DesktopPlatform::host_wait(int timeout_ms) {
     present();
+    impl_->serve_voice();
     // Sleeps on the host's events until a key arrives or the time is up;
     // other events (the window uncovered, resized) are served on the way.
     const Uint64 start = SDL_GetTicks64();
@@ -587,6 +619,7 @@ void DesktopPlatform::host_poll() {
     // the picture many times between two frames of the display; it is
     // drawn at most once a frame then. Every wait for a key draws it.
     if (SDL_GetTicks64() - impl_->presented_at >= POLL_FRAME_MS) present();
+    impl_->serve_voice();
 }
 
 void DesktopPlatform::host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) {
@@ -610,5 +643,13 @@ void DesktopPlatform::speaker_on(int frequency_hz) { impl_->speaker_hz = frequen
 void DesktopPlatform::speaker_off() { impl_->speaker_hz = 0; }
 
 void DesktopPlatform::ring_bell() { impl_->queue_square(BELL_HZ, BELL_MS); }
+
+void DesktopPlatform::say(std::string_view text) {
+    Impl& m = *impl_;
+    // Without a sound device nothing could be heard.
+    if (m.audio_failed || (!m.voice && text.empty())) return;
+    m.to_say.assign(text);
+    m.have_to_say = true;
+}
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The desktop front end: an SDL2 window, keyboard and square-wave sound.
+// The desktop front end: an SDL2 window, keyboard, square-wave sound and
+// the voice that reads aloud (eSpeak NG), mixed into one sound device.
 //
 // Full screen is a borderless window covering the whole display the window
 // is on, which comes out right with any window manager and without one. The
@@ -35,6 +36,8 @@ public:
     // on_first_touch is set.
     void set_onscreen_keys(OnscreenLayout layout, bool on_first_touch);
     void busy_wait_units(int units) override;
+    // Reads aloud through eSpeak NG, mixed into the program's own sound.
+    void say(std::string_view text) override;
 
 protected:
     void host_wait(int timeout_ms) override;

@@ -78,6 +78,10 @@ void HeadlessPlatform::speaker_off() {
 
 void HeadlessPlatform::ring_bell() { sound_log_.push_back("bell"); }
 
+void HeadlessPlatform::say(std::string_view text) {
+    sound_log_.push_back(text.empty() ? std::string("hush") : "say " + std::string(text));
+}
+
 void HeadlessPlatform::write_stdout(std::string_view text) {
     stdout_text_.append(text);
     if (echo_stdout_) Platform::write_stdout(text);

@@ -22,12 +22,14 @@ public:
     void set_clock_ms(std::int64_t ms) { now_ms_ = ms; }
     std::int64_t clock_ms() const { return now_ms_; }
 
-    // One line per sound: "bell", or "tone FREQUENCY UNITS".
+    // One line per sound: "bell", "tone FREQUENCY UNITS", "say TEXT" for
+    // each utterance, "hush" when the voice is stopped.
     const std::vector<std::string>& sound_log() const { return sound_log_; }
     const std::string& stdout_text() const { return stdout_text_; }
     void set_echo_stdout(bool echo) { echo_stdout_ = echo; }
     void write_stdout(std::string_view text) override;
     void busy_wait_units(int units) override;
+    void say(std::string_view text) override;
 
     // Keys still in the script, for tests.
     std::size_t script_left() const { return static_cast<std::size_t>(script_.left()); }

@@ -40,6 +40,9 @@ EM_JS(double, js_day, (), {
 });
 EM_JS(void, js_speaker, (int hz), { Module.qmPage.speaker(hz); });
 EM_JS(void, js_tone, (int hz, int ms), { Module.qmPage.tone(hz, ms); });
+EM_JS(void, js_say, (const char* text), {
+    if (Module.qmPage.say) Module.qmPage.say(UTF8ToString(text));
+});
 EM_JS(void, js_script_done, (const char* sounds), { Module.qmPage.scriptDone(UTF8ToString(sounds)); });
 EM_JS(void, js_stdout, (const char* text, int length), { Module.qmPage.stdout(UTF8ToString(text, length)); });
 // Writes the files at the paths (one a line) through to the browser's
@@ -173,6 +176,8 @@ void WebPlatform::ring_bell() {
     if (live()) js_tone(BELL_HZ, BELL_MS);
     else HeadlessPlatform::ring_bell();
 }
+
+void WebPlatform::say(std::string_view text) { js_say(std::string(text).c_str()); }
 
 void WebPlatform::write_stdout(std::string_view text) {
     HeadlessPlatform::write_stdout(text);

@@ -28,6 +28,9 @@ public:
     void present() override;
     void busy_wait_units(int units) override;
     void write_stdout(std::string_view text) override;
+    // Reads aloud through the page's voice (page-speech.js); never to the
+    // sound log, so a run on the virtual clock logs what a headless one does.
+    void say(std::string_view text) override;
 
 protected:
     void host_wait(int timeout_ms) override;
