@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/classroom.h"
 #include "book/book_file.h"
+#include "core/classroom.h"
 #include "core/file_kinds.h"
 #include "core/program.h"
 #include "core/resources.h"
@@ -29,8 +29,8 @@
 #include "platform/picture_images.h"
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
-#include "platform/settings.h"
 #include "platform/program_disk.h"
+#include "platform/settings.h"
 #include "platform/user_dirs.h"
 #include "shell/startup.h"
 
@@ -353,10 +353,12 @@ bool read_options(int argc, char** argv, Options& o, std::string& error) {
                 problems.push_back(line.where + ": " + line.problem);
                 continue;
             }
-            Options tried = o;
+            // Tried on a scratch record first, so a bad value leaves nothing
+            // half set.
+            Options scratch;
             std::string why;
-            if (parse_options(line.words, tried, why)) {
-                o = std::move(tried);
+            if (parse_options(line.words, scratch, why)) {
+                parse_options(line.words, o, why);
                 continue;
             }
             // The option's own complaint, without the option's words.
