@@ -2,8 +2,6 @@
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
 // outputs. print_help() below lists every option.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,11 +69,6 @@ struct Options {
 };
 
 bool speech_in_effect(const Options& o) { return o.speech >= 0 ? o.speech == 1 : !o.headless; }
-
-bool is_dir(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool is_regular(const std::string& path) {
     struct stat st {};
@@ -424,7 +417,7 @@ void set_up_disks(P& platform, const Options& o) {
         if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty() ||
             o.printout_style == "colour")
             std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
-        platform.set_printer_path(o.printer);
+        platform.printer().connect_path(o.printer);
         return;
     }
     // Without --printer the port leads to the virtual printer.
@@ -443,7 +436,7 @@ void set_up_disks(P& platform, const Options& o) {
         colour.report = setup.report;
         platform.set_colour_printout(std::make_unique<qm::ColourPrintoutFolder>(std::move(colour)));
     }
-    platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
+    platform.printer().connect(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
 }
 
 int run(qm::Platform& platform, const Options& o) {
@@ -462,29 +455,16 @@ int run(qm::Platform& platform, const Options& o) {
         }
     }
     // The print job still open ends with the run.
-    platform.flush_printer();
+    platform.printer().flush();
     return status;
 }
 
 // Reads and parses the key script of --keys; false after saying why not.
 bool read_key_script(const std::string& path, qm::KeyScript& keys) {
-    if (is_dir(path)) {
-        std::fprintf(stderr, "quillmere: the key script %s is a folder\n", path.c_str());
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) {
-        std::fprintf(stderr, "quillmere: cannot read key script %s\n", path.c_str());
-        return false;
-    }
     std::string error;
-    if (!qm::parse_key_script(text, keys, error)) {
-        std::fprintf(stderr, "quillmere: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+    if (qm::read_key_script_file(path, keys, error)) return true;
+    std::fprintf(stderr, "quillmere: %s\n", error.c_str());
+    return false;
 }
 
 bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
@@ -499,10 +479,11 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
         qm::raster_to_rgb(platform.video(), platform.video_state(), rgb.data(), platform.palette_look());
         ok = qm::write_png(o.screen_out, rgb.data(), 320, 200) && ok;
     }
-    if (!o.sound_log.empty()) {
-        std::ofstream out(o.sound_log);
-        for (const auto& line : platform.sound_log()) out << line << '\n';
-        ok = ok && static_cast<bool>(out);
+    if (!platform.close_sound_log()) {
+        std::fprintf(stderr, "quillmere: the sound log %s is not whole (a sound log holds at most %llu MB)\n",
+                     o.sound_log.c_str(),
+                     static_cast<unsigned long long>(qm::HeadlessPlatform::MAX_SOUND_LOG_BYTES >> 20));
+        ok = false;
     }
     return ok;
 }
@@ -532,6 +513,11 @@ int main(int argc, char** argv) {
             qm::KeyScript keys;
             if (!read_key_script(o.keys, keys)) return 1;
             platform.set_script(std::move(keys));
+        }
+        // The sound log goes to its file as the sounds come.
+        if (!o.sound_log.empty() && !platform.open_sound_log(o.sound_log)) {
+            std::fprintf(stderr, "quillmere: cannot write the sound log %s\n", o.sound_log.c_str());
+            return 1;
         }
         int status = run(platform, o);
         if (!write_outputs(platform, o)) {

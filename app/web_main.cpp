@@ -119,7 +119,7 @@ int main() {
     apply_page_settings(page_settings(0), "settings.json", settings);
     apply_page_settings(page_settings(1), "the start page", settings);
     platform->set_palette_look(settings.look);
-    platform->set_printer_sink(std::make_unique<qm::WebPrinter>(settings.paper));
+    platform->printer().connect(std::make_unique<qm::WebPrinter>(settings.paper));
     for (int d = 1; d <= 4; ++d)
         platform->files_mut().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
 
@@ -143,7 +143,7 @@ int main() {
     program->classroom = settings.locks;
     program->speech.on = js_can_speak() != 0;
     const int status = qm::program_main(*program, {std::to_string(js_scene_set())});
-    platform->flush_printer();
+    platform->printer().flush();
     js_program_ended(status, platform->stdout_text().c_str());
     return status;
 }

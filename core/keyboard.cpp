@@ -53,7 +53,10 @@ int wait_seconds(Program& p, int seconds) {
         if (clock_ticks(p) - start >= ticks) break;
         if (key_waiting(p)) break;
     }
-    if (p.platform.key_waiting(false)) {
+    // A key waiting as the wait ends is taken, even by a wait of no time: a
+    // key typed ahead is asked for with the short wait, so that a front end
+    // whose keys arrive only when the program waits hands it over too.
+    if (key_waiting(p)) {
         const int key = read_key(p);
         if (key == KEY_ESCAPE) return LEAVE_MENU;
         // An extended key is taken whole: its scan code left waiting would

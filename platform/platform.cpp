@@ -116,7 +116,7 @@ bool Platform::wait_key_or_tap(Tap& tap) {
 
 void Platform::wait_input() {
     // A print job waiting for its quiet time to end needs the clock.
-    host_wait(printer_ && printer_->job_pending() ? PRINTER_CLOCK_MS : -1);
+    host_wait(printer_.job_pending() ? PRINTER_CLOCK_MS : -1);
     printer_clock();
 }
 
@@ -190,47 +190,14 @@ void Platform::set_program_dir(std::string dir) {
 
 void Platform::set_device_error_handler(Files::error_handler handler) {
     device_error_handler_ = handler;
+    printer_.set_error_handler(handler);
     files_->set_error_handler(std::move(handler));
 }
 
 void Platform::printer_clock() {
-    if (!printer_ || printer_byte_held_) return;
     std::int64_t ms = 0, day = 0;
     host_clock(ms, day);
-    printer_->clock(day * MS_IN_DAY + ms);
-}
-
-bool Platform::printer_out(std::uint8_t byte) {
-    ++printer_bytes_;
-    // The same byte is offered again after every warning, so the stream
-    // that reaches the printer has no byte lost or doubled.
-    for (;;) {
-        if (!printer_fault_now() && printer_ && printer_->put(byte)) return true;
-        if (!device_error_handler_) return false;
-        // A sink that ends a job after a quiet while must not end it while
-        // the warning waits: the rest of the job follows the byte.
-        struct Held {
-            bool& flag;
-            explicit Held(bool& f) : flag(f) { flag = true; }
-            ~Held() { flag = false; }
-            Held(const Held&) = delete;
-            Held& operator=(const Held&) = delete;
-        } held(printer_byte_held_);
-        if (!device_error_handler_(ERROR_PRINTER)) return false;
-    }
-}
-
-void Platform::inject_printer_fault(long from_byte, int attempts) {
-    if (attempts > 0) printer_faults_.push_back({from_byte, attempts});
-}
-
-bool Platform::printer_fault_now() {
-    for (PrinterFault& f : printer_faults_)
-        if (printer_bytes_ >= f.from_byte && f.attempts > 0) {
-            --f.attempts;
-            return true;
-        }
-    return false;
+    printer_.clock(day * MS_IN_DAY + ms);
 }
 
 // ---- interrupt vectors

@@ -163,32 +163,9 @@ public:
     std::uint32_t interrupt_vector(int number) const;
     void set_interrupt_vector(int number, std::uint32_t value);
 
-    // ---- printer port (DOS printer output, one byte per call)
-    // Sends one byte; false when the printer is not ready (and the error
-    // handler, if any, gave up).
-    bool printer_out(std::uint8_t byte);
-    // What the port is connected to; none refuses every byte.
-    void set_printer_sink(std::unique_ptr<PrinterSink> sink) { printer_ = std::move(sink); }
-    PrinterSink* printer_sink() { return printer_.get(); }
-    // Hands the sink over, for a wrapper to be put in its place.
-    std::unique_ptr<PrinterSink> take_printer_sink() { return std::move(printer_); }
-    // The bytes, unchanged, to a device or a file.
-    void set_printer_path(std::string path) { printer_ = std::make_unique<FilePrinterSink>(std::move(path)); }
-    // The program says which printer family it is about to send for (0
-    // Epson-type, 1 IBM-type, 2 Tandy), as a user sets a printer up for the
-    // program; the virtual printer emulates that family unless told otherwise.
-    void set_printer_family_hint(int family) {
-        if (printer_) printer_->family_hint(family);
-    }
-    // Ends a pending print job (at the end of a run).
-    void flush_printer() {
-        if (printer_) printer_->flush();
-    }
-    // Makes the printer not ready on purpose: from the from_byte-th byte sent
-    // (counting from 1) it refuses `attempts` tries.
-    void inject_printer_fault(long from_byte, int attempts);
-    // Bytes handed to printer_out so far.
-    long printer_bytes() const { return printer_bytes_; }
+    // ---- printer port (DOS printer output); see printer_port.h
+    PrinterPort& printer() { return printer_; }
+    const PrinterPort& printer() const { return printer_; }
 
     // ---- speech (reading aloud)
     // Starts saying text and returns at once, never waiting for the voice;
@@ -298,21 +275,12 @@ private:
     int pit_byte_count_ = 0;
     std::uint8_t port61_ = 0x30;
     bool speaker_sounding_ = false;
-    std::unique_ptr<PrinterSink> printer_;
+    PrinterPort printer_;
     Files::error_handler device_error_handler_;
-    struct PrinterFault {
-        long from_byte;
-        int attempts;
-    };
-    std::vector<PrinterFault> printer_faults_;
-    long printer_bytes_ = 0;
-    // True while the device-error handler waits over a byte the printer
-    // refused: the job is not over, however long the wait.
-    bool printer_byte_held_ = false;
-    bool printer_fault_now();
     std::uint32_t video_vector_ = BIOS_VIDEO_VECTOR;
     std::uint32_t saved_video_vector_ = 0;
     std::uint32_t video_hook_flag_vector_ = 0;
+    // Tells the printer the time while the program waits.
     void printer_clock();
     picture_image_keeper picture_image_keeper_;
     std::unique_ptr<ColourPrintout> colour_printout_;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace qm::printer {
@@ -21,9 +22,11 @@ void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-// A PNG of grey (1 channel) or RGB (3 channels) rows, each filled in turn.
+// A PNG of grey (1 channel) or RGB (3 channels) rows. fill_row gives row y:
+// it fills the row buffer it is handed, or returns a row of its own to be
+// written as it is.
 bool encode_png(std::vector<std::uint8_t>& out, int width, int height, int dpi, int channels,
-                const std::function<void(int y, std::uint8_t* row)>& fill_row) {
+                const std::function<const std::uint8_t*(int y, std::uint8_t* row)>& fill_row) {
     out.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -45,8 +48,7 @@ bool encode_png(std::vector<std::uint8_t>& out, int width, int height, int dpi, 
         }
         png_write_info(png, info);
         for (int y = 0; y < height; ++y) {
-            fill_row(y, row.data());
-            png_write_row(png, row.data());
+            png_write_row(png, fill_row(y, row.data()));
         }
         png_write_end(png, info);
     }
@@ -55,7 +57,7 @@ bool encode_png(std::vector<std::uint8_t>& out, int width, int height, int dpi, 
 }
 
 bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int dpi,
-                     const std::function<void(int y, std::uint8_t* row)>& fill_row) {
+                     const std::function<const std::uint8_t*(int y, std::uint8_t* row)>& fill_row) {
     return encode_png(out, width, height, dpi, 1, fill_row);
 }
 
@@ -64,16 +66,22 @@ std::uint32_t big_endian(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-// The zlib stream of a PNG: its IDAT chunks' data, joined.
-std::vector<std::uint8_t> png_image_data(const std::vector<std::uint8_t>& png) {
-    std::vector<std::uint8_t> data;
+// The zlib stream of a PNG: its IDAT chunks' data, in order, as places in
+// the PNG (written out as they are, never joined in memory).
+struct ImageData {
+    std::vector<std::pair<std::size_t, std::size_t>> chunks;  // offset, length
+    std::size_t size = 0;
+};
+ImageData png_image_data(const std::vector<std::uint8_t>& png) {
+    ImageData data;
     std::size_t at = 8;
     while (at + 12 <= png.size()) {
         const std::uint32_t length = big_endian(&png[at]);
         if (length > png.size() - at - 12) break;
-        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
-            data.insert(data.end(), png.begin() + static_cast<long>(at + 8),
-                        png.begin() + static_cast<long>(at + 8 + length));
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) {
+            data.chunks.emplace_back(at + 8, length);
+            data.size += length;
+        }
         at += 12 + length;
     }
     return data;
@@ -108,10 +116,9 @@ std::string number(double value) {
 }  // namespace
 
 bool encode_page_png(const RasterPage& page, std::vector<std::uint8_t>& png) {
-    return encode_grey_png(png, page.width, page.height, page.dpi, [&](int y, std::uint8_t* row) {
-        const std::uint8_t* from =
-            page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
-        std::memcpy(row, from, static_cast<std::size_t>(page.width));
+    // The sheet's rows go to the encoder where they are.
+    return encode_grey_png(png, page.width, page.height, page.dpi, [&](int y, std::uint8_t*) {
+        return page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
     });
 }
 
@@ -123,6 +130,7 @@ bool encode_rgb_png(const std::uint32_t* pixels, int width, int height, int dpi,
             row[3 * x + 1] = static_cast<std::uint8_t>(from[x] >> 8);
             row[3 * x + 2] = static_cast<std::uint8_t>(from[x]);
         }
+        return row;
     });
 }
 
@@ -130,7 +138,10 @@ bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    if (std::fclose(f) == 0 && written) return true;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return false;
 }
 
 bool write_page_png(const std::string& path, const RasterPage& page) {
@@ -143,11 +154,12 @@ bool write_dots_png(const std::string& path, const DotPage& page) {
     return encode_grey_png(png, page.width, page.height, 0,
                            [&](int y, std::uint8_t* row) {
                                for (int x = 0; x < page.width; ++x) row[x] = page.at(x, y) ? 0 : 255;
+                               return row;
                            }) &&
            write_bytes(path, png);
 }
 
-PdfWriter::PdfWriter(const std::string& path, bool exclusive) {
+PdfWriter::PdfWriter(const std::string& path, bool exclusive) : path_(path) {
     file_ = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
     if (!file_) return;
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -159,7 +171,9 @@ PdfWriter::PdfWriter(const std::string& path, bool exclusive) {
     write("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
 }
 
-PdfWriter::~PdfWriter() { close(); }
+PdfWriter::~PdfWriter() {
+    if (file_ && !close() && file_) std::fclose(file_);
+}
 
 int PdfWriter::new_object() {
     object_offsets_.push_back(-1);
@@ -176,16 +190,12 @@ void PdfWriter::write(const std::uint8_t* data, std::size_t size) {
     offset_ += static_cast<long>(size);
 }
 
-void PdfWriter::add_page(const RasterPage& page) {
+bool PdfWriter::add_page(const RasterPage& page) {
     std::vector<std::uint8_t> png;
-    if (!encode_page_png(page, png)) {
-        failed_ = true;
-        return;
-    }
-    add_page(page, png);
+    return encode_page_png(page, png) && add_page(page, png);
 }
 
-void PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>& png) {
+bool PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>& png) {
     const double width_pt = page.paper.width * POINTS_PER_INCH / UNITS_PER_INCH_X;
     const double length_pt = page.paper.length * POINTS_PER_INCH / UNITS_PER_INCH_Y;
     // The picture at its real size, its pixels at the sheet's resolution,
@@ -195,12 +205,12 @@ void PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>
     place.height_pt = page.height * POINTS_PER_INCH / page.dpi;
     place.x_pt = 0;
     place.y_pt = length_pt - place.height_pt;
-    add_image_page(width_pt, length_pt, place, page.width, page.height, 1, png);
+    return add_image_page(width_pt, length_pt, place, page.width, page.height, 1, png);
 }
 
-void PdfWriter::add_colour_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
+bool PdfWriter::add_colour_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
                                 int image_height, const std::vector<std::uint8_t>& png) {
-    add_image_page(width_pt, length_pt, place, image_width, image_height, 3, png);
+    return add_image_page(width_pt, length_pt, place, image_width, image_height, 3, png);
 }
 
 void PdfWriter::set_info(const std::string& title, const std::string& author) {
@@ -208,10 +218,12 @@ void PdfWriter::set_info(const std::string& title, const std::string& author) {
     author_ = author;
 }
 
-void PdfWriter::add_image_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
+bool PdfWriter::add_image_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
                                int image_height, int channels, const std::vector<std::uint8_t>& png) {
-    if (!ok()) return;
-    const std::vector<std::uint8_t> image = png_image_data(png);
+    if (!ok()) return false;
+    const long mark = offset_;
+    const std::size_t objects = object_offsets_.size(), pages = page_objects_.size();
+    const ImageData image = png_image_data(png);
     const int page_object = new_object(), content_object = new_object(), image_object = new_object();
     page_objects_.push_back(page_object);
 
@@ -234,13 +246,24 @@ void PdfWriter::add_image_page(double width_pt, double length_pt, const PdfImage
           (channels == 3 ? "/DeviceRGB" : "/DeviceGray") +
           " /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " + colours +
           " /BitsPerComponent 8 /Columns " + std::to_string(image_width) + " >> /Length " +
-          std::to_string(image.size()) + " >>\nstream\n");
-    write(image.data(), image.size());
+          std::to_string(image.size) + " >>\nstream\n");
+    for (const auto& [offset, length] : image.chunks) write(png.data() + offset, length);
     write("\nendstream\nendobj\n");
+    if (!failed_ && std::fflush(file_) == 0) return true;
+    // Back to where the page began, as if it had not been offered.
+    std::clearerr(file_);
+    failed_ = std::fseek(file_, mark, SEEK_SET) != 0;
+    offset_ = mark;
+    object_offsets_.resize(objects);
+    page_objects_.resize(pages);
+    rewound_ = true;
+    return false;
 }
 
 bool PdfWriter::close() {
     if (!file_) return false;
+    const long mark = offset_;
+    const std::size_t objects = object_offsets_.size();
     object_offsets_[PAGES_OBJECT - 1] = offset_;
     std::string kids;
     for (int page : page_objects_) kids += std::to_string(page) + " 0 R ";
@@ -263,10 +286,21 @@ bool PdfWriter::close() {
     write("trailer\n<< /Size " + std::to_string(object_offsets_.size() + 1) + " /Root 1 0 R" +
           (info_object ? " /Info " + std::to_string(info_object) + " 0 R" : std::string()) + " >>\nstartxref\n" +
           std::to_string(xref) + "\n%%EOF\n");
+    if (failed_ || std::fflush(file_) != 0) {
+        // The end did not fit: back to where it began, to be tried again.
+        std::clearerr(file_);
+        failed_ = std::fseek(file_, mark, SEEK_SET) != 0;
+        offset_ = mark;
+        object_offsets_.resize(objects);
+        rewound_ = true;
+        if (!failed_) return false;
+    }
     const bool good = !failed_;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    return good && closed;
+    std::error_code ec;
+    if (good && closed && rewound_) std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(offset_), ec);
+    return good && closed && !ec;
 }
 
 }  // namespace qm::printer

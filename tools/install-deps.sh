@@ -11,6 +11,9 @@ packages="$packages ninja-build clang-format clang-tidy"
 # pbmtoepson and pdftoppm/pdfinfo: an independent maker of printer streams and
 # reader of PDFs for the virtual printer's tests.
 packages="$packages netpbm poppler-utils"
+# The bounds tests and benchmarks: memory limits (prlimit), private mounts
+# of a tiny folder (unshare), the memory a run took (time).
+packages="$packages util-linux time"
 # The desktop front end's tests in a real window on a virtual display.
 packages="$packages xvfb xdotool openbox x11-apps x11-utils imagemagick"
 # The Debian package (CPack with dpkg-shlibdeps), the validators of its launchers and metainfo, starting them.

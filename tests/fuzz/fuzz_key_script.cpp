@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.set_program_dir((folder() / "program").string());
     platform.files_mut().set_drive(1, (folder() / "A").string());
     platform.files_mut().set_drive(2, (folder() / "B").string());
-    platform.set_printer_path((folder() / "printer.out").string());
+    platform.printer().connect_path((folder() / "printer.out").string());
     platform.set_script(std::move(script));
     qm::Program program(platform);
     try {
