@@ -71,8 +71,8 @@ struct Options {
 bool speech_in_effect(const Options& o) { return o.speech >= 0 ? o.speech == 1 : !o.headless; }
 
 bool is_regular(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
 }
 
 std::string program_dir_in_effect(const Options& o) {
