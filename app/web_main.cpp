@@ -4,21 +4,60 @@
 // the build at /data, drives A: to D: are folders of the browser's storage
 // under /drives and the user's copies of program-disk files are kept in
 // /settings; the printer port leads to the browser's printer.
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/entry.h"
+#include "core/classroom.h"
 #include "core/program.h"
 #include "platform/key_script.h"
 #include "platform/program_disk.h"
+#include "platform/settings.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_printer.h"
 #include "shell/startup.h"
 
 namespace {
+
+// The settings that mean something in the browser: the colours, the paper
+// and the classroom locks. The drive and printer folders are the
+// browser's own.
+struct BrowserSettings {
+    qm::PaletteLook look = qm::PaletteLook::monitor;
+    qm::printer::Paper paper{};
+    qm::ClassroomState locks;
+};
+
+void apply_page_settings(const std::string& text, const char* source, BrowserSettings& s) {
+    for (const qm::SettingLine& line : qm::parse_settings(text, source)) {
+        bool on = false;
+        const bool is_on_off = qm::parse_on_off(line.value, on);
+        bool used = line.problem.empty();
+        if (!used) {
+            // parse_settings has said why.
+        } else if (line.name == "bright" && is_on_off) {
+            s.look = on ? qm::PaletteLook::bright : qm::PaletteLook::monitor;
+        } else if (line.name == "paper") {
+            used = qm::printer::paper_from_name(line.value, s.paper);
+        } else if ((line.name == "quit" || line.name == "save" || line.name == "print") && is_on_off) {
+            bool qm::ClassroomState::*lock = line.name == "quit"   ? &qm::ClassroomState::can_quit
+                                             : line.name == "save" ? &qm::ClassroomState::can_save
+                                                                   : &qm::ClassroomState::can_print;
+            s.locks.*lock = on;
+        } else if (line.name == "prints-per-minute") {
+            used = qm::prints_per_minute_from_text(line.value, s.locks.prints_per_minute);
+        } else {
+            used = false;
+        }
+        if (!used)
+            std::fprintf(stderr, "quillmere: %s: '%s = %s' is not used in the browser%s%s\n", line.where.c_str(),
+                         line.name.c_str(), line.value.c_str(), line.problem.empty() ? "" : ": ", line.problem.c_str());
+    }
+}
 
 int run_in_page(std::string& said) {
     const bool virtual_clock = qm::page_virtual_clock();
@@ -29,8 +68,14 @@ int run_in_page(std::string& said) {
     qm::make_files_read_only("/data");
     platform->set_program_dir("/data");
     platform->files().set_user_program_dir("/settings");
-    platform->printer().connect(
-        std::make_unique<qm::WebPrinter>(qm::page_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER));
+    // The school's settings, then the start page's switches for what the
+    // school's do not name.
+    BrowserSettings settings;
+    settings.paper = qm::page_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER;
+    apply_page_settings(qm::page_settings_text(qm::PAGE_SCHOOL_SETTINGS), "settings.json", settings);
+    apply_page_settings(qm::page_settings_text(qm::PAGE_START_SWITCHES), "the start page", settings);
+    platform->set_palette_look(settings.look);
+    platform->printer().connect(std::make_unique<qm::WebPrinter>(settings.paper));
     for (int d = 1; d <= 4; ++d)
         platform->files().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
 
@@ -49,6 +94,7 @@ int run_in_page(std::string& said) {
     int status = 0;
     {
         auto program = std::make_unique<qm::Program>(*platform);
+        program->classroom = settings.locks;
         program->speech.on = qm::page_can_speak();
         try {
             status = qm::program_main(*program, {std::to_string(qm::page_scene_set())});

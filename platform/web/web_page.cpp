@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include "platform/settings.h"
+
 namespace qm {
 
 namespace {
@@ -19,6 +21,10 @@ EM_JS(int, js_key_script_length, (), {
 EM_JS(void, js_key_script, (char* out, int size), { stringToUTF8(Module.qmPage.keyScript(), out, size); });
 EM_JS(void, js_program_ended, (int status, const char* text),
       { Module.qmPage.programEnded(status, UTF8ToString(text)); });
+// The settings of one source as settings-file text; its length in bytes first.
+EM_JS(int, js_settings_length, (int source), { return lengthBytesUTF8(Module.qmPage.settingsText(source)); });
+EM_JS(void, js_settings, (int source, char* out, int size),
+      { stringToUTF8(Module.qmPage.settingsText(source), out, size); });
 
 }  // namespace
 
@@ -35,6 +41,15 @@ std::optional<std::string> page_key_script() {
     if (length < 0) return std::nullopt;
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     js_key_script(text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::string page_settings_text(page_settings_source source) {
+    const int length = js_settings_length(source);
+    if (length <= 0 || static_cast<std::size_t>(length) > SETTINGS_FILE_LIMIT) return "";
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    js_settings(source, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
     return text;
 }

@@ -23,6 +23,14 @@ bool page_can_speak();
 bool page_virtual_clock();
 // The test's key script; nothing when the page has none.
 std::optional<std::string> page_key_script();
+// Where the page's settings come from, as settings-file text.
+enum page_settings_source : int {
+    PAGE_SCHOOL_SETTINGS = 0,  // the school's settings.json
+    PAGE_START_SWITCHES = 1,   // the start page's switches
+};
+// The page's settings of one source; empty when there are none or they
+// are longer than a settings file may be.
+std::string page_settings_text(page_settings_source source);
 // The program ended with status and wrote text on its standard output.
 void page_program_ended(int status, const std::string& text);
 
