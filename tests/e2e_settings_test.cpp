@@ -147,7 +147,7 @@ TEST(ClassroomLocks, TheChildCannotEndTheProgramFromTheMainMenu) {
     // Escape, then "Quit" chosen with Enter, then a letter no row starts
     // with: a program still at its main menu rings three bells; one that
     // ended at the Escape rings none.
-    const std::string keys = "Esc \"q\" Enter \"x\"";
+    const std::string keys = R"(Esc "q" Enter "x")";
     struct Case {
         const char* what;
         std::string system, user, args;
@@ -172,8 +172,7 @@ TEST(ClassroomLocks, TheChildCannotEndTheProgramFromTheMainMenu) {
 }
 
 // Draws a cow in a new picture and opens "save" on drive A: as "cow".
-const std::string SAVE_A_COW =
-    "Enter \"s\" Enter Enter \"cow\" Enter Enter \"s\" Enter \"a\" Enter \"cow\" Enter Space ";
+const std::string SAVE_A_COW = R"(Enter "s" Enter Enter "cow" Enter Enter "s" Enter "a" Enter "cow" Enter Space )";
 
 TEST(ClassroomLocks, WithSavingOffNothingIsSavedAndNothingAsksToSave) {
     const SettingsFiles files;
@@ -191,7 +190,7 @@ TEST(ClassroomLocks, WithSavingOffNothingIsSavedAndNothingAsksToSave) {
     // next Enter is the picture menu's first row.
     const std::string screen = (work_dir() / "screen.bin").string();
     r = run_program("--sound-log " + sounds.string() + " --screen-dump " + screen + " 1",
-                    "Enter \"s\" Enter Enter \"cow\" Enter Enter \"s\" Enter \"q\" Enter");
+                    R"(Enter "s" Enter Enter "cow" Enter Enter "s" Enter "q" Enter)");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(picture));
     EXPECT_GE(bells_in(slurp(sounds)), 1);
@@ -222,9 +221,8 @@ TEST(ClassroomLocks, PrintingOffAndAPrintoutsPerMinuteLimitHold) {
     // second soon after the first and the third a minute later; each print
     // is a job of its own. "p" picks "print screen" again after a refused
     // print, whose answer key moved the highlight.
-    const std::string keys =
-        "Enter \"s\" Enter Enter \"cow\" Enter Enter \"p\" Enter "
-        "\"p\" Enter Space Wait:5 \"p\" Enter Space Wait:61 \"p\" Enter Space Wait:5";
+    const std::string keys = R"(Enter "s" Enter Enter "cow" Enter Enter "p" Enter )"
+                             R"("p" Enter Space Wait:5 "p" Enter Space Wait:61 "p" Enter Space Wait:5)";
     struct Case {
         const char* what;
         std::string system, args;
