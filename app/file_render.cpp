@@ -36,7 +36,7 @@ protected:
 FileRenderer::FileRenderer(const std::string& program_dir, const std::string& drive_a, int scene_set, PaletteLook look)
     : machine_(std::make_unique<Machine>()) {
     machine_->set_program_dir(program_dir);
-    machine_->files_mut().set_drive(1, drive_a);
+    machine_->files().set_drive(1, drive_a);
     machine_->set_palette_look(look);
     program_ = std::make_unique<Program>(*machine_);
     program_->shell.scene_set = scene_set;

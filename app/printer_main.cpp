@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/entry.h"
 #include "printer/dot_pages.h"
 #include "printer/nine_pin.h"
 #include "printer/printer_files.h"
@@ -238,12 +239,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::bad_alloc&) {
-        std::fputs("quillmere-printer: out of memory\n", stderr);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "quillmere-printer: %s\n", e.what());
-    }
-    return NOT_PRINTED;
+    return qm::run_entry(
+        [&] { return run(argc, argv); },
+        [](const std::string& text) { std::fprintf(stderr, "quillmere-printer: %s\n", text.c_str()); });
 }

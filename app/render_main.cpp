@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/entry.h"
 #include "app/file_render.h"
 #include "book/book_file.h"
 #include "core/file_kinds.h"
@@ -222,13 +223,12 @@ int render(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--help") return usage(stdout);
-    Options o;
-    if (!parse_options(argc, argv, o)) return usage();
-    try {
-        return render(o);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "quillmere-render: %s\n", e.what());
-        return FILE_ERROR;
-    }
+    return qm::run_entry(
+        [&] {
+            if (argc == 2 && std::string(argv[1]) == "--help") return usage(stdout);
+            Options o;
+            if (!parse_options(argc, argv, o)) return usage();
+            return render(o);
+        },
+        [](const std::string& text) { std::fprintf(stderr, "quillmere-render: %s\n", text.c_str()); });
 }

@@ -5,8 +5,6 @@
 // screens for its download. Each call has a program of its own on a
 // headless machine (app/file_render.h); the running program is not
 // touched, and sees the new files the next time it lists a drive.
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +15,9 @@
 #include "book/book_file.h"
 #include "core/file_kinds.h"
 #include "core/resources.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/web/web_page.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ extern "C" {
 
 // 1 when the file, by its name and bytes, is a picture or book the program
 // reads; 0 with the reason in message.
-EMSCRIPTEN_KEEPALIVE int qm_web_check(const char* name, const std::uint8_t* data, int length, char* message, int size) {
+PAGE_CALLABLE int qm_web_check(const char* name, const std::uint8_t* data, int length, char* message, int size) {
     const std::string refused = check_file(name, data, length);
     put_text(refused, message, size);
     return refused.empty() ? 1 : 0;
@@ -78,8 +78,8 @@ EMSCRIPTEN_KEEPALIVE int qm_web_check(const char* name, const std::uint8_t* data
 // Checks the file and puts it on drive 1-4 (A: to D:) whole, beside any
 // file of its name and then in its place: 1 with the name it took ("A:
 // cows.fmp") in message, or 0 with the reason.
-EMSCRIPTEN_KEEPALIVE int qm_web_import(int drive, const char* name, const std::uint8_t* data, int length, char* message,
-                                       int size) {
+PAGE_CALLABLE int qm_web_import(int drive, const char* name, const std::uint8_t* data, int length, char* message,
+                                int size) {
     const std::string refused = check_file(name, data, length);
     if (!refused.empty() || drive < 1 || drive > 4) {
         put_text(refused.empty() ? std::string("There is no such drive") : refused, message, size);
@@ -106,7 +106,7 @@ EMSCRIPTEN_KEEPALIVE int qm_web_import(int drive, const char* name, const std::u
 // pages. The screen's 320 x 200 RGBA pixels go to rgba. The number of
 // screens, with a book's title and author ("title\tauthor") in message;
 // 0 with the reason in message when the file does not read.
-EMSCRIPTEN_KEEPALIVE int qm_web_screen(const char* path, int index, std::uint8_t* rgba, char* message, int size) {
+PAGE_CALLABLE int qm_web_screen(const char* path, int index, std::uint8_t* rgba, char* message, int size) {
     const std::string name = path;
     const auto type = qm::program_file_type_of(name);
     if (!type) {

@@ -36,7 +36,7 @@ struct Book {
         fs::create_directories(dir);
         platform.set_video_mode(4);
         platform.set_program_dir(QUILLMERE_SOURCE_DIR "/data");
-        platform.files_mut().set_drive(1, dir.string());
+        platform.files().set_drive(1, dir.string());
         program = std::make_unique<Program>(platform);
         load_resources(*program);
         std::snprintf(program->ui.drive_text.data(), program->ui.drive_text.size(), "A:");

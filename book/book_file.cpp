@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "screen/raster.h"
 #include "ui/dialogs.h"

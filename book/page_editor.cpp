@@ -195,6 +195,8 @@ int add_page(Program& p, int) {
     for (;;) {
         show_choice_hint(p, "Use arrow keys to highlight your choice");
         char name[PAGE_NAME_LENGTH + 1] = {};
+        // A book just saved (or begun) picks from the first picture again.
+        if (p.book.book_saved == 1) forget_available_place(p);
         if (choose_available(p, name, p.ui.file_count, 1) == LEAVE_MENU) {
             show_available_pictures(p);
             return LEAVE_MENU;

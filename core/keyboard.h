@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "platform/scan_codes.h"
 
 namespace qm {
@@ -12,8 +13,6 @@ namespace qm {
 struct Program;
 
 inline constexpr double TICKS_PER_SECOND = 18.2;
-inline constexpr std::int32_t TICKS_PER_DAY = 0x18 * 65536 + 0xB0;
-inline constexpr std::int32_t PIT_CLOCK_HZ = 0x12 * 65536 + 0x34DC;
 inline constexpr int TONE_UNIT_LOOPS = 2801;
 
 // Key codes read_key gives.

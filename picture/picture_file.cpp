@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/classroom.h"
 #include "core/disk.h"
 #include "core/program.h"
 #include "picture/editor.h"
@@ -81,7 +82,7 @@ int load_picture_bytes(Program& p, const std::uint8_t* data, int length) {
     return 1;
 }
 
-int parse_picture(Program& p, const std::uint8_t* data, int length, picture_contents& out) {
+int parse_picture(const Program& p, const std::uint8_t* data, int length, picture_contents& out) {
     return parse_picture(p.scene.model, p.shell.scene_set, data, length, out);
 }
 
@@ -105,6 +106,7 @@ int write_picture(Program& p, const char* path) {
 }
 
 int save_picture(Program& p) {
+    if (!may_save(p)) return SAVE_ESCAPED;
     const save_question question{"picture", 8, clear_command_text, picture_path};
     char name[9];
     std::string path;

@@ -46,7 +46,7 @@ int save_picture(Program& p);
 
 // parse_picture and build_picture for the program's current scene set,
 // scene, background and scratch buffer.
-int parse_picture(Program& p, const std::uint8_t* data, int length, picture_contents& out);
+int parse_picture(const Program& p, const std::uint8_t* data, int length, picture_contents& out);
 int build_picture(Program& p);
 
 }  // namespace qm

@@ -8,11 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <random>
+
+#include "platform/dos_names.h"
 
 namespace qm {
 
@@ -57,49 +58,6 @@ struct Fd {
         return f;
     }
 };
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
-
-bool is_dos_name_char(unsigned char c) {
-    if (c < 32 || c >= 127) return false;
-    switch (c) {
-    case '/':
-    case '\\':
-    case ':':
-    case '*':
-    case '?':
-    case '"':
-    case '<':
-    case '>':
-    case '|':
-    case '.': return false;
-    default: return true;
-    }
-}
-
-namespace {
-
-bool valid_name_char(unsigned char c) { return is_dos_name_char(c); }
-
-std::string trim_blanks(std::string_view s) {
-    std::size_t end = s.size();
-    while (end > 0 && s[end - 1] == ' ') --end;
-    std::size_t start = 0;
-    while (start < end && s[start] == ' ') ++start;
-    return std::string(s.substr(start, end - start));
-}
 
 bool is_dir(const std::string& path) {
     struct stat st {};
@@ -213,7 +171,7 @@ std::string find_entry(int dir_fd, const std::string& wanted) {
     std::string found;
     int found_rank = -1;
     for_each_entry(dir_fd, [&](const std::string& name) {
-        if (lower(name) != wanted) return;
+        if (lower_case(name) != wanted) return;
         const int rank = (is_regular_entry(dir_fd, name) ? 2 : 0) + (name == wanted ? 1 : 0);
         if (rank > found_rank) {
             found = name;
@@ -260,58 +218,7 @@ std::string random_temp_name() {
     return name;
 }
 
-// Splits a directory entry's name into base and extension if it has the
-// 8.3 form.
-bool entry_as_dos(const std::string& name, std::string& base, std::string& ext) {
-    if (name.empty() || name[0] == '.') return false;
-    auto dot = name.find('.');
-    if (dot == std::string::npos) {
-        base = name;
-        ext.clear();
-    } else {
-        if (name.find('.', dot + 1) != std::string::npos) return false;
-        base = name.substr(0, dot);
-        ext = name.substr(dot + 1);
-    }
-    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-    for (char c : base)
-        if (!valid_name_char(static_cast<unsigned char>(c)) || c == ' ') return false;
-    for (char c : ext)
-        if (!valid_name_char(static_cast<unsigned char>(c)) || c == ' ') return false;
-    return true;
-}
-
 }  // namespace
-
-bool parse_dos_name(std::string_view name, int& drive, std::string& base, std::string& ext) {
-    drive = 0;
-    if (name.size() >= 2 && name[1] == ':') {
-        unsigned char letter = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(name[0])));
-        if (letter < 'A' || letter > 'Z') return false;
-        drive = letter - 'A' + 1;
-        name.remove_prefix(2);
-    }
-    std::string_view base_part = name, ext_part;
-    auto dot = name.find('.');
-    if (dot != std::string_view::npos) {
-        base_part = name.substr(0, dot);
-        ext_part = name.substr(dot + 1);
-        if (ext_part.find('.') != std::string_view::npos) return false;
-    }
-    base = trim_blanks(base_part);
-    ext = trim_blanks(ext_part);
-    for (char c : base)
-        if (!valid_name_char(static_cast<unsigned char>(c))) return false;
-    for (char c : ext)
-        if (!valid_name_char(static_cast<unsigned char>(c)) || c == ' ') return false;
-    if (base.size() > 8) base.resize(8);
-    if (ext.size() > 3) ext.resize(3);
-    base = trim_blanks(base);
-    if (base.empty()) return false;
-    // A blank inside a base name would not survive the blank-padded form.
-    if (base.find(' ') != std::string::npos) return false;
-    return true;
-}
 
 Files::Files(std::string program_dir) : program_dir_(std::move(program_dir)) {}
 
@@ -365,9 +272,11 @@ bool Files::disk_ready(int drive) {
 bool Files::retry_after(int err) { return is_device_fault(err) && error_handler_ && error_handler_(ERROR_DISK); }
 
 int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry, bool* in_user_dir) {
-    std::string base, ext;
     if (in_user_dir) *in_user_dir = false;
-    if (!parse_dos_name(dos_name, drive, base, ext) || !disk_ready(drive)) return -1;
+    const std::optional<dos_name_parts> name = parse_dos_name(dos_name);
+    if (!name) return -1;
+    drive = name->drive;
+    if (!disk_ready(drive)) return -1;
     const std::string dir = dir_of(drive);
     if (dir.empty()) return -1;
     // The drive's own directory may be reached through links; nothing
@@ -379,7 +288,7 @@ int Files::open_drive(std::string_view dos_name, int& drive, std::string& entry,
         if (fd.fd >= 0) break;
         if (!retry_after(errno)) return -1;
     }
-    const std::string wanted = ext.empty() ? lower(base) : lower(base) + "." + lower(ext);
+    const std::string wanted = entry_name(*name);
     entry = find_entry(fd.fd, wanted);
     struct stat st {};
     if (drive == 0 && !user_program_dir_.empty() && !(entry_stat(fd.fd, entry, st) && may_write(fd.fd, entry, st))) {
@@ -601,14 +510,13 @@ int Files::replace(int temp_handle, std::string_view dos_name) {
         std::fclose(temp->file);
         return -1;
     }
-    int drive = -1;
-    std::string base, ext;
-    if (!ready || !parse_dos_name(dos_name, drive, base, ext) || drive != temp->drive) {
+    const std::optional<dos_name_parts> name = parse_dos_name(dos_name);
+    if (!ready || !name || name->drive != temp->drive) {
         discard(*temp);
         return -1;
     }
     const int dir = temp->dir_fd;
-    const std::string entry = find_entry(dir, ext.empty() ? lower(base) : lower(base) + "." + lower(ext));
+    const std::string entry = find_entry(dir, entry_name(*name));
     // rename() would also replace a read-only file; a file that could not be
     // opened for writing must keep its contents.
     struct stat st {};
@@ -672,14 +580,11 @@ std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
         if (fd.fd >= 0) break;
         if (!retry_after(errno)) return out;
     }
-    const std::string wanted = lower(ext);
-    for_each_entry(fd.fd, [&](const std::string& name) {
-        std::string base, entry_ext;
-        if (!entry_as_dos(name, base, entry_ext) || lower(entry_ext) != wanted) return;
-        if (!is_regular_entry(fd.fd, name)) return;
-        std::string padded = upper(base);
-        padded.resize(8, ' ');
-        out.push_back(padded);
+    const std::string wanted = lower_case(ext);
+    for_each_entry(fd.fd, [&](const std::string& entry) {
+        const std::optional<dos_name_parts> name = entry_as_dos(entry);
+        if (!name || lower_case(name->ext) != wanted || !is_regular_entry(fd.fd, entry)) return;
+        out.push_back(listed_name(name->base));
     });
     return out;
 }

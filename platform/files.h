@@ -5,8 +5,9 @@
 // ("letters.cap") is on the program disk, the default drive; "a:pointer.dat"
 // or "C:CAT     .fmp" is on a data drive. Names behave as on DOS: the base
 // name is cut to 8 characters and the extension to 3, padding blanks are
-// dropped, letters match without regard to case, and nothing in a name can
-// reach outside its drive's directory.
+// dropped, letters match without regard to case (the rules are in
+// dos_names.h), and nothing in a name can reach outside its drive's
+// directory.
 //
 // A drive is its directory's own entries and nothing else: a symbolic link
 // is never followed (not listed, read or written, even one that points
@@ -46,6 +47,9 @@ public:
     void set_drive(int drive, std::string dir);
     const std::string& drive_dir(int drive) const;
     const std::string& program_dir() const { return program_dir_; }
+    // The program disk is the directory dir; the drives, handles, faults
+    // and hooks stay as they are.
+    void set_program_dir(std::string dir) { program_dir_ = std::move(dir); }
     // Where the user's own copies of program-disk files live; where the
     // program disk's file cannot be written, a copy found there is used
     // instead. Empty: none.
@@ -129,7 +133,6 @@ public:
     // through here, so what the program reports as saved is kept.
     using commit_hook = std::function<bool(const std::vector<std::string>& host_paths)>;
     void set_commit_hook(commit_hook hook) { commit_hook_ = std::move(hook); }
-    const commit_hook& commit() const { return commit_hook_; }
 
 private:
     struct OpenFile;
@@ -173,14 +176,6 @@ private:
     long space_left_ = -1;
     bool syncs_fail_ = false;
 };
-
-// Splits "X:base.ext" into its drive (0 none, 1-26), base and extension with
-// DOS rules: padding blanks dropped, base cut to 8 and extension to 3
-// characters. False for names that no DOS file could have: path separators,
-// control characters, wildcards, an empty base, more than one dot.
-bool parse_dos_name(std::string_view name, int& drive, std::string& base, std::string& ext);
-// Whether c may stand in a DOS base name or extension (the blank aside).
-bool is_dos_name_char(unsigned char c);
 
 // What writing a whole file beside the old one gave.
 enum replace_result : int {

@@ -7,15 +7,11 @@
 namespace qm {
 
 namespace {
-constexpr int PIT_CLOCK_HZ = 1193180;
-// 18.2065 ticks per second: the BIOS counts 1,573,040 ticks in a day.
-constexpr std::int64_t TICKS_IN_DAY = 1573040;
-constexpr std::int64_t MS_IN_DAY = 86400000;
 // How often a waiting program tells the printer the time.
 constexpr int PRINTER_CLOCK_MS = 250;
 }  // namespace
 
-Platform::Platform() : files_(std::make_unique<Files>(".")) {}
+Platform::Platform() = default;
 
 Platform::~Platform() = default;
 
@@ -127,7 +123,7 @@ TimeOfDay Platform::time_of_day() {
     host_clock(ms, day);
     bool midnight = last_clock_day_ >= 0 && day != last_clock_day_;
     last_clock_day_ = day;
-    auto ticks = static_cast<std::uint32_t>(ms * TICKS_IN_DAY / MS_IN_DAY);
+    auto ticks = static_cast<std::uint32_t>(ms * TICKS_PER_DAY / MS_PER_DAY);
     return {ticks, midnight};
 }
 
@@ -179,25 +175,16 @@ void Platform::write_stdout(std::string_view text) {
 
 // ---- printer
 
-void Platform::set_program_dir(std::string dir) {
-    auto fresh = std::make_unique<Files>(std::move(dir));
-    for (int d = 1; d <= 4; ++d) fresh->set_drive(d, files_->drive_dir(d));
-    fresh->set_user_program_dir(files_->user_program_dir());
-    fresh->set_error_handler(device_error_handler_);
-    fresh->set_commit_hook(files_->commit());
-    files_ = std::move(fresh);
-}
-
 void Platform::set_device_error_handler(Files::error_handler handler) {
     device_error_handler_ = handler;
     printer_.set_error_handler(handler);
-    files_->set_error_handler(std::move(handler));
+    files_.set_error_handler(std::move(handler));
 }
 
 void Platform::printer_clock() {
     std::int64_t ms = 0, day = 0;
     host_clock(ms, day);
-    printer_.clock(day * MS_IN_DAY + ms);
+    printer_.clock(day * MS_PER_DAY + ms);
 }
 
 // ---- interrupt vectors
@@ -222,6 +209,9 @@ void Platform::set_interrupt_vector(int number, std::uint32_t value) {
 
 // ---- colours
 
+namespace {
+
+// The CGA colours as a monitor shows them, 0xRRGGBB.
 std::uint32_t cga_colour(int index) {
     static constexpr std::uint32_t table[16] = {
         0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -229,6 +219,8 @@ std::uint32_t cga_colour(int index) {
     };
     return table[index & 15];
 }
+
+}  // namespace
 
 std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look) {
     value &= 3;
@@ -252,8 +244,8 @@ void raster_to_rgb(const VideoMemory& video, const VideoState& state, std::uint3
     for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v, look);
     // The raster is shown in every mode: messages drawn while the program
     // is still loading, before it switches to graphics, are seen too.
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) out[y * 320 + x] = colours[raster_pixel(video, x, y)];
+    for (int y = 0; y < VIDEO_HEIGHT; ++y)
+        for (int x = 0; x < VIDEO_WIDTH; ++x) out[y * VIDEO_WIDTH + x] = colours[raster_pixel(video, x, y)];
 }
 
 }  // namespace qm

@@ -35,8 +35,11 @@ struct ProgramEnd {
 
 inline constexpr int VIDEO_BYTES = 16384;
 using VideoMemory = std::array<std::uint8_t, VIDEO_BYTES>;
-// The four-colour mode's row layout: even rows in the first bank, odd rows
-// in the second, 80 bytes a row.
+// The four-colour mode's raster, four pixels a byte (the leftmost in bits
+// 7-6), and its row layout: even rows in the first bank, odd rows in the
+// second, 80 bytes a row. Every reader of video memory goes by these.
+inline constexpr int VIDEO_WIDTH = 320;
+inline constexpr int VIDEO_HEIGHT = 200;
 inline constexpr int VIDEO_BANK_BYTES = 8192;
 inline constexpr int VIDEO_ROW_BYTES = 80;
 // Byte offset of the first byte of row y (0-199).
@@ -64,6 +67,11 @@ struct TimeOfDay {
     std::uint32_t ticks;
     bool midnight;
 };
+// The BIOS clock counts 1,573,040 ticks in a day (about 18.2 a second).
+inline constexpr std::int32_t TICKS_PER_DAY = 0x18 * 65536 + 0xB0;
+inline constexpr std::int64_t MS_PER_DAY = 86400000;
+// The timer's input clock: a channel's frequency is this over its divisor.
+inline constexpr std::int32_t PIT_CLOCK_HZ = 0x12 * 65536 + 0x34DC;
 
 // Interrupt vector entries, each held as segment * 65536 + offset. A
 // program that starts this one may leave the video service hooked: it then
@@ -146,10 +154,10 @@ public:
     virtual void write_stdout(std::string_view text);
 
     // ---- disks
-    Files& files() { return *files_; }
-    Files& files_mut() { return *files_; }
+    Files& files() { return files_; }
+    const Files& files() const { return files_; }
     // The program disk is the directory dir; the data drives stay.
-    void set_program_dir(std::string dir);
+    void set_program_dir(std::string dir) { files_.set_program_dir(std::move(dir)); }
 
     // ---- device errors
     // The program's critical-error handler: called with ERROR_DISK when a
@@ -215,6 +223,13 @@ public:
     // as a full keyboard buffer drops keys.
     static constexpr std::size_t MAX_TAPS = 16;
 
+    // ---- classroom lock: the window's close button
+    // While the close is refused, closing the window (its close button, the
+    // window manager's close) rings the bell and the program runs on; the
+    // program itself and the system's signals still end it.
+    void set_close_refused(bool refused) { close_refused_ = refused; }
+    bool close_refused() const { return close_refused_; }
+
 protected:
     // Queues a tap behind the keys already queued; a point off the screen
     // is no tap.
@@ -223,10 +238,6 @@ protected:
 
     // Queues a key code as the keyboard interrupt would.
     void push_key(std::uint8_t code) { keys_.push_back(code); }
-    void push_extended_key(std::uint8_t scan) {
-        keys_.push_back(0);
-        keys_.push_back(scan);
-    }
     bool keys_empty() const { return keys_.empty(); }
 
     // Waits for host events for at most timeout_ms milliseconds (forever
@@ -243,12 +254,12 @@ protected:
     virtual void speaker_off() = 0;
     virtual void ring_bell() = 0;
 
-    std::unique_ptr<Files> files_;
-
 private:
+    Files files_{"."};
     VideoMemory video_{};
     VideoState video_state_{};
     PaletteLook palette_look_ = PaletteLook::monitor;
+    bool close_refused_ = false;
     std::deque<std::uint8_t> keys_;
     std::uint8_t keyboard_flags_ = 0;
     // Taps with the number of key codes read before each one's turn comes.
@@ -278,8 +289,6 @@ private:
     std::unique_ptr<ColourPrintout> colour_printout_;
 };
 
-// The CGA colours as a monitor shows them, 0xRRGGBB.
-std::uint32_t cga_colour(int index);
 // The colour shown for pixel value 0-3 under a video state.
 std::uint32_t pixel_colour(const VideoState& state, int value, PaletteLook look = PaletteLook::monitor);
 // Pixel value (0-3) at (x, y) of the four-colour raster.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/program_disk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,15 +13,6 @@
 
 namespace qm {
 
-namespace {
-
-bool is_dir(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
 std::string executable_dir() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -28,12 +20,28 @@ std::string executable_dir() {
     return folder_of(std::string(buf, static_cast<std::size_t>(n)));
 }
 
+bool is_folder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void make_files_read_only(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string path = dir + "/" + e->d_name;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(path.c_str(), 0444);
+    }
+    ::closedir(d);
+}
+
 std::string default_program_dir(const std::string& data_from_bin) {
     std::string exe = executable_dir();
     std::string installed = exe + "/";
     installed += data_from_bin;
     for (const std::string& candidate : {exe + "/data", installed, exe + "/../data"})
-        if (is_dir(candidate)) {
+        if (is_folder(candidate)) {
             char resolved[PATH_MAX];
             return ::realpath(candidate.c_str(), resolved) ? std::string(resolved) : candidate;
         }

@@ -18,6 +18,13 @@ std::string default_program_dir(const std::string& data_from_bin);
 // The folder of the running executable ("." when the host does not say).
 std::string executable_dir();
 
+// Whether path names a folder (a link to one counts).
+bool is_folder(const std::string& path);
+
+// Takes the write permission from every ordinary file of the folder dir
+// (not of its subfolders), as a write-protected diskette's.
+void make_files_read_only(const std::string& dir);
+
 // What reading a file from outside the drives came to.
 enum class outside_read { done, missing, folder, failed };
 

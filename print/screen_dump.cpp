@@ -77,11 +77,8 @@ void fill_band(Program& p, int band) {
         const int y = BAND_ROWS * band + r;
         const std::uint8_t upper = static_cast<std::uint8_t>(TOP_UPPER_PIN >> (2 * r));
         const std::uint8_t lower = static_cast<std::uint8_t>(TOP_LOWER_PIN >> (2 * r));
-        // Row y in the interleaved display memory: even rows in the first
-        // bank, odd rows in the second, 80 bytes a row, four pixels a byte.
-        const std::uint8_t* line = p.video.data() + (y % 2) * 8192 + (y / 2) * 80;
-        for (int x = 0; x < 320; ++x) {
-            const int colour = (line[x / 4] >> (6 - 2 * (x % 4))) & 3;
+        for (int x = 0; x < VIDEO_WIDTH; ++x) {
+            const int colour = raster_pixel(p.video, x, y);
             std::uint8_t* column = buffer.data() + PIXEL_COLUMNS * x;
             switch (colour) {
             case 1:  // three dots in a zigzag

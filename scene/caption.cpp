@@ -136,7 +136,7 @@ void draw_caption(Program& p, const char* text, int row, int column, int style) 
     }
 }
 
-void caption_end(Program& p, int& row, int& column) {
+void caption_end(const Program& p, int& row, int& column) {
     const char* text = p.scene.caption.data();
     int i = CAPTION_LENGTH - 1;
     while (i >= 0 && text[i] == ' ') --i;

@@ -20,7 +20,7 @@ int write_caption(Program& p);
 // cell after it up to row 4, column 50.
 void draw_caption(Program& p, const char* text, int row, int column, int style);
 // The cell just after the last character that is not a space.
-void caption_end(Program& p, int& row, int& column);
+void caption_end(const Program& p, int& row, int& column);
 // One cell: a space blanks it, 8 blanks the cell to its left, anything else
 // is drawn as a character.
 void draw_caption_cell(Program& p, int row, int column, int character, int style);

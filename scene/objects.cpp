@@ -20,7 +20,7 @@ int size_level_for_depth(int depth) {
     return 2;
 }
 
-bounds object_bounds(Program& p, int kind, int x, int y, int depth) {
+bounds object_bounds(const Program& p, int kind, int x, int y, int depth) {
     const size_record& s = p.scene.model.kinds[static_cast<std::size_t>(kind)]
                                .sizes[static_cast<std::size_t>(size_level_for_depth(depth))];
     return {x - s.half_width, y - s.half_height, x + s.half_width, y + s.half_height};
@@ -133,7 +133,7 @@ placed_object* back_of_depth(placed_object* o) {
     return o;
 }
 
-placed_object* next_of_kind(Program& p, int kind, placed_object* o) {
+placed_object* next_of_kind(const Program& p, int kind, placed_object* o) {
     if (!o) return nullptr;
     for (placed_object* q = o->behind; q; q = q->behind)
         if (q->kind == kind) return q;
@@ -144,7 +144,7 @@ placed_object* next_of_kind(Program& p, int kind, placed_object* o) {
     return nullptr;
 }
 
-placed_object* first_of_kind(Program& p, int kind) {
+placed_object* first_of_kind(const Program& p, int kind) {
     for (placed_object* entry : p.scene.model.depth_table) {
         if (!entry) continue;
         placed_object* c = front_of_depth(entry);

@@ -24,7 +24,7 @@ int load_object_graphics(Program& p);
 void object_file_base(const char* kind_name, char* dest);
 
 int size_level_for_depth(int depth);
-bounds object_bounds(Program& p, int kind, int x, int y, int depth);
+bounds object_bounds(const Program& p, int kind, int x, int y, int depth);
 // Makes every depth empty; records still held are released.
 void clear_scene(Program& p);
 placed_object* new_object(Program& p, int kind, int x, int y, int depth, int flipped);
@@ -37,9 +37,9 @@ void insert_behind(placed_object* added, placed_object* existing);
 void unlink_object(Program& p, placed_object* o);
 placed_object* front_of_depth(placed_object* o);
 placed_object* back_of_depth(placed_object* o);
-placed_object* next_of_kind(Program& p, int kind, placed_object* o);
+placed_object* next_of_kind(const Program& p, int kind, placed_object* o);
 // The first object of a kind in front-to-back order, or none.
-placed_object* first_of_kind(Program& p, int kind);
+placed_object* first_of_kind(const Program& p, int kind);
 // Sets centre, depth and the box that goes with them.
 void set_object_place(Program& p, placed_object* o, int x, int y, int depth);
 int boxes_overlap(const placed_object* a, const placed_object* b);

@@ -38,7 +38,7 @@ constexpr int PICTURE_AREA_BOTTOM = SEPARATOR_ROW - 1;
 
 }  // namespace
 
-void clamp_pointer(Program& p, int kind, int& x, int& y, int depth) {
+void clamp_pointer(const Program& p, int kind, int& x, int& y, int depth) {
     const size_record& s = p.scene.model.kinds[static_cast<std::size_t>(kind)]
                                .sizes[static_cast<std::size_t>(size_level_for_depth(depth))];
     const int w = s.half_width, h = s.half_height;

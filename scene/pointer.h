@@ -31,7 +31,7 @@ int pointer_key(Program& p, int kind, int& x, int& y, int& depth, int step);
 int pointer_tap(Program& p, int kind, int& x, int& y, int depth, screen_point at);
 // Keeps the kind's image inside the picture area and Zibo's top-left inside
 // the screen.
-void clamp_pointer(Program& p, int kind, int& x, int& y, int depth);
+void clamp_pointer(const Program& p, int kind, int& x, int& y, int depth);
 // Zibo for the depth centred on (x, y), by exclusive-or: a second call with
 // the same arguments removes it.
 void draw_pointer(Program& p, int x, int y, int depth);

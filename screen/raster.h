@@ -28,8 +28,8 @@ inline constexpr int PUT_COPY = 1;
 inline constexpr int PUT_XOR = 3;
 inline constexpr int PUT_AND = 5;
 
-inline constexpr int SCREEN_WIDTH = 320;
-inline constexpr int SCREEN_HEIGHT = 200;
+inline constexpr int SCREEN_WIDTH = VIDEO_WIDTH;
+inline constexpr int SCREEN_HEIGHT = VIDEO_HEIGHT;
 inline constexpr int IMAGE_HEADER_BYTES = 6;
 inline constexpr int PACKED_HEADER_BYTES = 10;
 

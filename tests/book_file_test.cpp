@@ -208,9 +208,9 @@ TEST_F(BookDialogue, EscapeAnywhereAndFailuresWriteNothing) {
     EXPECT_EQ(m.read("old.fmb"), old_book);
     fs::permissions(m.drive.path / "old.fmb", fs::perms::owner_write, fs::perm_options::add);
     // A disk that fills up half way.
-    m.platform.files_mut().fill_disk_after(5);
+    m.platform.files().fill_disk_after(5);
     EXPECT_EQ(m.run("\"a\" Enter \"old\" Enter Enter Space", save_book), LEAVE_MENU);
-    m.platform.files_mut().fill_disk_after(-1);
+    m.platform.files().fill_disk_after(-1);
     EXPECT_EQ(m.read("old.fmb"), old_book);
     EXPECT_EQ(p.book.book_saved, 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(m.drive.path), fs::directory_iterator{}), 1);
@@ -218,7 +218,7 @@ TEST_F(BookDialogue, EscapeAnywhereAndFailuresWriteNothing) {
 
 TEST_F(BookDialogue, SavingToAnotherDriveMovesWhereThePicturesAreLookedFor) {
     test::TempDir b("B");
-    m.platform.files_mut().set_drive(2, b.path.string());
+    m.platform.files().set_drive(2, b.path.string());
     EXPECT_EQ(m.run("\"b\" Enter \"farm\" Enter Space", save_book), LEAVE_MENU);
     EXPECT_TRUE(fs::exists(b.path / "farm.fmb"));
     EXPECT_STREQ(p.ui.drive_text.data(), "B:");
@@ -245,7 +245,7 @@ TEST_F(BookDialogue, LoadingABookFindsThePicturesOnTheSameDisk) {
     m.write("pig.fmp", test::farm_picture(1, ""));
     // Drive A:, the second book listed (the directory's order is not known:
     // choose by moving to "FARM"), then leave at once.
-    const bool farm_first = m.platform.files_mut().find_files(1, "fmb")[0] == "FARM    ";
+    const bool farm_first = m.platform.files().find_files(1, "fmb")[0] == "FARM    ";
     const std::string keys = std::string("\"a\" ") + (farm_first ? "" : "Right ") + "Enter Esc";
     p.book.book_saved = 1;  // as the book menu leaves it
     EXPECT_EQ(m.run(keys, [](Program& q) { return load_old_book(q, 1); }), LEAVE_MENU);
@@ -279,7 +279,7 @@ TEST_F(BookDialogue, StartingANewBookEmptiesTheOldOne) {
     m.write("cow.fmp", test::farm_picture(1, ""));
     // A disk without pictures asks for the drive again.
     test::TempDir b("B");
-    m.platform.files_mut().set_drive(2, b.path.string());
+    m.platform.files().set_drive(2, b.path.string());
     p.book.book_saved = 1;
     EXPECT_EQ(m.run("\"b\" Space \"a\" Esc", [](Program& q) { return start_new_book(q, 1); }), LEAVE_MENU);
     EXPECT_EQ(p.book.current_book.page_count(), 0);

@@ -76,7 +76,7 @@ struct BookMachine : Machine {
     BookMachine() {
         install_fixture_font(p);
         for (int kind = 0; kind < OBJECTS_PER_SET; ++kind) set_solid_kind(p, kind, 20, 12, '2');
-        platform.files_mut().set_drive(1, drive.path.string());
+        platform.files().set_drive(1, drive.path.string());
         std::snprintf(p.ui.drive_text.data(), p.ui.drive_text.size(), "A:");
         p.ui.data_drive = 1;
     }

@@ -214,7 +214,7 @@ TEST(ChooseFile, TheHighlightLeavesNoBarOverTheBlanksOfAShortName) {
         }
 }
 
-TEST(ChooseAvailable, KeepsItsPlaceUntilTheBookIsSavedAndNeverPassesTheCount) {
+TEST(ChooseAvailable, KeepsItsPlaceUntilToldToForgetItAndNeverPassesTheCount) {
     test::Machine m;
     fill_list(m.program, 40);
     m.program.book.book_saved = 0;
@@ -234,7 +234,7 @@ TEST(ChooseAvailable, KeepsItsPlaceUntilTheBookIsSavedAndNeverPassesTheCount) {
     m.script("Down Enter");
     EXPECT_EQ(choose_available(m.program, dest, 10, 0), 1);
     EXPECT_STREQ(dest, "N2      ");
-    m.program.book.book_saved = 1;  // a saved book starts at the first name
+    forget_available_place(m.program);
     m.script("Enter");
     EXPECT_EQ(choose_available(m.program, dest, 10, 0), 1);
     EXPECT_STREQ(dest, "N0      ");
@@ -247,7 +247,7 @@ TEST(FindFiles, ListsOrdinaryFilesOfOneExtensionAsPaddedCapitals) {
          {"cat.fmp", "Barn.FMP", "tractors.fmp", "lion.sfp", "book.fmb", "toolongname.fmp", "no_ext", ".fmp"})
         a.file(name);
     fs::create_directories(a.path / "dir.fmp");
-    m.platform.files_mut().set_drive(1, a.path.string());
+    m.platform.files().set_drive(1, a.path.string());
     Program& p = m.program;
     p.ui.data_drive = 1;
     char drive_text[3] = "A:";
@@ -276,7 +276,7 @@ TEST(FindFiles, StopsAtMaxFiles) {
         std::snprintf(name, sizeof name, "P%-7d", i);
         made.insert(name);
     }
-    m.platform.files_mut().set_drive(2, a.path.string());
+    m.platform.files().set_drive(2, a.path.string());
     Program& p = m.program;
     p.ui.data_drive = 2;
     char drive_text[3] = "B:";

@@ -23,7 +23,7 @@ struct LinkedDrive : ::testing::Test {
     test::TempDir root{"root"};
     fs::path a = root.path / "A", outside = root.path / "outside";
     test::Machine m;
-    Files& files = m.platform.files_mut();
+    Files& files = m.platform.files();
 
     void SetUp() override {
         fs::create_directories(a);

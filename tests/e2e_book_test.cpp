@@ -75,16 +75,15 @@ int count_of(const std::vector<std::string>& v, const std::string& s) {
 }
 
 // Main menu "Book", then "Load an old book" from drive A: (the one book).
-const std::string LOAD = "Space Enter Enter \"a\" Enter ";
+const std::string LOAD = R"(Space Enter Enter "a" Enter )";
 
 // Every picture of drive A: added in the order listed ("edit", "add",
 // Return, Right, Return, Left, Down, Return, Escape, leave the edit menu), a
 // title and an author, then "save" to drive A: as "farm".
-const std::string MAKE =
-    "Space Enter \"s\" Enter \"a\" "
-    "\"e\" Enter \"a\" Enter Enter Right Enter Left Down Enter Esc "
-    "\"t\" Enter \"My Farm\" Enter \"Ann\" Enter Esc ";
-const std::string SAVE_A = "\"s\" Enter \"a\" Enter Enter \"farm\" Enter Space ";
+const std::string MAKE = R"(Space Enter "s" Enter "a" )"
+                         R"("e" Enter "a" Enter Enter Right Enter Left Down Enter Esc )"
+                         R"("t" Enter "My Farm" Enter "Ann" Enter Esc )";
+const std::string SAVE_A = R"("s" Enter "a" Enter Enter "farm" Enter Space )";
 
 TEST(EndToEndBook, ABookMadeSavedAndLoadedInANewRunIsTheSameBook) {
     Disks d;
@@ -124,12 +123,12 @@ TEST(EndToEndBook, ViewingGoesThroughThePagesAndComesBackToTheBookScreen) {
     run_with(d, MAKE + SAVE_A + "Wait:1");
     const Outcome loaded = run_with(d, LOAD + "Wait:1");
     // Space skips each page; the book screen comes back.
-    Outcome viewed = run_with(d, LOAD + "\"v\" Enter Space Space Space Space Wait:1");
+    Outcome viewed = run_with(d, LOAD + R"("v" Enter Space Space Space Space Wait:1)");
     EXPECT_EQ(viewed.dump, loaded.dump);
     // Escape on the title page does not stop the viewing: the second Escape,
     // during a page, does, and the book stays open. (Had the first stopped
     // it, the second would have left the book.)
-    viewed = run_with(d, LOAD + "\"v\" Enter Esc Wait:20 Esc Wait:1");
+    viewed = run_with(d, LOAD + R"("v" Enter Esc Wait:20 Esc Wait:1)");
     EXPECT_EQ(viewed.dump, loaded.dump);
     EXPECT_TRUE(viewed.sounds.empty());
 }
@@ -138,11 +137,11 @@ TEST(EndToEndBook, PrintingABookOfTwoPagesWithATitleSendsThreeDumps) {
     Disks d;
     run_with(d, MAKE + SAVE_A + "Wait:1");
     // "edit", "delete" the first page, leave; "print", "print book".
-    const std::string two_pages = LOAD + "\"e\" Enter \"d\" Enter Enter Esc \"p\" Enter Enter ";
+    const std::string two_pages = LOAD + R"("e" Enter "d" Enter Enter Esc "p" Enter Enter )";
     Outcome printed = run_with(d, two_pages + "Space Wait:1");
     ASSERT_FALSE(printed.printed.empty());
     // One dump of the editor's "print screen" has the same length.
-    const Outcome one = run_with(d, "Enter \"s\" Enter \"p\" Enter Enter Space Wait:1");
+    const Outcome one = run_with(d, R"(Enter "s" Enter "p" Enter Enter Space Wait:1)");
     ASSERT_FALSE(one.printed.empty());
     EXPECT_EQ(printed.printed.size(), 3 * one.printed.size());
     const std::string start = one.printed.substr(0, 8);
@@ -186,14 +185,14 @@ TEST(EndToEndBook, SavedToDriveBTheBookLooksForItsPicturesThere) {
     // Drive B: holds pictures of the same names that look different.
     for (const char* name : {"one", "two", "three"})
         std::ofstream(d.b / (std::string(name) + ".fmp"), std::ios::binary) << farm_picture(0, 1, "On drive B");
-    const std::string print = "\"p\" Enter Enter Space Wait:1";
+    const std::string print = R"("p" Enter Enter Space Wait:1)";
     const Outcome from_a = run_with(d, LOAD + print);
     // Loaded from drive A:, saved to drive B:, printed.
-    const Outcome saved_to_b = run_with(d, LOAD + "\"s\" Enter \"b\" Enter Enter \"farm\" Enter Space " + print);
+    const Outcome saved_to_b = run_with(d, LOAD + R"("s" Enter "b" Enter Enter "farm" Enter Space )" + print);
     ASSERT_TRUE(fs::exists(d.b / "farm.fmb"));
     EXPECT_EQ(slurp(d.b / "farm.fmb"), slurp(d.a / "farm.fmb"));
     // The same as the book loaded from drive B: in the first place.
-    const Outcome from_b = run_with(d, "Space Enter Enter \"b\" Enter " + print);
+    const Outcome from_b = run_with(d, R"(Space Enter Enter "b" Enter )" + print);
     ASSERT_FALSE(from_b.printed.empty());
     EXPECT_EQ(saved_to_b.printed, from_b.printed);
     EXPECT_NE(saved_to_b.printed, from_a.printed);

@@ -144,7 +144,7 @@ TEST(EndToEndBounds, HostileKeyScriptsStayWithinTheirBounds) {
         {"16 MB of alternating arrows", repeated("Up Down ", most), "", 0, "", 24},
         {"16 MB of raw codes", repeated("#1 #2 ", most), "", 0, "", 24},
         {"a 16 MB text", std::string(1, '"').append(repeated("a", most)).append(1, '"'), "", 0, "", 24},
-        {"counts instead of text", "#9*20000000 Esc*20000000 \"ab\"*10000000", "", 0, "", 2},
+        {"counts instead of text", R"(#9*20000000 Esc*20000000 "ab"*10000000)", "", 0, "", 2},
         {"a script over the size limit", repeated("Esc ", (16 << 20) + 4), "", 1, "longer than", 2},
         {"an endless device", "", "/dev/zero", 1, "not a regular file", 2},
         {"a pipe nobody writes to", "", (dir / "fifo").string(), 1, "not a regular file", 2},
@@ -254,7 +254,7 @@ TEST(EndToEndBounds, QuillmerePrinterStreamsItsInput) {
 
 // The keys that draw a picture and print it: "print", "print screen",
 // Space at the ready prompt.
-const std::string PRINT_A_PICTURE = "Enter \"s\" Enter \"p\" Enter Enter Space ";
+const std::string PRINT_A_PICTURE = R"(Enter "s" Enter "p" Enter Enter Space )";
 
 // Command line 2 (rows 175-184) of a screen dump.
 std::string line2_of(const fs::path& dump) {

@@ -56,9 +56,9 @@ FarmRun run_farm(const std::string& options, const std::string& keys) {
     return r;
 }
 
-const std::string DRAW_A_COW = "Enter \"s\" Enter Enter \"cow\" Enter Right*6 Enter ";
-const std::string SAVE_AS_FARM = "\"s\" Enter \"a\" Enter \"farm\" Enter ";
-const std::string LOAD_FROM_A = "Enter \"l\" Enter \"a\" ";
+const std::string DRAW_A_COW = R"(Enter "s" Enter Enter "cow" Enter Right*6 Enter )";
+const std::string SAVE_AS_FARM = R"("s" Enter "a" Enter "farm" Enter )";
+const std::string LOAD_FROM_A = R"(Enter "l" Enter "a" )";
 
 void clear_pictures() {
     const fs::path file = work_dir() / "farm.fmp";
@@ -152,7 +152,7 @@ TEST(EndToEndErrors, AStartUpWarningGoesToStandardOutputAndIsAnswered) {
 TEST(EndToEndErrors, PrintingGoesOnAtTheByteWhereThePrinterStopped) {
     // A cow and a caption, so the command area holds the caption while the
     // screen is sent; "print", "print screen", a key at the ready prompt.
-    const std::string print = DRAW_A_COW + "\"w\" Enter \"Two cows\" Esc \"p\" Enter Enter Space ";
+    const std::string print = DRAW_A_COW + R"("w" Enter "Two cows" Esc "p" Enter Enter Space )";
     const fs::path printer = work_dir() / "printer.bin";
     auto run_print = [&](const std::string& faults, const std::string& keys) {
         fs::remove(printer);
@@ -183,7 +183,7 @@ TEST(EndToEndErrors, AVirtualPrinterWithNowhereToPrintWarnsAtEveryTry) {
     // The printouts folder would have to be made inside a plain file.
     std::ofstream(work_dir() / "plain") << "x";
     const std::string options = "--printouts " + (work_dir() / "plain" / "out").string() + " ";
-    const std::string print = "Enter \"s\" Enter \"p\" Enter Enter Space ";
+    const std::string print = R"(Enter "s" Enter "p" Enter Enter Space )";
     for (const char* keys : {"", "Space", "Space Space"}) {
         const FarmRun warned = run_farm(options, print + keys);
         EXPECT_EQ(warned.result.status, 0) << keys;
@@ -215,9 +215,8 @@ TEST(EndToEndErrors, ABookIsSavedAndLoadedWhileTheDiskGoesOutAndComesBack) {
     // "Book", "Start a new book", both pictures as pages, a title and an
     // author (the pictures' list is the drive's first access), then "save"
     // as "farm" on drive A:.
-    const std::string make =
-        "Space Enter \"s\" Enter \"a\" \"e\" Enter \"a\" Enter Enter Right Enter Esc "
-        "\"t\" Enter \"My Farm\" Enter \"Ann\" Enter Esc \"s\" Enter \"a\" Enter Enter \"farm\" Enter ";
+    const std::string make = R"(Space Enter "s" Enter "a" "e" Enter "a" Enter Enter Right Enter Esc )"
+                             R"("t" Enter "My Farm" Enter "Ann" Enter Esc "s" Enter "a" Enter Enter "farm" Enter )";
     run_farm("", make + "Space");
     const std::string clean = slurp(work_dir() / "farm.fmb");
     ASSERT_FALSE(clean.empty());
@@ -234,15 +233,15 @@ TEST(EndToEndErrors, ABookIsSavedAndLoadedWhileTheDiskGoesOutAndComesBack) {
 
     // "Book", "Load an old book" from drive A: while its disk is out for
     // two tries of the list, of the book's opening and of its reading.
-    const FarmRun loaded = run_farm("", "Space Enter Enter \"a\" Enter");
+    const FarmRun loaded = run_farm("", R"(Space Enter Enter "a" Enter)");
     ASSERT_NE(dump_pixel(loaded.dump, 100, 100), 0);  // the book screen
     const struct {
         int access;
         const char* keys;
     } loads[] = {
-        {1, "Space Enter Enter \"a\" Space Space Enter"},
-        {2, "Space Enter Enter \"a\" Enter Space Space"},
-        {3, "Space Enter Enter \"a\" Enter Space Space"},
+        {1, R"(Space Enter Enter "a" Space Space Enter)"},
+        {2, R"(Space Enter Enter "a" Enter Space Space)"},
+        {3, R"(Space Enter Enter "a" Enter Space Space)"},
     };
     for (const auto& l : loads) {
         const FarmRun r = run_farm("--fault drive:A:" + std::to_string(l.access) + ":2 ", l.keys);

@@ -79,7 +79,7 @@ TEST(EndToEndMenus, EveryMenuOfEverySetIsShown) {
         // (the fixture's glyphs are solid blocks).
         for (int i = 0; i < 4; ++i) EXPECT_EQ(dump_pixel(main_menu.dump, 256, 156 + 11 * i), 3) << set << i;
 
-        for (const char* keys : {"Enter", "\"b\" Enter"}) {
+        for (const char* keys : {"Enter", R"("b" Enter)"}) {
             Outcome sub = run_on(disk, set, keys);
             EXPECT_EQ(sub.result.status, 0) << set << keys;
             EXPECT_TRUE(highlighted(sub.dump, 40, 160)) << set << keys;
@@ -99,8 +99,8 @@ TEST(EndToEndMenus, WalkingTheMenusComesBackToTheMainMenu) {
     // question) and "Return to Main Menu", and "Quit".
     Outcome r = run_on(disk, "1",
                        "Enter Enter Esc Space Enter Esc Esc "
-                       "Space Enter \"l\" Enter Esc \"s\" Enter Esc Space Space Space Enter Esc \"r\" Enter "
-                       "\"q\" Enter");
+                       R"(Space Enter "l" Enter Esc "s" Enter Esc Space Space Space Enter Esc "r" Enter )"
+                       R"("q" Enter)");
     EXPECT_EQ(r.result.status, 0);
     EXPECT_TRUE(r.sounds.empty());
     // The run ended at the main menu with "Quit" highlighted.
@@ -112,7 +112,7 @@ TEST(EndToEndMenus, WalkingTheMenusComesBackToTheMainMenu) {
 
 TEST(EndToEndMenus, LetterSearchAndItsBell) {
     const fs::path disk = make_disk();
-    Outcome r = run_on(disk, "1", "\"x\" \"Q\" \"7\" Backspace Up Down Wait:1");
+    Outcome r = run_on(disk, "1", R"("x" "Q" "7" Backspace Up Down Wait:1)");
     EXPECT_EQ(r.result.status, 0);
     EXPECT_EQ(r.sounds, (std::vector<std::string>{"bell", "bell", "bell"}));
     EXPECT_TRUE(highlighted(r.dump, 112, 160));
@@ -192,8 +192,8 @@ TEST(EndToEndMenus, PointerIsFoundOnDriveA) {
 // line 2, and capitals stored as small letters, so "COW" finds the cow.
 TEST(EndToEndMenus, TextEntryStopsAtItsLimitAndFoldsCapitals) {
     const fs::path disk = make_disk();
-    const std::string draw = "Enter \"s\" Enter Enter ";
-    Outcome typed = run_on(disk, "1", draw + "\"COWCOWCOWCOWCOW\" Wait:1");
+    const std::string draw = R"(Enter "s" Enter Enter )";
+    Outcome typed = run_on(disk, "1", draw + R"("COWCOWCOWCOWCOW" Wait:1)");
     EXPECT_EQ(typed.result.status, 0);
     for (int k = 0; k < 11; ++k) EXPECT_EQ(dump_pixel(typed.dump, 30 + 6 * k, 175), 3) << k;
     EXPECT_EQ(dump_pixel(typed.dump, 30 + 6 * 11, 175), 0);
@@ -202,7 +202,7 @@ TEST(EndToEndMenus, TextEntryStopsAtItsLimitAndFoldsCapitals) {
 
     // Zibo stands in the picture area, waiting to place the cow; a name
     // not found would be answered on lines 2 and 3 instead.
-    Outcome found = run_on(disk, "1", draw + "\"COW\" Enter Wait:1");
+    Outcome found = run_on(disk, "1", draw + R"("COW" Enter Wait:1)");
     EXPECT_EQ(found.result.status, 0);
     bool zibo = false;
     for (int y = 0; y < 155 && !zibo; ++y)

@@ -51,21 +51,20 @@ TEST(EndToEndPicture, APictureSavedAndLoadedInANewRunShowsTheSameScreen) {
     // Start a new picture; draw a cow, a barn behind it and a tractor, flip
     // the cow, write a caption, switch the background colour, save the
     // picture as "farm".
-    const std::string compose =
-        "Enter \"s\" Enter "
-        "Enter \"cow\" Enter Right*6 Down*3 Enter "
-        "\"d\" Enter \"barn\" Enter Left*8 \"-\"*10 Enter "
-        "\"d\" Enter \"tractor\" Enter Right*12 Up*4 \"+\"*3 Enter "
-        "\"f\" Enter \"cow\" Enter "
-        "\"w\" Enter \"Two cows\" Esc "
-        "F1 ";
+    const std::string compose = R"(Enter "s" Enter )"
+                                R"(Enter "cow" Enter Right*6 Down*3 Enter )"
+                                R"("d" Enter "barn" Enter Left*8 "-"*10 Enter )"
+                                R"("d" Enter "tractor" Enter Right*12 Up*4 "+"*3 Enter )"
+                                R"("f" Enter "cow" Enter )"
+                                R"("w" Enter "Two cows" Esc )"
+                                "F1 ";
     Screen composed = run_with(d, compose + "Wait:1");
     ASSERT_EQ(composed.dump.size(), 16384u);
     int drawn = 0;
     for (int y = 0; y < 155; ++y)
         for (int x = 0; x < 320; ++x) drawn += dump_pixel(composed.dump, x, y) != 0;
     EXPECT_GT(drawn, 100);  // the objects are on the screen
-    Screen saved = run_with(d, compose + "\"s\" Enter \"a\" Enter \"farm\" Enter Space Wait:1");
+    Screen saved = run_with(d, compose + R"("s" Enter "a" Enter "farm" Enter Space Wait:1)");
     ASSERT_TRUE(fs::exists(d.data / "farm.fmp"));
     const std::string file = slurp(d.data / "farm.fmp");
     EXPECT_EQ(file.substr(0, 4), "Farm");
@@ -75,24 +74,24 @@ TEST(EndToEndPicture, APictureSavedAndLoadedInANewRunShowsTheSameScreen) {
     EXPECT_EQ(saved.dump, composed.dump);
 
     // A new run: Load an old picture, drive A:, the one picture listed.
-    Screen loaded = run_with(d, "Enter \"l\" Enter \"a\" Enter Wait:1");
+    Screen loaded = run_with(d, R"(Enter "l" Enter "a" Enter Wait:1)");
     EXPECT_EQ(loaded.result.status, 0);
     EXPECT_EQ(loaded.dump, composed.dump);
     EXPECT_EQ(loaded.png, composed.png);  // the background colour too
 
     // Saving the loaded picture again writes the same bytes.
-    run_with(d, "Enter \"l\" Enter \"a\" Enter \"s\" Enter \"a\" Enter \"again\" Enter Space Wait:1");
+    run_with(d, R"(Enter "l" Enter "a" Enter "s" Enter "a" Enter "again" Enter Space Wait:1)");
     EXPECT_EQ(slurp(d.data / "again.fmp"), file);
 }
 
 TEST(EndToEndPicture, OverwritingAsksFirstAndNoKeepsTheOldFile) {
     Disks d;
     std::ofstream(d.data / "farm.fmp", std::ios::binary) << std::string("Farm\0\0\0\0\0\0\0", 11);
-    const std::string draw = "Enter \"s\" Enter Enter \"cow\" Enter Enter ";
-    run_with(d, draw + "\"s\" Enter \"a\" Enter \"farm\" Enter \"n\" Enter \"cows\" Enter Space Wait:1");
+    const std::string draw = R"(Enter "s" Enter Enter "cow" Enter Enter )";
+    run_with(d, draw + R"("s" Enter "a" Enter "farm" Enter "n" Enter "cows" Enter Space Wait:1)");
     EXPECT_EQ(slurp(d.data / "farm.fmp").size(), 11u);
     EXPECT_EQ(slurp(d.data / "cows.fmp").size(), 21u);
-    run_with(d, draw + "\"s\" Enter \"a\" Enter \"farm\" Enter Enter Space Wait:1");
+    run_with(d, draw + R"("s" Enter "a" Enter "farm" Enter Enter Space Wait:1)");
     EXPECT_EQ(slurp(d.data / "farm.fmp"), slurp(d.data / "cows.fmp"));
 }
 

@@ -14,7 +14,7 @@ namespace qm::e2e {
 namespace {
 
 // Into the editor of the Farm set, then its "print" row.
-const std::string PRINT_MENU = "Enter \"s\" Enter \"p\" Enter ";
+const std::string PRINT_MENU = R"(Enter "s" Enter "p" Enter )";
 
 // A program disk of the test's own, so that choices never touch the tree.
 fs::path own_program_disk(const std::string& tag) {
@@ -115,7 +115,7 @@ RunResult run_with(const std::vector<std::string>& args, const std::string& keys
 
 // A picture with a caption, printed: the editor, a cow, "write", "print".
 const std::string PRINT_A_COW =
-    "Enter \"s\" Enter Enter \"cow\" Enter Enter \"w\" Enter \"A cow\" Esc \"p\" Enter Enter Space ";
+    R"(Enter "s" Enter Enter "cow" Enter Enter "w" Enter "A cow" Esc "p" Enter Enter Space )";
 
 TEST(VirtualPrinterRun, AJobEndsAfterAQuietWhileAndAtTheEnd) {
     const fs::path out = work_dir() / "printouts";
@@ -150,7 +150,7 @@ TEST(VirtualPrinterRun, ThePrintCommandGetsThePdfAndItsFailureIsOnlyReported) {
     fs::remove_all(got);
     fs::create_directories(got);
     // cp -t "DIR" PDF: the path is the last argument, passed as it is.
-    RunResult r = run_with({"--print-command", "cp -t \"" + got.string() + "\"", "1"}, PRINT_A_COW);
+    RunResult r = run_with({"--print-command", R"(cp -t ")" + got.string() + R"(")", "1"}, PRINT_A_COW);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(files_in(got), (std::vector<std::string>{"printout-001.pdf"}));
     EXPECT_EQ(slurp(got / "printout-001.pdf"), slurp(out / "printout-001.pdf"));
@@ -182,7 +182,7 @@ TEST(VirtualPrinterRun, EveryModelPrintsWithItsFamilysCommandSet) {
         fs::remove_all(out);
         fs::remove(raw);
         const std::string keys =
-            "Enter \"s\" Enter Enter \"cow\" Enter Enter \"p\" Enter Space Enter Down*" + tag + " Enter Enter Space";
+            R"(Enter "s" Enter Enter "cow" Enter Enter "p" Enter Space Enter Down*)" + tag + " Enter Enter Space";
         RunResult r =
             run_program("--program-dir " + disk.string() + " --printouts " + out.string() + " --paper a4 1", keys);
         ASSERT_EQ(r.status, 0) << r.err;

@@ -76,16 +76,15 @@ const std::string SECOND_PAGE = "Tap:30,50 ";        // the book's page list
 }  // namespace at
 
 // Into the editor and a boy drawn at Zibo's first place, by keys.
-const std::string BOY_DRAWN = "Enter \"s\" Enter Enter \"boy\" Enter Enter ";
+const std::string BOY_DRAWN = R"(Enter "s" Enter Enter "boy" Enter Enter )";
 
 // Two boys, 80 pixels apart, and "move" asks which.
-const std::string TWO_BOYS = BOY_DRAWN + "Enter \"boy\" Enter Left*20 Enter \"m\" Enter \"boy\" Enter ";
+const std::string TWO_BOYS = BOY_DRAWN + R"(Enter "boy" Enter Left*20 Enter "m" Enter "boy" Enter )";
 
 TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
     // Two saved pictures on a disk of their own, for the choosers.
-    const Played pictures =
-        play("pictures", BOY_DRAWN + "\"s\" Enter \"a\" Enter \"one\" Enter Enter " +
-                             "Enter \"cow\" Enter Left*9 Enter \"s\" Enter \"a\" Enter \"two\" Enter");
+    const Played pictures = play("pictures", BOY_DRAWN + R"("s" Enter "a" Enter "one" Enter Enter )" +
+                                                 R"(Enter "cow" Enter Left*9 Enter "s" Enter "a" Enter "two" Enter)");
     ASSERT_EQ(pictures.files.size(), 2u);
     struct Case {
         const char* what;
@@ -94,46 +93,46 @@ TEST(Taps, GiveWhatTheKeysTheyStandForGive) {
         bool prints = false;
     };
     const Case cases[] = {
-        {"the menus' rows", at::BOOK + at::NEW_BOOK + "Esc", "Space Enter \"s\" Enter Esc"},
-        {"a menu's last row", "Tap:120,164", "\"q\" Enter"},
+        {"the menus' rows", at::BOOK + at::NEW_BOOK + "Esc", R"(Space Enter "s" Enter Esc)"},
+        {"a menu's last row", "Tap:120,164", R"("q" Enter)"},
         {"a name in the list", at::PICTURE + at::NEW_PICTURE + at::DRAW + at::BOY + "Enter",
-         "Enter \"s\" Enter Enter \"boy\" Enter Enter"},
-        {"a name after a stray letter", "Enter \"s\" Enter Enter \"x\" " + at::BOY + "Enter",
-         "Enter \"s\" Enter Enter \"x\" Backspace \"boy\" Enter Enter"},
-        {"a name after PgDn", "Enter \"s\" Enter Enter PgDn " + at::BOY + "Enter",
-         "Enter \"s\" Enter Enter PgDn \"chicken\" Enter Enter"},
-        {"Zibo moved and dropped on itself", "Enter \"s\" Enter Enter \"boy\" Enter Tap:120,70 Tap:122,72",
-         "Enter \"s\" Enter Enter \"boy\" Enter Left*10 Up*5 Enter"},
-        {"Zibo kept inside the picture", "Enter \"s\" Enter Enter \"boy\" Enter Tap:0,0 Enter",
-         "Enter \"s\" Enter Enter \"boy\" Enter Left*50 Up*50 Enter"},
-        {"the answer No", BOY_DRAWN + at::QUIT + at::NO, BOY_DRAWN + "\"q\" Enter \"n\" Enter"},
-        {"a save", BOY_DRAWN + at::SAVE + at::DRIVE_A + at::RETURN + "\"pic\" Enter",
-         BOY_DRAWN + "\"s\" Enter \"a\" Enter \"pic\" Enter"},
-        {"ESC before a save", BOY_DRAWN + at::SAVE + at::DRIVE_A + at::ESC, BOY_DRAWN + "\"s\" Enter \"a\" Esc"},
-        {"(Press any key to continue)", "Enter \"s\" Enter Enter \"zebra\" Enter " + at::ANY_KEY + "Enter",
-         "Enter \"s\" Enter Enter \"zebra\" Enter Enter Enter"},
+         R"(Enter "s" Enter Enter "boy" Enter Enter)"},
+        {"a name after a stray letter", R"(Enter "s" Enter Enter "x" )" + at::BOY + "Enter",
+         R"(Enter "s" Enter Enter "x" Backspace "boy" Enter Enter)"},
+        {"a name after PgDn", R"(Enter "s" Enter Enter PgDn )" + at::BOY + "Enter",
+         R"(Enter "s" Enter Enter PgDn "chicken" Enter Enter)"},
+        {"Zibo moved and dropped on itself", R"(Enter "s" Enter Enter "boy" Enter Tap:120,70 Tap:122,72)",
+         R"(Enter "s" Enter Enter "boy" Enter Left*10 Up*5 Enter)"},
+        {"Zibo kept inside the picture", R"(Enter "s" Enter Enter "boy" Enter Tap:0,0 Enter)",
+         R"(Enter "s" Enter Enter "boy" Enter Left*50 Up*50 Enter)"},
+        {"the answer No", BOY_DRAWN + at::QUIT + at::NO, BOY_DRAWN + R"("q" Enter "n" Enter)"},
+        {"a save", BOY_DRAWN + at::SAVE + at::DRIVE_A + at::RETURN + R"("pic" Enter)",
+         BOY_DRAWN + R"("s" Enter "a" Enter "pic" Enter)"},
+        {"ESC before a save", BOY_DRAWN + at::SAVE + at::DRIVE_A + at::ESC, BOY_DRAWN + R"("s" Enter "a" Esc)"},
+        {"(Press any key to continue)", R"(Enter "s" Enter Enter "zebra" Enter )" + at::ANY_KEY + "Enter",
+         R"(Enter "s" Enter Enter "zebra" Enter Enter Enter)"},
         {"a file of the chooser", at::PICTURE + at::LOAD + at::DRIVE_A + at::SECOND_FILE,
-         "Enter Enter \"a\" Right Enter", "pictures"},
+         R"(Enter Enter "a" Right Enter)", "pictures"},
         {"the chooser's keys after a tap on nothing",
-         at::PICTURE + at::LOAD + at::DRIVE_A + "Tap:300,150 Right Left Enter", "Enter Enter \"a\" Right Left Enter",
+         at::PICTURE + at::LOAD + at::DRIVE_A + "Tap:300,150 Right Left Enter", R"(Enter Enter "a" Right Left Enter)",
          "pictures"},
         {"a picture added to a book and a page deleted",
          at::BOOK + at::NEW_BOOK + at::DRIVE_A + at::EDIT + at::ADD + at::SECOND_AVAILABLE + at::SECOND_AVAILABLE +
              "Esc " + at::DELETE + at::SECOND_PAGE,
-         "\"b\" Enter \"s\" Enter \"a\" Enter Enter Right Enter Enter Esc \"d\" Enter Down Enter", "pictures"},
+         R"("b" Enter "s" Enter "a" Enter Enter Right Enter Enter Esc "d" Enter Down Enter)", "pictures"},
         {"one of two boys picked", TWO_BOYS + "Tap:160,90 Up*5 Enter", TWO_BOYS + "Space Enter Up*5 Enter"},
         {"the other boy picked", TWO_BOYS + "Tap:80,90 Up*5 Enter", TWO_BOYS + "Enter Up*5 Enter"},
         {"a tap beside both boys", TWO_BOYS + "Tap:120,30 Enter Up*5 Enter", TWO_BOYS + "Enter Up*5 Enter"},
         {"a picture printed", BOY_DRAWN + at::PRINT + at::PRINT_SCREEN + at::PRINTER_READY + "Esc",
-         BOY_DRAWN + "\"p\" Enter Enter Enter Esc", "", true},
+         BOY_DRAWN + R"("p" Enter Enter Enter Esc)", "", true},
         // Taps on nothing: no change, no bell.
         {"taps on nothing in a menu", "Tap:300,100 Tap:5,5 Tap:200,190 Enter", "Enter"},
-        {"a tap below the picture while Zibo is steered", "Enter \"s\" Enter Enter \"boy\" Enter Tap:100,190 Enter",
-         "Enter \"s\" Enter Enter \"boy\" Enter Enter"},
-        {"a tap in the caption", BOY_DRAWN + "\"w\" Enter \"Hi\" Tap:20,164 Tap:100,60 Esc",
-         BOY_DRAWN + "\"w\" Enter \"Hi\" Esc"},
-        {"a tap on the name list at another prompt", BOY_DRAWN + "\"s\" Enter \"a\" Enter " + at::BOY + "\"pic\" Enter",
-         BOY_DRAWN + "\"s\" Enter \"a\" Enter \"pic\" Enter"},
+        {"a tap below the picture while Zibo is steered", R"(Enter "s" Enter Enter "boy" Enter Tap:100,190 Enter)",
+         R"(Enter "s" Enter Enter "boy" Enter Enter)"},
+        {"a tap in the caption", BOY_DRAWN + R"("w" Enter "Hi" Tap:20,164 Tap:100,60 Esc)",
+         BOY_DRAWN + R"("w" Enter "Hi" Esc)"},
+        {"a tap on the name list at another prompt", BOY_DRAWN + R"("s" Enter "a" Enter )" + at::BOY + R"("pic" Enter)",
+         BOY_DRAWN + R"("s" Enter "a" Enter "pic" Enter)"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -157,8 +156,8 @@ TEST(Taps, ChooseAPrinterModel) {
     // On program disks of their own: the choice is written to prt.dat.
     std::string chosen[2], screens[2];
     const std::string scripts[2] = {
-        "Enter \"s\" Enter " + at::PRINT + "Tap:40,179 Tap:220,170 Wait:1",
-        "Enter \"s\" Enter \"p\" Enter Space Enter Down Enter Wait:1",
+        R"(Enter "s" Enter )" + at::PRINT + "Tap:40,179 Tap:220,170 Wait:1",
+        R"(Enter "s" Enter "p" Enter Space Enter Down Enter Wait:1)",
     };
     for (int i = 0; i < 2; ++i) {
         const fs::path disk = work_dir() / ("program-" + std::to_string(i));

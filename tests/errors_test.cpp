@@ -85,7 +85,7 @@ TEST(DeviceWarning, EveryDiskAndPrinterFaultIsRetriedUntilItIsMended) {
     test::Machine m;
     m.platform.set_video_mode(3);  // warnings to standard output, easy to count
     install_error_handler(m.program);
-    Files& files = m.platform.files_mut();
+    Files& files = m.platform.files();
     files.set_drive(1, dir.path.string());
     // Access 1 lists the drive, 2 opens the file, 3 reads it: the disk is out
     // for two tries of the open and one of the read.
@@ -123,7 +123,7 @@ TEST(DeviceWarning, FaultsNoKeyCanMendFailWithoutAWarning) {
     test::Machine m;
     int warnings = 0;
     m.platform.set_device_error_handler([&](int) { return ++warnings < 100; });
-    Files& files = m.platform.files_mut();
+    Files& files = m.platform.files();
     files.set_drive(1, dir.path.string());
 
     EXPECT_EQ(files.create("a:old.fmp"), -1);      // write-protected

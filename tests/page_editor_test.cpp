@@ -149,6 +149,17 @@ TEST(PageEditor, AddAppendsUntilEscapeAndShowsTheLastEightPages) {
     EXPECT_EQ(m.p.book.current_book.page_count(), 11);
 }
 
+TEST(PageEditor, APictureIsPickedWhereTheLastPickStoodUntilTheBookIsSaved) {
+    for (const int saved : {0, 1}) {
+        BookMachine m;
+        m.available({"COW", "PIGLET"});
+        m.run("Right Enter Esc", add_page);  // PIGLET, leaving the place on it
+        m.p.book.book_saved = saved;
+        m.run("Enter Esc", add_page);
+        EXPECT_EQ(m.page_names().back(), saved ? "COW     " : "PIGLET  ") << saved;
+    }
+}
+
 TEST(PageEditor, InsertPutsAPageBeforeTheChosenOneAndEscapeTakesItOutAgain) {
     BookMachine m;
     m.available({"COW", "PIG"});

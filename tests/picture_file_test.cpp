@@ -29,7 +29,7 @@ struct Disk {
         path = fs::temp_directory_path() / test::temp_name("qm-picture-", "");
         fs::remove_all(path);
         fs::create_directories(path);
-        m.platform.files_mut().set_drive(1, path.string());
+        m.platform.files().set_drive(1, path.string());
     }
     ~Disk() {
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
@@ -261,7 +261,7 @@ TEST(PictureFile, AFailedSaveLeavesThePreviousCopy) {
     Program& p = m.program;
     place(p, 7, 100, 50, 3, 1);
     const Bytes old_copy = farm_file(0, {{1, 20, 20, 0, 0}}, "the old one");
-    Files& files = m.platform.files_mut();
+    Files& files = m.platform.files();
 
     // The disk fills up half way through the new file.
     disk.write("cow.fmp", old_copy);
@@ -345,7 +345,7 @@ TEST(PictureFile, SavingLoadingAndSavingAgainGivesTheSameFile) {
                   "Cows on the farm   "));
 
     test::Machine second;
-    second.platform.files_mut().set_drive(2, disk.path.string());
+    second.platform.files().set_drive(2, disk.path.string());
     Program& q = second.program;
     give_kinds_sizes(q);
     q.shell.blue_background = 0;
@@ -435,7 +435,7 @@ TEST_F(SaveDialogue, AFailedSaveIsReportedAndChangesNothing) {
     EXPECT_EQ(disk.read("cat.fmp"), old_cat);
     EXPECT_EQ(p.scene.picture_saved, 0);
     // A full disk.
-    m.platform.files_mut().fill_disk_after(3);
+    m.platform.files().fill_disk_after(3);
     EXPECT_EQ(save("\"a\" Enter \"dog\" Enter Enter Space"), -1);
     EXPECT_EQ(disk.read("dog.fmp"), old_dog);
     EXPECT_EQ(p.scene.picture_saved, 0);
@@ -526,7 +526,7 @@ TEST(LoadOldPictureMessage, NamesTheFileWithoutItsPadding) {
     std::ofstream(drive / "unread.fmp") << "Farm";
     PulledDisk platform;
     platform.set_video_mode(4);
-    platform.files_mut().set_drive(1, drive.string());
+    platform.files().set_drive(1, drive.string());
     Program p(platform);
     test::install_fixture_font(p);
     platform.pull = [&] { fs::remove_all(drive); };
@@ -545,7 +545,7 @@ TEST(LoadOldPictureMessage, NamesTheFileWithoutItsPadding) {
 TEST(Files, ReplaceNeverOverwritesAFileThatCouldNotBeOpenedForWriting) {
     test::Machine m;
     Disk disk(m);
-    Files& files = m.platform.files_mut();
+    Files& files = m.platform.files();
     auto temp = [&] {
         const int handle = files.create_temp("A:old.fmp");
         EXPECT_GT(handle, 0);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "test_support.h"
@@ -40,14 +41,41 @@ TEST(DosNames, FollowDosRules) {
         {"a:my cat.fmp", false, 0, "", ""},
     };
     for (const auto& c : cases) {
-        int drive = -1;
-        std::string base, ext;
-        EXPECT_EQ(parse_dos_name(c.name, drive, base, ext), c.ok) << c.name;
-        if (c.ok) {
-            EXPECT_EQ(drive, c.drive) << c.name;
-            EXPECT_EQ(base, c.base) << c.name;
-            EXPECT_EQ(ext, c.ext) << c.name;
+        const std::optional<dos_name_parts> name = parse_dos_name(c.name);
+        EXPECT_EQ(name.has_value(), c.ok) << c.name;
+        if (c.ok && name) {
+            EXPECT_EQ(name->drive, c.drive) << c.name;
+            EXPECT_EQ(name->base, c.base) << c.name;
+            EXPECT_EQ(name->ext, c.ext) << c.name;
         }
+    }
+}
+
+TEST(DosNames, OnlyEntriesWithTheShortFormAreListedAsDosNames) {
+    struct Case {
+        const char* entry;
+        const char* listed;  // nullptr: not a name the program can reach
+        const char* ext;
+    };
+    const Case cases[] = {
+        {"cat.fmp", "CAT     ", "fmp"},
+        {"Barn2.FMP", "BARN2   ", "FMP"},
+        {"readme", "README  ", ""},
+        {"toolongname.fmp", nullptr, ""},
+        {"cat.fmpx", nullptr, ""},
+        {".hidden", nullptr, ""},
+        {"my cat.fmp", nullptr, ""},
+        {"a.b.fmp", nullptr, ""},
+        {".qm-save-0123456789abcdef.tmp", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<dos_name_parts> name = entry_as_dos(c.entry);
+        ASSERT_EQ(name.has_value(), c.listed != nullptr) << c.entry;
+        if (!name) continue;
+        EXPECT_EQ(listed_name(name->base), c.listed) << c.entry;
+        EXPECT_EQ(name->ext, c.ext) << c.entry;
+        // Its entry name leads back to it, whatever the case on the disk.
+        EXPECT_EQ(entry_name(*name), lower_case(c.entry)) << c.entry;
     }
 }
 
@@ -239,6 +267,26 @@ TEST(DeviceErrors, AMissingDiskOrPrinterAsksTheHandlerAndRetries) {
     m.platform.set_device_error_handler(nullptr);
     m.platform.files().set_drive(2, (dir / "B").string());
     EXPECT_EQ(m.platform.files().open_read("b:cat.fmp"), -1);
+}
+
+TEST(DeviceErrors, ChangingTheProgramDiskKeepsOpenFilesFaultsAndTheHandler) {
+    test::Machine m;
+    TempDir program("program"), a("a");
+    program.file("LETTERS.CAP", "caps");
+    Files& files = m.platform.files();
+    files.set_drive(1, a.path.string());
+    int warnings = 0;
+    m.platform.set_device_error_handler([&](int) { return ++warnings < 10; });
+    files.inject_fault(1, 3, 1);                 // drive A: has no disk at its third access
+    const int open = files.create("a:cat.fmp");  // access 1
+    ASSERT_GT(open, 0);
+    m.platform.set_program_dir(program.path.string());
+    EXPECT_EQ(&m.platform.files(), &files);
+    EXPECT_GT(files.open_read("letters.cap"), 0);  // the new program disk
+    EXPECT_EQ(files.write(open, "abc", 3), 3);     // access 2: the handle is still open
+    EXPECT_EQ(files.close(open), 0);               // access 3: the fault still fires
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(files.accesses(1), 3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "fixture_disk.h"
+#include "golden_support.h"
 #include "print/print_menu.h"
 #include "print/printer_models.h"
 #include "print/screen_dump.h"
@@ -200,8 +201,12 @@ TEST(ScreenDump, AKnownScreenGivesTheFixtureStream) {
         const std::string name = std::string("dump-") + "eit"[static_cast<int>(f.family)] + ".txt";
         const fs::path fixture = fs::path(QUILLMERE_SOURCE_DIR) / "tests" / "fixtures" / name;
         const std::string got = describe_stream(m.sent(), f.start.size(), f.end.size());
-        if (std::getenv("QUILLMERE_WRITE_FIXTURES")) std::ofstream(fixture, std::ios::binary) << got;
-        EXPECT_EQ(got, read_file(fixture)) << name;
+        if (test::writing_fixtures()) std::ofstream(fixture, std::ios::binary) << got;
+        if (got != read_file(fixture)) {
+            const fs::path made = test::failed_output(fixture);
+            std::ofstream(made, std::ios::binary) << got;
+            ADD_FAILURE() << "the stream differs from " << fixture << ": it is in " << made;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "golden_support.h"
 #include "platform/printer/print_command.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/user_dirs.h"
@@ -65,13 +66,15 @@ TEST(PrinterFiles, APrintedPictureRendersAsItsGoldenImage) {
     const auto pages = render(slurp(SOURCE / "tests/fixtures/farm-picture.prn"), Family::EPSON, LETTER_PAPER);
     ASSERT_EQ(pages.size(), 1u);
     const fs::path golden = SOURCE / "docs/printout-sample.png";
-    if (std::getenv("QUILLMERE_WRITE_FIXTURES")) write_page_png(golden.string(), pages[0]);
+    if (test::writing_fixtures()) write_page_png(golden.string(), pages[0]);
     const Grey expected = read_png(golden);
     ASSERT_EQ(expected.width, 2040);  // 8.5 x 11 inches at 240 per inch
     ASSERT_EQ(expected.height, 2640);
-    ASSERT_EQ(pages[0].width, expected.width);
-    ASSERT_EQ(pages[0].height, expected.height);
-    EXPECT_TRUE(pages[0].grey == expected.pixels) << "the rendering differs from " << golden;
+    if (pages[0].width != expected.width || pages[0].height != expected.height || pages[0].grey != expected.pixels) {
+        const fs::path actual = test::failed_output(golden);
+        write_page_png(actual.string(), pages[0]);
+        ADD_FAILURE() << "the rendering differs from " << golden << ": it is in " << actual;
+    }
 
     // The PNG as written reads back to the same pixels.
     test::TempDir dir("png");
@@ -153,7 +156,7 @@ TEST(PrinterFiles, TheCommandRendersRawStreams) {
          {std::string(""), std::string("--paper b5 x y.png"), std::string("a b.txt"), std::string("--dots a b.pdf"),
           std::string("--frobnicate a b.pdf"), std::string("--family")}) {
         EXPECT_NE(run((tool + ' ').append(args)).find("Usage: quillmere-printer"), std::string::npos) << args;
-        EXPECT_EQ(std::system((tool + ' ' + args + " >/dev/null 2>&1").c_str()) >> 8, 2) << args;
+        EXPECT_EQ(std::system((tool + ' ').append(args).append(" >/dev/null 2>&1").c_str()) >> 8, 2) << args;
     }
     EXPECT_EQ(std::system((tool + " " + (dir.path / "none.prn").string() + " x.pdf 2>/dev/null").c_str()) >> 8, 1);
     // --help and --version are answers, not mistakes: on standard output.

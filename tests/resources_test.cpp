@@ -104,7 +104,7 @@ TEST(Resources, PointerFileIsLookedForOnDriveAThenCutToItsSlot) {
     longer.resize(40, 0xEE);
     test::write_file(a / "pointer.dat", longer);
     fs::remove(d.dir / "pointer.dat");
-    d.m.platform.files_mut().set_drive(1, a.string());
+    d.m.platform.files().set_drive(1, a.string());
     ASSERT_EQ(load_resources(d.m.program), 1);
     EXPECT_TRUE(std::equal(arrow.begin(), arrow.end(), d.m.program.resources.selection_arrow.begin()));
 }
@@ -113,7 +113,7 @@ TEST(Resources, ReadWholeFileTriesTheDrivesOnlyForBareNames) {
     test::Machine m;
     fs::path prog = fresh_dir("whole-prog"), b = fresh_dir("whole-b");
     m.platform.set_program_dir(prog.string());
-    m.platform.files_mut().set_drive(2, b.string());
+    m.platform.files().set_drive(2, b.string());
     test::write_file(b / "x.dat", byte_vec(7000, 5));
     std::uint8_t buffer[8000];
     EXPECT_EQ(read_whole_file(m.program, "x.dat", buffer, 8000), FILE_READ_LIMIT);

@@ -201,7 +201,6 @@ int choose_available(Program& p, char* dest, int count, int keep_highlight) {
     if (count < 1) return LEAVE_MENU;
     if (count > MAX_FILES) count = MAX_FILES;
     grid_position pos{p.ui.available_top, p.ui.available_sel};
-    if (p.book.book_saved == 1) pos = {};
     // A place kept from a longer list starts again at the first name, so no
     // entry beyond count is shown or taken.
     if (pos.top < 0 || pos.sel < 0 || pos.sel >= AVAILABLE_GRID.page || pos.top % AVAILABLE_GRID.row_size != 0 ||
@@ -211,6 +210,11 @@ int choose_available(Program& p, char* dest, int count, int keep_highlight) {
     p.ui.available_top = pos.top;
     p.ui.available_sel = pos.sel;
     return result;
+}
+
+void forget_available_place(Program& p) {
+    p.ui.available_top = 0;
+    p.ui.available_sel = 0;
 }
 
 void show_available_name(Program& p, const char* text, int n) {

@@ -23,6 +23,8 @@ int choose_file(Program& p, char* dest, int count);
 // Two columns of eight names in the book screen's list; keeps its position.
 // keep_highlight 1 leaves the taken name highlighted.
 int choose_available(Program& p, char* dest, int count, int keep_highlight);
+// The next choose_available starts at the first name.
+void forget_available_place(Program& p);
 // The last index shown on a page of page_size names starting at top.
 int page_last(int top, int count, int page_size);
 

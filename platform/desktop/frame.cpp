@@ -7,11 +7,9 @@
 namespace qm {
 
 namespace {
-constexpr int WIDTH = 320;
-constexpr int HEIGHT = 200;
-constexpr int ROW_BYTES = 80;
-
-int row_start(int y) { return (y % 2) * 8192 + (y / 2) * ROW_BYTES; }
+constexpr int WIDTH = VIDEO_WIDTH;
+constexpr int HEIGHT = VIDEO_HEIGHT;
+constexpr int ROW_BYTES = VIDEO_ROW_BYTES;
 }  // namespace
 
 Placement place_picture(int width, int height) {
@@ -33,8 +31,8 @@ Placement place_picture(int width, int height) {
 PixelBox changed_pixels(const VideoMemory& before, const VideoMemory& after) {
     PixelBox box{WIDTH, HEIGHT, -1, -1};
     for (int y = 0; y < HEIGHT; ++y) {
-        const std::uint8_t* a = before.data() + row_start(y);
-        const std::uint8_t* b = after.data() + row_start(y);
+        const std::uint8_t* a = before.data() + row_offset(y);
+        const std::uint8_t* b = after.data() + row_offset(y);
         int first = 0;
         while (first < ROW_BYTES && a[first] == b[first]) ++first;
         if (first == ROW_BYTES) continue;

@@ -8,7 +8,6 @@ namespace qm {
 namespace {
 // How long a program that polls without a script key may go on.
 constexpr std::int64_t IDLE_LIMIT_MS = 60000;
-constexpr std::int64_t MS_IN_DAY = 86400000;
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform() = default;
@@ -61,8 +60,8 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
 void HeadlessPlatform::script_used_up() { throw ProgramEnd{0}; }
 
 void HeadlessPlatform::host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) {
-    ms_since_midnight = now_ms_ % MS_IN_DAY;
-    day = now_ms_ / MS_IN_DAY;
+    ms_since_midnight = now_ms_ % MS_PER_DAY;
+    day = now_ms_ / MS_PER_DAY;
 }
 
 void HeadlessPlatform::busy_wait_units(int units) { now_ms_ += static_cast<std::int64_t>(units) * 10; }

@@ -55,7 +55,6 @@ private:
     VideoMemory shown_{};
     VideoState shown_state_{};
     bool shown_valid_ = false;
-    std::vector<std::uint32_t> rgb_ = std::vector<std::uint32_t>(320 * 200);
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(320 * 200 * 4);
 };
 

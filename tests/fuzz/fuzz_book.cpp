@@ -35,7 +35,7 @@ struct Machine {
     qm::Program program{platform};
     Machine() {
         platform.set_program_dir(QUILLMERE_SOURCE_DIR "/data");
-        platform.files_mut().set_drive(1, drive().string());
+        platform.files().set_drive(1, drive().string());
         if (qm::load_resources(program) != 1) std::abort();
         qm::set_graphics_mode(platform, 0);
     }

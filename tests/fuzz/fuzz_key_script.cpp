@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (total > PROGRAM_LIMIT) return 0;
     qm::HeadlessPlatform platform;
     platform.set_program_dir((folder() / "program").string());
-    platform.files_mut().set_drive(1, (folder() / "A").string());
-    platform.files_mut().set_drive(2, (folder() / "B").string());
+    platform.files().set_drive(1, (folder() / "A").string());
+    platform.files().set_drive(2, (folder() / "B").string());
     platform.printer().connect_path((folder() / "printer.out").string());
     platform.set_script(std::move(script));
     qm::Program program(platform);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     qm::HeadlessPlatform platform;
     platform.set_program_dir(QUILLMERE_SOURCE_DIR "/data");
-    platform.files_mut().set_drive(1, drive().string());
+    platform.files().set_drive(1, drive().string());
     qm::Program p(platform);
     p.shell.scene_set = set;
     try {

@@ -39,7 +39,7 @@ struct Machine {
     qm::Program program{platform};
     explicit Machine(int set) {
         platform.set_program_dir(QUILLMERE_SOURCE_DIR "/data");
-        platform.files_mut().set_drive(1, drive().string());
+        platform.files().set_drive(1, drive().string());
         program.shell.scene_set = set;
         if (qm::load_resources(program) != 1 || qm::load_object_graphics(program) != 1) std::abort();
         qm::set_graphics_mode(platform, 0);
