@@ -62,7 +62,7 @@ std::vector<SettingLine> parse_settings(std::string_view text, const std::string
         s.where = file + ":" + std::to_string(number);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
-            s.problem = "'" + std::string(line) + "' is not a setting (give NAME = VALUE)";
+            s.problem.append("'").append(line).append("' is not a setting (give NAME = VALUE)");
             continue;
         }
         s.name = lower(trim(line.substr(0, equals)));

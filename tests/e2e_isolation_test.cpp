@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 
+#include <future>
 #include <map>
 #include <tuple>
 
@@ -82,13 +83,25 @@ TEST(Isolation, TheSuitesLeaveAWatchedHomeAsItWas) {
                                                        {"TMPDIR", tmp}})
         env.push_back(name + "=" + dir.string());
 
+    // Each suite in shards run side by side, as CTest runs the tests, so
+    // that a slow build (the sanitizers') finishes in time.
     const std::vector<std::pair<std::string, std::vector<std::string>>> suites = {
         {self_executable(), {"--gtest_filter=-Isolation.*"}},
         {QUILLMERE_UNIT_TESTS_BIN, {}},
     };
-    for (const auto& [suite, args] : suites) {
-        const RunResult r = spawn_file(suite, args, env);
-        EXPECT_EQ(r.status, 0) << suite << " failed under the watched home:\n" << r.out << r.err;
+    constexpr int SHARDS = 4;
+    std::vector<std::future<RunResult>> runs;
+    for (const auto& suite : suites)
+        for (int shard = 0; shard < SHARDS; ++shard) {
+            std::vector<std::string> shard_env = env;
+            shard_env.push_back("GTEST_TOTAL_SHARDS=" + std::to_string(SHARDS));
+            shard_env.push_back("GTEST_SHARD_INDEX=" + std::to_string(shard));
+            runs.push_back(std::async(
+                std::launch::async, [&suite, shard_env] { return spawn_file(suite.first, suite.second, shard_env); }));
+        }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RunResult r = runs[i].get();
+        EXPECT_EQ(r.status, 0) << suites[i / SHARDS].first << " failed under the watched home:\n" << r.out << r.err;
     }
     EXPECT_EQ(differences(before, snapshot(watched)), "") << "outside the tests' temporary folders";
     std::string left;
