@@ -131,7 +131,7 @@ void print_help(const Options& o) {
         "\n",
         stdout);
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
-    std::printf("Folders in use (drive folders are made on first run):\n");
+    std::printf("Folders in use (drive folders are made when first used):\n");
     std::printf("  program disk  %s\n", program_dir_in_effect(o).c_str());
     for (int d = 1; d <= 4; ++d) {
         const std::string dir = drive_dir_in_effect(o, env, d);
@@ -252,9 +252,9 @@ void set_up_disks(P& platform, const Options& o) {
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
     platform.files_mut().set_user_program_dir(qm::user_config_dir(env));
     for (int d = 1; d <= 4; ++d) {
-        std::string dir = drive_dir_in_effect(o, env, d);
-        if (o.drives[d].empty()) qm::make_dirs(dir);
-        platform.files_mut().set_drive(d, std::move(dir));
+        // The default folders are made when first used: a child who only
+        // ever uses A: finds no empty B: to D: beside it.
+        platform.files_mut().set_drive(d, drive_dir_in_effect(o, env, d), o.drives[d].empty());
     }
     for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);

@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/keyboard.h"
 
+#include "core/closing.h"
 #include "core/program.h"
 
 namespace qm {
 
-int read_key(Program& p) { return p.platform.read_key() & 0xFF; }
+int read_key(Program& p) {
+    for (;;) {
+        // Keys typed before a close are read before it is served, so the
+        // scan code of an extended key never becomes an answer; a request
+        // that nobody can answer is served at once.
+        if (p.platform.close_request() == CloseRequest::end || !p.platform.key_buffered()) serve_close_request(p);
+        const int code = p.platform.read_key();
+        if (code != Platform::NO_KEY_CLOSING) return code & 0xFF;
+    }
+}
 
 int read_whole_key(Program& p) {
     const int key = read_key(p);
@@ -13,7 +23,10 @@ int read_whole_key(Program& p) {
     return key;
 }
 
-int key_waiting(Program& p) { return p.platform.key_waiting(true) ? 1 : 0; }
+int key_waiting(Program& p) {
+    if (!p.platform.key_buffered()) serve_close_request(p);
+    return p.platform.key_waiting(true) ? 1 : 0;
+}
 
 void flush_keys(Program& p) {
     // Only what is already in the buffer is dropped: asking without the

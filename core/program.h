@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/book_state.h"
+#include "core/keep_state.h"
 #include "core/print_state.h"
 #include "core/resources.h"
 #include "core/scene_state.h"
@@ -33,6 +34,7 @@ struct Program {
     SceneState scene;
     BookState book;
     PrintState print;
+    KeepState keep;
 };
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/picture_file.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -60,6 +61,7 @@ int load_picture(Program& p, const char* path) {
     }
     auto& caption = p.scene.caption;
     std::memcpy(caption.data(), contents.caption.c_str(), contents.caption.size() + 1);
+    note_picture_kept(p);
     return 1;
 }
 
@@ -69,6 +71,23 @@ int parse_picture(Program& p, const std::uint8_t* data, int length, picture_cont
 
 int build_picture(Program& p) {
     return build_picture(p.scene, p.shell.scene_set, p.shell.blue_background, p.scene.model.mask_buffer);
+}
+
+bool current_picture_bytes(const Program& p, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (p.scene.model.live.empty() && p.scene.caption[0] == '\0') return false;
+    std::array<std::uint8_t, MASK_BUFFER_BYTES> bytes{};
+    const int length = build_picture(p.scene, p.shell.scene_set, p.shell.blue_background, bytes);
+    if (length < 0) return false;
+    out.assign(bytes.begin(), bytes.begin() + length);
+    return true;
+}
+
+void note_picture_kept(Program& p) { current_picture_bytes(p, p.keep.picture_kept); }
+
+bool picture_unsaved(const Program& p) {
+    std::vector<std::uint8_t> now;
+    return current_picture_bytes(p, now) && now != p.keep.picture_kept;
 }
 
 int write_picture(Program& p, const char* path) {
@@ -97,6 +116,7 @@ int save_picture(Program& p) {
         return SAVE_FAILED;
     }
     p.scene.picture_saved = 1;
+    note_picture_kept(p);
     show_with_name(p, "Screen saved in %s", name, 1);
     return SAVE_DONE;
 }

@@ -49,6 +49,7 @@ bool KeyScript::peek(ScriptItem& item) const {
         item.code_count = t.code == 0 ? 2 : 1;
         break;
     case Kind::wait: item.wait_ms = static_cast<std::int64_t>(t.wait_seconds) * 1000; break;
+    case Kind::close: item.close = t.code; break;
     }
     return true;
 }
@@ -111,6 +112,12 @@ bool parse_key_script(std::string_view text, KeyScript& out, std::string& error)
                 if (!parse_count(word.substr(5), seconds)) return fail("bad wait in key script: " + std::string(word));
                 token.kind = KeyScript::Kind::wait;
                 token.wait_seconds = static_cast<std::uint32_t>(seconds);
+            } else if (word == "Close" || word == "Term" || word == "Hide") {
+                // The host asks the program to end (see CloseRequest).
+                token.kind = KeyScript::Kind::close;
+                token.code = static_cast<std::uint8_t>(word == "Close"  ? SCRIPT_CLOSE_WINDOW
+                                                       : word == "Term" ? SCRIPT_CLOSE_SESSION
+                                                                        : SCRIPT_CLOSE_HIDDEN);
             } else if (!word.empty() && word[0] == '#') {
                 long value = 0;
                 if (!parse_count(word.substr(1), value) || value > 255)

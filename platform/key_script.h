@@ -10,6 +10,9 @@
 //   Wait:N        no further key arrives until N seconds of the program's
 //                 clock have passed
 //   --            a comment to the end of the line
+//   Close Term Hide   the host asks the program to end: the window closed
+//                 (someone can answer), the session ended (SIGTERM, SIGHUP:
+//                 nobody can), the page hidden (keep the work, go on)
 //
 // A script is kept as its tokens, each once with its repeat count, and
 // played one key at a time: what it takes in memory follows the length of
@@ -28,6 +31,10 @@ namespace qm {
 
 inline constexpr std::uint64_t MAX_SCRIPT_ITEMS = 100'000'000;
 inline constexpr std::uint64_t MAX_SCRIPT_WAIT_SECONDS = 1'000'000'000;
+// The close requests a script can make.
+inline constexpr int SCRIPT_CLOSE_WINDOW = 1;
+inline constexpr int SCRIPT_CLOSE_SESSION = 2;
+inline constexpr int SCRIPT_CLOSE_HIDDEN = 3;
 
 struct ScriptItem {
     // Codes one key puts in the buffer: one byte, or 0 and a scan code.
@@ -35,6 +42,9 @@ struct ScriptItem {
     int code_count = 0;
     // For a wait (no codes): milliseconds of the program's clock.
     std::int64_t wait_ms = 0;
+    // For a close request (no codes): SCRIPT_CLOSE_WINDOW, _SESSION or
+    // _HIDDEN; 0 for keys and waits.
+    int close = 0;
 };
 
 class KeyScript {
@@ -48,7 +58,7 @@ public:
 
 private:
     friend bool parse_key_script(std::string_view text, KeyScript& out, std::string& error);
-    enum class Kind : std::uint8_t { text, key, wait };
+    enum class Kind : std::uint8_t { text, key, wait, close };
     struct Token {
         Kind kind = Kind::key;
         // A key: its code, and for an extended key (code 0) its scan code.

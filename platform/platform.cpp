@@ -74,6 +74,9 @@ void Platform::scroll_clear(int row1, int col1, int row2, int col2) {
 
 int Platform::read_key() {
     while (keys_.empty()) {
+        // A close request ends the wait with no key: the program serves it
+        // and reads again.
+        if (close_request_ != CloseRequest::none) return NO_KEY_CLOSING;
         // A print job waiting for its quiet time to end needs the clock.
         host_wait(printer_ && printer_->job_pending() ? PRINTER_CLOCK_MS : -1);
         printer_clock();
@@ -91,6 +94,18 @@ bool Platform::key_waiting(bool wait) {
     }
     return !keys_.empty();
 }
+
+// ---- close requests
+
+void Platform::request_close(CloseRequest request) {
+    // A window closed again while the program asks about the first close:
+    // whoever closed it is not answering.
+    if (request == CloseRequest::ask && (close_answering_ || close_request_ == CloseRequest::ask))
+        request = CloseRequest::end;
+    if (static_cast<int>(request) > static_cast<int>(close_request_)) close_request_ = request;
+}
+
+void Platform::write_stderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 // ---- clock
 

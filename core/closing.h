@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Serving the host's close requests (platform.h's CloseRequest) from the
+// key service, where the program waits for a person anyway.
+#pragma once
+
+namespace qm {
+
+struct Program;
+
+// Serves a pending close request: keeps the work in recovery files, asks
+// the save questions or ends the run (throws ProgramEnd). Returns when the
+// run goes on. A window close with nothing unsaved ends at once.
+void serve_close_request(Program& p);
+
+}  // namespace qm
