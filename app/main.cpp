@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "core/program.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/desktop/notify.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/png_out.h"
@@ -246,8 +248,17 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// Where a finished printout went: on standard error always, and through
+// `tell` (the desktop's notification) when given.
+std::function<void(const std::string&)> printout_news(std::function<void(const std::string&)> tell = {}) {
+    return [tell = std::move(tell)](const std::string& pdf) {
+        std::fprintf(stderr, "quillmere: the printout is in %s\n", pdf.c_str());
+        if (tell) tell(pdf);
+    };
+}
+
 template <class P>
-void set_up_disks(P& platform, const Options& o) {
+void set_up_disks(P& platform, const Options& o, std::function<void(const std::string&)> printed = printout_news()) {
     platform.set_program_dir(program_dir_in_effect(o));
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
     platform.files_mut().set_user_program_dir(qm::user_config_dir(env));
@@ -271,7 +282,37 @@ void set_up_disks(P& platform, const Options& o) {
     setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
     setup.command = qm::printer::split_command(o.print_command);
     setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
+    setup.printed = std::move(printed);
     platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
+}
+
+// The window's title, class and icon for the set on the command line.
+qm::WindowLook window_look(const Options& o) {
+    struct SetLook {
+        const char* title;
+        const char* name;  // the launcher's icon and window class
+    };
+    static constexpr SetLook LOOKS[3] = {
+        {"Quillmere - Farm", "quillmere-farm"},
+        {"Quillmere - Safari", "quillmere-safari"},
+        {"Quillmere - Main Street", "quillmere-main-street"},
+    };
+    qm::WindowLook look;
+    const auto set = qm::scene_set_from_args(o.program_args);
+    if (!set) return look;
+    const SetLook& row = LOOKS[*set];
+    look.title = row.title;
+    look.window_class = row.name;
+    // The icons as installed beside the program disk, or in the source tree.
+    const std::string icon = std::string("/hicolor/64x64/apps/") + row.name + ".png";
+    const std::string program = program_dir_in_effect(o);
+    for (const std::string& dir : {program + "/../../icons", program + "/../packaging/icons",
+                                   executable_dir() + "/../share/icons"})
+        if (::access((dir + icon).c_str(), R_OK) == 0) {
+            look.icon_png = dir + icon;
+            break;
+        }
+    return look;
 }
 
 int run(qm::Platform& platform, const Options& o) {
@@ -364,12 +405,16 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<qm::DesktopPlatform> platform;
     try {
-        platform = std::make_unique<qm::DesktopPlatform>(o.windowed);
+        platform = std::make_unique<qm::DesktopPlatform>(o.windowed, window_look(o));
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "quillmere: no display to open a window on (%s); use --headless to run without one\n",
                      e.what());
         return NO_DISPLAY;
     }
-    set_up_disks(*platform, o);
+    qm::DesktopNotifier notifier;
+    set_up_disks(*platform, o, printout_news([&notifier](const std::string& pdf) {
+                     const std::string folder = pdf.substr(0, pdf.rfind('/'));
+                     notifier.notify("The printout is ready", "It is in " + folder + " as " + pdf.substr(folder.size() + 1));
+                 }));
     return run(*platform, o);
 }

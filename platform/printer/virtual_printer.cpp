@@ -115,6 +115,7 @@ void VirtualPrinter::end_job() {
         return;
     }
     printouts_.push_back(pdf_path);
+    if (setup_.printed) setup_.printed(pdf_path);
     commands_.run(setup_.command, pdf_path);
 }
 

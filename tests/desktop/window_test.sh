@@ -109,7 +109,7 @@ pids="$qm $pids"
 # Keys go to the window once it has the keyboard.
 tries=0
 while :; do
-    wid=$(xdotool search --name '^Quillmere$' 2>/dev/null | head -n 1)
+    wid=$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)
     if [ -n "$wid" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; then break; fi
     tries=$((tries + 1))
     kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
@@ -123,21 +123,18 @@ expected_for() {  # PICTURE WIDTH HEIGHT -> $dir/expected.png
     picture=$1
     w=$2
     h=$3
-    k=1
-    sx=1
-    sy=1
-    while [ $k -le 20 ]; do
-        ky=$(((12 * k + 5) / 10))
-        if [ $((320 * k)) -le "$w" ] && [ $((200 * ky)) -le "$h" ]; then
-            sx=$k
-            sy=$ky
-        fi
-        k=$((k + 1))
-    done
-    pw=$((320 * sx))
-    ph=$((200 * sy))
+    # The scale rule: the 4:3 shape as large as fits, each pixel the
+    # nearest window pixels, as a point filter takes them.
+    pw=$w
+    [ $((h * 4 / 3)) -lt "$pw" ] && pw=$((h * 4 / 3))
+    ph=$(((pw * 3 + 2) / 4))
+    [ "$ph" -gt "$h" ] && ph=$h
+    if [ "$pw" -lt 320 ] || [ "$ph" -lt 200 ]; then
+        pw=320
+        ph=200
+    fi
     border=$(convert "$picture" -format '%[pixel:p{0,0}]' info:)
-    convert "$picture" -scale "${pw}x${ph}!" -background "$border" -gravity NorthWest \
+    convert "$picture" -filter point -resize "${pw}x${ph}!" -background "$border" -gravity NorthWest \
         -extent "${w}x${h}-$(((w - pw) / 2))-$(((h - ph) / 2))" "$dir/expected.png"
 }
 
