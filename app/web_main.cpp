@@ -26,6 +26,8 @@ EM_JS(int, js_scene_set, (), { return Module.qmPage.sceneSet(); });
 // elsewhere.
 EM_JS(int, js_letter_paper, (), { return Module.qmPage.letterPaper() ? 1 : 0; });
 EM_JS(int, js_virtual_clock, (), { return Module.qmPage.virtualClock() ? 1 : 0; });
+// The set's object names, blank-separated, for the page's help.
+EM_JS(void, js_object_names, (const char* names), { Module.qmPage.objectNames = UTF8ToString(names).split(' '); });
 // The test's key script: its length in bytes, or -1 when there is none.
 EM_JS(int, js_key_script_length, (), {
     var s = Module.qmPage.keyScript();
@@ -78,6 +80,12 @@ int main() {
         }
     }
 
+    const auto set = qm::scene_set_from_args({std::to_string(js_scene_set())});
+    if (set) {
+        std::string names;
+        for (const char* name : qm::object_names[*set]) names += (names.empty() ? "" : " ") + std::string(name);
+        js_object_names(names.c_str());
+    }
     auto program = std::make_unique<qm::Program>(*platform);
     const int status = qm::program_main(*program, {std::to_string(js_scene_set())});
     platform->flush_printer();

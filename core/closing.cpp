@@ -25,6 +25,13 @@ struct Answering {
 
 }  // namespace
 
+void keep_work_ahead(Program& p) {
+    if (!p.platform.keeps_work_ahead() || !p.keep.keep_ahead || p.keep.keeping) return;
+    p.keep.keeping = true;
+    p.keep.keep_ahead(p);
+    p.keep.keeping = false;
+}
+
 void serve_close_request(Program& p) {
     Platform& m = p.platform;
     const CloseRequest request = m.close_request();

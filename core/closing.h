@@ -12,4 +12,9 @@ struct Program;
 // run goes on. A window close with nothing unsaved ends at once.
 void serve_close_request(Program& p);
 
+// Where the host keeps the work ahead (a browser tab may be closed with
+// no time to write anything), brings the recovery files up to date. Called
+// whenever the program is about to wait for a key.
+void keep_work_ahead(Program& p);
+
 }  // namespace qm

@@ -19,6 +19,8 @@ struct KeepState {
     // The recovery files this run has made ("A:KEPT0001.fmp"); a later
     // recovery in the same run writes over its own file, never another.
     std::string picture_recovery, book_recovery;
+    // What those files hold, so that unchanged work is not written again.
+    std::vector<std::uint8_t> picture_written, book_written;
     // Set while the work is being written to recovery files: a device
     // error then gives up at once, as nobody is there to mend it.
     bool keeping = false;
@@ -29,6 +31,10 @@ struct KeepState {
     bool (*work_unsaved)(Program&) = nullptr;
     // Writes the unsaved picture and book to recovery files.
     void (*keep_work)(Program&) = nullptr;
+    // On a host that keeps the work ahead (Platform::keeps_work_ahead):
+    // brings the recovery files up to date with the unsaved work, and
+    // removes the run's own once its work is saved or given up.
+    void (*keep_ahead)(Program&) = nullptr;
     // Asks the save questions; true when the run is to end, false when the
     // person chose to go on (the screen is then as it was).
     bool (*ask_before_closing)(Program&) = nullptr;

@@ -12,6 +12,7 @@ int read_key(Program& p) {
         // scan code of an extended key never becomes an answer; a request
         // that nobody can answer is served at once.
         if (p.platform.close_request() == CloseRequest::end || !p.platform.key_buffered()) serve_close_request(p);
+        if (!p.platform.key_buffered()) keep_work_ahead(p);
         const int code = p.platform.read_key();
         if (code != Platform::NO_KEY_CLOSING) return code & 0xFF;
     }
@@ -24,7 +25,10 @@ int read_whole_key(Program& p) {
 }
 
 int key_waiting(Program& p) {
-    if (!p.platform.key_buffered()) serve_close_request(p);
+    if (!p.platform.key_buffered()) {
+        serve_close_request(p);
+        keep_work_ahead(p);
+    }
     return p.platform.key_waiting(true) ? 1 : 0;
 }
 

@@ -125,6 +125,9 @@ int load_old_picture(Program& p, int) {
     clear_picture_area(p);
     clear_command_text(p);
     clear_scene(p);
+    // The caption of the picture before goes with it: it is no picture of
+    // its own to keep while the next is chosen.
+    p.scene.caption[0] = '\0';
     int drive = -1;
     while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == -1) {}
     // The drive question has put the drive's letter in drive_text.

@@ -191,6 +191,10 @@ public:
     void set_close_answering(bool answering) { close_answering_ = answering; }
     // True when a key code is in the buffer (nothing is waited for or pumped).
     bool key_buffered() const { return !keys_.empty(); }
+    // True where the host may go away with no time to keep anything (a
+    // browser tab closed): the program then keeps its unsaved work in
+    // recovery files whenever it waits for a key.
+    virtual bool keeps_work_ahead() const { return false; }
     // Problems and news for the person at the machine (standard error).
     virtual void write_stderr(std::string_view text);
 

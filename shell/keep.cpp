@@ -28,8 +28,14 @@ std::string dos_name(int drive, const std::string& base, const char* ext) {
 // empty when no drive took it.
 std::string keep_bytes(Program& p, const std::vector<std::uint8_t>& bytes, const char* ext, std::string& own) {
     Files& files = p.platform.files();
-    // The run's own recovery file is brought up to date.
-    if (!own.empty() && write_replacing(files, own, bytes.data(), bytes.size()) == REPLACE_DONE) return own;
+    // The run's own recovery file is brought up to date: removed and made
+    // again rather than replaced, since the browser's file system, once a
+    // file has been replaced, would show the old one again when it is
+    // removed. (The work is still in memory meanwhile.)
+    if (!own.empty()) {
+        files.remove(own);
+        if (write_new(files, own, bytes.data(), bytes.size()) == REPLACE_DONE) return own;
+    }
     // The drive in use first (a book's pictures are there), then the others.
     std::vector<int> drives;
     if (p.ui.data_drive >= 1 && p.ui.data_drive <= 4) drives.push_back(p.ui.data_drive);
@@ -51,21 +57,44 @@ std::string keep_bytes(Program& p, const std::vector<std::uint8_t>& bytes, const
     return {};
 }
 
+// One piece of work: kept when unsaved (unless its recovery file already
+// holds it), and with drop set, its recovery file removed when it is not.
 void keep_one(Program& p, bool unsaved, const std::vector<std::uint8_t>& bytes, const char* ext, const char* what,
-              std::string& own) {
-    if (!unsaved) return;
-    const std::string name = keep_bytes(p, bytes, ext, own);
+              std::string& own, std::vector<std::uint8_t>& written, bool drop) {
     Files& files = p.platform.files();
+    if (!unsaved) {
+        if (drop && !own.empty()) {
+            files.remove(own);
+            own.clear();
+            written.clear();
+        }
+        return;
+    }
+    if (!own.empty() && bytes == written) return;
+    const std::string before = own;
+    const std::string name = keep_bytes(p, bytes, ext, own);
     if (name.empty()) {
         p.platform.write_stderr(std::string("quillmere: the unsaved ") + what +
                                 " could not be kept: no data drive would take it\n");
         return;
     }
+    written = bytes;
+    // Said once, when the file is made.
+    if (name == before) return;
     const int drive = name[0] - 'A' + 1;
     std::string file = name.substr(2);
     for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     p.platform.write_stderr(std::string("quillmere: the unsaved ") + what + " is kept as " + name + " (" +
                             files.drive_dir(drive) + "/" + file + ")\n");
+}
+
+void keep_both(Program& p, bool drop) {
+    const SceneSetRow& set = scene_set_table[p.shell.scene_set];
+    std::vector<std::uint8_t> bytes;
+    const bool picture = picture_unsaved(p) && current_picture_bytes(p, bytes);
+    keep_one(p, picture, bytes, set.picture_ext, "picture", p.keep.picture_recovery, p.keep.picture_written, drop);
+    const bool book = book_unsaved(p) && current_book_bytes(p, bytes);
+    keep_one(p, book, bytes, set.book_ext, "book", p.keep.book_recovery, p.keep.book_written, drop);
 }
 
 }  // namespace
@@ -79,19 +108,15 @@ std::string recovery_name(int n) {
 void install_close_handling(Program& p) {
     p.keep.work_unsaved = work_unsaved;
     p.keep.keep_work = keep_work;
+    p.keep.keep_ahead = keep_work_ahead_of_time;
     p.keep.ask_before_closing = ask_before_closing;
 }
 
 bool work_unsaved(Program& p) { return picture_unsaved(p) || book_unsaved(p); }
 
-void keep_work(Program& p) {
-    const SceneSetRow& set = scene_set_table[p.shell.scene_set];
-    std::vector<std::uint8_t> bytes;
-    const bool picture = picture_unsaved(p) && current_picture_bytes(p, bytes);
-    keep_one(p, picture, bytes, set.picture_ext, "picture", p.keep.picture_recovery);
-    const bool book = book_unsaved(p) && current_book_bytes(p, bytes);
-    keep_one(p, book, bytes, set.book_ext, "book", p.keep.book_recovery);
-}
+void keep_work(Program& p) { keep_both(p, false); }
+
+void keep_work_ahead_of_time(Program& p) { keep_both(p, true); }
 
 bool ask_before_closing(Program& p) {
     // What a person who goes on comes back to: the screen, the scratch

@@ -28,6 +28,8 @@ public:
     void present() override;
     void busy_wait_units(int units) override;
     void write_stdout(std::string_view text) override;
+    // A tab can be closed with no time to write: the work is kept ahead.
+    bool keeps_work_ahead() const override { return true; }
 
 protected:
     void host_wait(int timeout_ms) override;
