@@ -306,8 +306,8 @@ qm::WindowLook window_look(const Options& o) {
     // The icons as installed beside the program disk, or in the source tree.
     const std::string icon = std::string("/hicolor/64x64/apps/") + row.name + ".png";
     const std::string program = program_dir_in_effect(o);
-    for (const std::string& dir : {program + "/../../icons", program + "/../packaging/icons",
-                                   executable_dir() + "/../share/icons"})
+    for (const std::string& dir :
+         {program + "/../../icons", program + "/../packaging/icons", executable_dir() + "/../share/icons"})
         if (::access((dir + icon).c_str(), R_OK) == 0) {
             look.icon_png = dir + icon;
             break;
@@ -413,8 +413,8 @@ int main(int argc, char** argv) {
     }
     qm::DesktopNotifier notifier;
     set_up_disks(*platform, o, printout_news([&notifier](const std::string& pdf) {
-                     const std::string folder = pdf.substr(0, pdf.rfind('/'));
-                     notifier.notify("The printout is ready", "It is in " + folder + " as " + pdf.substr(folder.size() + 1));
-                 }));
+        const std::string folder = pdf.substr(0, pdf.rfind('/'));
+        notifier.notify("The printout is ready", "It is in " + folder + " as " + pdf.substr(folder.size() + 1));
+    }));
     return run(*platform, o);
 }

@@ -82,7 +82,8 @@ int parse_book(const std::uint8_t* data, std::size_t length, book_record& out) {
 }
 
 int build_book(Program& p, const book_record& book) {
-    return build_book(book, std::span<std::uint8_t, BOOK_FILE_LIMIT>(p.scene.model.mask_buffer.data(), BOOK_FILE_LIMIT));
+    return build_book(book,
+                      std::span<std::uint8_t, BOOK_FILE_LIMIT>(p.scene.model.mask_buffer.data(), BOOK_FILE_LIMIT));
 }
 
 int build_book(const book_record& book, std::span<std::uint8_t, BOOK_FILE_LIMIT> out) {

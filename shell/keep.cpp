@@ -43,7 +43,7 @@ std::string keep_bytes(Program& p, const std::vector<std::uint8_t>& bytes, const
         if (d != p.ui.data_drive && !files.drive_dir(d).empty()) drives.push_back(d);
     for (int drive : drives) {
         for (int n = 1; n <= MAX_RECOVERY_FILES; ++n) {
-            const std::string name = dos_name(drive, recovery_name(n), ext);
+            std::string name = dos_name(drive, recovery_name(n), ext);
             if (files.exists(name)) continue;
             if (write_new(files, name, bytes.data(), bytes.size()) == REPLACE_DONE) {
                 own = name;

@@ -37,7 +37,7 @@ Played play(const fs::path& a, const std::string& keys, const std::string& more 
 }
 
 fs::path fresh_drive(const std::string& name) {
-    const fs::path a = work_dir() / name;
+    fs::path a = work_dir() / name;
     fs::remove_all(a);
     fs::create_directories(a);
     return a;
@@ -52,8 +52,7 @@ std::set<std::string> files_of(const fs::path& dir) {
 // The picture area (rows 0-154) of a screen dump.
 std::string picture_area(const std::string& dump) {
     std::string rows;
-    for (int y = 0; y < 155 && !dump.empty(); ++y)
-        rows += dump.substr(static_cast<std::size_t>(row_offset(y)), 80);
+    for (int y = 0; y < 155 && !dump.empty(); ++y) rows += dump.substr(static_cast<std::size_t>(row_offset(y)), 80);
     return rows;
 }
 
@@ -67,13 +66,16 @@ TEST(EndToEndKeep, EachWayOutKeepsOrAsksAsTheTableSays) {
         {"the session ends while a picture is unsaved", DRAW + "Term", {"kept0001.fmp"}},
         {"the window is closed twice: nobody answers", DRAW + "Close Close", {"kept0001.fmp"}},
         {"the window is closed and the answer is no", DRAW + R"(Close "n" Enter)", {}},
-        {"the window is closed and the picture saved", DRAW + R"(Close Enter "a" Enter Enter "mine" Enter Space)",
+        {"the window is closed and the picture saved",
+         DRAW + R"(Close Enter "a" Enter Enter "mine" Enter Space)",
          {"mine.fmp"}},
         {"Escape at the question goes on; a later save keeps it",
-         DRAW + R"(Close Esc "s" Enter "a" Enter Enter "later" Enter Space Close)", {"later.fmp"}},
+         DRAW + R"(Close Esc "s" Enter "a" Enter Enter "later" Enter Space Close)",
+         {"later.fmp"}},
         // Had the run gone on, the keys after the close would save "after".
         {"nothing unsaved: the window closes at once", "Close " + DRAW + SAVE_AFTER, {}},
-        {"a saved picture closes at once", DRAW + R"("s" Enter "a" Enter Enter "cow" Enter Space Close )" + SAVE_AFTER,
+        {"a saved picture closes at once",
+         DRAW + R"("s" Enter "a" Enter Enter "cow" Enter Space Close )" + SAVE_AFTER,
          {"cow.fmp"}},
         {"a hidden page keeps the work and goes on", DRAW + "Hide Esc", {"kept0001.fmp"}},
         {"the session ends while a book is unsaved", MAKE_BOOK + "Term", {"cow.fmp", "kept0001.fmb"}},
@@ -133,8 +135,7 @@ TEST(EndToEndKeep, ADriveThatCannotTakeItGivesWayToTheNext) {
     const Played r = play(work_dir() / "no-such-drive", DRAW + "Term", "--drive B=" + b.string());
     EXPECT_EQ(r.result.status, 0);
     EXPECT_TRUE(fs::exists(b / "kept0001.fmp")) << r.result.err;
-    EXPECT_NE(r.result.err.find("B:KEPT0001.fmp (" + b.string() + "/kept0001.fmp)"), std::string::npos)
-        << r.result.err;
+    EXPECT_NE(r.result.err.find("B:KEPT0001.fmp (" + b.string() + "/kept0001.fmp)"), std::string::npos) << r.result.err;
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/desktop/frame.h"
 #include "platform/desktop/end_signals.h"
+#include "platform/desktop/frame.h"
 #include "platform/desktop/key_translation.h"
 #include "platform/desktop/window_icon.h"
 
@@ -303,8 +303,8 @@ DesktopPlatform::DesktopPlatform(bool windowed, const WindowLook& look) : impl_(
         flags |= SDL_WINDOW_BORDERLESS;
         at = impl_->display_bounds();
     }
-    impl_->window = SDL_CreateWindow(look.title.empty() ? "Quillmere" : look.title.c_str(), at.x, at.y, at.w, at.h,
-                                     flags);
+    impl_->window =
+        SDL_CreateWindow(look.title.empty() ? "Quillmere" : look.title.c_str(), at.x, at.y, at.w, at.h, flags);
     if (!impl_->window) {
         std::string err = SDL_GetError();
         SDL_Quit();

@@ -69,7 +69,8 @@ WindowRect draw_picture(const FrameBuffer& frame, const Placement& at, const Vid
             continue;
         }
         previous_row = y;
-        for (int wx = left; wx < right; ++wx) out[wx] = colours[raster_pixel(video, column[static_cast<std::size_t>(wx - left)], y)];
+        for (int wx = left; wx < right; ++wx)
+            out[wx] = colours[raster_pixel(video, column[static_cast<std::size_t>(wx - left)], y)];
     }
     return {left, top, right - left, bottom - top};
 }

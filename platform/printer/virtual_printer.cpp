@@ -119,5 +119,4 @@ void VirtualPrinter::end_job() {
     commands_.run(setup_.command, pdf_path);
 }
 
-
 }  // namespace qm::printer

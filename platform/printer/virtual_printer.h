@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/printer/print_command.h"
+#include "platform/printer_port.h"
 #include "printer/dot_pages.h"
 #include "printer/job_timer.h"
 #include "printer/nine_pin.h"
-#include "platform/printer/print_command.h"
 #include "printer/printer_files.h"
-#include "platform/printer_port.h"
 
 namespace qm::printer {
 

@@ -57,9 +57,9 @@ void expect_picture(const Image& img, const Placement& p, const VideoMemory& v, 
 }
 
 // The common screens, and windows about their insides.
-constexpr std::pair<int, int> SCREENS[] = {{800, 600},   {1024, 768},  {1280, 720},  {1280, 800},
-                                           {1366, 768},  {1920, 1080}, {2560, 1440}, {3840, 2160},
-                                           {1366, 728},  {1920, 1040}, {651, 421}};
+constexpr std::pair<int, int> SCREENS[] = {{800, 600},  {1024, 768},  {1280, 720},  {1280, 800},
+                                           {1366, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160},
+                                           {1366, 728}, {1920, 1040}, {651, 421}};
 
 TEST(Frame, ThePictureFillsTheLimitingSideAtTheMonitorShapeCentred) {
     for (auto [w, h] : SCREENS) {
@@ -103,7 +103,9 @@ TEST(Frame, EveryRasterPixelIsASolidBlockAndTheBlocksDifferByOnePixelAtMost) {
             std::vector<int> lengths;
             const int n = across ? p.w : p.h;
             for (int i = 0, run = 1; i < n; ++i, ++run) {
-                const auto at = [&](int k) { return across ? img.at(p.x + k, p.y + line) : img.at(p.x + line, p.y + k); };
+                const auto at = [&](int k) {
+                    return across ? img.at(p.x + k, p.y + line) : img.at(p.x + line, p.y + k);
+                };
                 if (i + 1 == n || at(i + 1) != at(i)) {
                     lengths.push_back(run);
                     run = 0;
