@@ -2,10 +2,7 @@
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
 // outputs. print_help() below lists every option.
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,13 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "book/book_file.h"
+#include "core/file_kinds.h"
 #include "core/program.h"
+#include "core/resources.h"
+#include "platform/colour_printout.h"
 #include "platform/desktop/desktop_platform.h"
 #include "platform/desktop/notify.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/picture_images.h"
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
+#include "platform/program_disk.h"
 #include "platform/user_dirs.h"
 #include "shell/startup.h"
 
@@ -43,40 +46,29 @@ struct Options {
     bool version = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string printouts, print_command, paper, printer_family;
+    // "on" or "off"; unset: on for the desktop, off for headless runs.
+    std::string picture_images;
+    // "dots" (the nine-pin printer, the default) or "colour".
+    std::string printout_style;
+    // The on-screen keys: abc, qwerty or off; unset, they come at the first
+    // touch.
+    std::string keyboard;
     std::string drives[5];
     std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
+    // Reading aloud: 1 --speech, 0 --no-speech, -1 the front end's default
+    // (on with a window or in the browser, off headless).
+    int speech = -1;
+    bool speak_letters = false;
+    // A picture or book given on the command line (quillmere FILE).
+    std::string open_path;
+    qm::start_file opening;
 };
 
-bool is_dir(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string executable_dir() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<std::size_t>(n));
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-// The program disk: the data directory beside the build, or of the
-// installation (the installed data folder, as seen from the installed
-// executable's folder).
-std::string default_program_dir() {
-    std::string exe = executable_dir();
-    for (const std::string& candidate : {exe + "/data", exe + "/" QUILLMERE_DATA_FROM_BIN, exe + "/../data"})
-        if (is_dir(candidate)) {
-            char resolved[PATH_MAX];
-            return ::realpath(candidate.c_str(), resolved) ? std::string(resolved) : candidate;
-        }
-    return exe;
-}
+bool speech_in_effect(const Options& o) { return o.speech >= 0 ? o.speech == 1 : !o.headless; }
 
 std::string program_dir_in_effect(const Options& o) {
-    return o.program_dir.empty() ? default_program_dir() : o.program_dir;
+    return o.program_dir.empty() ? qm::default_program_dir(QUILLMERE_DATA_FROM_BIN) : o.program_dir;
 }
 
 std::string drive_dir_in_effect(const Options& o, const qm::UserEnvironment& env, int drive) {
@@ -90,6 +82,7 @@ std::string printouts_dir_in_effect(const Options& o, const qm::UserEnvironment&
 void usage_line(std::FILE* out) {
     std::fputs(
         "Usage: quillmere [OPTION]... N\n"
+        "  or:  quillmere [OPTION]... [N] FILE\n"
         "  or:  quillmere --headless [--keys FILE] [--screen-out FILE.png] [--screen-dump FILE]\n"
         "                 [--sound-log FILE] [OPTION]... N\n",
         out);
@@ -100,6 +93,8 @@ void print_help(const Options& o) {
     std::fputs(
         "A picture-composition and picture-book program for young children.\n"
         "N chooses the scene set: 1 Farm, 2 Safari, 3 Main Street.\n"
+        "FILE, a picture or book of any set, is opened at once (the picture in the editor,\n"
+        "the book on the book screen); its folder is drive A: and its name chooses the set.\n"
         "\n"
         "Options:\n"
         "      --window             start in a window instead of full screen\n"
@@ -108,6 +103,16 @@ void print_help(const Options& o) {
         "                           light red, yellow) instead of the monitor's own\n"
         "      --program-dir DIR    the program disk: the font and graphics files\n"
         "      --drive X=DIR        data drive X (A, B, C or D) is the folder DIR\n"
+        "      --picture-images on|off\n"
+        "                           keep a colour PNG of every saved picture in the Pictures\n"
+        "                           folder (default on; off in headless runs)\n"
+        "      --keyboard abc|qwerty|off\n"
+        "                           on-screen keys beside or below the picture, in ABC\n"
+        "                           order or as QWERTY (default: shown at the first touch)\n"
+        "      --speech, --no-speech\n"
+        "                           read the menus, messages, names and books aloud, or\n"
+        "                           not (default: on with a window, off headless)\n"
+        "      --speak-letters      also say each letter as it is typed\n"
         "      --help               show this help and the folders in use, then exit\n"
         "      --version            show the version, then exit\n"
         "\n"
@@ -119,6 +124,10 @@ void print_help(const Options& o) {
         "      --printer-family epson|ibm|tandy\n"
         "                           the command set the virtual printer follows (default:\n"
         "                           the printer chosen in the program)\n"
+        "      --printout-style dots|colour\n"
+        "                           dots: the nine-pin printer (the default); colour: the\n"
+        "                           picture and caption in colour across the sheet, a PDF\n"
+        "                           per picture and one per book, named after it\n"
         "      --printer PATH       send the printer port's bytes, unchanged, to a device\n"
         "                           or file instead\n"
         "\n"
@@ -141,6 +150,8 @@ void print_help(const Options& o) {
     }
     const std::string printouts = printouts_dir_in_effect(o, env);
     std::printf("  printouts     %s\n", printouts.empty() ? "(none: no home folder)" : printouts.c_str());
+    const std::string images = qm::default_picture_images_dir(env);
+    std::printf("  images        %s\n", images.empty() ? "(none: no home folder)" : images.c_str());
     std::fputs(
         "\n"
         "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
@@ -191,6 +202,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         } else if (a == "--window") {
             o.windowed = true;
+        } else if (a == "--speech" || a == "--no-speech") {
+            o.speech = a == "--speech" ? 1 : 0;
+        } else if (a == "--speak-letters") {
+            o.speak_letters = true;
         } else if (a == "--keys") {
             if (!value(o.keys)) return false;
         } else if (a == "--screen-out") {
@@ -212,6 +227,18 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.faults.push_back(fault);
+        } else if (a == "--picture-images") {
+            if (!value(o.picture_images)) return false;
+            if (o.picture_images != "on" && o.picture_images != "off") {
+                error = "'--picture-images " + o.picture_images + "': give on or off";
+                return false;
+            }
+        } else if (a == "--printout-style") {
+            if (!value(o.printout_style)) return false;
+            if (o.printout_style != "dots" && o.printout_style != "colour") {
+                error = "'--printout-style " + o.printout_style + "': give dots or colour";
+                return false;
+            }
         } else if (a == "--printouts") {
             if (!value(o.printouts)) return false;
         } else if (a == "--print-command") {
@@ -228,6 +255,13 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.printer_family)) return false;
             if (!qm::printer::family_from_name(o.printer_family, family)) {
                 error = "'--printer-family " + o.printer_family + "': give epson, ibm or tandy";
+                return false;
+            }
+        } else if (a == "--keyboard") {
+            qm::OnscreenLayout layout;
+            if (!value(o.keyboard)) return false;
+            if (!qm::onscreen_layout_from_name(o.keyboard, layout)) {
+                error = "'--keyboard " + o.keyboard + "': give abc, qwerty or off";
                 return false;
             }
         } else if (a == "--drive") {
@@ -257,6 +291,34 @@ std::function<void(const std::string&)> printout_news(std::function<void(const s
     };
 }
 
+// A picture or book among the program's arguments ("quillmere FILE", or a
+// launcher's "quillmere 1 FILE"): it is taken out of them, its extension
+// chooses the scene set and its folder becomes drive A:. It is read here,
+// whole (as far as the program's readers read), and opened at start-up.
+void take_file_argument(Options& o) {
+    for (auto arg = o.program_args.begin(); arg != o.program_args.end(); ++arg) {
+        const auto type = qm::program_file_type_of(*arg);
+        if (!type) continue;
+        o.open_path = *arg;
+        o.program_args.erase(arg);
+        const std::string set_number = std::to_string(qm::SCENE_SET_BASE + type->scene_set);
+        if (!o.program_args.empty() && qm::parse_scene_number(o.program_args[0])) o.program_args[0] = set_number;
+        else o.program_args.insert(o.program_args.begin(), set_number);
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(o.open_path, ignored);
+        o.drives[1] = qm::folder_of(absolute.empty() ? o.open_path : absolute.string());
+        const bool book = type->kind == qm::file_kind::book;
+        if (qm::read_outside_file(o.open_path, book ? qm::BOOK_READ_LIMIT : qm::FILE_READ_LIMIT, o.opening.bytes) !=
+            qm::outside_read::done) {
+            std::fprintf(stderr, "quillmere: cannot read %s\n", o.open_path.c_str());
+            return;
+        }
+        o.opening.given = true;
+        o.opening.kind = type->kind;
+        return;
+    }
+}
+
 template <class P>
 void set_up_disks(P& platform, const Options& o, std::function<void(const std::string&)> printed = printout_news()) {
     platform.set_program_dir(program_dir_in_effect(o));
@@ -269,10 +331,15 @@ void set_up_disks(P& platform, const Options& o, std::function<void(const std::s
     }
     for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
+    if (o.picture_images == "on" || (o.picture_images.empty() && !o.headless))
+        platform.set_picture_image_keeper(qm::picture_image_folder(
+            qm::default_picture_images_dir(env), platform.palette_look(),
+            [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); }));
     if (!o.printer.empty()) {
-        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty())
+        if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty() ||
+            o.printout_style == "colour")
             std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
-        platform.set_printer_path(o.printer);
+        platform.printer().connect_path(o.printer);
         return;
     }
     // Without --printer the port leads to the virtual printer.
@@ -283,7 +350,16 @@ void set_up_disks(P& platform, const Options& o, std::function<void(const std::s
     setup.command = qm::printer::split_command(o.print_command);
     setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
     setup.printed = std::move(printed);
-    platform.set_printer_sink(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
+    if (o.printout_style == "colour") {
+        qm::ColourPrintoutSetup colour;
+        colour.folder = setup.folder;
+        colour.paper = setup.paper;
+        colour.look = platform.palette_look();
+        colour.command = setup.command;
+        colour.report = setup.report;
+        platform.set_colour_printout(std::make_unique<qm::ColourPrintoutFolder>(std::move(colour)));
+    }
+    platform.printer().connect(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
 }
 
 // The window's title, class and icon for the set on the command line.
@@ -303,11 +379,11 @@ qm::WindowLook window_look(const Options& o) {
     const SetLook& row = LOOKS[*set];
     look.title = row.title;
     look.window_class = row.name;
-    // The icons as installed beside the program disk, or in the source tree.
+    // The icons as installed beside the program disk (share/icons), or in
+    // the source tree.
     const std::string icon = std::string("/hicolor/64x64/apps/") + row.name + ".png";
     const std::string program = program_dir_in_effect(o);
-    for (const std::string& dir :
-         {program + "/../../icons", program + "/../packaging/icons", executable_dir() + "/../share/icons"})
+    for (const std::string& dir : {program + "/../../icons", program + "/../packaging/icons"})
         if (::access((dir + icon).c_str(), R_OK) == 0) {
             look.icon_png = dir + icon;
             break;
@@ -319,6 +395,9 @@ int run(qm::Platform& platform, const Options& o) {
     int status = 0;
     {
         qm::Program program(platform);
+        program.speech.on = speech_in_effect(o);
+        program.speech.letters = o.speak_letters;
+        program.shell.opening = o.opening;
         try {
             status = qm::program_main(program, o.program_args);
         } catch (const qm::ProgramEnd& end) {
@@ -326,29 +405,16 @@ int run(qm::Platform& platform, const Options& o) {
         }
     }
     // The print job still open ends with the run.
-    platform.flush_printer();
+    platform.printer().flush();
     return status;
 }
 
 // Reads and parses the key script of --keys; false after saying why not.
 bool read_key_script(const std::string& path, qm::KeyScript& keys) {
-    if (is_dir(path)) {
-        std::fprintf(stderr, "quillmere: the key script %s is a folder\n", path.c_str());
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), {});
-    if (!in && !in.eof()) {
-        std::fprintf(stderr, "quillmere: cannot read key script %s\n", path.c_str());
-        return false;
-    }
     std::string error;
-    if (!qm::parse_key_script(text, keys, error)) {
-        std::fprintf(stderr, "quillmere: %s\n", error.c_str());
-        return false;
-    }
-    return true;
+    if (qm::read_key_script_file(path, keys, error)) return true;
+    std::fprintf(stderr, "quillmere: %s\n", error.c_str());
+    return false;
 }
 
 bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
@@ -363,10 +429,11 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
         qm::raster_to_rgb(platform.video(), platform.video_state(), rgb.data(), platform.palette_look());
         ok = qm::write_png(o.screen_out, rgb.data(), 320, 200) && ok;
     }
-    if (!o.sound_log.empty()) {
-        std::ofstream out(o.sound_log);
-        for (const auto& line : platform.sound_log()) out << line << '\n';
-        ok = ok && static_cast<bool>(out);
+    if (!platform.close_sound_log()) {
+        std::fprintf(stderr, "quillmere: the sound log %s is not whole (a sound log holds at most %llu MB)\n",
+                     o.sound_log.c_str(),
+                     static_cast<unsigned long long>(qm::HeadlessPlatform::MAX_SOUND_LOG_BYTES >> 20));
+        ok = false;
     }
     return ok;
 }
@@ -385,6 +452,7 @@ int main(int argc, char** argv) {
         print_version();
         return 0;
     }
+    take_file_argument(o);
     // A bad scene number ends the run before any window opens.
     if (!qm::scene_set_from_args(o.program_args)) return 1;
     if (o.headless) {
@@ -395,6 +463,11 @@ int main(int argc, char** argv) {
             qm::KeyScript keys;
             if (!read_key_script(o.keys, keys)) return 1;
             platform.set_script(std::move(keys));
+        }
+        // The sound log goes to its file as the sounds come.
+        if (!o.sound_log.empty() && !platform.open_sound_log(o.sound_log)) {
+            std::fprintf(stderr, "quillmere: cannot write the sound log %s\n", o.sound_log.c_str());
+            return 1;
         }
         int status = run(platform, o);
         if (!write_outputs(platform, o)) {
@@ -416,5 +489,8 @@ int main(int argc, char** argv) {
         const std::string folder = pdf.substr(0, pdf.rfind('/'));
         notifier.notify("The printout is ready", "It is in " + folder + " as " + pdf.substr(folder.size() + 1));
     }));
+    qm::OnscreenLayout keys = qm::OnscreenLayout::off;
+    qm::onscreen_layout_from_name(o.keyboard, keys);
+    platform->set_onscreen_keys(keys, o.keyboard.empty());
     return run(*platform, o);
 }

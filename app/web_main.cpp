@@ -14,10 +14,10 @@
 #include <sys/stat.h>
 
 #include "core/program.h"
-#include "shell/startup.h"
 #include "platform/key_script.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_printer.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -25,6 +25,8 @@ EM_JS(int, js_scene_set, (), { return Module.qmPage.sceneSet(); });
 // Letter paper where the browser's language is of the US or Canada, A4
 // elsewhere.
 EM_JS(int, js_letter_paper, (), { return Module.qmPage.letterPaper() ? 1 : 0; });
+// The page has a voice to read aloud with (page-speech.js).
+EM_JS(int, js_can_speak, (), { return Module.qmPage.canSpeak && Module.qmPage.canSpeak() ? 1 : 0; });
 EM_JS(int, js_virtual_clock, (), { return Module.qmPage.virtualClock() ? 1 : 0; });
 // The set's object names, blank-separated, for the page's help.
 EM_JS(void, js_object_names, (const char* names), { Module.qmPage.objectNames = UTF8ToString(names).split(' '); });
@@ -59,7 +61,7 @@ int main() {
     protect_program_disk("/data");
     platform->set_program_dir("/data");
     platform->files_mut().set_user_program_dir("/settings");
-    platform->set_printer_sink(
+    platform->printer().connect(
         std::make_unique<qm::WebPrinter>(js_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER));
     for (int d = 1; d <= 4; ++d)
         platform->files_mut().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
@@ -87,8 +89,9 @@ int main() {
         js_object_names(names.c_str());
     }
     auto program = std::make_unique<qm::Program>(*platform);
+    program->speech.on = js_can_speak() != 0;
     const int status = qm::program_main(*program, {std::to_string(js_scene_set())});
-    platform->flush_printer();
+    platform->printer().flush();
     js_program_ended(status, platform->stdout_text().c_str());
     return status;
 }

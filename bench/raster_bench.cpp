@@ -44,22 +44,46 @@ void report(benchmark::State& state, double pixels, std::size_t bytes, std::size
     state.counters["x_memcpy"] = seconds_each / memcpy_seconds(bytes, row);
 }
 
-// 64 x 48 in each mode; the phase and target column choose the shift.
+// Seconds for `batch` screen copies of `rows` rows of `row` bytes, the
+// bound each blit is held to.
+double row_memcpy_batch(std::vector<std::uint8_t>& src, std::vector<std::uint8_t>& dst, std::size_t rows,
+                        std::size_t row, int batch) {
+    auto start = std::chrono::steady_clock::now();
+    for (int b = 0; b < batch; ++b) {
+        for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * 80, src.data() + r * row, row);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// 64 x 48 in each mode; the phase and target column choose the shift. Each
+// batch of blits is followed by a batch of row copies of the same bytes, so
+// the ratio (x_memcpy, goal: at most 1.5 aligned, 2 shifted) holds on a
+// loaded machine too.
 void BM_put_image(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     const int phase = static_cast<int>(state.range(1));
     const int x = 100 + static_cast<int>(state.range(2));
     auto img = random_image(64, 48, phase);
     VideoMemory video{};
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        put_image(video, img.data(), x, 50, mode);
-        benchmark::DoNotOptimize(video.data());
-    }
-    double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                  static_cast<double>(state.iterations());
     const std::size_t row = static_cast<std::size_t>(row_bytes(64, phase));
-    report(state, 64.0 * 48, row * 48, row, each);
+    std::vector<std::uint8_t> src(img.begin() + IMAGE_HEADER_BYTES, img.end()), dst(16384);
+    constexpr int BATCH = 64;
+    double blit = 0, copy = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (int b = 0; b < BATCH; ++b) {
+            put_image(video, img.data(), x, 50, mode);
+            benchmark::DoNotOptimize(video.data());
+            benchmark::ClobberMemory();
+        }
+        blit += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        copy += row_memcpy_batch(src, dst, 48, row, BATCH);
+    }
+    state.counters["ns_per_blit"] = 1e9 * blit / (static_cast<double>(state.iterations()) * BATCH);
+    state.counters["x_memcpy"] = blit / copy;
+    state.counters["x_bound"] = blit / copy / ((x & 3) == phase ? 1.5 : 2.0);
 }
 // Arguments: mode, image phase, target column mod 4.
 BENCHMARK(BM_put_image)

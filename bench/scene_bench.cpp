@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of redrawing a full scene: 600 objects of mixed kinds and depths,
 // the most a picture file holds. A whole redraw (mark_all + redraw_marked)
-// and one editor move (mark, cut, relink, redraw) are measured against the
-// bare cost of expanding and drawing the same 600 objects in the same run.
+// and one editor move (mark, cut, relink, redraw) are measured against
+// copying the same 1,200 images' rows with memcpy in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -68,8 +69,8 @@ struct Scene {
                 const int w = w0 * (3 - level) / 3 + 4, h = h0 * (3 - level) / 3 + 3;
                 size_record& s =
                     p.scene.model.kinds[static_cast<std::size_t>(k)].sizes[static_cast<std::size_t>(level)];
-                s.image = packed_object(w, h, rng, false);
-                s.mask = packed_object(w, h, rng, true);
+                image_bytes image = packed_object(w, h, rng, false);
+                s.set_images(std::move(image), packed_object(w, h, rng, true));
                 s.half_width = w / 2;
                 s.half_height = h / 2;
             }
@@ -89,30 +90,37 @@ struct Scene {
     }
 };
 
-// Seconds for expanding and drawing every object once, in the list's order,
-// without any marking or chain walking.
-double bare_draw_seconds(Scene& s) {
+// Seconds for copying, row by row as a blit moves them, the bytes of every
+// object's mask and image once: 1,200 blits at memcpy speed, the bound a
+// redraw is held to.
+double row_copy_seconds(Scene& s) {
     Program& p = *s.program;
     auto& m = p.scene.model;
+    std::vector<std::uint8_t> screen(16384 + 128), bytes(IMAGE_HEADER_BYTES + MASK_BUFFER_BYTES, 0x5A);
     const int reps = 50;
     auto start = std::chrono::steady_clock::now();
     for (int r = 0; r < reps; ++r) {
         for (const placed_object* o : s.objects) {
             const size_record& sz = m.kinds[static_cast<std::size_t>(o->kind)]
                                         .sizes[static_cast<std::size_t>(size_level_for_depth(o->depth))];
-            expand_image(sz.mask.data(), m.mask_buffer.data(), m.mask_buffer.size());
-            expand_image(sz.image.data(), m.image_buffer.data(), m.image_buffer.size());
-            if (o->flipped) {
-                flip_image(m.mask_buffer.data());
-                flip_image(m.image_buffer.data());
+            for (const image_bytes* packed : {&sz.mask(), &sz.image()}) {
+                const std::uint8_t* header = packed_header(packed->data());
+                const std::size_t row = static_cast<std::size_t>(image_row_bytes(header));
+                const std::uint8_t* src = bytes.data() + IMAGE_HEADER_BYTES;
+                for (int y = 0; y < image_height(header); ++y, src += row)
+                    std::memcpy(screen.data() + static_cast<std::size_t>(row_offset(o->top + y)) +
+                                    static_cast<std::size_t>(o->left / 4),
+                                src, row);
             }
-            put_image(p.video, m.mask_buffer.data(), o->left, o->top, PUT_AND);
-            put_image(p.video, m.image_buffer.data(), o->left, o->top, PUT_XOR);
         }
-        benchmark::DoNotOptimize(p.video.data());
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
 }
+
+// Goal for a whole redraw of 600 objects.
+constexpr double REDRAW_GOAL_MS = 0.25;
 
 void BM_redraw_600(benchmark::State& state) {
     Scene s;
@@ -126,7 +134,8 @@ void BM_redraw_600(benchmark::State& state) {
     const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                         static_cast<double>(state.iterations());
     state.counters["ms_per_redraw"] = each * 1e3;
-    state.counters["x_bare_draw"] = each / bare_draw_seconds(s);
+    state.counters["x_row_copy"] = each / row_copy_seconds(s);
+    state.counters["x_goal"] = each * 1e3 / REDRAW_GOAL_MS;
 }
 BENCHMARK(BM_redraw_600)->Unit(benchmark::kMillisecond);
 
@@ -155,7 +164,7 @@ void BM_move_in_600(benchmark::State& state) {
     const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                         static_cast<double>(state.iterations());
     state.counters["ms_per_move"] = each * 1e3;
-    state.counters["x_bare_draw"] = each / bare_draw_seconds(s);
+    state.counters["x_row_copy"] = each / row_copy_seconds(s);
 }
 BENCHMARK(BM_move_in_600)->Unit(benchmark::kMillisecond);
 

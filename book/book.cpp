@@ -89,13 +89,26 @@ int load_old_book(Program& p, int) {
     clear_command_area(p);
     // A book that cannot be read has said so and comes up empty.
     if (read_book_file(p, path.c_str()) != 1) make_book_empty(p);
+    return edit_loaded_book(p);
+}
 
+int edit_loaded_book(Program& p) {
     // The pictures on the same disk are the ones available to make the
     // book. A disk without any says so once, and the book goes on without.
     if (find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 0) == -1) p.ui.file_count = 0;
     draw_book_screen(p, p.ui.file_count);
     run_book_commands(p);
     return LEAVE_MENU;
+}
+
+int open_book_bytes(Program& p, const std::uint8_t* data, std::size_t length) {
+    clear_picture_area(p);
+    clear_command_area(p);
+    draw_separator(p);
+    make_book_empty(p);
+    p.book.book_saved = 1;
+    if (load_book_bytes(p, data, length) != 1) make_book_empty(p);
+    return edit_loaded_book(p);
 }
 
 int start_new_book(Program& p, int first_call) {

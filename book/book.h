@@ -3,6 +3,9 @@
 // ("edit", "view", "print", "save", "quit"), saving and leaving it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "ui/menu_bar.h"
 
 namespace qm {
@@ -19,6 +22,14 @@ void make_book_empty(Program& p);
 // LEAVE_MENU when the child leaves the book.
 int load_old_book(Program& p, int first_call);
 int start_new_book(Program& p, int first_call);
+// The book screen and its command menu on the book just loaded into
+// current_book, with the pictures of drive_text's drive to add: LEAVE_MENU
+// when the child leaves the book.
+int edit_loaded_book(Program& p);
+// The same on a book file's bytes given from outside the drives (a file
+// opened from the desktop): a damaged file has said so and the book comes
+// up empty. Its pages are the pictures of drive_text's drive.
+int open_book_bytes(Program& p, const std::uint8_t* data, std::size_t length);
 // One command of the book command menu: LEAVE_MENU when the book is to be
 // left, 1 otherwise.
 int book_commands(Program& p);

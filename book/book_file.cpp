@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "book/book_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +16,6 @@
 namespace qm {
 
 namespace {
-
-// The longest file whose counts can be met: both texts at their longest and
-// every page a 16-bit count can name. Anything after that is not looked at.
-constexpr std::size_t BOOK_READ_MAX = 6 + BOOK_TITLE_MAX + BOOK_AUTHOR_MAX + std::size_t{BOOK_PAGE_BYTES} * 0xFFFF;
 
 int even(int n) { return (n + 1) / 2 * 2; }
 
@@ -149,7 +146,7 @@ int read_book_file(Program& p, const char* path) {
     std::vector<std::uint8_t> bytes;
     bool failed = false;
     std::uint8_t chunk[4096];
-    while (bytes.size() < BOOK_READ_MAX) {
+    while (bytes.size() < BOOK_READ_LIMIT) {
         const long got = files.read(handle, chunk, sizeof chunk);
         if (got < 0) failed = true;
         if (got <= 0) break;
@@ -160,7 +157,11 @@ int read_book_file(Program& p, const char* path) {
         show_with_name(p, "Cannot find %s", path);
         return -1;
     }
-    if (parse_book(bytes.data(), bytes.size(), p.book.current_book) != 1) {
+    return load_book_bytes(p, bytes.data(), bytes.size());
+}
+
+int load_book_bytes(Program& p, const std::uint8_t* data, std::size_t length) {
+    if (parse_book(data, std::min(length, BOOK_READ_LIMIT), p.book.current_book) != 1) {
         show_with_name(p, "That is not a file for %s", scene_set_table[p.shell.scene_set].name);
         return -1;
     }

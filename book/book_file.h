@@ -51,6 +51,14 @@ bool current_book_bytes(const Program& p, std::vector<std::uint8_t>& out);
 // made, written or closed, or the book is too long for one file. A failed
 // save leaves the file that was there as it was.
 int write_book_file(Program& p, const char* path, const book_record& book);
+// The most of a book file that is read: the longest file whose counts can
+// be met (both texts at their longest, every page a 16-bit count can name).
+// Anything after that is not looked at.
+inline constexpr std::size_t BOOK_READ_LIMIT =
+    6 + BOOK_TITLE_MAX + BOOK_AUTHOR_MAX + std::size_t{BOOK_PAGE_BYTES} * 0xFFFF;
+// A book file's bytes, already read, into current_book: 1, or -1 with
+// "That is not a file for ..." shown and current_book as it was.
+int load_book_bytes(Program& p, const std::uint8_t* data, std::size_t length);
 // Reads a book file into current_book: 1, or -1 when it cannot be read
 // ("Cannot find %s") or is damaged ("That is not a file for %s"), with the
 // message shown and current_book as it was.

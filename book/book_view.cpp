@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "book/page_editor.h"
 #include "core/book_state.h"
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "picture/picture_file.h"
 #include "scene/caption.h"
 #include "scene/objects.h"
@@ -31,13 +33,18 @@ int show_title_page(Program& p, int seconds) {
     const book_record& book = p.book.current_book;
     if (book.title[0] == '\0') return NO_TITLE_PAGE;
     clear_screen(p);
-    draw_centred(p, book.title.data(), 40);
+    // Read aloud while the book is viewed (seconds > 0), not printed.
+    const bool viewed = seconds > 0;
+    draw_centred(p, book.title.data(), TITLE_PAGE_TITLE_Y);
+    if (viewed) say(p, book.title.data());
     if (book.author[0] != '\0') {
-        draw_text(p, "by", 155, 60, STYLE_STRONG);
-        draw_centred(p, book.author.data(), 80);
+        draw_text(p, "by", 155, TITLE_PAGE_BY_Y, STYLE_STRONG);
+        draw_centred(p, book.author.data(), TITLE_PAGE_AUTHOR_Y);
+        if (viewed) say(p, std::string("by ") + book.author.data());
     }
     // Escape here does not stop what follows.
     wait_seconds(p, seconds);
+    if (viewed) hush(p);
     return 1;
 }
 
@@ -51,12 +58,8 @@ void show_book_page(Program& p, const book_page& page, int caption_style) {
     // A picture that cannot be read has said so; the page shows what the
     // scene holds, and no caption left from another picture.
     if (load_picture(p, path) != 1) p.scene.caption[0] = '\0';
-    count_objects(p);
-    mark_all(p);
-    clear_picture_area(p);
-    set_colours(p.platform, p.shell.blue_background & 1, 0);
-    redraw_marked(p);
-    if (p.scene.caption[0] != '\0') draw_caption(p, p.scene.caption.data(), 1, 1, caption_style);
+    draw_picture_screen(p, caption_style);
+    if (caption_style == CAPTION_STYLE_SCREEN) say(p, p.scene.caption.data());
 }
 
 void leave_book_page(Program& p) {
@@ -76,7 +79,11 @@ int view_book(Program& p, int) {
         show_book_page(p, page, CAPTION_STYLE_SCREEN);
         // Any key but Escape goes on to the next page at once. Escape
         // leaves the picture in the scene until the next one is read.
-        if (wait_seconds(p, PAGE_SECONDS) == LEAVE_MENU) break;
+        const int waited = wait_seconds(p, PAGE_SECONDS);
+        // The page's words end with the page, when its time is up or a key
+        // skipped it.
+        hush(p);
+        if (waited == LEAVE_MENU) break;
         leave_book_page(p);
     }
     set_colours(p.platform, 1, 0);

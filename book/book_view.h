@@ -9,6 +9,12 @@ struct Program;
 struct book_page;
 
 inline constexpr int PAGE_SECONDS = 15;
+// The title page's lines: the title, "by" and the author, each drawn from
+// its row down through TITLE_PAGE_LINE_ROWS rows.
+inline constexpr int TITLE_PAGE_TITLE_Y = 40;
+inline constexpr int TITLE_PAGE_BY_Y = 60;
+inline constexpr int TITLE_PAGE_AUTHOR_Y = 80;
+inline constexpr int TITLE_PAGE_LINE_ROWS = 14;
 // What show_title_page gives for a book without a title.
 inline constexpr int NO_TITLE_PAGE = -2;
 

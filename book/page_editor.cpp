@@ -8,6 +8,7 @@
 #include "core/book_state.h"
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -27,6 +28,17 @@ int page_row_y(int row) { return 31 + 15 * row; }
 // places, a blank and the picture's name.
 void page_row_text(char (&text)[24], int number, const char* name) {
     std::snprintf(text, sizeof text, "%3d %.8s", number, name);
+}
+
+// The row of the page list (top first) whose page a tap lands on, or -1:
+// its number and name, or the box of a page still waiting for its picture.
+int page_row_at(int top, int count, screen_point at) {
+    for (int i = 0; i < PAGE_LIST_ROWS && top + i < count; ++i) {
+        char text[24];
+        page_row_text(text, 0, "        ");
+        if (text_tapped(text, PAGE_ROW_X, page_row_y(i), at)) return i;
+    }
+    return -1;
 }
 
 // "Use UP and DOWN ..." or "Use arrow keys ..." above "Press return key to
@@ -111,6 +123,7 @@ void show_pages(Program& p, int top, int sel, int highlight) {
         page_row_text(text, top + i + 1, page.name.data());
         if (i == sel && highlight == 1) {
             draw_text(p, text, PAGE_ROW_X, y, STYLE_HIGHLIGHTED);
+            say(p, text);
         } else if (page.name[0] == '\0') {
             // A page waiting for its picture: an outlined box, no number.
             draw_line(p.video, 9, y, 95, y, 3);
@@ -129,7 +142,17 @@ int choose_page(Program& p) {
     int top = 0, sel = 0;
     show_pages(p, 0, 0, 1);
     for (;;) {
-        const int key = read_key(p);
+        screen_point at;
+        const int key = read_key_or_tap(p, at);
+        if (key == KEY_TAP) {
+            // A tap on a page of the list: the highlight goes there, and
+            // Enter.
+            const int row = page_row_at(top, count, at);
+            if (row < 0) continue;
+            sel = row;
+            show_pages(p, top, sel, 1);
+            return top + sel;
+        }
         if (key == KEY_ENTER) return top + sel;
         if (key == KEY_ESCAPE) {
             show_pages(p, 0, 0, 0);

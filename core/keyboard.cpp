@@ -3,10 +3,13 @@
 
 #include "core/closing.h"
 #include "core/program.h"
+#include "core/speech.h"
 
 namespace qm {
 
+// Every wait for a key first hands the voice what the screen has to say.
 int read_key(Program& p) {
+    speak_pending(p);
     for (;;) {
         // Keys typed before a close are read before it is served, so the
         // scan code of an extended key never becomes an answer; a request
@@ -18,6 +21,23 @@ int read_key(Program& p) {
     }
 }
 
+int read_key_or_tap(Program& p, screen_point& at) {
+    speak_pending(p);
+    for (;;) {
+        if (!p.platform.key_buffered()) {
+            serve_close_request(p);
+            keep_work_ahead(p);
+        }
+        Platform::Tap tap;
+        if (p.platform.wait_key_or_tap(tap)) {
+            at = {tap.x, tap.y};
+            return KEY_TAP;
+        }
+        // A key, or a close request (served above on the next round).
+        if (p.platform.key_buffered()) return read_key(p);
+    }
+}
+
 int read_whole_key(Program& p) {
     const int key = read_key(p);
     if (key == KEY_EXTENDED) read_key(p);
@@ -25,6 +45,7 @@ int read_whole_key(Program& p) {
 }
 
 int key_waiting(Program& p) {
+    speak_pending(p);
     if (!p.platform.key_buffered()) {
         serve_close_request(p);
         keep_work_ahead(p);
@@ -36,6 +57,7 @@ void flush_keys(Program& p) {
     // Only what is already in the buffer is dropped: asking without the
     // short wait keeps keys typed afterwards.
     while (p.platform.key_waiting(false)) p.platform.read_key();
+    p.platform.drop_taps();
 }
 
 std::int32_t clock_ticks(Program& p) {
@@ -53,7 +75,10 @@ int wait_seconds(Program& p, int seconds) {
         if (clock_ticks(p) - start >= ticks) break;
         if (key_waiting(p)) break;
     }
-    if (p.platform.key_waiting(false)) {
+    // A key waiting as the wait ends is taken, even by a wait of no time: a
+    // key typed ahead is asked for with the short wait, so that a front end
+    // whose keys arrive only when the program waits hands it over too.
+    if (key_waiting(p)) {
         const int key = read_key(p);
         if (key == KEY_ESCAPE) return LEAVE_MENU;
         // An extended key is taken whole: its scan code left waiting would

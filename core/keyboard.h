@@ -37,6 +37,17 @@ inline constexpr int KEY_DEL = scan::DEL;
 
 // Waits for a key: its code 0-255; extended keys give 0, then the scan code.
 int read_key(Program& p);
+
+// A point of the 320 x 200 screen: where a tap (a click, a finger) landed.
+struct screen_point {
+    int x = 0, y = 0;
+};
+// read_key_or_tap's answer for a tap (no key code is this large).
+inline constexpr int KEY_TAP = 256;
+// For the key loops that can point at what they show: waits for a key or a
+// tap; the key's code as read_key gives it, or KEY_TAP with the tap's place
+// in `at`. Every other read drops the taps before its key unseen.
+int read_key_or_tap(Program& p, screen_point& at);
 // Reads one key, an extended key whole, so its scan code is not left behind
 // to be taken as a key of its own: the key's code (KEY_EXTENDED for an
 // extended key).

@@ -14,6 +14,7 @@
 #include "core/scene_state.h"
 #include "core/screen_state.h"
 #include "core/shell_state.h"
+#include "core/speech_state.h"
 #include "core/ui_state.h"
 #include "platform/platform.h"
 
@@ -35,6 +36,8 @@ struct Program {
     BookState book;
     PrintState print;
     KeepState keep;
+    // What is read aloud (core/speech.h).
+    SpeechState speech;
 };
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/resources.h"
@@ -20,11 +21,39 @@ inline constexpr int IMAGE_BUFFER_BYTES = 2700;
 // The kinds' names of the three sets, in ascending byte order within a set.
 extern const char* const object_names[3][OBJECTS_PER_SET];
 
-struct size_record {
-    image_bytes image;  // packed_image
-    image_bytes mask;   // packed_image, same dimensions
+// One size of a kind drawn one way (as stored or mirrored): its image and
+// mask expanded, made the first time an object is drawn so and kept while
+// the size's packed images stay, so a redraw only blits. An empty record
+// could not be expanded: an object is drawn only with both, cut with its
+// mask.
+struct drawn_size {
+    image_bytes image;  // image_record
+    image_bytes mask;   // image_record
+    bool made = false;
+};
+
+// One size of a kind: the packed image and mask as the program disk holds
+// them, set only through set_images so that what was expanded from older
+// ones is never drawn.
+class size_record {
+public:
+    const image_bytes& image() const { return image_; }  // packed_image
+    const image_bytes& mask() const { return mask_; }    // packed_image, same dimensions
+    void set_images(image_bytes image, image_bytes mask) {
+        image_ = std::move(image);
+        mask_ = std::move(mask);
+        drawn = {};
+    }
     int half_width = 0;
     int half_height = 0;
+    // As stored, then mirrored: at most the two buffers' sizes each
+    // (IMAGE_BUFFER_BYTES + MASK_BUFFER_BYTES), so a set of 28 kinds keeps
+    // under 1.7 MB in the worst case.
+    std::array<drawn_size, 2> drawn;
+
+private:
+    image_bytes image_;
+    image_bytes mask_;
 };
 
 struct object_kind {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace qm {
 
@@ -33,6 +34,18 @@ inline constexpr int DEVICE_WARNING_SAVE_BYTES = 6 + 44 * 80;
 // Background colour values stepped through while the resource files load.
 inline constexpr int LOADING_COLOURS[6] = {2, 16, 3, 18, 0, 19};
 
+enum class file_kind { picture, book };
+
+// A picture or book given from outside the drives (a file opened from the
+// desktop), read whole by the front end and opened at start-up in place of
+// the main menu's first screen: the picture in the editor, the book on the
+// book screen, with drive A: as the drive to save on.
+struct start_file {
+    bool given = false;
+    file_kind kind = file_kind::picture;
+    std::vector<std::uint8_t> bytes;
+};
+
 struct ShellState {
     int scene_set = FARM;
     // Bit 0 set while the background is blue rather than black.
@@ -44,6 +57,8 @@ struct ShellState {
     std::array<char, 40> load_name{};
     // The device warning's own save area, apart from every file buffer.
     std::array<std::uint8_t, DEVICE_WARNING_SAVE_BYTES> device_warning_save{};
+    // The file to open at start-up, if any.
+    start_file opening;
 };
 
 }  // namespace qm

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/program.h"
+#include "core/speech.h"
 #include "picture/picture_file.h"
 #include "print/print_menu.h"
 #include "scene/caption.h"
@@ -43,6 +45,17 @@ void redraw_scene(Program& p) {
     redraw_marked(p);
 }
 
+// The object of the kind a tap lands on, the nearest where they overlap;
+// nullptr for none.
+placed_object* tapped_of_kind(Program& p, int kind, screen_point at) {
+    placed_object* found = nullptr;
+    for (placed_object* o = first_of_kind(p, kind); o; o = next_of_kind(p, kind, o))
+        if (at.x >= o->left && at.x <= o->right && at.y >= o->top && at.y <= o->bottom &&
+            (!found || o->depth < found->depth))
+            found = o;
+    return found;
+}
+
 }  // namespace
 
 int starts_with_vowel(int c) {
@@ -79,11 +92,14 @@ int ask_object_kind(Program& p, int verb) {
     std::snprintf(message, sizeof message, "Which object do you want to %s?", command_verbs[verb]);
     show_line1(p, message);
     char name[NAME_LENGTH + 1] = {};
-    if (ask_text(p, name, NAME_LENGTH) == LEAVE_MENU) return OBJECT_ESCAPED;
+    // A name tapped in the object-name list is that name typed.
+    if (ask_text(p, name, NAME_LENGTH, object_name_at) == LEAVE_MENU) return OBJECT_ESCAPED;
     const char* article = starts_with_vowel(static_cast<unsigned char>(name[0])) ? "n " : " ";
     const int k = find_object_name(p, name);
     if (k < 0) {
         std::snprintf(message, sizeof message, "Sorry, Zibo cannot %s a%s%s", command_verbs[verb], article, name);
+        // Read aloud, a word that is no object's name is spelled out.
+        say_next_shown_as(p, std::string("Sorry, Zibo cannot ") + command_verbs[verb] + " a" + article + spelled(name));
         show_message(p, message, 1);
         return OBJECT_REFUSED;
     }
@@ -92,6 +108,7 @@ int ask_object_kind(Program& p, int verb) {
         show_message(p, message, 1);
         return OBJECT_REFUSED;
     }
+    say(p, name);
     return k;
 }
 
@@ -106,7 +123,20 @@ placed_object* pick_placed_object(Program& p, int kind, const char* verb) {
         show_line1(p, message);
         show_selection_arrow(p, c->x, c->y);
         for (bool picking = true; picking;) {
-            switch (pick_key(p)) {
+            screen_point at;
+            switch (pick_key(p, &at)) {
+            case PICK_TAPPED: {
+                // A tap on one of them: the arrow goes there, and it is
+                // taken, as Space and Enter would.
+                placed_object* tapped = tapped_of_kind(p, kind, at);
+                if (!tapped) break;
+                hide_selection_arrow(p, c->x, c->y);
+                c = tapped;
+                show_selection_arrow(p, c->x, c->y);
+                hide_selection_arrow(p, c->x, c->y);
+                picking = false;
+                break;
+            }
             case PICK_TAKE:
                 hide_selection_arrow(p, c->x, c->y);
                 picking = false;

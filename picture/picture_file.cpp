@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "picture/editor.h"
 #include "platform/files.h"
+#include "scene/caption.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
@@ -37,6 +38,19 @@ void show_with_name(Program& p, const char* format, const char* name, int wait) 
     show_message(p, text, wait);
 }
 
+// Hands the platform the picture's own screen (as a book page or
+// quillmere-render shows it) for an image beside the save. The screen is
+// drawn and put back between two presents, so the child never sees it.
+void keep_image(Program& p, const char* name) {
+    if (!p.platform.keeps_picture_images()) return;
+    const VideoMemory editing = p.video;
+    clear_command_area(p);
+    draw_separator(p);
+    draw_picture_screen(p, CAPTION_STYLE_SCREEN);
+    p.platform.keep_picture_image(name, p.video);
+    p.video = editing;
+}
+
 }  // namespace
 
 int load_picture(Program& p, const char* path) {
@@ -46,8 +60,12 @@ int load_picture(Program& p, const char* path) {
         show_with_name(p, "Cannot find %s", path, 1);
         return -1;
     }
+    return load_picture_bytes(p, buffer, length);
+}
+
+int load_picture_bytes(Program& p, const std::uint8_t* data, int length) {
     picture_contents contents;
-    if (parse_picture(p, buffer, length, contents) != 1) {
+    if (parse_picture(p, data, length, contents) != 1) {
         show_with_name(p, "That is not a file for %s", set_name(p), 1);
         return -1;
     }
@@ -115,6 +133,7 @@ int save_picture(Program& p) {
         show_with_name(p, "Cannot save screen in %s", name, 1);
         return SAVE_FAILED;
     }
+    keep_image(p, name);
     p.scene.picture_saved = 1;
     note_picture_kept(p);
     show_with_name(p, "Screen saved in %s", name, 1);
@@ -145,6 +164,10 @@ int load_old_picture(Program& p, int) {
     // empty picture, without the caption of the one before.
     if (load_picture(p, picture_path(p, name).c_str()) != 1) p.scene.caption[0] = '\0';
 
+    return edit_loaded_picture(p);
+}
+
+int edit_loaded_picture(Program& p) {
     count_objects(p);
     mark_all(p);
     clear_screen(p);
@@ -152,6 +175,34 @@ int load_old_picture(Program& p, int) {
     redraw_marked(p);
     reset_object_names(p);
     return editor_round(p);
+}
+
+int open_picture_bytes(Program& p, const std::uint8_t* data, int length) {
+    clear_picture_area(p);
+    clear_command_text(p);
+    clear_scene(p);
+    const int limit = length < FILE_READ_LIMIT ? length : FILE_READ_LIMIT;
+    if (load_picture_bytes(p, data, limit) != 1) p.scene.caption[0] = '\0';
+    return edit_loaded_picture(p);
+}
+
+int show_picture_bytes(Program& p, const std::uint8_t* data, int length, int caption_style) {
+    clear_scene(p);
+    clear_command_area(p);
+    draw_separator(p);
+    const int loaded = load_picture_bytes(p, data, length < FILE_READ_LIMIT ? length : FILE_READ_LIMIT);
+    if (loaded != 1) p.scene.caption[0] = '\0';
+    draw_picture_screen(p, caption_style);
+    return loaded;
+}
+
+void draw_picture_screen(Program& p, int caption_style) {
+    count_objects(p);
+    mark_all(p);
+    clear_picture_area(p);
+    set_colours(p.platform, p.shell.blue_background & 1, 0);
+    redraw_marked(p);
+    if (p.scene.caption[0] != '\0') draw_caption(p, p.scene.caption.data(), 1, 1, caption_style);
 }
 
 }  // namespace qm

@@ -16,6 +16,25 @@ struct Program;
 int load_old_picture(Program& p, int first_call);
 // 1 when read into the scene, -1 when not (message shown).
 int load_picture(Program& p, const char* path);
+// A picture file's bytes, already read, into the scene: 1, or -1 with "That
+// is not a file for ..." shown and the scene as it was.
+int load_picture_bytes(Program& p, const std::uint8_t* data, int length);
+// The editor on the picture just loaded into the scene: draws it and runs
+// one editor round (its result).
+int edit_loaded_picture(Program& p);
+// The editor on a picture file's bytes given from outside the drives (a
+// file opened from the desktop): a damaged file has said so and the editor
+// starts on an empty picture. One editor round's result.
+int open_picture_bytes(Program& p, const std::uint8_t* data, int length);
+// A picture file's bytes shown on a screen of their own, as a book page
+// shows its picture: 1, or -1 when they are damaged (message shown, the
+// picture area cleared and no caption).
+int show_picture_bytes(Program& p, const std::uint8_t* data, int length, int caption_style);
+// The screen a picture is shown on by itself (a page of a book, its image):
+// the scene redrawn over the cleared picture area in its background, and
+// its caption in the command area in the style given (scene/caption.h).
+// The separator and the rest of the command area are the caller's.
+void draw_picture_screen(Program& p, int caption_style);
 // 1 when written and closed, -1 otherwise.
 int write_picture(Program& p, const char* path);
 // save_picture's results.

@@ -29,7 +29,7 @@ bool object_fits_screen(const scene_model& model, const picture_record& r) {
     const int left = r.x - size.half_width;
     const int top = r.y - size.half_height;
     if (left < 0 || top < 0) return false;
-    for (const image_bytes* packed : {&size.image, &size.mask}) {
+    for (const image_bytes* packed : {&size.image(), &size.mask()}) {
         int width = 0, height = 0;
         packed_size(*packed, width, height);
         if (width < 0 || height < 0 || left + width > SCREEN_WIDTH || top + height > SCREEN_HEIGHT) return false;

@@ -69,7 +69,7 @@ bool parse_device_fault(std::string_view text, DeviceFault& out) {
 
 void apply_device_fault(Platform& platform, const DeviceFault& fault) {
     switch (fault.kind) {
-    case DeviceFault::PRINTER: platform.inject_printer_fault(fault.from, fault.attempts); break;
+    case DeviceFault::PRINTER: platform.printer().inject_fault(fault.from, fault.attempts); break;
     case DeviceFault::DRIVE: platform.files_mut().inject_fault(fault.drive, fault.from, fault.attempts); break;
     case DeviceFault::FULL_DISK: platform.files_mut().fill_disk_after(fault.from); break;
     }

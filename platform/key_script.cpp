@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/key_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/scan_codes.h"
 
 namespace qm {
 
 namespace {
+
+using Token = KeyScript::Token;
+using Kind = KeyScript::Kind;
 
 // The keys with a code byte of their own; the extended keys are in the
 // scan-code table.
@@ -33,153 +40,300 @@ bool parse_count(std::string_view s, long& value) {
     return true;
 }
 
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The words that are not names of keys, by how they start: the rest of the
+// word after the start makes the token.
+struct WordForm {
+    std::string_view start;
+    bool (*make)(std::string_view rest, Token& token);
+    const char* problem;
+};
+
+bool make_wait(std::string_view rest, Token& token) {
+    long seconds = 0;
+    if (!parse_count(rest, seconds)) return false;
+    token.kind = Kind::wait;
+    token.wait_seconds = static_cast<std::uint32_t>(seconds);
+    return true;
+}
+
+bool make_code(std::string_view rest, Token& token) {
+    long value = 0;
+    if (!parse_count(rest, value) || value > 255) return false;
+    // A raw 0 is a byte of its own, not an extended key.
+    token.kind = Kind::byte;
+    token.code = static_cast<std::uint8_t>(value);
+    return true;
+}
+
+// A tap lands on the 320 x 200 screen.
+constexpr long SCRIPT_TAP_WIDTH = 320, SCRIPT_TAP_HEIGHT = 200;
+
+// Tap:X,Y with X 0-319 and Y 0-199.
+bool make_tap(std::string_view place, Token& token) {
+    const std::size_t comma = place.find(',');
+    long x = 0, y = 0;
+    if (comma == std::string_view::npos || !parse_count(place.substr(0, comma), x) ||
+        !parse_count(place.substr(comma + 1), y) || x >= SCRIPT_TAP_WIDTH || y >= SCRIPT_TAP_HEIGHT)
+        return false;
+    token.kind = Kind::tap;
+    token.tap_x = static_cast<std::uint16_t>(x);
+    token.tap_y = static_cast<std::uint16_t>(y);
+    return true;
+}
+
+// Close, Term and Hide: the host asks the program to end (the word is the
+// whole token).
+template <int REQUEST>
+bool make_close(std::string_view rest, Token& token) {
+    if (!rest.empty()) return false;
+    token.kind = Kind::close;
+    token.code = static_cast<std::uint8_t>(REQUEST);
+    return true;
+}
+
+constexpr WordForm WORD_FORMS[] = {
+    {"Wait:", make_wait, "bad wait in key script: "},
+    {"#", make_code, "bad key code in key script: "},
+    {"Tap:", make_tap, "bad tap in key script: "},
+    {"Close", make_close<SCRIPT_CLOSE_WINDOW>, "unknown key in key script: "},
+    {"Term", make_close<SCRIPT_CLOSE_SESSION>, "unknown key in key script: "},
+    {"Hide", make_close<SCRIPT_CLOSE_HIDDEN>, "unknown key in key script: "},
+};
+
+bool make_named(std::string_view word, Token& token) {
+    for (const auto& k : NAMED_KEYS)
+        if (word == k.name) {
+            token.kind = Kind::byte;
+            token.code = k.code;
+            return true;
+        }
+    for (const auto& k : EXTENDED_KEYS)
+        if (word == k.name) {
+            token.kind = Kind::extended;
+            token.code = k.scan;
+            return true;
+        }
+    return false;
+}
+
+// The character of a text at `at` (an escape gives the character after
+// it) and how many characters of the script it takes.
+char text_char(const std::string& text, std::size_t at, std::size_t& width) {
+    width = text[at] == '\\' ? 2 : 1;
+    return text[at + width - 1];
+}
+
 }  // namespace
 
+std::size_t KeyScript::skip_blanks(std::string_view text, std::size_t at) {
+    const std::size_t n = text.size();
+    for (;;) {
+        while (at < n && is_blank(text[at])) ++at;
+        if (text.compare(at, 2, "--") != 0) return at;
+        while (at < n && text[at] != '\n') ++at;
+    }
+}
+
+bool KeyScript::read_token(std::string_view text, std::size_t& at, Token& token, std::string& error) {
+    const std::size_t n = text.size();
+    std::size_t i = at = skip_blanks(text, at);
+    if (i >= n) return false;
+    token = Token{};
+    if (text[i] == '"') {
+        token.kind = Kind::text;
+        token.text_at = ++i;
+        bool closed = false;
+        while (i < n) {
+            const char c = text[i++];
+            if (c == '"') {
+                closed = true;
+                break;
+            }
+            if (c == '\\' && i < n) ++i;
+            ++token.text_keys;
+        }
+        if (!closed) {
+            error = "unterminated text in key script";
+            return false;
+        }
+        token.text_end = i - 1;
+    } else {
+        const std::size_t start = i;
+        while (i < n && !is_blank(text[i]) && text[i] != '*') ++i;
+        const std::string_view word = text.substr(start, i - start);
+        bool made = false;
+        for (const WordForm& form : WORD_FORMS)
+            if (word.rfind(form.start, 0) == 0) {
+                if (!form.make(word.substr(form.start.size()), token)) {
+                    error = form.problem + std::string(word);
+                    return false;
+                }
+                made = true;
+                break;
+            }
+        if (!made && !make_named(word, token)) {
+            error = "unknown key in key script: " + std::string(word);
+            return false;
+        }
+    }
+    if (i < n && text[i] == '*') {
+        const std::size_t start = ++i;
+        while (i < n && !is_blank(text[i])) ++i;
+        long repeat = 0;
+        if (!parse_count(text.substr(start, i - start), repeat)) {
+            error = "bad repeat count in key script";
+            return false;
+        }
+        token.repeat = static_cast<std::uint32_t>(repeat);
+    }
+    at = i;
+    return true;
+}
+
+void KeyScript::next_token() {
+    std::string unused;
+    round_ = 0;
+    while ((playing_ = read_token(text_, next_, token_, unused)))
+        if (token_.items() > 0) break;
+    char_at_ = token_.text_at;
+}
+
 bool KeyScript::peek(ScriptItem& item) const {
-    if (token_ >= tokens_.size()) return false;
-    const Token& t = tokens_[token_];
+    if (!playing_) return false;
     item = ScriptItem{};
-    switch (t.kind) {
+    std::size_t width = 0;
+    switch (token_.kind) {
     case Kind::text:
-        item.codes[0] = static_cast<std::uint8_t>(text_[t.text_at + char_]);
+        item.codes[0] = static_cast<std::uint8_t>(text_char(text_, char_at_, width));
         item.code_count = 1;
         break;
-    case Kind::key:
-        item.codes = {t.code, t.scan};
-        item.code_count = t.code == 0 ? 2 : 1;
+    case Kind::byte:
+        item.codes[0] = token_.code;
+        item.code_count = 1;
         break;
-    case Kind::wait: item.wait_ms = static_cast<std::int64_t>(t.wait_seconds) * 1000; break;
-    case Kind::close: item.close = t.code; break;
+    case Kind::extended:
+        item.codes = {0, token_.code};
+        item.code_count = 2;
+        break;
+    case Kind::wait: item.wait_ms = static_cast<std::int64_t>(token_.wait_seconds) * 1000; break;
+    case Kind::tap:
+        item.tap = true;
+        item.tap_x = token_.tap_x;
+        item.tap_y = token_.tap_y;
+        break;
+    case Kind::close: item.close = token_.code; break;
     }
     return true;
 }
 
 void KeyScript::pop() {
-    if (token_ >= tokens_.size()) return;
+    if (!playing_) return;
     --left_;
-    const Token& t = tokens_[token_];
-    if (t.kind == Kind::text && ++char_ < t.text_length) return;
-    char_ = 0;
-    if (++round_ < t.repeat) return;
-    round_ = 0;
-    ++token_;
+    if (token_.kind == Kind::text) {
+        std::size_t width = 0;
+        text_char(text_, char_at_, width);
+        char_at_ += width;
+        if (char_at_ < token_.text_end) return;
+        char_at_ = token_.text_at;
+    }
+    if (++round_ < token_.repeat) return;
+    next_token();
 }
 
 bool parse_key_script(std::string_view text, KeyScript& out, std::string& error) {
+    return parse_key_script_text(std::string(text), out, error);
+}
+
+bool parse_key_script_text(std::string&& owned, KeyScript& out, std::string& error) {
+    const std::string_view text = owned;
     out = KeyScript{};
     auto fail = [&](std::string message) {
         out = KeyScript{};
         error = std::move(message);
         return false;
     };
-    if (text.size() > UINT32_MAX) return fail("key script too long");
+    if (text.size() > MAX_SCRIPT_BYTES)
+        return fail("key script too long (at most " + std::to_string(MAX_SCRIPT_BYTES) + " bytes)");
     std::uint64_t items = 0, wait_seconds = 0;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
-        if (std::isspace(static_cast<unsigned char>(text[i]))) {
-            ++i;
-            continue;
+    std::size_t at = 0;
+    Token token;
+    for (;;) {
+        const std::size_t before = at;
+        std::string problem;
+        if (!KeyScript::read_token(text, at, token, problem)) {
+            if (!problem.empty()) return fail(problem);
+            break;
         }
-        if (text.compare(i, 2, "--") == 0) {
-            while (i < n && text[i] != '\n') ++i;
-            continue;
-        }
-        const std::size_t token_start = i;
-        KeyScript::Token token;
-        if (text[i] == '"') {
-            ++i;
-            bool closed = false;
-            token.kind = KeyScript::Kind::text;
-            token.text_at = static_cast<std::uint32_t>(out.text_.size());
-            while (i < n) {
-                char c = text[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c == '\\' && i < n) c = text[i++];
-                out.text_.push_back(c);
-            }
-            if (!closed) return fail("unterminated text in key script");
-            token.text_length = static_cast<std::uint32_t>(out.text_.size() - token.text_at);
-        } else {
-            std::size_t start = i;
-            while (i < n && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '*') ++i;
-            std::string_view word = text.substr(start, i - start);
-            if (word.rfind("Wait:", 0) == 0) {
-                long seconds = 0;
-                if (!parse_count(word.substr(5), seconds)) return fail("bad wait in key script: " + std::string(word));
-                token.kind = KeyScript::Kind::wait;
-                token.wait_seconds = static_cast<std::uint32_t>(seconds);
-            } else if (word == "Close" || word == "Term" || word == "Hide") {
-                // The host asks the program to end (see CloseRequest).
-                token.kind = KeyScript::Kind::close;
-                token.code = static_cast<std::uint8_t>(word == "Close"  ? SCRIPT_CLOSE_WINDOW
-                                                       : word == "Term" ? SCRIPT_CLOSE_SESSION
-                                                                        : SCRIPT_CLOSE_HIDDEN);
-            } else if (!word.empty() && word[0] == '#') {
-                long value = 0;
-                if (!parse_count(word.substr(1), value) || value > 255)
-                    return fail("bad key code in key script: " + std::string(word));
-                token.code = static_cast<std::uint8_t>(value);
-                // A raw 0 is a byte of its own, not an extended key.
-                if (value == 0) {
-                    token.kind = KeyScript::Kind::text;
-                    token.text_at = static_cast<std::uint32_t>(out.text_.size());
-                    token.text_length = 1;
-                    out.text_.push_back('\0');
-                }
-            } else {
-                bool found = false;
-                for (const auto& k : NAMED_KEYS)
-                    if (word == k.name) {
-                        token.code = k.code;
-                        found = true;
-                        break;
-                    }
-                for (const auto& k : EXTENDED_KEYS)
-                    if (!found && word == k.name) {
-                        token.code = 0;
-                        token.scan = k.scan;
-                        found = true;
-                    }
-                if (!found) return fail("unknown key in key script: " + std::string(word));
-            }
-        }
-        long repeat = 1;
-        if (i < n && text[i] == '*') {
-            std::size_t start = ++i;
-            while (i < n && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-            if (!parse_count(text.substr(start, i - start), repeat)) return fail("bad repeat count in key script");
-        }
-        const std::uint64_t once = token.kind == KeyScript::Kind::text ? token.text_length : 1;
-        const std::uint64_t count = once * static_cast<std::uint64_t>(repeat);
-        const std::string_view written = text.substr(token_start, std::min<std::size_t>(i - token_start, 40));
+        const std::size_t token_start = KeyScript::skip_blanks(text, before);
+        const std::string_view written = text.substr(token_start, std::min<std::size_t>(at - token_start, 40));
+        const std::uint64_t count = token.items();
         if (count > MAX_SCRIPT_ITEMS - items)
             return fail("repeat count too large in key script: " + std::string(written) + " (a script plays at most " +
                         std::to_string(MAX_SCRIPT_ITEMS) + " keys)");
         if (token.kind == KeyScript::Kind::wait) {
             const std::uint64_t seconds =
-                static_cast<std::uint64_t>(token.wait_seconds) * static_cast<std::uint64_t>(repeat);
+                static_cast<std::uint64_t>(token.wait_seconds) * static_cast<std::uint64_t>(token.repeat);
             if (seconds > MAX_SCRIPT_WAIT_SECONDS - wait_seconds)
                 return fail("waits too long in key script: " + std::string(written) + " (at most " +
                             std::to_string(MAX_SCRIPT_WAIT_SECONDS) + " seconds in all)");
             wait_seconds += seconds;
         }
         items += count;
-        if (count == 0) {
-            // Nothing to play: its text is not kept either.
-            if (token.kind == KeyScript::Kind::text) out.text_.resize(token.text_at);
-            continue;
-        }
-        token.repeat = static_cast<std::uint32_t>(repeat);
-        out.tokens_.push_back(token);
     }
+    out.text_ = std::move(owned);
     out.left_ = items;
-    out.text_.shrink_to_fit();
-    out.tokens_.shrink_to_fit();
+    out.next_token();
     return true;
+}
+
+bool read_key_script_file(const std::string& path, KeyScript& out, std::string& error) {
+    out = KeyScript{};
+    // Opened without waiting (a pipe with no writer would hold the open),
+    // and read only when it is a regular file of a bounded size.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read key script " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && S_ISDIR(st.st_mode)) {
+        error = "the key script " + path + " is a folder";
+        ok = false;
+    } else if (ok && !S_ISREG(st.st_mode)) {
+        error = "the key script " + path + " is not a regular file";
+        ok = false;
+    } else if (ok && static_cast<std::uint64_t>(st.st_size) > MAX_SCRIPT_BYTES) {
+        error = "the key script " + path + " is longer than " + std::to_string(MAX_SCRIPT_BYTES) + " bytes";
+        ok = false;
+    }
+    if (ok) {
+        // Up to one byte more than the limit, which tells a file that grew
+        // meanwhile.
+        const std::size_t most = static_cast<std::size_t>(MAX_SCRIPT_BYTES) + 1;
+        text.resize(std::min(static_cast<std::size_t>(st.st_size) + 1, most));
+        std::size_t got = 0;
+        for (;;) {
+            if (got == text.size()) {
+                if (got >= most) break;
+                text.resize(std::min(got * 2, most));
+            }
+            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);
+        if (!ok) error = "cannot read key script " + path;
+    }
+    ::close(fd);
+    return ok && parse_key_script_text(std::move(text), out, error);
 }
 
 }  // namespace qm

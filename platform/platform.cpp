@@ -77,12 +77,13 @@ int Platform::read_key() {
         // A close request ends the wait with no key: the program serves it
         // and reads again.
         if (close_request_ != CloseRequest::none) return NO_KEY_CLOSING;
-        // A print job waiting for its quiet time to end needs the clock.
-        host_wait(printer_ && printer_->job_pending() ? PRINTER_CLOCK_MS : -1);
-        printer_clock();
+        wait_input();
     }
+    // The taps before this key came to a loop that had no use for them.
+    drop_passed_taps();
     int code = keys_.front();
     keys_.pop_front();
+    ++keys_read_;
     return code;
 }
 
@@ -106,6 +107,36 @@ void Platform::request_close(CloseRequest request) {
 }
 
 void Platform::write_stderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+// ---- pointer
+
+void Platform::push_tap(int x, int y) {
+    if (x < 0 || x >= TAP_WIDTH || y < 0 || y >= TAP_HEIGHT || taps_.size() >= MAX_TAPS) return;
+    taps_.push_back({{x, y}, keys_read_ + keys_.size()});
+}
+
+void Platform::drop_passed_taps() {
+    while (!taps_.empty() && taps_.front().after_keys <= keys_read_) taps_.pop_front();
+}
+
+bool Platform::wait_key_or_tap(Tap& tap) {
+    for (;;) {
+        if (!taps_.empty() && taps_.front().after_keys <= keys_read_) {
+            tap = taps_.front().at;
+            taps_.pop_front();
+            return true;
+        }
+        // A key, or a close request for the program to serve first.
+        if (!keys_.empty() || close_request_ != CloseRequest::none) return false;
+        wait_input();
+    }
+}
+
+void Platform::wait_input() {
+    // A print job waiting for its quiet time to end needs the clock.
+    host_wait(printer_.job_pending() ? PRINTER_CLOCK_MS : -1);
+    printer_clock();
+}
 
 // ---- clock
 
@@ -177,47 +208,14 @@ void Platform::set_program_dir(std::string dir) {
 
 void Platform::set_device_error_handler(Files::error_handler handler) {
     device_error_handler_ = handler;
+    printer_.set_error_handler(handler);
     files_->set_error_handler(std::move(handler));
 }
 
 void Platform::printer_clock() {
-    if (!printer_ || printer_byte_held_) return;
     std::int64_t ms = 0, day = 0;
     host_clock(ms, day);
-    printer_->clock(day * MS_IN_DAY + ms);
-}
-
-bool Platform::printer_out(std::uint8_t byte) {
-    ++printer_bytes_;
-    // The same byte is offered again after every warning, so the stream
-    // that reaches the printer has no byte lost or doubled.
-    for (;;) {
-        if (!printer_fault_now() && printer_ && printer_->put(byte)) return true;
-        if (!device_error_handler_) return false;
-        // A sink that ends a job after a quiet while must not end it while
-        // the warning waits: the rest of the job follows the byte.
-        struct Held {
-            bool& flag;
-            explicit Held(bool& f) : flag(f) { flag = true; }
-            ~Held() { flag = false; }
-            Held(const Held&) = delete;
-            Held& operator=(const Held&) = delete;
-        } held(printer_byte_held_);
-        if (!device_error_handler_(ERROR_PRINTER)) return false;
-    }
-}
-
-void Platform::inject_printer_fault(long from_byte, int attempts) {
-    if (attempts > 0) printer_faults_.push_back({from_byte, attempts});
-}
-
-bool Platform::printer_fault_now() {
-    for (PrinterFault& f : printer_faults_)
-        if (printer_bytes_ >= f.from_byte && f.attempts > 0) {
-            --f.attempts;
-            return true;
-        }
-    return false;
+    printer_.clock(day * MS_IN_DAY + ms);
 }
 
 // ---- interrupt vectors

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,29 @@ enum class CloseRequest : int {
     keep = 1,  // the page is hidden: keep the unsaved work in recovery files now; the run goes on
     ask = 2,   // the window was closed by someone who can answer the save questions
     end = 3,   // nobody can answer (a second close, SIGTERM, SIGHUP): keep the work and end
+};
+
+// ---- colour printouts
+// A part of the screen to print, corners included.
+struct screen_region {
+    int x1, y1, x2, y2;
+};
+// In the colour printout style a print hands over its screens instead of
+// sending printer bytes: each becomes a sheet in colour, and each printout
+// (a picture, a whole book) one PDF.
+class ColourPrintout {
+public:
+    virtual ~ColourPrintout() = default;
+    // One sheet: the regions of the screen one under another, each trimmed
+    // to what is drawn in it, all at the one scale that makes the widest
+    // fill the sheet's width (and the whole fit its height), in the 4:3
+    // shape of the screen.
+    virtual void sheet(const VideoMemory& screen, const VideoState& state,
+                       const std::vector<screen_region>& regions) = 0;
+    // Ends the printout: its sheets become one PDF, named after name when
+    // one is given (a book's title; else picture-1.pdf, picture-2.pdf ...),
+    // with the title and author in its information.
+    virtual void finish(const std::string& name, const std::string& title, const std::string& author) = 0;
 };
 
 class Platform {
@@ -149,32 +173,15 @@ public:
     std::uint32_t interrupt_vector(int number) const;
     void set_interrupt_vector(int number, std::uint32_t value);
 
-    // ---- printer port (DOS printer output, one byte per call)
-    // Sends one byte; false when the printer is not ready (and the error
-    // handler, if any, gave up).
-    bool printer_out(std::uint8_t byte);
-    // What the port is connected to; none refuses every byte.
-    void set_printer_sink(std::unique_ptr<PrinterSink> sink) { printer_ = std::move(sink); }
-    PrinterSink* printer_sink() { return printer_.get(); }
-    // Hands the sink over, for a wrapper to be put in its place.
-    std::unique_ptr<PrinterSink> take_printer_sink() { return std::move(printer_); }
-    // The bytes, unchanged, to a device or a file.
-    void set_printer_path(std::string path) { printer_ = std::make_unique<FilePrinterSink>(std::move(path)); }
-    // The program says which printer family it is about to send for (0
-    // Epson-type, 1 IBM-type, 2 Tandy), as a user sets a printer up for the
-    // program; the virtual printer emulates that family unless told otherwise.
-    void set_printer_family_hint(int family) {
-        if (printer_) printer_->family_hint(family);
-    }
-    // Ends a pending print job (at the end of a run).
-    void flush_printer() {
-        if (printer_) printer_->flush();
-    }
-    // Makes the printer not ready on purpose: from the from_byte-th byte sent
-    // (counting from 1) it refuses `attempts` tries.
-    void inject_printer_fault(long from_byte, int attempts);
-    // Bytes handed to printer_out so far.
-    long printer_bytes() const { return printer_bytes_; }
+    // ---- printer port (DOS printer output); see printer_port.h
+    PrinterPort& printer() { return printer_; }
+    const PrinterPort& printer() const { return printer_; }
+
+    // ---- speech (reading aloud)
+    // Starts saying text and returns at once, never waiting for the voice;
+    // a new text replaces whatever is still being said, and an empty one
+    // only stops it. A host without a voice stays silent.
+    virtual void say(std::string_view text) { (void)text; }
 
     // ---- close requests (the window's close button, the session ending,
     // the page going away)
@@ -203,7 +210,50 @@ public:
     void set_palette_look(PaletteLook look) { palette_look_ = look; }
     PaletteLook palette_look() const { return palette_look_; }
 
+    // ---- colour printouts (see ColourPrintout); none: the printer port
+    void set_colour_printout(std::unique_ptr<ColourPrintout> printout) { colour_printout_ = std::move(printout); }
+    ColourPrintout* colour_printout() { return colour_printout_.get(); }
+
+    // ---- images of saved pictures
+    // After a picture is saved the program hands over the screen that shows
+    // it by itself (the picture with its caption, as a book page shows it)
+    // with the picture's name; a front end that keeps images of saved
+    // pictures writes it where a family finds them. None is kept unless a
+    // keeper is set. A keeper never fails the save: it tells its own faults.
+    using picture_image_keeper =
+        std::function<void(const std::string& name, const VideoMemory& screen, const VideoState& state)>;
+    void set_picture_image_keeper(picture_image_keeper keeper) { picture_image_keeper_ = std::move(keeper); }
+    bool keeps_picture_images() const { return static_cast<bool>(picture_image_keeper_); }
+    void keep_picture_image(const std::string& name, const VideoMemory& screen) {
+        if (picture_image_keeper_) picture_image_keeper_(name, screen, video_state_);
+    }
+
+    // ---- pointer (a mouse click, a finger's tap, a tap in a key script)
+    // A tap at a point of the 320 x 200 screen, kept in order with the keys
+    // typed around it. A key loop that can use a tap waits with
+    // wait_key_or_tap; every other key read drops, unseen, the taps that came
+    // before its key, so a tap on nothing does nothing.
+    struct Tap {
+        int x = 0, y = 0;
+    };
+    static constexpr int TAP_WIDTH = 320, TAP_HEIGHT = 200;
+    // Waits until a key code or a tap is next: true with the tap taken into
+    // `tap`, false when a key code is next (read_key gives it) or a close
+    // request came (see below).
+    bool wait_key_or_tap(Tap& tap);
+    // Drops the taps not yet taken (with the keys, when typed-ahead input is
+    // thrown away).
+    void drop_taps() { taps_.clear(); }
+    // Taps kept at most while the program is busy; later ones are dropped,
+    // as a full keyboard buffer drops keys.
+    static constexpr std::size_t MAX_TAPS = 16;
+
 protected:
+    // Queues a tap behind the keys already queued; a point off the screen
+    // is no tap.
+    void push_tap(int x, int y);
+    bool taps_empty() const { return taps_.empty(); }
+
     // Queues a key code as the keyboard interrupt would.
     void push_key(std::uint8_t code) { keys_.push_back(code); }
     void push_extended_key(std::uint8_t scan) {
@@ -236,28 +286,31 @@ private:
     CloseRequest close_request_ = CloseRequest::none;
     bool close_answering_ = false;
     std::uint8_t keyboard_flags_ = 0;
+    // Taps with the number of key codes read before each one's turn comes.
+    struct QueuedTap {
+        Tap at;
+        std::uint64_t after_keys;
+    };
+    std::deque<QueuedTap> taps_;
+    std::uint64_t keys_read_ = 0;
+    void drop_passed_taps();
+    // One wait of read_key and wait_key_or_tap for the host's input.
+    void wait_input();
     std::int64_t last_clock_day_ = -1;
     // Timer channel 2 and the speaker gate.
     int pit_divisor_ = 0;
     int pit_byte_count_ = 0;
     std::uint8_t port61_ = 0x30;
     bool speaker_sounding_ = false;
-    std::unique_ptr<PrinterSink> printer_;
+    PrinterPort printer_;
     Files::error_handler device_error_handler_;
-    struct PrinterFault {
-        long from_byte;
-        int attempts;
-    };
-    std::vector<PrinterFault> printer_faults_;
-    long printer_bytes_ = 0;
-    // True while the device-error handler waits over a byte the printer
-    // refused: the job is not over, however long the wait.
-    bool printer_byte_held_ = false;
-    bool printer_fault_now();
     std::uint32_t video_vector_ = BIOS_VIDEO_VECTOR;
     std::uint32_t saved_video_vector_ = 0;
     std::uint32_t video_hook_flag_vector_ = 0;
+    // Tells the printer the time while the program waits.
     void printer_clock();
+    picture_image_keeper picture_image_keeper_;
+    std::unique_ptr<ColourPrintout> colour_printout_;
 };
 
 // The CGA colours as a monitor shows them, 0xRRGGBB.

@@ -1,45 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/png_out.h"
 
-#include <png.h>
-
-#include <cstdio>
-#include <vector>
+#include "printer/printer_files.h"
 
 namespace qm {
 
 bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    std::vector<std::uint8_t> png;
+    return printer::encode_rgb_png(pixels, width, height, 0, png) && printer::write_bytes(path, png);
+}
+
+std::vector<std::uint32_t> raster_image(const VideoMemory& video, const VideoState& state, PaletteLook look, int width,
+                                        int height) {
+    constexpr int SCREEN_W = 320, SCREEN_H = 200;
+    std::vector<std::uint32_t> screen(SCREEN_W * SCREEN_H);
+    raster_to_rgb(video, state, screen.data(), look);
+    if (width == SCREEN_W && height == SCREEN_H) return screen;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] = static_cast<int>(std::int64_t{x} * SCREEN_W / width);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t c = pixels[y * width + x];
-            row[x * 3] = static_cast<png_byte>(c >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(c >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(c);
-        }
-        png_write_row(png, row.data());
+        const std::uint32_t* from = screen.data() + std::int64_t{y} * SCREEN_H / height * SCREEN_W;
+        std::uint32_t* to = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) to[x] = from[columns[static_cast<std::size_t>(x)]];
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return out;
 }
 
 }  // namespace qm

@@ -37,10 +37,9 @@ std::string strip_trailing_slashes(std::string path) {
     return path;
 }
 
-// The quoted value of one user-dirs line "XDG_DOCUMENTS_DIR=...", with its
-// backslash escapes undone; nothing when the line is about something else.
-std::optional<std::string> documents_line_value(std::string_view line) {
-    constexpr std::string_view key = "XDG_DOCUMENTS_DIR";
+// The quoted value of one user-dirs line "KEY=...", with its backslash
+// escapes undone; nothing when the line is about something else.
+std::optional<std::string> user_dirs_line_value(std::string_view line, std::string_view key) {
     std::size_t i = line.find_first_not_of(" \t");
     if (i == std::string_view::npos || line.substr(i, key.size()) != key) return std::nullopt;
     i = line.find_first_not_of(" \t", i + key.size());
@@ -76,12 +75,16 @@ UserEnvironment UserEnvironment::from_process() {
 }
 
 std::optional<std::string> parse_documents_dir(std::string_view text, const std::string& home) {
+    return parse_user_dir(text, home, "XDG_DOCUMENTS_DIR");
+}
+
+std::optional<std::string> parse_user_dir(std::string_view text, const std::string& home, std::string_view key) {
     std::optional<std::string> result;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        if (auto value = documents_line_value(text.substr(start, end - start))) {
+        if (auto value = user_dirs_line_value(text.substr(start, end - start), key)) {
             constexpr std::string_view home_word = "$HOME";
             std::optional<std::string> dir;
             if (value->compare(0, home_word.size(), home_word) == 0 &&
@@ -98,18 +101,25 @@ std::optional<std::string> parse_documents_dir(std::string_view text, const std:
     return result;
 }
 
-std::string documents_dir(const UserEnvironment& env) {
+std::string user_dir(const UserEnvironment& env, std::string_view key, const char* fallback) {
     const std::string config = base_dir(env.xdg_config_home, env.home, "/.config");
     if (!config.empty()) {
         std::ifstream in(config + "/user-dirs.dirs");
         if (in) {
             std::stringstream text;
             text << in.rdbuf();
-            if (auto dir = parse_documents_dir(text.str(), env.home)) return *dir;
+            if (auto dir = parse_user_dir(text.str(), env.home, key)) return *dir;
         }
     }
     if (env.home.empty()) return {};
-    return env.home + "/Documents";
+    return env.home + fallback;
+}
+
+std::string documents_dir(const UserEnvironment& env) { return user_dir(env, "XDG_DOCUMENTS_DIR", "/Documents"); }
+
+std::string default_picture_images_dir(const UserEnvironment& env) {
+    const std::string pictures = user_dir(env, "XDG_PICTURES_DIR", "/Pictures");
+    return pictures.empty() ? std::string() : pictures + "/Quillmere";
 }
 
 std::string default_drive_dir(const UserEnvironment& env, int drive) {

@@ -32,6 +32,13 @@ struct UserEnvironment {
 // of saying there is no Documents folder); the last valid line counts.
 std::optional<std::string> parse_documents_dir(std::string_view user_dirs_text, const std::string& home);
 
+// Any folder of user-dirs.dirs by its key ("XDG_PICTURES_DIR"), by the same
+// rules.
+std::optional<std::string> parse_user_dir(std::string_view user_dirs_text, const std::string& home,
+                                          std::string_view key);
+// The folder user-dirs.dirs names by key, else $HOME + fallback ("/Pictures").
+std::string user_dir(const UserEnvironment& env, std::string_view key, const char* fallback);
+
 // The Documents folder: from $XDG_CONFIG_HOME/user-dirs.dirs, else
 // $HOME/Documents. Empty when the home folder is unknown.
 std::string documents_dir(const UserEnvironment& env);
@@ -40,6 +47,9 @@ std::string documents_dir(const UserEnvironment& env);
 // there is no home folder to put them in.
 std::string default_drive_dir(const UserEnvironment& env, int drive);
 std::string default_printouts_dir(const UserEnvironment& env);
+// Where the image of every saved picture goes: Quillmere in the Pictures
+// folder (XDG_PICTURES_DIR, else ~/Pictures). Empty without a home folder.
+std::string default_picture_images_dir(const UserEnvironment& env);
 
 // The program's folder of the user's settings: $XDG_CONFIG_HOME/quillmere,
 // else ~/.config/quillmere. Empty when the home folder is unknown.

@@ -7,6 +7,8 @@
 #include "print/screen_dump.h"
 #include "scene/caption.h"
 #include "screen/areas.h"
+#include "screen/raster.h"
+#include "ui/dialogs.h"
 
 namespace qm {
 
@@ -28,17 +30,28 @@ int print_menu(Program& p) {
     return PRINT_DONE;
 }
 
+void print_screen_in_colour(Program& p, ColourPrintout& colour) {
+    colour.sheet(p.video, p.platform.video_state(), {{0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1}});
+}
+
 int print_picture(Program& p, int /*first_call*/) {
     clear_command_area(p);
-    show_line1(p, "Make sure printer is ready, then press any key...");
-    while (!key_waiting(p)) {}
-    if (read_whole_key(p) == KEY_ESCAPE) {
+    show_line1(p, PRINTER_READY_PROMPT);
+    // A tap on the prompt is a key too.
+    if (read_whole_key_or_tap_on(p, PRINTER_READY_PROMPT, 5, 160) == KEY_ESCAPE) {
         clear_command_area(p);
         return LEAVE_MENU;
     }
     clear_command_area(p);
-    draw_caption(p, p.scene.caption.data(), 1, 1, CAPTION_STYLE_PRINT);
-    dump_screen(p, family_of_model(p.print.printer_model));
+    if (ColourPrintout* colour = p.platform.colour_printout()) {
+        // In colour the caption is printed as the screen shows it.
+        draw_caption(p, p.scene.caption.data(), 1, 1, CAPTION_STYLE_SCREEN);
+        print_screen_in_colour(p, *colour);
+        colour->finish("", "", "");
+    } else {
+        draw_caption(p, p.scene.caption.data(), 1, 1, CAPTION_STYLE_PRINT);
+        dump_screen(p, family_of_model(p.print.printer_model));
+    }
     clear_command_area(p);
     return PRINT_DONE;
 }

@@ -6,7 +6,12 @@
 
 namespace qm {
 
+// Asked before a picture or a book goes to the printer, on the first
+// command line.
+inline constexpr const char* PRINTER_READY_PROMPT = "Make sure printer is ready, then press any key...";
+
 struct Program;
+class ColourPrintout;
 
 extern const menu_row picture_print_table[3];
 
@@ -18,6 +23,10 @@ int print_menu(Program& p);
 // "print screen": asks for the printer to be made ready, then prints the
 // screen with the caption in the command area. LEAVE_MENU when the answer
 // was Escape (nothing printed), else PRINT_DONE.
+// In the colour printout style the caption is drawn as on the screen and
+// the screen goes to the colour printout as one sheet instead.
 int print_picture(Program& p, int first_call);
+// The whole screen as one sheet of a colour printout.
+void print_screen_in_colour(Program& p, ColourPrintout& colour);
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "screen/areas.h"
 #include "screen/text.h"
 #include "ui/dialogs.h"
@@ -89,11 +90,31 @@ int choose_printer(Program& p, int /*first_call*/) {
     return PRINTER_CHOSEN;
 }
 
+namespace {
+
+// The row of the printer list whose name a tap lands on, or -1.
+int printer_row_at(int top, screen_point at) {
+    for (int i = 0; i < PRINTER_LIST_ROWS; ++i)
+        if (valid_model(top + i) && text_tapped(printer_models[top + i].name, LIST_X, LIST_ROW_Y[i], at)) return i;
+    return -1;
+}
+
+}  // namespace
+
 int printer_chooser(Program& p) {
     int top = 0, row = 0;
     draw_printer_list(p, top, row);
     for (;;) {
-        const int key = read_key(p);
+        screen_point at;
+        int key = read_key_or_tap(p, at);
+        if (key == KEY_TAP) {
+            // A tap on a model's name: the highlight goes there, and Enter.
+            const int tapped = printer_row_at(top, at);
+            if (tapped < 0) continue;
+            row = tapped;
+            draw_printer_list(p, top, row);
+            key = KEY_ENTER;
+        }
         if (key == KEY_ENTER) {
             p.print.printer_model = top + row;
             return PRINTER_LIST_ENTER;
@@ -132,6 +153,7 @@ void draw_printer_list(Program& p, int top, int row) {
         const int model = top + i;
         if (!valid_model(model)) continue;
         draw_text(p, printer_models[model].name, LIST_X, LIST_ROW_Y[i], i == row ? STYLE_HIGHLIGHTED : STYLE_NORMAL);
+        if (i == row) say(p, printer_models[model].name);
     }
 }
 

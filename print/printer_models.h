@@ -3,11 +3,18 @@
 // choice from run to run, and the "select printer" list.
 #pragma once
 
+#include "printer/nine_pin.h"
+
 namespace qm {
 
 struct Program;
 
-enum printer_family : int { EPSON_FAMILY = 0, IBM_FAMILY = 1, TANDY_FAMILY = 2 };
+// The command set a model follows: the printer emulator's families, under
+// the program's own names.
+using printer_family = printer::Family;
+inline constexpr printer_family EPSON_FAMILY = printer_family::EPSON;
+inline constexpr printer_family IBM_FAMILY = printer_family::IBM;
+inline constexpr printer_family TANDY_FAMILY = printer_family::TANDY;
 
 inline constexpr int PRINTER_MODEL_COUNT = 10;
 inline constexpr int PRINTER_NAME_LENGTH = 20;

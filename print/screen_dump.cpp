@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/screen_dump.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/program.h"
 
 namespace qm {
@@ -30,34 +33,42 @@ constexpr int PIXEL_COLUMNS = 3;
 constexpr std::uint8_t TOP_UPPER_PIN = 0x80;
 constexpr std::uint8_t TOP_LOWER_PIN = 0x40;
 
-// A byte refused even after the device-error handler had its say ends the
-// dump: the printer has been given up on.
-bool send_byte(Program& p, std::uint8_t byte) { return p.platform.printer_out(byte); }
-
-bool send_all(Program& p, const std::uint8_t* sequence) {
-    for (; *sequence != SEQUENCE_END; ++sequence)
-        if (!send_byte(p, *sequence)) return false;
-    return true;
+// The length of a stored sequence, up to its end mark.
+std::size_t sequence_length(const std::uint8_t* sequence) {
+    std::size_t n = 0;
+    while (sequence[n] != SEQUENCE_END) ++n;
+    return n;
 }
 
-// Every family starts and ends its graphics lines alike.
+// A byte refused even after the device-error handler had its say ends the
+// dump: the printer has been given up on.
+bool send_all(Program& p, const std::uint8_t* sequence) {
+    return p.platform.printer().send(PrinterBytes(sequence, sequence_length(sequence)));
+}
+
+// Every family starts and ends its graphics lines alike; a line goes to
+// the port as one block.
 bool send_band(Program& p, int band) {
     fill_band(p, band);
-    if (!send_all(p, LINE_START)) return false;
+    constexpr std::size_t START = sizeof LINE_START - 1, END = sizeof LINE_END - 1;
+    std::array<std::uint8_t, START + BAND_COLUMNS + END> line{};
+    std::copy_n(LINE_START, START, line.begin());
     // Every value goes out as data, the sequences' end mark included.
-    for (std::uint8_t byte : p.print.band_buffer)
-        if (!send_byte(p, byte)) return false;
-    return send_all(p, LINE_END);
+    std::copy(p.print.band_buffer.begin(), p.print.band_buffer.end(), line.begin() + START);
+    std::copy_n(LINE_END, END, line.begin() + START + BAND_COLUMNS);
+    return p.platform.printer().send(line);
 }
 
 }  // namespace
 
 const printer_sequences& sequences_of(printer_family family) {
-    const int f = family >= EPSON_FAMILY && family <= TANDY_FAMILY ? family : EPSON_FAMILY;
-    return FAMILY_SEQUENCES[f];
+    switch (family) {
+    case printer_family::IBM: return FAMILY_SEQUENCES[1];
+    case printer_family::TANDY: return FAMILY_SEQUENCES[2];
+    case printer_family::EPSON: break;
+    }
+    return FAMILY_SEQUENCES[0];
 }
-
-void send_sequence(Program& p, const std::uint8_t* sequence) { send_all(p, sequence); }
 
 void fill_band(Program& p, int band) {
     auto& buffer = p.print.band_buffer;
@@ -93,11 +104,9 @@ void fill_band(Program& p, int band) {
     }
 }
 
-void dump_band(Program& p, int band) { send_band(p, band); }
-
 void dump_screen(Program& p, printer_family family) {
     const printer_sequences& s = sequences_of(family);
-    p.platform.set_printer_family_hint(family);
+    p.platform.printer().announce_family(family);
     if (!send_all(p, s.start_of_dump)) return;
     for (int band = 0; band < DUMP_BANDS; ++band)
         if (!send_band(p, band)) return;

@@ -29,12 +29,7 @@ const printer_sequences& sequences_of(printer_family family);
 
 // Sends the whole screen, rows 0-199, to the printer.
 void dump_screen(Program& p, printer_family family);
-// Fills band_buffer from screen rows 4b to 4b + 3 and sends it as one
-// graphics line.
-void dump_band(Program& p, int band);
 // Fills band_buffer from band b without sending it.
 void fill_band(Program& p, int band);
-// Sends the bytes of a stored sequence up to its end mark.
-void send_sequence(Program& p, const std::uint8_t* sequence);
 
 }  // namespace qm

@@ -73,6 +73,12 @@ void DotGrid::strike(int x, int y) {
     page.dots[static_cast<std::size_t>(row) * static_cast<std::size_t>(page.width) + static_cast<std::size_t>(col)] = 1;
 }
 
+void DotGrid::end_page() {
+    if (!on_page_ || pages.empty()) return;
+    on_page_(pages.back());
+    pages.pop_back();
+}
+
 PageRenderer::PageRenderer(std::function<void(const RasterPage&)> on_page) : on_page_(std::move(on_page)) { stamps(); }
 
 void PageRenderer::begin_page(const Paper& paper) {

@@ -25,13 +25,19 @@ struct DotPage {
     }
 };
 
-// Keeps every page as a dot grid.
+// Keeps every page as a dot grid or, given on_page, hands each page on
+// when it leaves the printer and keeps none.
 class DotGrid : public PageOutput {
 public:
+    DotGrid() = default;
+    explicit DotGrid(std::function<void(const DotPage&)> on_page) : on_page_(std::move(on_page)) {}
     void begin_page(const Paper& paper) override;
     void strike(int x, int y) override;
-    void end_page() override {}
+    void end_page() override;
     std::vector<DotPage> pages;
+
+private:
+    std::function<void(const DotPage&)> on_page_;
 };
 
 // One rendered sheet: 8-bit grey, 255 paper white.

@@ -8,6 +8,10 @@
 
 namespace qm::printer {
 
+// The most sheets one printout holds: a longer job goes on in the next
+// printout (the longest book the program saves prints 702 sheets).
+inline constexpr int MAX_SHEETS_PER_JOB = 1000;
+
 class JobTimer {
 public:
     static constexpr std::int64_t QUIET_MS = 4000;

@@ -76,7 +76,6 @@ public:
 
     void set_family(Family family) { family_ = family; }
     Family family() const { return family_; }
-    void set_paper(Paper paper) { paper_ = paper; }
 
     void put(std::uint8_t byte);
     void put(const std::uint8_t* bytes, std::size_t count) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace qm::printer {
@@ -21,12 +22,15 @@ void append_to_vector(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int dpi,
-                     const std::function<void(int y, std::uint8_t* row)>& fill_row) {
+// A PNG of grey (1 channel) or RGB (3 channels) rows. fill_row gives row y:
+// it fills the row buffer it is handed, or returns a row of its own to be
+// written as it is.
+bool encode_png(std::vector<std::uint8_t>& out, int width, int height, int dpi, int channels,
+                const std::function<const std::uint8_t*(int y, std::uint8_t* row)>& fill_row) {
     out.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels));
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png))) ok = false;
     if (ok) {
@@ -36,15 +40,15 @@ bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int 
         png_set_compression_level(png, 1);
         png_set_filter(png, 0, PNG_FILTER_NONE);
         png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                     channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (dpi > 0) {
             const auto per_metre = static_cast<png_uint_32>(std::lround(dpi * INCH_PER_METRE));
             png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
         }
         png_write_info(png, info);
         for (int y = 0; y < height; ++y) {
-            fill_row(y, row.data());
-            png_write_row(png, row.data());
+            png_write_row(png, fill_row(y, row.data()));
         }
         png_write_end(png, info);
     }
@@ -52,24 +56,55 @@ bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int 
     return ok;
 }
 
+bool encode_grey_png(std::vector<std::uint8_t>& out, int width, int height, int dpi,
+                     const std::function<const std::uint8_t*(int y, std::uint8_t* row)>& fill_row) {
+    return encode_png(out, width, height, dpi, 1, fill_row);
+}
+
 std::uint32_t big_endian(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
            static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-// The zlib stream of a PNG: its IDAT chunks' data, joined.
-std::vector<std::uint8_t> png_image_data(const std::vector<std::uint8_t>& png) {
-    std::vector<std::uint8_t> data;
+// The zlib stream of a PNG: its IDAT chunks' data, in order, as places in
+// the PNG (written out as they are, never joined in memory).
+struct ImageData {
+    std::vector<std::pair<std::size_t, std::size_t>> chunks;  // offset, length
+    std::size_t size = 0;
+};
+ImageData png_image_data(const std::vector<std::uint8_t>& png) {
+    ImageData data;
     std::size_t at = 8;
     while (at + 12 <= png.size()) {
         const std::uint32_t length = big_endian(&png[at]);
         if (length > png.size() - at - 12) break;
-        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
-            data.insert(data.end(), png.begin() + static_cast<long>(at + 8),
-                        png.begin() + static_cast<long>(at + 8 + length));
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) {
+            data.chunks.emplace_back(at + 8, length);
+            data.size += length;
+        }
         at += 12 + length;
     }
     return data;
+}
+
+// A PDF text string: brackets and backslashes escaped, bytes outside
+// printable ASCII as octal escapes.
+std::string pdf_string(const std::string& text) {
+    std::string out = "(";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 32 || byte > 126) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\%03o", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + ")";
 }
 
 std::string number(double value) {
@@ -81,10 +116,21 @@ std::string number(double value) {
 }  // namespace
 
 bool encode_page_png(const RasterPage& page, std::vector<std::uint8_t>& png) {
-    return encode_grey_png(png, page.width, page.height, page.dpi, [&](int y, std::uint8_t* row) {
-        const std::uint8_t* from =
-            page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
-        std::memcpy(row, from, static_cast<std::size_t>(page.width));
+    // The sheet's rows go to the encoder where they are.
+    return encode_grey_png(png, page.width, page.height, page.dpi, [&](int y, std::uint8_t*) {
+        return page.grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
+    });
+}
+
+bool encode_rgb_png(const std::uint32_t* pixels, int width, int height, int dpi, std::vector<std::uint8_t>& png) {
+    return encode_png(png, width, height, dpi, 3, [&](int y, std::uint8_t* row) {
+        const std::uint32_t* from = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<std::uint8_t>(from[x] >> 16);
+            row[3 * x + 1] = static_cast<std::uint8_t>(from[x] >> 8);
+            row[3 * x + 2] = static_cast<std::uint8_t>(from[x]);
+        }
+        return row;
     });
 }
 
@@ -92,7 +138,10 @@ bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    if (std::fclose(f) == 0 && written) return true;
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return false;
 }
 
 bool write_page_png(const std::string& path, const RasterPage& page) {
@@ -105,11 +154,12 @@ bool write_dots_png(const std::string& path, const DotPage& page) {
     return encode_grey_png(png, page.width, page.height, 0,
                            [&](int y, std::uint8_t* row) {
                                for (int x = 0; x < page.width; ++x) row[x] = page.at(x, y) ? 0 : 255;
+                               return row;
                            }) &&
            write_bytes(path, png);
 }
 
-PdfWriter::PdfWriter(const std::string& path, bool exclusive) {
+PdfWriter::PdfWriter(const std::string& path, bool exclusive) : path_(path) {
     file_ = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
     if (!file_) return;
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -121,7 +171,9 @@ PdfWriter::PdfWriter(const std::string& path, bool exclusive) {
     write("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
 }
 
-PdfWriter::~PdfWriter() { close(); }
+PdfWriter::~PdfWriter() {
+    if (file_ && !close() && file_) std::fclose(file_);
+}
 
 int PdfWriter::new_object() {
     object_offsets_.push_back(-1);
@@ -138,23 +190,40 @@ void PdfWriter::write(const std::uint8_t* data, std::size_t size) {
     offset_ += static_cast<long>(size);
 }
 
-void PdfWriter::add_page(const RasterPage& page) {
+bool PdfWriter::add_page(const RasterPage& page) {
     std::vector<std::uint8_t> png;
-    if (!encode_page_png(page, png)) {
-        failed_ = true;
-        return;
-    }
-    add_page(page, png);
+    return encode_page_png(page, png) && add_page(page, png);
 }
 
-void PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>& png) {
-    if (!ok()) return;
-    const std::vector<std::uint8_t> image = png_image_data(png);
+bool PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>& png) {
     const double width_pt = page.paper.width * POINTS_PER_INCH / UNITS_PER_INCH_X;
     const double length_pt = page.paper.length * POINTS_PER_INCH / UNITS_PER_INCH_Y;
-    // The picture at its real size: its pixels at the sheet's resolution.
-    const double image_width_pt = page.width * POINTS_PER_INCH / page.dpi;
-    const double image_height_pt = page.height * POINTS_PER_INCH / page.dpi;
+    // The picture at its real size, its pixels at the sheet's resolution,
+    // its top edge at the top of the page.
+    PdfImagePlace place;
+    place.width_pt = page.width * POINTS_PER_INCH / page.dpi;
+    place.height_pt = page.height * POINTS_PER_INCH / page.dpi;
+    place.x_pt = 0;
+    place.y_pt = length_pt - place.height_pt;
+    return add_image_page(width_pt, length_pt, place, page.width, page.height, 1, png);
+}
+
+bool PdfWriter::add_colour_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
+                                int image_height, const std::vector<std::uint8_t>& png) {
+    return add_image_page(width_pt, length_pt, place, image_width, image_height, 3, png);
+}
+
+void PdfWriter::set_info(const std::string& title, const std::string& author) {
+    title_ = title;
+    author_ = author;
+}
+
+bool PdfWriter::add_image_page(double width_pt, double length_pt, const PdfImagePlace& place, int image_width,
+                               int image_height, int channels, const std::vector<std::uint8_t>& png) {
+    if (!ok()) return false;
+    const long mark = offset_;
+    const std::size_t objects = object_offsets_.size(), pages = page_objects_.size();
+    const ImageData image = png_image_data(png);
     const int page_object = new_object(), content_object = new_object(), image_object = new_object();
     page_objects_.push_back(page_object);
 
@@ -163,31 +232,50 @@ void PdfWriter::add_page(const RasterPage& page, const std::vector<std::uint8_t>
           " " + number(length_pt) + " ] /Resources << /XObject << /Sheet " + std::to_string(image_object) +
           " 0 R >> >> /Contents " + std::to_string(content_object) + " 0 R >>\nendobj\n");
 
-    // The image's top edge at the top of the page.
-    const std::string content = "q " + number(image_width_pt) + " 0 0 " + number(image_height_pt) + " 0 " +
-                                number(length_pt - image_height_pt) + " cm /Sheet Do Q\n";
+    const std::string content = "q " + number(place.width_pt) + " 0 0 " + number(place.height_pt) + " " +
+                                number(place.x_pt) + " " + number(place.y_pt) + " cm /Sheet Do Q\n";
     object_offsets_[content_object - 1] = offset_;
     write(std::to_string(content_object) + " 0 obj\n<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
           content + "endstream\nendobj\n");
 
     // PNG rows carry a filter byte each: the PDF's PNG predictor reads them.
+    const std::string colours = std::to_string(channels);
     object_offsets_[image_object - 1] = offset_;
     write(std::to_string(image_object) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " +
-          std::to_string(page.width) + " /Height " + std::to_string(page.height) +
-          " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 "
-          "/Colors 1 /BitsPerComponent 8 /Columns " +
-          std::to_string(page.width) + " >> /Length " + std::to_string(image.size()) + " >>\nstream\n");
-    write(image.data(), image.size());
+          std::to_string(image_width) + " /Height " + std::to_string(image_height) + " /ColorSpace " +
+          (channels == 3 ? "/DeviceRGB" : "/DeviceGray") +
+          " /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " + colours +
+          " /BitsPerComponent 8 /Columns " + std::to_string(image_width) + " >> /Length " +
+          std::to_string(image.size) + " >>\nstream\n");
+    for (const auto& [offset, length] : image.chunks) write(png.data() + offset, length);
     write("\nendstream\nendobj\n");
+    if (!failed_ && std::fflush(file_) == 0) return true;
+    // Back to where the page began, as if it had not been offered.
+    std::clearerr(file_);
+    failed_ = std::fseek(file_, mark, SEEK_SET) != 0;
+    offset_ = mark;
+    object_offsets_.resize(objects);
+    page_objects_.resize(pages);
+    rewound_ = true;
+    return false;
 }
 
 bool PdfWriter::close() {
     if (!file_) return false;
+    const long mark = offset_;
+    const std::size_t objects = object_offsets_.size();
     object_offsets_[PAGES_OBJECT - 1] = offset_;
     std::string kids;
     for (int page : page_objects_) kids += std::to_string(page) + " 0 R ";
     write("2 0 obj\n<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(page_objects_.size()) +
           " >>\nendobj\n");
+    int info_object = 0;
+    if (!title_.empty() || !author_.empty()) {
+        info_object = new_object();
+        object_offsets_[info_object - 1] = offset_;
+        write(std::to_string(info_object) + " 0 obj\n<< /Title " + pdf_string(title_) + " /Author " +
+              pdf_string(author_) + " >>\nendobj\n");
+    }
     const long xref = offset_;
     write("xref\n0 " + std::to_string(object_offsets_.size() + 1) + "\n0000000000 65535 f \n");
     for (long at : object_offsets_) {
@@ -195,12 +283,24 @@ bool PdfWriter::close() {
         std::snprintf(entry, sizeof entry, "%010ld 00000 n \n", at);
         write(entry);
     }
-    write("trailer\n<< /Size " + std::to_string(object_offsets_.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+    write("trailer\n<< /Size " + std::to_string(object_offsets_.size() + 1) + " /Root 1 0 R" +
+          (info_object ? " /Info " + std::to_string(info_object) + " 0 R" : std::string()) + " >>\nstartxref\n" +
           std::to_string(xref) + "\n%%EOF\n");
+    if (failed_ || std::fflush(file_) != 0) {
+        // The end did not fit: back to where it began, to be tried again.
+        std::clearerr(file_);
+        failed_ = std::fseek(file_, mark, SEEK_SET) != 0;
+        offset_ = mark;
+        object_offsets_.resize(objects);
+        rewound_ = true;
+        if (!failed_) return false;
+    }
     const bool good = !failed_;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    return good && closed;
+    std::error_code ec;
+    if (good && closed && rewound_) std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(offset_), ec);
+    return good && closed && !ec;
 }
 
 }  // namespace qm::printer

@@ -5,6 +5,7 @@
 
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -27,6 +28,11 @@ int cell_index(int row, int column) { return (row - 1) * CAPTION_COLUMNS + (colu
 void put_cell_image(Program& p, int cell, int x, int y, int mode) {
     const image_bytes& image = p.resources.cell_images[static_cast<std::size_t>(cell)];
     if (image_record_valid(image.data(), image.size())) put_image(p.video, image.data(), x, y, mode);
+}
+
+// Read aloud: a caption row as it stands, when it is finished.
+void say_caption_row(Program& p, int row) {
+    say(p, std::string_view(p.scene.caption.data() + cell_index(row, 1), CAPTION_COLUMNS));
 }
 
 bool is_caption_character(int key) { return (key >= 9 && key <= 12) || (key >= 32 && key <= 126); }
@@ -156,6 +162,7 @@ int write_caption(Program& p) {
     get_image(p.video, STRIP_LEFT, STRIP_TOP, STRIP_RIGHT, STRIP_BOTTOM, strip.data());
     fill_rect(p.video, STRIP_LEFT, STRIP_TOP, STRIP_RIGHT, STRIP_BOTTOM, 0);
     draw_text(p, "Press ESC key when you are done writing...", 34, 125, STYLE_HIGHLIGHTED);
+    say(p, "Press ESC key when you are done writing...");
     clear_command_area(p);
 
     char* text = p.scene.caption.data();
@@ -172,10 +179,14 @@ int write_caption(Program& p) {
     caption_end(p, row, column);
     for (;;) {
         const int key = caption_key(p, row, column);
-        if (key == KEY_ESCAPE) break;
+        if (key == KEY_ESCAPE) {
+            say_caption_row(p, row);
+            break;
+        }
         if (key == KEY_EXTENDED) {
             handle_extended(p, read_key(p), row, column);
         } else if (key == KEY_ENTER) {
+            say_caption_row(p, row);
             if (row < CAPTION_ROWS) {
                 break_line(p, row, column);
             } else {
@@ -193,10 +204,12 @@ int write_caption(Program& p) {
                 bell(p);
             }
         } else if (is_caption_character(key)) {
+            say_typed(p, key);
             if (column <= CAPTION_COLUMNS) {
                 put_caption_char(p, row, column, key);
                 ++column;
             } else if (row < CAPTION_ROWS) {
+                say_caption_row(p, row);
                 ++row;
                 put_caption_char(p, row, 1, key);
                 column = 2;

@@ -18,10 +18,10 @@ namespace {
 // each small enough for the buffer it is expanded into when drawn, and of
 // the same size.
 bool size_level_valid(const size_record& size) {
-    if (packed_expanded_length(size.image.data()) > IMAGE_BUFFER_BYTES) return false;
-    if (packed_expanded_length(size.mask.data()) > MASK_BUFFER_BYTES) return false;
-    const std::uint8_t* image = packed_header(size.image.data());
-    const std::uint8_t* mask = packed_header(size.mask.data());
+    if (packed_expanded_length(size.image().data()) > IMAGE_BUFFER_BYTES) return false;
+    if (packed_expanded_length(size.mask().data()) > MASK_BUFFER_BYTES) return false;
+    const std::uint8_t* image = packed_header(size.image().data());
+    const std::uint8_t* mask = packed_header(size.mask().data());
     return image_width(image) == image_width(mask) && image_height(image) == image_height(mask);
 }
 
@@ -42,16 +42,18 @@ int load_object_file(Program& p, object_kind& kind, int handle) {
     bool ok = read_exactly(p.platform.files(), handle, unused, sizeof unused);
     for (int s = 0; ok && s < 3; ++s) {
         size_record& size = kind.sizes[static_cast<std::size_t>(s)];
-        size.image = read_packed_image(p, handle);
-        if (size.image.empty()) {
+        image_bytes image = read_packed_image(p, handle);
+        if (image.empty()) {
+            size.set_images(std::move(image), size.mask());
             ok = false;
             break;
         }
-        const std::uint8_t* header = packed_header(size.image.data());
+        const std::uint8_t* header = packed_header(image.data());
         size.half_width = image_width(header) / 2;
         size.half_height = image_height(header) / 2;
-        size.mask = read_packed_image(p, handle);
-        ok = !size.mask.empty() && size_level_valid(size);
+        image_bytes mask = read_packed_image(p, handle);
+        size.set_images(std::move(image), std::move(mask));
+        ok = !size.mask().empty() && size_level_valid(size);
     }
     if (files.close(handle) != 0) ok = false;
     return ok ? 1 : -1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/objects.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/program.h"
@@ -196,45 +197,59 @@ void redraw_marked(Program& p) {
 }
 
 // The size record an object is drawn with; none for a kind out of range.
-static const size_record* size_of(Program& p, const placed_object* o) {
+static size_record* size_of(Program& p, const placed_object* o) {
     if (o->kind < 0 || o->kind >= OBJECTS_PER_SET) return nullptr;
     return &p.scene.model.kinds[static_cast<std::size_t>(o->kind)]
                 .sizes[static_cast<std::size_t>(size_level_for_depth(o->depth))];
 }
 
-// Expands a stored packed image into a buffer; false when there is nothing
-// to expand or it would not fit.
-static bool expand_into(const image_bytes& packed, std::uint8_t* buffer, std::size_t capacity) {
+// Expands a stored packed image into a record of at most `capacity` bytes
+// (the size of the buffer it was once expanded into); empty when there is
+// nothing to expand or it would not fit.
+static image_bytes expanded(const image_bytes& packed, std::size_t capacity) {
     // expand_image reads no more than the stored total length, so that
     // length must lie within the bytes held.
-    if (packed.size() < PACKED_HEADER_BYTES) return false;
-    if (static_cast<std::size_t>(packed_total_length(packed.data())) > packed.size()) return false;
-    return expand_image(packed.data(), buffer, capacity);
+    if (packed.size() < PACKED_HEADER_BYTES) return {};
+    if (static_cast<std::size_t>(packed_total_length(packed.data())) > packed.size()) return {};
+    const std::size_t length = static_cast<std::size_t>(packed_expanded_length(packed.data()));
+    image_bytes out(std::min(length, capacity));
+    if (!expand_image(packed.data(), out.data(), out.size())) return {};
+    return out;
+}
+
+// The size's image and mask as an object drawn flipped or not shows them,
+// expanded the first time they are asked for.
+static const drawn_size& drawn_form(size_record& s, bool flipped) {
+    drawn_size& d = s.drawn[flipped ? 1 : 0];
+    if (!d.made) {
+        d.made = true;
+        d.mask = expanded(s.mask(), MASK_BUFFER_BYTES);
+        d.image = expanded(s.image(), IMAGE_BUFFER_BYTES);
+        if (flipped) {
+            if (!d.mask.empty()) flip_image(d.mask.data());
+            if (!d.image.empty()) flip_image(d.image.data());
+        }
+    }
+    return d;
 }
 
 void draw_object(Program& p, const placed_object* o) {
     if (!o) return;
-    const size_record* s = size_of(p, o);
+    size_record* s = size_of(p, o);
     if (!s) return;
-    auto& m = p.scene.model;
-    if (!expand_into(s->mask, m.mask_buffer.data(), m.mask_buffer.size())) return;
-    if (!expand_into(s->image, m.image_buffer.data(), m.image_buffer.size())) return;
-    if (o->flipped != 0) {
-        flip_image(m.mask_buffer.data());
-        flip_image(m.image_buffer.data());
-    }
-    put_image(p.video, m.mask_buffer.data(), o->left, o->top, PUT_AND);
-    put_image(p.video, m.image_buffer.data(), o->left, o->top, PUT_XOR);
+    const drawn_size& d = drawn_form(*s, o->flipped != 0);
+    if (d.mask.empty() || d.image.empty()) return;
+    put_image(p.video, d.mask.data(), o->left, o->top, PUT_AND);
+    put_image(p.video, d.image.data(), o->left, o->top, PUT_XOR);
 }
 
 void cut_object(Program& p, const placed_object* o) {
     if (!o) return;
-    const size_record* s = size_of(p, o);
+    size_record* s = size_of(p, o);
     if (!s) return;
-    auto& m = p.scene.model;
-    if (!expand_into(s->mask, m.mask_buffer.data(), m.mask_buffer.size())) return;
-    if (o->flipped != 0) flip_image(m.mask_buffer.data());
-    put_image(p.video, m.mask_buffer.data(), o->left, o->top, PUT_AND);
+    const drawn_size& d = drawn_form(*s, o->flipped != 0);
+    if (d.mask.empty()) return;
+    put_image(p.video, d.mask.data(), o->left, o->top, PUT_AND);
 }
 
 void count_objects(Program& p) {

@@ -33,6 +33,8 @@ constexpr menu_row speed_rows[3] = {
     {nullptr, "Fast", 120, 160},
 };
 constexpr int SPEED_STEPS[3] = {1, 4, 11};
+// The last row of the picture area.
+constexpr int PICTURE_AREA_BOTTOM = SEPARATOR_ROW - 1;
 
 }  // namespace
 
@@ -44,7 +46,7 @@ void clamp_pointer(Program& p, int kind, int& x, int& y, int depth) {
     if (x < w) x = w;
     else if (x > 319 - w) x = 319 - w;
     if (y < h) y = h;
-    else if (y > 154 - h) y = 154 - h;
+    else if (y > PICTURE_AREA_BOTTOM - h) y = PICTURE_AREA_BOTTOM - h;
     if (x < m) x = m;
     else if (x > 319 - m) x = 319 - m;
     if (y < m) y = m;
@@ -57,9 +59,25 @@ void draw_pointer(Program& p, int x, int y, int depth) {
     put_image(p.video, image.data(), x - POINTER_MARGIN[i], y - POINTER_MARGIN[i], PUT_XOR);
 }
 
+int pointer_tap(Program& p, int kind, int& x, int& y, int depth, screen_point at) {
+    const int m = POINTER_MARGIN[pointer_index(depth)];
+    // On Zibo: dropped there, as Return does.
+    if (at.x >= x - m && at.x <= x + m && at.y >= y - m && at.y <= y + m) {
+        clamp_pointer(p, kind, x, y, depth);
+        return POINTER_PLACE;
+    }
+    if (at.y > PICTURE_AREA_BOTTOM) return POINTER_NOTHING;
+    x = at.x;
+    y = at.y;
+    clamp_pointer(p, kind, x, y, depth);
+    return POINTER_MOVED;
+}
+
 int pointer_key(Program& p, int kind, int& x, int& y, int& depth, int step) {
     set_num_lock(p, 0);
-    int key = read_key(p);
+    screen_point at;
+    int key = read_key_or_tap(p, at);
+    if (key == KEY_TAP) return pointer_tap(p, kind, x, y, depth, at);
     if (key == KEY_EXTENDED) {
         const int scan = read_key(p);
         switch (scan) {
@@ -146,8 +164,13 @@ int choose_speed(Program& p) {
     return 1;
 }
 
-int pick_key(Program& p) {
-    const int key = read_key(p);
+int pick_key(Program& p, screen_point* tap) {
+    screen_point at;
+    const int key = tap ? read_key_or_tap(p, at) : read_key(p);
+    if (key == KEY_TAP) {
+        *tap = at;
+        return PICK_TAPPED;
+    }
     if (key == KEY_ENTER) return PICK_TAKE;
     if (key == ' ') return PICK_NEXT;
     if (key == KEY_ESCAPE) return PICK_CANCEL;

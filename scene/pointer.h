@@ -4,6 +4,8 @@
 // the key step of the object picker.
 #pragma once
 
+#include "core/keyboard.h"
+
 namespace qm {
 
 struct Program;
@@ -21,8 +23,12 @@ inline constexpr int POINTER_CANCEL = -2;
 // Steers Zibo until Return (1: x, y and depth hold the place) or Escape
 // (LEAVE_MENU). The pointer state keeps its last values either way.
 int place_with_pointer(Program& p, int kind, int& x, int& y, int& depth);
-// Waits for one key and applies it to the pointer.
+// Waits for one key or tap and applies it to the pointer.
 int pointer_key(Program& p, int kind, int& x, int& y, int& depth, int step);
+// A tap while Zibo is steered: on Zibo it places (POINTER_PLACE), in the
+// picture area it moves Zibo there within the bounds the arrows keep
+// (POINTER_MOVED), below it does nothing (POINTER_NOTHING).
+int pointer_tap(Program& p, int kind, int& x, int& y, int depth, screen_point at);
 // Keeps the kind's image inside the picture area and Zibo's top-left inside
 // the screen.
 void clamp_pointer(Program& p, int kind, int& x, int& y, int depth);
@@ -36,9 +42,11 @@ inline constexpr int PICK_TAKE = 2;
 inline constexpr int PICK_NEXT = 1;
 inline constexpr int PICK_NOTHING = -1;
 inline constexpr int PICK_CANCEL = -2;
+inline constexpr int PICK_TAPPED = 3;
 
 // One key of the picker: PICK_TAKE (Enter), PICK_NEXT (space), PICK_CANCEL
-// (Escape) or PICK_NOTHING.
-int pick_key(Program& p);
+// (Escape) or PICK_NOTHING; with `tap`, a tap too: PICK_TAPPED with its
+// place there.
+int pick_key(Program& p, screen_point* tap = nullptr);
 
 }  // namespace qm

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/program.h"
+#include "core/speech.h"
 #include "platform/scan_codes.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -33,6 +35,11 @@ void crop_image(const std::uint8_t* image, int left, int top, int width, int hei
                 static_cast<std::uint8_t>(pixel_of(image, left + c, top + r) << (6 - 2 * (c % 4)));
 }
 
+// The object-name list: four names from column 256, 11 rows apart.
+constexpr int NAME_LIST_X = 256;
+constexpr int NAME_LIST_ROWS = 4;
+int name_list_y(int row) { return 156 + 11 * row; }
+
 }  // namespace
 
 void draw_box(Program& p, int x1, int y1, int x2, int y2, int border, int fill) {
@@ -56,18 +63,31 @@ void clear_line3(Program& p) { draw_box(p, 5, 190, 255, 199, 0, 0); }
 void show_line1(Program& p, const char* text) {
     clear_line1(p);
     draw_text(p, text, 5, 160, STYLE_NORMAL);
+    say_shown(p, text);
 }
 
 void show_line2(Program& p, const char* text) {
     clear_line2(p);
     draw_text(p, text, 5, 175, STYLE_PLAIN);
+    say_shown(p, text);
 }
 
 void show_object_names(Program& p, int first) {
     draw_box(p, 256, 156, 318, 199, 0, 0);
     first = std::clamp(first, 0, OBJECTS_PER_SET - 4);
     const int set = std::clamp(p.shell.scene_set, 0, 2);
-    for (int i = 0; i < 4; ++i) draw_text(p, object_names[set][first + i], 256, 156 + 11 * i, STYLE_PLAIN);
+    for (int i = 0; i < NAME_LIST_ROWS; ++i)
+        draw_text(p, object_names[set][first + i], NAME_LIST_X, name_list_y(i), STYLE_PLAIN);
+}
+
+const char* object_name_at(const Program& p, screen_point at) {
+    const int set = std::clamp(p.shell.scene_set, 0, 2);
+    const int first = std::clamp(p.screen.name_list_top, 0, OBJECTS_PER_SET - 4);
+    for (int i = 0; i < NAME_LIST_ROWS; ++i) {
+        const char* name = object_names[set][first + i];
+        if (text_tapped(name, NAME_LIST_X, name_list_y(i), at)) return name;
+    }
+    return nullptr;
 }
 
 void reset_object_names(Program& p) {
@@ -81,6 +101,11 @@ void scroll_object_names(Program& p, int key) {
     if (top < 0) top = 0;
     p.screen.name_list_top = top;
     show_object_names(p, top);
+    // Read aloud: the four names now shown.
+    std::string names;
+    for (int i = 0; i < 4; ++i)
+        names += std::string(i ? ", " : "") + object_names[std::clamp(p.shell.scene_set, 0, 2)][top + i];
+    say(p, names);
 }
 
 void show_selection_arrow(Program& p, int x, int y) {

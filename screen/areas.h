@@ -5,6 +5,8 @@
 // columns 256-318.
 #pragma once
 
+#include "core/keyboard.h"
+
 namespace qm {
 
 struct Program;
@@ -32,6 +34,8 @@ void show_line1(Program& p, const char* text);
 void show_line2(Program& p, const char* text);
 
 void show_object_names(Program& p, int first);
+// The name in the object-name list that a tap lands on, or nullptr.
+const char* object_name_at(const Program& p, screen_point at);
 void reset_object_names(Program& p);
 // key: the scan code of PgUp (73) scrolls back four names, any other forward.
 void scroll_object_names(Program& p, int key);

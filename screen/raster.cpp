@@ -2,6 +2,7 @@
 #include "screen/raster.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace qm {
@@ -27,65 +28,115 @@ inline int next_row_step(int y) { return (y & 1) ? -VIDEO_BANK_BYTES + VIDEO_ROW
 
 enum class Shift { none, right, left };
 
+// Eight bytes of a row as one number, the first byte in the top bits, so a
+// shift of the number moves pixels across byte boundaries as the screen
+// lays them out.
+inline std::uint64_t load_row8(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+}
+inline void store_row8(std::uint8_t* p, std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Combines eight assembled bytes with eight screen bytes; only the bits set
+// in mask change.
 template <int Mode>
-inline void combine_edge(std::uint8_t& target, std::uint8_t value, std::uint8_t mask) {
-    if constexpr (Mode == PUT_COPY) target = static_cast<std::uint8_t>((target & ~mask) | (value & mask));
-    else if constexpr (Mode == PUT_XOR) target = static_cast<std::uint8_t>(target ^ (value & mask));
-    else target = static_cast<std::uint8_t>(target & (value | ~mask));
+inline void combine8(std::uint8_t* target, std::uint64_t value, std::uint64_t mask) {
+    if constexpr (Mode == PUT_COPY) {
+        if (mask == ~std::uint64_t{0}) {
+            store_row8(target, value);
+            return;
+        }
+    }
+    const std::uint64_t screen = load_row8(target);
+    if constexpr (Mode == PUT_COPY) store_row8(target, (screen & ~mask) | (value & mask));
+    else if constexpr (Mode == PUT_XOR) store_row8(target, screen ^ (value & mask));
+    else store_row8(target, screen & (value | ~mask));
 }
 
 template <int Mode>
-inline void combine_middle(std::uint8_t& target, std::uint8_t value) {
-    if constexpr (Mode == PUT_COPY) target = value;
-    else if constexpr (Mode == PUT_XOR) target ^= value;
-    else target &= value;
+inline void combine4(std::uint8_t* target, std::uint32_t value, std::uint32_t mask) {
+    std::uint32_t screen;
+    std::memcpy(&screen, target, sizeof screen);
+    if constexpr (std::endian::native == std::endian::little) screen = __builtin_bswap32(screen);
+    std::uint32_t out;
+    if constexpr (Mode == PUT_COPY) out = (screen & ~mask) | (value & mask);
+    else if constexpr (Mode == PUT_XOR) out = screen ^ (value & mask);
+    else out = screen & (value | ~mask);
+    if constexpr (std::endian::native == std::endian::little) out = __builtin_bswap32(out);
+    std::memcpy(target, &out, sizeof out);
 }
 
-// Source byte k of a row, 0 outside the row.
-inline std::uint8_t source_at(const std::uint8_t* row, int k, int count) { return (k >= 0 && k < count) ? row[k] : 0; }
+// Target bytes k .. k + 7 of a row assembled from the source row: src[k - 1]
+// through src[k + 8] may be read.
+template <Shift Dir>
+inline std::uint64_t assemble8(const std::uint8_t* src, int k, int bits) {
+    const std::uint64_t v = load_row8(src + k);
+    if constexpr (Dir == Shift::none) {
+        (void)bits;
+        return v;
+    } else if constexpr (Dir == Shift::right) {
+        return (v >> bits) | (static_cast<std::uint64_t>(src[k - 1]) << (64 - bits));
+    } else {
+        return (v << bits) | (static_cast<std::uint64_t>(src[k + 8]) >> (8 - bits));
+    }
+}
 
-// One row loop per mode and shift direction: the middle bytes of a row are
-// assembled and combined without any per-pixel work.
+// The widest target row (81 bytes) in groups of eight.
+inline constexpr int MAX_GROUPS = (VIDEO_ROW_BYTES + 1 + 7) / 8;
+
+// Draws the image's rows in groups of eight target bytes. Each group is
+// assembled from the source row with one wide shift and combined under a
+// mask that keeps every screen pixel outside the image, so the bytes a
+// group reads beyond the image's pixels (the padding, a neighbouring row, or
+// the screen past the row's end, all inside video memory) never show. A row
+// costs about what copying it does.
 template <int Mode, Shift Dir>
 void put_rows(std::uint8_t* video, const std::uint8_t* src, int x, int y, int width, int height, int phase) {
     const int d = x & 3;
     const int source_bytes = row_bytes(width, phase);
     const int target_bytes = (d + width + 3) >> 2;
+    const int bits = 2 * (d > phase ? d - phase : phase - d);
+    const int groups = (target_bytes + 7) / 8;
+    // A last group of four bytes or fewer is combined four bytes wide.
+    const bool short_tail = target_bytes - 8 * (groups - 1) <= 4;
+    const int full_groups = short_tail ? groups - 1 : groups;
+
+    // The mask of each group, the same for every row.
+    std::array<std::uint64_t, MAX_GROUPS> masks{};
     std::uint8_t first_mask = from_position(d);
     const std::uint8_t last_mask = to_position((d + width - 1) & 3);
     if (target_bytes == 1) first_mask &= last_mask;
-    const int bits = 2 * (d > phase ? d - phase : phase - d);
+    for (int k = 0; k < target_bytes; ++k) {
+        const std::uint8_t m = k == 0 ? first_mask : k == target_bytes - 1 ? last_mask : 0xFF;
+        masks[static_cast<std::size_t>(k / 8)] |= static_cast<std::uint64_t>(m) << (8 * (7 - k % 8));
+    }
+
+    // Rows whose groups read no further than the image's last byte (the
+    // header lies before the first row) are read in place; the last rows go
+    // through a copy with room around it.
+    const int reach = 8 * groups + 1;
+    const int in_place = height * source_bytes >= reach ? (height * source_bytes - reach) / source_bytes + 1 : 0;
+    std::array<std::uint8_t, 1 + VIDEO_ROW_BYTES + 1 + 16> spare{};
+
     int offset = row_offset(y) + (x >> 2);
-
-    auto assemble = [&](const std::uint8_t* row, int k, bool edge) -> std::uint8_t {
-        if constexpr (Dir == Shift::none) {
-            (void)edge;
-            return edge ? source_at(row, k, source_bytes) : row[k];
-        } else if constexpr (Dir == Shift::right) {
-            if (edge)
-                return static_cast<std::uint8_t>((source_at(row, k, source_bytes) >> bits) |
-                                                 (source_at(row, k - 1, source_bytes) << (8 - bits)));
-            return static_cast<std::uint8_t>((row[k] >> bits) | (row[k - 1] << (8 - bits)));
-        } else {
-            if (edge)
-                return static_cast<std::uint8_t>((source_at(row, k, source_bytes) << bits) |
-                                                 (source_at(row, k + 1, source_bytes) >> (8 - bits)));
-            return static_cast<std::uint8_t>((row[k] << bits) | (row[k + 1] >> (8 - bits)));
-        }
-    };
-
     for (int r = 0; r < height; ++r, ++y) {
-        std::uint8_t* target = video + offset;
-        combine_edge<Mode>(target[0], assemble(src, 0, true), first_mask);
-        if (target_bytes > 1) {
-            const int last = target_bytes - 1;
-            if constexpr (Dir == Shift::none && Mode == PUT_COPY) {
-                if (last > 1) std::memcpy(target + 1, src + 1, static_cast<std::size_t>(last - 1));
-            } else {
-                for (int k = 1; k < last; ++k) combine_middle<Mode>(target[k], assemble(src, k, false));
-            }
-            combine_edge<Mode>(target[last], assemble(src, last, true), last_mask);
+        const std::uint8_t* row = src;
+        if (r >= in_place) {
+            std::memcpy(spare.data() + 1, src, static_cast<std::size_t>(source_bytes));
+            row = spare.data() + 1;
         }
+        std::uint8_t* target = video + offset;
+        for (int g = 0; g < full_groups; ++g)
+            combine8<Mode>(target + 8 * g, assemble8<Dir>(row, 8 * g, bits), masks[static_cast<std::size_t>(g)]);
+        if (short_tail)
+            combine4<Mode>(target + 8 * full_groups,
+                           static_cast<std::uint32_t>(assemble8<Dir>(row, 8 * full_groups, bits) >> 32),
+                           static_cast<std::uint32_t>(masks[static_cast<std::size_t>(full_groups)] >> 32));
         src += source_bytes;
         offset += next_row_step(y);
     }

@@ -27,6 +27,12 @@ void put_cell(Program& p, int cell, int x, int y, int mode) {
         put_glyph(p, p.resources.cell_images[static_cast<std::size_t>(cell)], x, y, mode);
 }
 
+// Whether draw_char gives the code a cell.
+bool takes_space(int code) {
+    return code == ' ' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+           (code >= 'a' && code <= 'z') || punctuation_index(code) >= 0;
+}
+
 }  // namespace
 
 int draw_char(Program& p, int code, int x, int y) {
@@ -63,13 +69,23 @@ void draw_text(Program& p, const char* text, int x, int y, int cell, int mode) {
 
 void blank_text(Program& p, const char* text, int x, int y) {
     for (const char* c = text; *c != '\0'; ++c) {
-        const int code = static_cast<unsigned char>(*c);
-        const bool takes_space = code == ' ' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
-                                 (code >= 'a' && code <= 'z') || punctuation_index(code) >= 0;
-        if (!takes_space) continue;
+        if (!takes_space(static_cast<unsigned char>(*c))) continue;
         put_cell(p, 0, x, y, PUT_COPY);
         x += CHAR_ADVANCE;
     }
+}
+
+int text_width(const char* text) {
+    int width = 0;
+    for (const char* c = text; *c != '\0'; ++c)
+        if (takes_space(static_cast<unsigned char>(*c))) width += CHAR_ADVANCE;
+    return width;
+}
+
+bool text_tapped(const char* text, int x, int y, screen_point at) {
+    const int width = text_width(text);
+    return width > 0 && at.x >= x - TAP_SLACK && at.x < x + width + TAP_SLACK && at.y >= y - TAP_SLACK &&
+           at.y < y + GLYPH_MAX_HEIGHT + TAP_SLACK;
 }
 
 int erase_char(Program& p, int x, int y) {

@@ -3,6 +3,7 @@
 // cells, with a cell image laid over each cell to give the text its style.
 #pragma once
 
+#include "core/keyboard.h"
 #include "screen/raster.h"
 
 namespace qm {
@@ -37,5 +38,13 @@ inline void draw_text(Program& p, const char* text, int x, int y, text_style sty
 void blank_text(Program& p, const char* text, int x, int y);
 // Blanks the cell left of x; returns x - 6.
 int erase_char(Program& p, int x, int y);
+
+// The width in pixels draw_text gives a text.
+int text_width(const char* text);
+// A tap counts this many pixels around a text as on it, for a finger's sake;
+// the texts a child taps stand at least twice as far apart.
+inline constexpr int TAP_SLACK = 2;
+// Whether a tap at `at` lands on the text drawn at (x, y).
+bool text_tapped(const char* text, int x, int y, screen_point at);
 
 }  // namespace qm

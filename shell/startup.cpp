@@ -6,6 +6,8 @@
 #include "book/book.h"
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "picture/editor.h"
+#include "picture/picture_file.h"
 #include "print/printer_models.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
@@ -46,6 +48,7 @@ int program_main(Program& p, const std::vector<std::string>& args) {
     p.shell.scene_set = *set;
     if (start_up(p) == -1) return 0;
     flush_keys(p);
+    open_start_file(p);
     while (main_menu_step(p) != LEAVE_MENU) {}
     shut_down(p);
     return 0;
@@ -71,6 +74,32 @@ int start_up(Program& p) {
     fill_rect(p.video, 0, 0, 319, 199, 0);
     make_book_empty(p);
     return 1;
+}
+
+void open_start_file(Program& p) {
+    start_file& file = p.shell.opening;
+    if (!file.given) return;
+    file.given = false;
+    // The file's own folder is drive A:, where its saves go and a book's
+    // pictures are found.
+    std::memcpy(p.ui.drive_text.data(), "A:", 3);
+    p.ui.data_drive = 1;
+    const std::vector<std::uint8_t> bytes = std::move(file.bytes);
+    file.bytes.clear();
+    // As after "Load an old book" or "Load an old picture" from the menus:
+    // when the child leaves the book or the picture, its menu comes back,
+    // and the main menu after it.
+    if (file.kind == file_kind::book) {
+        open_book_bytes(p, bytes.data(), bytes.size());
+        while (book_menu(p, 0) != LEAVE_MENU) {}
+        return;
+    }
+    draw_separator(p);
+    clear_command_area(p);
+    p.scene.picture_saved = 1;
+    if (open_picture_bytes(p, bytes.data(), static_cast<int>(bytes.size())) != LEAVE_MENU)
+        while (start_new_picture(p, 0) != LEAVE_MENU) {}
+    while (picture_menu(p, 0) != LEAVE_MENU) {}
 }
 
 void shut_down(Program&) {

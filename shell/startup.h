@@ -25,6 +25,9 @@ int program_main(Program& p, const std::vector<std::string>& args);
 // 1 when the program is ready, -1 when a resource could not be loaded.
 int start_up(Program& p);
 void shut_down(Program& p);
+// Opens the file given from outside (shell.opening), if any: the picture in
+// the editor or the book on the book screen, until the child leaves it.
+void open_start_file(Program& p);
 void enter_graphics(Program& p);
 
 }  // namespace qm

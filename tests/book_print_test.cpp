@@ -41,9 +41,15 @@ TEST(PrintBook, TheTitlePageAndEachPageAreOneDumpEach) {
         {"a title and two pages", "Farm", 2, "Space", 3, 0},
         {"no title: the pages alone", "", 2, "Space", 2, 0},
         {"a key between pages rings once", "", 2, "Space Space", 2, 1},
-        {"Escape after the title page stops", "Farm", 2, "Space Esc", 1, 0},
         {"Escape at the ready prompt", "Farm", 2, "Esc", 0, 0},
-        {"an extended key is one key", "Farm", 2, "Up Esc", 1, 0},
+        {"an extended key is one key at the prompt", "", 2, "Up Esc", 0, 0},
+        // Keys typed ahead: the title page's wait of no time takes the
+        // first, so an Escape there does nothing; the next key is looked
+        // at before page 1 (Escape stops, any other rings).
+        {"typed ahead: Escape at the title page", "Farm", 2, "Space Esc", 3, 0},
+        {"typed ahead: a key at the title page, then Escape", "Farm", 2, "Space \"x\" Esc", 1, 0},
+        {"typed ahead: two keys, the second rings", "Farm", 2, "Space \"x\" \"y\"", 3, 1},
+        {"typed ahead: an arrow at the title page is taken whole", "Farm", 2, "Space Up Esc", 1, 0},
         {"no pages: a message", "Farm", 0, "Space", 0, 0},
     };
     for (const auto& c : cases) {

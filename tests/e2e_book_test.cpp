@@ -153,12 +153,15 @@ TEST(EndToEndBook, PrintingABookOfTwoPagesWithATitleSendsThreeDumps) {
     EXPECT_EQ(starts, 3);
     EXPECT_TRUE(printed.sounds.empty());
 
-    // A key while the title page prints: one beep, and printing goes on.
-    Outcome beeped = run_with(d, two_pages + "Space Space Wait:1");
+    // The title page takes the first key typed ahead (an Escape there does
+    // nothing); the next one beeps before page 1, and printing goes on.
+    Outcome beeped = run_with(d, two_pages + "Space Space Space Wait:1");
     EXPECT_EQ(count_of(beeped.sounds, "bell"), 1);
     EXPECT_EQ(beeped.printed, printed.printed);
-    // Escape then stops before the next page: the title page alone.
-    Outcome stopped = run_with(d, two_pages + "Space Esc Wait:1");
+    Outcome title_escape = run_with(d, two_pages + "Space Esc Wait:1");
+    EXPECT_EQ(title_escape.printed, printed.printed);
+    // Escape after it stops before page 1: the title page alone.
+    Outcome stopped = run_with(d, two_pages + "Space Space Esc Wait:1");
     EXPECT_EQ(stopped.printed.size(), one.printed.size());
     // Escape at the ready prompt prints nothing.
     Outcome escaped = run_with(d, two_pages + "Esc Wait:1");

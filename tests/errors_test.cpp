@@ -103,10 +103,10 @@ TEST(DeviceWarning, EveryDiskAndPrinterFaultIsRetriedUntilItIsMended) {
     EXPECT_EQ(m.platform.script_left(), 0u);
 
     // The printer refuses byte 3 twice; it is offered again, not skipped.
-    m.platform.set_printer_path((dir.path / "printer.out").string());
-    m.platform.inject_printer_fault(3, 2);
+    m.platform.printer().connect_path((dir.path / "printer.out").string());
+    m.platform.printer().inject_fault(3, 2);
     m.script("Space*2");
-    for (char c : std::string("abcde")) EXPECT_TRUE(m.platform.printer_out(static_cast<std::uint8_t>(c)));
+    for (char c : std::string("abcde")) EXPECT_TRUE(m.platform.printer().send(static_cast<std::uint8_t>(c)));
     EXPECT_EQ(m.platform.script_left(), 0u);
     const std::string warnings = m.platform.stdout_text();
     std::size_t disk = 0, printer = 0;

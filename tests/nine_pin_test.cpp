@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "print/screen_dump.h"
 #include "printer/dot_pages.h"
 #include "printer/nine_pin.h"
-#include "print/screen_dump.h"
 #include "test_support.h"
 
 namespace qm::printer {
@@ -277,14 +277,15 @@ TEST(NinePin, EachFamilysDumpDecodesBackToTheScreen) {
         CaptureMachine m;
         random_screen(m.program, 99u + static_cast<std::uint32_t>(family));
         dump_screen(m.program, family);
-        const auto pages = print(m.capture->bytes, static_cast<Family>(family));
-        ASSERT_EQ(pages.size(), 1u) << family;
+        const auto pages = print(m.capture->bytes, family);
+        ASSERT_EQ(pages.size(), 1u) << static_cast<int>(family);
         // Below the feeds of the start sequence: two lines of 1/6 inch on the
         // IBM-type printers, one of 1/6 and one of 8/72 on the Epson-type.
         const int top = first_row(pages[0]);
-        EXPECT_EQ(top - ORIGIN_ROW, family == EPSON_FAMILY ? 20 : 24) << family;
-        EXPECT_EQ(last_row(pages[0]) - top, 399) << family;
-        expect_screen_on_page(m.program, pages[0], LETTER_PAPER, top, "family " + std::to_string(family));
+        EXPECT_EQ(top - ORIGIN_ROW, family == EPSON_FAMILY ? 20 : 24) << static_cast<int>(family);
+        EXPECT_EQ(last_row(pages[0]) - top, 399) << static_cast<int>(family);
+        expect_screen_on_page(m.program, pages[0], LETTER_PAPER, top,
+                              "family " + std::to_string(static_cast<int>(family)));
     }
     // A blank screen prints no dot; read with the Epson-type command set,
     // the Tandy's start would print its ESC A as a letter: the family matters.
@@ -300,8 +301,9 @@ TEST(NinePin, TwentyDumpsGiveTwentySheetsEachWithAWholePicture) {
             CaptureMachine m;
             random_screen(m.program, 7u);
             for (int i = 0; i < 20; ++i) dump_screen(m.program, family);
-            const auto pages = print(m.capture->bytes, static_cast<Family>(family), paper);
-            const std::string what = "family " + std::to_string(family) + " width " + std::to_string(paper.width);
+            const auto pages = print(m.capture->bytes, family, paper);
+            const std::string what =
+                "family " + std::to_string(static_cast<int>(family)) + " width " + std::to_string(paper.width);
             ASSERT_EQ(pages.size(), 20u) << what;
             for (std::size_t i = 0; i < pages.size(); ++i) {
                 const int top = first_row(pages[i]);

@@ -53,8 +53,8 @@ void give_kinds_sizes(Program& p) {
             auto& s = kind.sizes[static_cast<std::size_t>(l)];
             const std::vector<std::string> rows(static_cast<std::size_t>(sizes[l][1]),
                                                 std::string(static_cast<std::size_t>(sizes[l][0]), '2'));
-            s.image = test::pack(test::image_from_rows(rows));
-            s.mask = test::pack(test::image_from_rows(test::mask_rows(rows)));
+            s.set_images(test::pack(test::image_from_rows(rows)),
+                         test::pack(test::image_from_rows(test::mask_rows(rows))));
             s.half_width = sizes[l][0] / 2;
             s.half_height = sizes[l][1] / 2;
         }

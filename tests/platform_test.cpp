@@ -223,15 +223,15 @@ TEST(DeviceErrors, AMissingDiskOrPrinterAsksTheHandlerAndRetries) {
     std::vector<int> classes;
     m.platform.set_device_error_handler([&](int error_class) {
         classes.push_back(error_class);
-        if (error_class == 0) fs::create_directories(dir / "A");                            // the disk goes in
-        if (error_class == 1) m.platform.set_printer_path((dir / "printer.out").string());  // switched on
+        if (error_class == 0) fs::create_directories(dir / "A");                                  // the disk goes in
+        if (error_class == 1) m.platform.printer().connect_path((dir / "printer.out").string());  // switched on
         return true;
     });
     const int handle = m.platform.files().create("a:cat.fmp");
     EXPECT_GT(handle, 0);
     m.platform.files().close(handle);
-    m.platform.set_printer_path((dir / "no-such-folder" / "printer").string());
-    EXPECT_TRUE(m.platform.printer_out('x'));
+    m.platform.printer().connect_path((dir / "no-such-folder" / "printer").string());
+    EXPECT_TRUE(m.platform.printer().send(std::uint8_t{'x'}));
     EXPECT_EQ(classes, (std::vector<int>{0, 1}));
     // Without a handler the access simply fails.
     m.platform.set_device_error_handler(nullptr);

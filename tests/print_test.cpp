@@ -104,20 +104,22 @@ TEST(ScreenDump, EachFamilyFramesFiftyLinesThatFollowTheDotRule) {
         dump_screen(m.program, f.family);
         const bytes& s = m.sent();
         const std::size_t expected_length = f.start.size() + 50 * LINE_BYTES + f.end.size() + 31 * 2 + f.end.size();
-        ASSERT_EQ(s.size(), expected_length) << f.family;
-        EXPECT_TRUE(std::equal(f.start.begin(), f.start.end(), s.begin())) << f.family;
+        ASSERT_EQ(s.size(), expected_length) << static_cast<int>(f.family);
+        EXPECT_TRUE(std::equal(f.start.begin(), f.start.end(), s.begin())) << static_cast<int>(f.family);
         for (int band = 0; band < 50; ++band) {
             const std::size_t at = f.start.size() + static_cast<std::size_t>(band) * LINE_BYTES;
             EXPECT_EQ(bytes(s.begin() + static_cast<long>(at), s.begin() + static_cast<long>(at + 5)),
                       (bytes{0x04, 0x1B, 0x4C, 0xC0, 0x03}));
-            EXPECT_EQ(band_data(s, f.start.size(), band), model_band(m.program, band)) << f.family << " band " << band;
+            EXPECT_EQ(band_data(s, f.start.size(), band), model_band(m.program, band))
+                << static_cast<int>(f.family) << " band " << band;
             EXPECT_EQ(s[at + 965], 0x0D);
             EXPECT_EQ(s[at + 966], 0x0A);
         }
         bytes tail = f.end;
         for (int i = 0; i < 31; ++i) tail.insert(tail.end(), {0x0D, 0x0A});
         tail.insert(tail.end(), f.end.begin(), f.end.end());
-        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), s.end() - static_cast<long>(tail.size()))) << f.family;
+        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), s.end() - static_cast<long>(tail.size())))
+            << static_cast<int>(f.family);
     }
 }
 
@@ -195,7 +197,7 @@ TEST(ScreenDump, AKnownScreenGivesTheFixtureStream) {
         fill_row(m.program, 155, 2);
         for (int x = 0; x < 320; x += 2) set_pixel(m.program, x, 199, 2);
         dump_screen(m.program, f.family);
-        const std::string name = std::string("dump-") + "eit"[f.family] + ".txt";
+        const std::string name = std::string("dump-") + "eit"[static_cast<int>(f.family)] + ".txt";
         const fs::path fixture = fs::path(QUILLMERE_SOURCE_DIR) / "tests" / "fixtures" / name;
         const std::string got = describe_stream(m.sent(), f.start.size(), f.end.size());
         if (std::getenv("QUILLMERE_WRITE_FIXTURES")) std::ofstream(fixture, std::ios::binary) << got;
@@ -220,7 +222,7 @@ TEST(PrintScreen, EscapePrintsNothingAndAnyOtherKeyPrintsTheCaptionedScreen) {
         // An extended key is taken whole: nothing is left for the menu.
         m.script("F1");
         EXPECT_EQ(print_picture(m.program, 0), 1);
-        const FamilyFrame& f = FRAMES[family_of_model(model)];
+        const FamilyFrame& f = FRAMES[static_cast<int>(family_of_model(model))];
         ASSERT_EQ(m.sent().size(), f.start.size() + 50 * LINE_BYTES + 2 * f.end.size() + 62);
         EXPECT_TRUE(std::equal(f.start.begin(), f.start.end(), m.sent().begin()));
         EXPECT_FALSE(m.platform.key_waiting(false));

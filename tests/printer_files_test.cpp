@@ -11,12 +11,12 @@
 #include <optional>
 #include <sstream>
 
-#include "printer/dot_pages.h"
-#include "printer/nine_pin.h"
 #include "platform/printer/print_command.h"
-#include "printer/printer_files.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/user_dirs.h"
+#include "printer/dot_pages.h"
+#include "printer/nine_pin.h"
+#include "printer/printer_files.h"
 #include "test_support.h"
 
 namespace qm::printer {
@@ -147,14 +147,20 @@ TEST(PrinterFiles, TheCommandRendersRawStreams) {
     out = run(tool + " " + (dir.path / "two.prn").string() + " " + (dir.path / "out.pdf").string());
     EXPECT_EQ(slurp(dir.path / "out.pdf").size() > 1000, true) << out;
 
-    // Usage and unreadable streams.
+    // Usage errors end with status 2 and the usage, as quillmere's do; a
+    // stream that cannot be read with status 1.
     for (const std::string& args :
-         {std::string(""), std::string("--paper b5 x y.png"), std::string("a b.txt"), std::string("--dots a b.pdf")})
-        EXPECT_NE(run((tool + ' ').append(args)).find("quillmere-printer"), std::string::npos) << args;
-    EXPECT_EQ(std::system((tool + " " + (dir.path / "none.prn").string() + " x.pdf 2>/dev/null").c_str()) >> 8, 2);
-    // --help is an answer, not a mistake: the usage on standard output.
-    EXPECT_EQ(std::system((tool + " --help >/dev/null 2>&1").c_str()) >> 8, 0);
-    EXPECT_NE(test::command_output(tool + " --help 2>/dev/null").find("usage: quillmere-printer"), std::string::npos);
+         {std::string(""), std::string("--paper b5 x y.png"), std::string("a b.txt"), std::string("--dots a b.pdf"),
+          std::string("--frobnicate a b.pdf"), std::string("--family")}) {
+        EXPECT_NE(run((tool + ' ').append(args)).find("Usage: quillmere-printer"), std::string::npos) << args;
+        EXPECT_EQ(std::system((tool + ' ' + args + " >/dev/null 2>&1").c_str()) >> 8, 2) << args;
+    }
+    EXPECT_EQ(std::system((tool + " " + (dir.path / "none.prn").string() + " x.pdf 2>/dev/null").c_str()) >> 8, 1);
+    // --help and --version are answers, not mistakes: on standard output.
+    for (const char* asked : {" --help", " --version"})
+        EXPECT_EQ(std::system((tool + asked + " >/dev/null 2>&1").c_str()) >> 8, 0) << asked;
+    EXPECT_NE(test::command_output(tool + " --help 2>/dev/null").find("Usage: quillmere-printer"), std::string::npos);
+    EXPECT_EQ(test::command_output(tool + " --version 2>/dev/null").rfind("quillmere-printer ", 0), 0u);
 }
 
 TEST(PrintCommand, WordsAreSplitWithoutAShell) {
@@ -175,9 +181,7 @@ TEST(VirtualPrinter, AJobEndsAfterAQuietWhileAndOnlyPrintedJobsLeaveFiles) {
     setup.folder = (dir.path / "out").string();
     setup.report = [&](const std::string& text) { reports.push_back(text); };
     VirtualPrinter printer(setup);
-    auto send = [&](const bytes& stream) {
-        for (std::uint8_t b : stream) ASSERT_TRUE(printer.put(b));
-    };
+    auto send = [&](const bytes& stream) { ASSERT_EQ(printer.write(stream), stream.size()); };
     send({0x1B, 'L', 2, 0, 0x80, 0x80});
     printer.clock(1000);
     EXPECT_TRUE(printer.job_pending());
@@ -208,7 +212,7 @@ TEST(VirtualPrinter, NowhereToPrintIsAPrinterThatIsNotReady) {
     setup.folder = (dir.path / "a-file" / "out").string();
     setup.report = [&](const std::string& text) { reports.push_back(text); };
     VirtualPrinter printer(setup);
-    EXPECT_FALSE(printer.put('x'));
+    EXPECT_EQ(printer.write(bytes{'x'}), 0u);
     EXPECT_FALSE(printer.job_pending());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(setup.folder), std::string::npos);

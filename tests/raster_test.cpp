@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "test_support.h"
@@ -62,37 +63,53 @@ TEST(Raster, GetThenPutRestoresAndCopiesExactly) {
         }
 }
 
+// Draws a random image of width x height and phase at (x, y) over a random
+// screen in mode and checks every pixel in and around it against the pixel
+// rule.
+void expect_pixel_rule(std::mt19937& rng, int width, int height, int phase, int x, int y, int mode) {
+    std::vector<std::string> rows(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), '0'));
+    for (auto& row : rows)
+        for (auto& c : row) c = static_cast<char>('0' + rng() % 4);
+    auto img = image_from_rows(rows, phase);
+    VideoMemory v;
+    fill_random(v, static_cast<unsigned>(rng()));
+    const VideoMemory before = v;
+    put_image(v, img.data(), x, y, mode);
+    for (int py = std::max(0, y - 1); py < std::min(SCREEN_HEIGHT, y + height + 1); ++py)
+        for (int px = std::max(0, x - 5); px < std::min(SCREEN_WIDTH, x + width + 5); ++px) {
+            int old = pixel(before, px, py);
+            int expected = old;
+            if (py >= y && py < y + height && px >= x && px < x + width) {
+                int ip = rows[static_cast<std::size_t>(py - y)][static_cast<std::size_t>(px - x)] - '0';
+                expected = mode == PUT_COPY ? ip : mode == PUT_XOR ? (old ^ ip) : (old & ip);
+            }
+            ASSERT_EQ(pixel(v, px, py), expected) << "width " << width << " height " << height << " phase " << phase
+                                                  << " at " << x << "," << y << " mode " << mode;
+        }
+    // No other byte of video memory changes, the unused ends of the two
+    // banks included.
+    VideoMemory others = v;
+    for (int py = std::max(0, y - 1); py < std::min(SCREEN_HEIGHT, y + height + 1); ++py)
+        std::copy_n(before.begin() + row_offset(py), VIDEO_ROW_BYTES, others.begin() + row_offset(py));
+    ASSERT_EQ(others, before) << "width " << width << " at " << x << "," << y;
+}
+
 // Every mode and shift direction against the pixel rule, at every target
-// position and phase, for narrow and wide images.
+// position and phase, for narrow and wide images, in the middle of the
+// screen and against its right and bottom edges and either bank.
 TEST(Raster, PutImageFollowsThePixelRule) {
     std::mt19937 rng(7);
-    for (int width : {1, 2, 3, 4, 5, 7, 9, 16, 33}) {
-        for (int phase = 0; phase < 4; ++phase) {
-            for (int x = 40; x < 44; ++x) {
+    for (int width : {1, 2, 3, 4, 5, 7, 9, 16, 29, 33, 36, 61, 64, 100, 316})
+        for (int phase = 0; phase < 4; ++phase)
+            for (int column = 0; column < 4; ++column)
                 for (int mode : {PUT_COPY, PUT_XOR, PUT_AND}) {
-                    std::vector<std::string> rows(3, std::string(static_cast<std::size_t>(width), '0'));
-                    for (auto& row : rows)
-                        for (auto& c : row) c = static_cast<char>('0' + rng() % 4);
-                    auto img = image_from_rows(rows, phase);
-                    VideoMemory v;
-                    fill_random(v, static_cast<unsigned>(rng()));
-                    const VideoMemory before = v;
-                    put_image(v, img.data(), x, 21, mode);
-                    for (int y = 20; y < 25; ++y)
-                        for (int px = x - 5; px < x + width + 5; ++px) {
-                            int old = pixel(before, px, y);
-                            int expected = old;
-                            if (y >= 21 && y < 24 && px >= x && px < x + width) {
-                                int ip = rows[static_cast<std::size_t>(y - 21)][static_cast<std::size_t>(px - x)] - '0';
-                                expected = mode == PUT_COPY ? ip : mode == PUT_XOR ? (old ^ ip) : (old & ip);
-                            }
-                            ASSERT_EQ(pixel(v, px, y), expected)
-                                << "width " << width << " phase " << phase << " x " << x << " mode " << mode;
-                        }
+                    const int left = std::min(40, 316 - width) + column;
+                    expect_pixel_rule(rng, width, 3, phase, left, 21, mode);
+                    const int right = SCREEN_WIDTH - width - column;
+                    expect_pixel_rule(rng, width, 1 + column, phase, right, SCREEN_HEIGHT - 1 - column, mode);
+                    expect_pixel_rule(rng, width, 2, phase, right, 0, mode);
                 }
-            }
-        }
-    }
+    for (int mode : {PUT_COPY, PUT_XOR, PUT_AND}) expect_pixel_rule(rng, 320, 200, 0, 0, 0, mode);
 }
 
 TEST(Raster, PutImageEdgeCases) {

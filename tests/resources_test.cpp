@@ -142,7 +142,7 @@ TEST(ObjectGraphics, CutsNamesAndFallsBackToTheSharedExtension) {
     EXPECT_EQ(barn.sizes[0].half_width, 12);
     EXPECT_EQ(barn.sizes[0].half_height, 6);
     EXPECT_EQ(barn.sizes[2].half_width, 4);
-    EXPECT_EQ(packed_total_length(barn.sizes[1].mask.data()), static_cast<int>(barn.sizes[1].mask.size()));
+    EXPECT_EQ(packed_total_length(barn.sizes[1].mask().data()), static_cast<int>(barn.sizes[1].mask().size()));
     EXPECT_EQ(d.m.platform.stdout_text(), "");
 
     Disk safari("objects-safari");

@@ -303,9 +303,9 @@ TEST(SceneModel, DamagedGraphicsDrawNothing) {
     std::vector<std::string> big(60, std::string(200, '1'));
     test::set_kind_rows(p, 1, 0, big);
     auto& s = p.scene.model.kinds[2].sizes[0];
-    s.image = p.scene.model.kinds[0].sizes[0].image;
-    s.mask = p.scene.model.kinds[0].sizes[0].mask;
-    write_word(s.mask.data(), 5000);
+    image_bytes overlong = p.scene.model.kinds[0].sizes[0].mask();
+    write_word(overlong.data(), 5000);
+    s.set_images(p.scene.model.kinds[0].sizes[0].image(), overlong);
     test::place(p, 1, 150, 60, 0);
     test::place(p, 2, 30, 30, 0);
     test::place(p, 3, 60, 30, 0);

@@ -37,8 +37,7 @@ inline std::vector<std::string> mask_rows(const std::vector<std::string>& rows) 
 // Gives size level `level` of a kind the picture `rows` and its mask.
 inline void set_kind_rows(Program& p, int kind, int level, const std::vector<std::string>& rows) {
     size_record& s = p.scene.model.kinds[static_cast<std::size_t>(kind)].sizes[static_cast<std::size_t>(level)];
-    s.image = pack(image_from_rows(rows));
-    s.mask = pack(image_from_rows(mask_rows(rows)));
+    s.set_images(pack(image_from_rows(rows)), pack(image_from_rows(mask_rows(rows))));
     s.half_width = static_cast<int>(rows[0].size()) / 2;
     s.half_height = static_cast<int>(rows.size()) / 2;
 }

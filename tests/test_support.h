@@ -42,7 +42,7 @@ struct Machine {
 inline CapturePrinterSink& capture_printer(Platform& platform) {
     auto sink = std::make_unique<CapturePrinterSink>();
     CapturePrinterSink& kept = *sink;
-    platform.set_printer_sink(std::move(sink));
+    platform.printer().connect(std::move(sink));
     return kept;
 }
 

@@ -19,6 +19,6 @@ echo "clang-tidy:"
 # The fuzz targets are compiled only by the fuzz preset and the browser
 # front end only by the web preset; the tidy run reads the optimised build's
 # compile commands.
-git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^platform/web/' |
+git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^platform/web/' -e '^app/web_main.cpp' -e '^app/web_files.cpp' |
   xargs -P "$jobs" -n 4 clang-tidy -p build/release --quiet || status=1
 exit $status

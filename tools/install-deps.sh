@@ -3,7 +3,7 @@
 # Installs the Debian packages the build, the program and the tests need,
 # when any is missing.
 set -e
-packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libespeak-ng-dev espeak-ng-data libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth python3-pil python3-numpy fonts-noto-color-emoji librsvg2-bin
   clang libclang-rt-14-dev"
 # The Ninja generator, and the format and tidy checks of tools/check_style.sh.
@@ -11,10 +11,15 @@ packages="$packages ninja-build clang-format clang-tidy"
 # pbmtoepson and pdftoppm/pdfinfo: an independent maker of printer streams and
 # reader of PDFs for the virtual printer's tests.
 packages="$packages netpbm poppler-utils"
+# The bounds tests and benchmarks: memory limits (prlimit), private mounts
+# of a tiny folder (unshare), the memory a run took (time).
+packages="$packages util-linux time"
 # The desktop front end's tests in a real window on a virtual display.
 packages="$packages xvfb xdotool openbox x11-apps x11-utils imagemagick"
 # The Debian package (CPack with dpkg-shlibdeps), the validators of its launchers and metainfo, starting them.
 packages="$packages dpkg-dev file desktop-file-utils appstream"
+# The file types and the thumbnailer checked as the desktop sees them.
+packages="$packages shared-mime-info libglib2.0-bin libxml2-utils"
 # The browser build and its tests: emscripten, Chromium, Node.js and npm.
 web_packages="emscripten node-acorn chromium nodejs npm"
 missing=""

@@ -67,6 +67,7 @@ printf '%s\n' '"a\"b\\" -- a comment "not typed"' 'Up*2 #7 #0 Wait:3 F10 Space*0
   'Down Left Right PgUp PgDn Home End Ins Del F1 F2 F3 F4 F5 F6 F7 F8 F9 "xy"*3' >"$corpus/fuzz_key_script/tokens"
 cp "$work/keys.txt" "$corpus/fuzz_key_script/save"
 printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
+printf '%s\n' 'Tap:0,0 Tap:319,199*3 "a" Tap:160,90 Enter' >"$corpus/fuzz_key_script/taps"
 
 # Printer streams. The first byte: the family (0-2), 4 for Letter paper, 8
 # to render the sheets too. A dump of a farm picture the program printed,

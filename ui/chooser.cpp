@@ -6,6 +6,7 @@
 
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -19,20 +20,26 @@ int last_shown(const grid_layout& g, int top, int count) { return page_last(top,
 
 int available_x(int n) { return 123 + 104 * (n % 2); }
 int available_y(int n) { return 31 + 15 * (n / 2); }
+int grid_x(int n) { return (n % 3) * 106 + 17; }
+int grid_y(int n) { return (n / 3) * 15 + 1; }
 
 void draw_grid_text(Program& p, const char* text, int n, text_style style) {
-    draw_text(p, text, (n % 3) * 106 + 17, (n / 3) * 15 + 1, style);
+    draw_text(p, text, grid_x(n), grid_y(n), style);
 }
 
-// How one chooser draws: its names, highlight and cleared area.
+// How one chooser draws: its names, highlight and cleared area, and where
+// slot n's name stands.
 struct grid_painter {
     void (*show)(Program&, const char*, int);
     void (*mark)(Program&, const char*, int, int);
     int clear_left, clear_top, clear_right, clear_bottom;
+    int (*x)(int n);
+    int (*y)(int n);
 };
 
-const grid_painter FILE_PAINTER{show_grid_name, mark_grid_name, 0, 0, 319, 154};
-const grid_painter AVAILABLE_PAINTER{show_available_name, mark_available_name, 101, 31, 319, 154};
+const grid_painter FILE_PAINTER{show_grid_name, mark_grid_name, 0, 0, 319, 154, grid_x, grid_y};
+const grid_painter AVAILABLE_PAINTER{show_available_name, mark_available_name, 101, 31, 319, 154,
+                                     available_x,         available_y};
 
 const char* entry(const Program& p, int i) { return p.ui.file_list[static_cast<std::size_t>(i)].data(); }
 
@@ -41,6 +48,15 @@ void draw_page(Program& p, const grid_layout& g, const grid_painter& painter, co
     draw_box(p, painter.clear_left, painter.clear_top, painter.clear_right, painter.clear_bottom, 0, 0);
     for (int i = pos.top; i <= last; ++i) painter.show(p, entry(p, i), i - pos.top);
     painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+    say(p, entry(p, pos.top + pos.sel));
+}
+
+// The slot of the page whose name a tap lands on, or -1.
+int grid_slot_at(const grid_layout& g, const grid_painter& painter, const grid_position& pos, int count,
+                 const Program& p, screen_point at) {
+    for (int n = 0; n < g.page && pos.top + n < count; ++n)
+        if (text_tapped(entry(p, pos.top + n), painter.x(n), painter.y(n), at)) return n;
+    return -1;
 }
 
 // The key loop both choosers share: 1 with the name in dest, or LEAVE_MENU.
@@ -48,7 +64,18 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
              int keep_highlight) {
     draw_page(p, g, painter, pos, count);
     for (;;) {
-        const int key = read_key(p);
+        screen_point at;
+        int key = read_key_or_tap(p, at);
+        if (key == KEY_TAP) {
+            // A tap on a name of the page: the highlight goes there, and
+            // Enter.
+            const int slot = grid_slot_at(g, painter, pos, count, p, at);
+            if (slot < 0) continue;
+            painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 1);
+            pos.sel = slot;
+            painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+            key = KEY_ENTER;
+        }
         if (key == KEY_ESCAPE || key == KEY_ENTER) {
             if (key == KEY_ENTER) std::memcpy(dest, entry(p, pos.top + pos.sel), 9);
             if (!keep_highlight) painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 1);
@@ -64,6 +91,7 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
         case GRID_MOVE:
             painter.mark(p, entry(p, before.top + before.sel), before.sel, 1);
             painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+            say(p, entry(p, pos.top + pos.sel));
             break;
         case GRID_PAGE: draw_page(p, g, painter, pos, count); break;
         }
@@ -205,7 +233,7 @@ void mark_grid_name(Program& p, const char* text, int n, int state) {
     if (state == 0) draw_grid_text(p, text, n, STYLE_HIGHLIGHTED);
     else if (state == 1) {
         // Clean cells first, so that no highlight stays on the spaces.
-        blank_text(p, text, (n % 3) * 106 + 17, (n / 3) * 15 + 1);
+        blank_text(p, text, grid_x(n), grid_y(n));
         draw_grid_text(p, text, n, STYLE_NORMAL);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "platform/files.h"
 #include "screen/areas.h"
 #include "screen/text.h"
@@ -20,6 +21,25 @@ const menu_row yes_no_table[] = {
     {nullptr, "No", 63, 190},
 };
 
+constexpr const char* PRESS_ANY_KEY = "(Press any key to continue)";
+
+constexpr const char* WHICH_DRIVE = "Which drive is it in - A, B, C, or D?";
+
+// The key of the drive question: a tap on one of the drive letters in the
+// question is that letter.
+int read_drive_key(Program& p) {
+    for (;;) {
+        screen_point at;
+        const int key = read_key_or_tap(p, at);
+        if (key != KEY_TAP) return key;
+        for (const char* letter : {"A", "B", "C", "D"}) {
+            const char* in_text = std::strstr(WHICH_DRIVE, letter);
+            const int x = 5 + CHAR_ADVANCE * static_cast<int>(in_text - WHICH_DRIVE);
+            if (text_tapped(letter, x, 190, at)) return letter[0];
+        }
+    }
+}
+
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 }  // namespace
@@ -28,15 +48,15 @@ int show_message(Program& p, const char* text, int wait) {
     clear_line3(p);
     if (wait == 0) {
         draw_text(p, text, 5, 190, STYLE_STRONG);
+        say_shown(p, text);
         return 0;
     }
     clear_line2(p);
     draw_text(p, text, 5, 175, STYLE_PLAIN);
-    draw_text(p, "(Press any key to continue)", 5, 190, STYLE_STRONG);
-    const int key = read_key(p);
-    // An extended key is taken whole: its scan code left waiting would reach
-    // the next menu as a letter (Down as "P").
-    if (key == KEY_EXTENDED && p.platform.key_waiting(false)) read_key(p);
+    draw_text(p, PRESS_ANY_KEY, 5, 190, STYLE_STRONG);
+    say_shown(p, text);
+    say(p, "Press any key to continue");
+    const int key = read_whole_key_or_tap_on(p, PRESS_ANY_KEY, 5, 190);
     clear_line3(p);
     clear_line2(p);
     return key;
@@ -50,7 +70,22 @@ int ask_yes_no(Program& p) {
     return choice == 0 ? ANSWER_YES : ANSWER_NO;
 }
 
-int ask_text(Program& p, char* buffer, int n) {
+int read_whole_key_or_tap_on(Program& p, const char* text, int x, int y) {
+    for (;;) {
+        screen_point at;
+        const int key = read_key_or_tap(p, at);
+        if (key == KEY_TAP) {
+            if (text_tapped(text, x, y, at)) return KEY_ENTER;
+            continue;
+        }
+        // An extended key is taken whole: its scan code left waiting would
+        // reach the next menu as a letter (Down as "P").
+        if (key == KEY_EXTENDED && p.platform.key_waiting(false)) read_key(p);
+        return key;
+    }
+}
+
+int ask_text(Program& p, char* buffer, int n, tapped_text tap_text) {
     if (n < 0) n = 0;
     clear_line2(p);
     // What is typed goes to a copy, so that Escape leaves the caller's
@@ -60,8 +95,28 @@ int ask_text(Program& p, char* buffer, int n) {
     int pen = 30;
     const int row = 175;
     int count = 0;
+    auto type = [&](int key) {
+        if (count >= n) return;
+        const int next = draw_char(p, key, pen, row);
+        if (next != pen) {
+            pen = next;
+            char c = static_cast<char>(key);
+            if (p.ui.fold_to_lower == 1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            typed[count++] = c;
+        }
+    };
     for (;;) {
-        const int key = read_key(p);
+        screen_point at;
+        int key = tap_text ? read_key_or_tap(p, at) : read_key(p);
+        if (key == KEY_TAP) {
+            const char* text = tap_text(p, at);
+            if (!text) continue;
+            // The tapped text in place of what was typed, and Enter: a tap
+            // after a stray letter still gives the name tapped.
+            for (; count > 0; --count) pen = erase_char(p, pen, row);
+            for (const char* c = text; *c != '\0'; ++c) type(static_cast<unsigned char>(*c));
+            key = KEY_ENTER;
+        }
         if (key == KEY_ENTER) {
             typed[count] = '\0';
             int end = count;
@@ -78,14 +133,10 @@ int ask_text(Program& p, char* buffer, int n) {
             }
         } else if (key == KEY_EXTENDED) {
             shared_extended_key(p, read_key(p));
-        } else if (key >= 32 && count < n) {
-            const int next = draw_char(p, key, pen, row);
-            if (next != pen) {
-                pen = next;
-                char c = static_cast<char>(key);
-                if (p.ui.fold_to_lower == 1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-                typed[count++] = c;
-            }
+        } else if (key >= 32) {
+            const int before = count;
+            type(key);
+            if (count != before) say_typed(p, key);
         }
     }
 }
@@ -95,8 +146,8 @@ int ask_drive(Program& p, char* text) {
     clear_line3(p);
     clear_line2(p);
     show_line1(p, "Put the data disk in disk drive");
-    show_message(p, "Which drive is it in - A, B, C, or D?", 0);
-    int key = read_key(p);
+    show_message(p, WHICH_DRIVE, 0);
+    int key = read_drive_key(p);
     if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     if (key >= 'A' && key <= 'D') {
         clear_line1(p);
@@ -119,7 +170,15 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     show_line1(p, "Put the disk in the disk drive");
     show_message(p, "Press RETURN when ready, ESC to exit", 0);
     for (;;) {
-        const int key = read_whole_key(p);
+        // Tapped, RETURN and ESC are their keys.
+        screen_point at;
+        int key = read_key_or_tap(p, at);
+        if (key == KEY_TAP) {
+            if (text_tapped("RETURN", 5 + CHAR_ADVANCE * 6, 190, at)) key = KEY_ENTER;
+            if (text_tapped("ESC", 5 + CHAR_ADVANCE * 25, 190, at)) key = KEY_ESCAPE;
+        } else if (key == KEY_EXTENDED) {
+            read_key(p);
+        }
         if (key == KEY_ENTER) break;
         if (key == KEY_ESCAPE) return LEAVE_MENU;
     }

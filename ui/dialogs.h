@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "core/keyboard.h"
+
 namespace qm {
 
 struct Program;
 
 // wait 0: the text on line 3, at once. wait 1: the text on line 2,
-// "(Press any key to continue)" on line 3, and the first key code read.
+// "(Press any key to continue)" on line 3, and the first key code read (a
+// tap on those words is Enter).
 int show_message(Program& p, const char* text, int wait);
 // ask_yes_no's answers besides LEAVE_MENU for Escape.
 inline constexpr int ANSWER_YES = 1;
@@ -21,11 +24,19 @@ inline constexpr int DRIVE_NOT_A_DRIVE = 6;
 
 // ANSWER_YES, ANSWER_NO, LEAVE_MENU for Escape.
 int ask_yes_no(Program& p);
+// The text a tap points at (a name in a list), or nullptr.
+using tapped_text = const char* (*)(const Program& p, screen_point at);
 // Reads up to n characters into buffer (n + 1 bytes) on line 2 from column
 // 30: the count typed (before trailing blanks were dropped), or LEAVE_MENU.
-int ask_text(Program& p, char* buffer, int n);
+// With tap_text, a tap on a text it names types that text in place of what
+// was typed, and Enter.
+int ask_text(Program& p, char* buffer, int n, tapped_text tap_text = nullptr);
+// Reads a key whole (an extended key with its scan code), or a tap on the
+// text drawn at (x, y), which counts as Enter: the key's code.
+int read_whole_key_or_tap_on(Program& p, const char* text, int x, int y);
 // 1-4 for drive A-D (text gets "A:" .. "D:"), DRIVE_ESCAPED for Escape,
-// DRIVE_NOT_A_DRIVE for any other key.
+// DRIVE_NOT_A_DRIVE for any other key. A tap on a drive's letter in the
+// question is that letter.
 int ask_drive(Program& p, char* text);
 
 // What the save dialogue of the picture editor and of the book differ in.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/menu_bar.h"
 
+#include <string>
+
 #include "core/keyboard.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -22,6 +25,15 @@ void draw_row(Program& p, const menu_row& row, text_style style) { draw_text(p, 
 void draw_row_normal(Program& p, const menu_row& row) {
     blank_text(p, row.label, row.x, row.y);
     draw_row(p, row, STYLE_NORMAL);
+}
+
+// Read aloud: a menu's rows the first time it appears, when nothing else is
+// to be said; otherwise the row the highlight is on.
+void say_menu(Program& p, const menu_row* table, int count) {
+    if (!nothing_to_say(p) || !first_showing(p, table)) return say(p, table[0].label);
+    std::string rows;
+    for (int i = 0; i < count; ++i) rows += std::string(i ? ", " : "") + table[i].label;
+    say(p, rows);
 }
 
 }  // namespace
@@ -53,13 +65,23 @@ int menu_bar(Program& p, const menu_row* table, int count) {
     for (int i = 0; i < count; ++i) draw_row_normal(p, table[i]);
     int current = 0;
     draw_row(p, table[current], STYLE_HIGHLIGHTED);
+    say_menu(p, table, count);
     auto move_to = [&](int row) {
         draw_row_normal(p, table[current]);
         current = row;
         draw_row(p, table[current], STYLE_HIGHLIGHTED);
+        say(p, table[current].label);
     };
     for (;;) {
-        const int key = read_key(p);
+        screen_point at;
+        const int key = read_key_or_tap(p, at);
+        if (key == KEY_TAP) {
+            // A tap on a row's word: the highlight goes there, as for Enter.
+            const int row = menu_row_at(table, count, at);
+            if (row < 0) continue;
+            move_to(row);
+            return row == count - 1 ? LEAVE_MENU : row;
+        }
         if (key == KEY_ESCAPE) return MENU_ESCAPED;
         if (key == ' ') {
             move_to(current + 1 == count ? 0 : current + 1);
@@ -79,6 +101,12 @@ int menu_bar(Program& p, const menu_row* table, int count) {
             bell(p);
         }
     }
+}
+
+int menu_row_at(const menu_row* table, int count, screen_point at) {
+    for (int i = 0; i < count; ++i)
+        if (text_tapped(table[i].label, table[i].x, table[i].y, at)) return i;
+    return -1;
 }
 
 int leave_menu_handler(Program&, int) { return LEAVE_MENU; }

@@ -2,6 +2,8 @@
 // The menu bar behind every menu of the program.
 #pragma once
 
+#include "core/keyboard.h"
+
 namespace qm {
 
 struct Program;
@@ -21,8 +23,12 @@ struct menu_row {
 inline constexpr int MENU_ESCAPED = 27;
 
 // The highlighted row's index on Enter (0 .. count - 2), LEAVE_MENU for Enter
-// on the last row, MENU_ESCAPED for Escape.
+// on the last row, MENU_ESCAPED for Escape. A tap on a row's word is the
+// highlight moved there and Enter.
 int menu_bar(Program& p, const menu_row* table, int count);
+
+// The row whose word a tap lands on, or -1.
+int menu_row_at(const menu_row* table, int count, screen_point at);
 
 // F1 in every key loop: switches the background between blue and black.
 void toggle_background(Program& p);

@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/desktop/end_signals.h"
+#include "platform/desktop/espeak_voice.h"
 #include "platform/desktop/frame.h"
 #include "platform/desktop/key_translation.h"
 #include "platform/desktop/window_icon.h"
@@ -48,6 +48,14 @@ void set_window_icon(SDL_Window* window, const std::string& png) {
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
 }
+// A held on-screen key repeats after half a second, ten times a second.
+constexpr Uint64 REPEAT_AFTER_MS = 500;
+constexpr Uint64 REPEAT_EVERY_MS = 100;
+// The on-screen keys' colours: black keys, white edges, yellow labels,
+// brown while held.
+constexpr std::uint32_t KEY_FACE = 0x000000, KEY_EDGE = 0xFFFFFF, KEY_LABEL = 0xFFFF55, KEY_PRESSED = 0xAA5500;
+// While the voice speaks the quiet device's closing is looked at this often.
+constexpr int VOICE_POLL_MS = 250;
 
 // The sound library, when the host's audio goes through it, reports every
 // missing card on standard error; those lines tell a user nothing. It is
@@ -80,12 +88,90 @@ struct DesktopPlatform::Impl {
     bool fullscreen = false;
     SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200};  // x, y: where it opens
     int speaker_hz = 0;
+    // Every sound goes through the mixer, which the device's thread reads.
+    SoundMixer mixer{AUDIO_RATE};
+    // The voice, made when the program first speaks.
+    std::unique_ptr<EspeakVoice> voice;
+    // The utterance to hand to the voice once the screen is drawn.
+    std::string to_say;
+    bool have_to_say = false;
     KeyTranslator keys;
     // What the window shows now; a present with nothing new is skipped.
     bool shown = false;
     Uint64 presented_at = 0;  // SDL ticks of the last look at the picture
     VideoMemory shown_video{};
     VideoState shown_state{};
+
+    // ---- the on-screen keys and the pointer
+    OnscreenLayout keys_layout = OnscreenLayout::off;
+    bool keys_on_touch = true;
+    int key_px = 48;
+    int held = -1;         // the on-screen key held down, or -1
+    Uint64 repeat_at = 0;  // SDL ticks of its next repeat; 0: it does not repeat
+    bool cursor_shown = false;
+    std::vector<std::uint32_t> key_pixels;  // the keys, for the renderer
+    SDL_Texture* key_texture = nullptr;
+    int key_texture_w = 0, key_texture_h = 0;
+
+    // The window's drawable size in pixels.
+    void drawable_size(int& w, int& h) const {
+        w = h = 0;
+        if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+        else if (SDL_Surface* s = SDL_GetWindowSurface(window)) {
+            w = s->w;
+            h = s->h;
+        }
+    }
+    // Where the picture and the keys go: the one place that decides it, for
+    // drawing and for pointing alike.
+    WindowLayout layout_for(int w, int h) const { return lay_out_window(w, h, keys_layout, key_px); }
+    WindowLayout layout_now() const {
+        int w = 0, h = 0;
+        drawable_size(w, h);
+        return layout_for(w, h);
+    }
+    // A point of the window's events in drawable pixels.
+    void to_drawable(int& x, int& y) const {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        drawable_size(dw, dh);
+        if (ww > 0 && wh > 0) {
+            x = static_cast<int>(static_cast<long long>(x) * dw / ww);
+            y = static_cast<int>(static_cast<long long>(y) * dh / wh);
+        }
+    }
+    void show_keys(OnscreenLayout layout) {
+        keys_layout = layout;
+        held = -1;
+        shown = false;
+    }
+    void show_cursor(bool on) {
+        if (on == cursor_shown) return;
+        cursor_shown = on;
+        SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    void draw_keys_with_renderer(const WindowLayout& lay) {
+        const WindowRect& k = lay.keyboard;
+        if (lay.keys.empty() || k.w <= 0 || k.h <= 0) return;
+        if (!key_texture || key_texture_w != k.w || key_texture_h != k.h) {
+            if (key_texture) SDL_DestroyTexture(key_texture);
+            key_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, k.w, k.h);
+            key_texture_w = k.w;
+            key_texture_h = k.h;
+            if (!key_texture) return;
+        }
+        key_pixels.assign(static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h), KEY_FACE);
+        WindowLayout local = lay;
+        for (OnscreenKey& key : local.keys) {
+            key.box.x -= k.x;
+            key.box.y -= k.y;
+        }
+        draw_keys({key_pixels.data(), k.w, k.h, k.w}, local, held, {KEY_FACE, KEY_EDGE, KEY_LABEL, KEY_PRESSED});
+        SDL_UpdateTexture(key_texture, nullptr, key_pixels.data(), k.w * 4);
+        const SDL_Rect dest{k.x, k.y, k.w, k.h};
+        SDL_RenderCopy(renderer, key_texture, nullptr, &dest);
+    }
 
     // Sound is welcome but not needed: without a device the program runs
     // silently and never waits on it.
@@ -99,6 +185,11 @@ struct DesktopPlatform::Impl {
             want.format = AUDIO_S16SYS;
             want.channels = 1;
             want.samples = 1024;
+            want.callback = [](void* output, Uint8* stream, int bytes) {
+                static_cast<SoundMixer*>(output)->mix(reinterpret_cast<std::int16_t*>(stream),
+                                                      bytes / static_cast<int>(sizeof(std::int16_t)));
+            };
+            want.userdata = &mixer;
             audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
             if (audio) return true;
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -118,21 +209,37 @@ struct DesktopPlatform::Impl {
 
     void queue_square(int hz, int ms) {
         if (hz <= 0 || ms <= 0 || !open_audio()) return;
-        const int count = AUDIO_RATE * ms / 1000;
-        std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-        const double period = static_cast<double>(AUDIO_RATE) / hz;
-        for (int i = 0; i < count; ++i)
-            samples[static_cast<std::size_t>(i)] = std::fmod(i, period) < period / 2 ? 6000 : -6000;
-        SDL_QueueAudio(audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        mixer.add_square(hz, ms);
         audio_until = std::max(audio_until, SDL_GetTicks64()) + static_cast<Uint64>(ms);
         SDL_PauseAudioDevice(audio, 0);
     }
 
+    // Hands the voice its utterance and opens the device for it. Called
+    // after the screen is drawn, so that a key's picture never waits for
+    // either.
+    void serve_voice() {
+        if (!have_to_say) return;
+        have_to_say = false;
+        if (!voice) voice = std::make_unique<EspeakVoice>(mixer);
+        const bool sounds = !to_say.empty();
+        voice->say(std::move(to_say));
+        to_say.clear();
+        if (sounds && open_audio()) SDL_PauseAudioDevice(audio, 0);
+    }
+
+    bool voice_sounding() const { return voice && (voice->making() || mixer.busy()); }
+
     // Milliseconds until the quiet device is to be closed (0: now), or -1
     // when it is closed.
-    int audio_close_in() const {
+    int audio_close_in() {
         if (!audio) return -1;
-        const Uint64 now = SDL_GetTicks64(), at = audio_until + AUDIO_IDLE_MS;
+        const Uint64 now = SDL_GetTicks64();
+        // The voice's end is not known ahead: it is looked for now and then.
+        if (voice_sounding()) {
+            audio_until = std::max(audio_until, now);
+            return VOICE_POLL_MS;
+        }
+        const Uint64 at = audio_until + AUDIO_IDLE_MS;
         return now >= at ? 0 : static_cast<int>(at - now);
     }
 
@@ -210,7 +317,8 @@ struct DesktopPlatform::Impl {
         // A new image (the window was resized) is drawn whole.
         if (s != image) only_changes = false;
         image = s;
-        const Placement at = place_picture(s->w, s->h);
+        const WindowLayout lay = layout_for(s->w, s->h);
+        const Placement& at = lay.picture;
         std::uint32_t colours[4];
         for (int v = 0; v < 4; ++v) {
             const std::uint32_t c = pixel_colour(state, v, look);
@@ -222,6 +330,11 @@ struct DesktopPlatform::Impl {
             // The border shows the background colour, as on the monitor.
             fill_frame(frame, colours[0]);
             draw_picture(frame, at, video, colours, WHOLE_RASTER);
+            auto map = [&](std::uint32_t c) {
+                return SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                  static_cast<Uint8>(c));
+            };
+            draw_keys(frame, lay, held, {map(KEY_FACE), map(KEY_EDGE), map(KEY_LABEL), map(KEY_PRESSED)});
             SDL_UpdateWindowSurface(window);
             return true;
         }
@@ -248,6 +361,7 @@ struct DesktopPlatform::Impl {
             texture_h = h;
             if (!texture) return;
         }
+        const WindowLayout lay = layout_for(w, h);
         void* pixels_out = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(texture, nullptr, &pixels_out, &pitch) != 0) return;
@@ -255,10 +369,11 @@ struct DesktopPlatform::Impl {
         for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v, look);
         const FrameBuffer frame{static_cast<std::uint32_t*>(pixels_out), w, h, pitch / 4};
         fill_frame(frame, colours[0]);
-        draw_picture(frame, place_picture(w, h), video, colours, WHOLE_RASTER);
+        draw_picture(frame, lay.picture, video, colours, WHOLE_RASTER);
         SDL_UnlockTexture(texture);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        draw_keys_with_renderer(lay);
         SDL_RenderPresent(renderer);
     }
 };
@@ -323,15 +438,22 @@ DesktopPlatform::DesktopPlatform(bool windowed, const WindowLook& look) : impl_(
     SDL_RaiseWindow(impl_->window);
     SDL_SetWindowInputFocus(impl_->window);
     SDL_ShowCursor(SDL_DISABLE);
-    // Only keys and the window's own events wake the program.
-    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
-                        SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
-        SDL_EventState(type, SDL_IGNORE);
+    // Keys, clicks, fingers and the window's own events wake the program;
+    // a moving mouse only to show its pointer.
+    for (Uint32 type : {SDL_MOUSEWHEEL, SDL_KEYUP, SDL_FINGERMOTION}) SDL_EventState(type, SDL_IGNORE);
+    // The on-screen keys are at least 9 mm wide on the display the window
+    // is on.
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &ddpi, &hdpi, &vdpi) != 0) hdpi = 0;
+    impl_->key_px = key_size_px(hdpi);
     SDL_StartTextInput();
 }
 
 DesktopPlatform::~DesktopPlatform() {
+    impl_->voice.reset();
     impl_->close_audio();
+    if (impl_->key_texture) SDL_DestroyTexture(impl_->key_texture);
     if (impl_->texture) SDL_DestroyTexture(impl_->texture);
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -352,6 +474,56 @@ void DesktopPlatform::present() {
     m.shown = true;
     m.shown_video = video();
     m.shown_state = video_state();
+}
+
+void DesktopPlatform::set_onscreen_keys(OnscreenLayout layout, bool on_first_touch) {
+    Impl& m = *impl_;
+    m.keys_on_touch = on_first_touch;
+    m.show_keys(layout);
+    if (m.fullscreen || layout == OnscreenLayout::off) return;
+    // A window asked for with keys grows by their room, beside or below,
+    // where the display has it, so the picture keeps its size.
+    const WindowRect k = m.layout_for(m.windowed.w, m.windowed.h).keyboard;
+    SDL_Rect usable{0, 0, 1280, 1024};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int room_w = usable.w, room_h = usable.h - TITLE_BAR;
+    if (m.windowed.w + k.w <= room_w) m.windowed.w += k.w;
+    else if (m.windowed.h + k.h <= room_h) m.windowed.h += k.h;
+    else return;
+    SDL_SetWindowSize(m.window, m.windowed.w, m.windowed.h);
+    SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void DesktopPlatform::pointer_down(int x, int y) {
+    Impl& m = *impl_;
+    m.to_drawable(x, y);
+    const WindowLayout lay = m.layout_now();
+    const int k = key_at(lay, x, y);
+    if (k >= 0) {
+        // The physical key's codes, through the same buffer.
+        const OnscreenKey& key = lay.keys[static_cast<std::size_t>(k)];
+        for (int i = 0; i < key.code_count; ++i) push_key(key.codes[static_cast<std::size_t>(i)]);
+        m.held = k;
+        m.repeat_at = key.repeats ? SDL_GetTicks64() + REPEAT_AFTER_MS : 0;
+        // The key is drawn held until it is let go.
+        m.shown = false;
+        return;
+    }
+    int sx = 0, sy = 0;
+    if (screen_point_at(lay.picture, x, y, sx, sy)) push_tap(sx, sy);
+}
+
+void DesktopPlatform::repeat_held_key() {
+    Impl& m = *impl_;
+    if (m.held < 0 || m.repeat_at == 0 || SDL_GetTicks64() < m.repeat_at) return;
+    const WindowLayout lay = m.layout_now();
+    if (m.held >= static_cast<int>(lay.keys.size())) {
+        m.held = -1;
+        return;
+    }
+    const OnscreenKey& key = lay.keys[static_cast<std::size_t>(m.held)];
+    for (int i = 0; i < key.code_count; ++i) push_key(key.codes[static_cast<std::size_t>(i)]);
+    m.repeat_at = SDL_GetTicks64() + REPEAT_EVERY_MS;
 }
 
 void DesktopPlatform::toggle_display() {
@@ -390,7 +562,35 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         if (impl_->fullscreen) impl_->cover_display();
         impl_->shown = false;
         break;
+    case SDL_MOUSEMOTION:
+        // A mouse that moves shows its pointer; a finger's own mouse events
+        // do not.
+        if (ev.motion.which != SDL_TOUCH_MOUSEID) impl_->show_cursor(true);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
+            impl_->show_cursor(true);
+            pointer_down(ev.button.x, ev.button.y);
+        }
+        break;
+    case SDL_FINGERDOWN: {
+        if (impl_->keys_layout == OnscreenLayout::off && impl_->keys_on_touch) {
+            impl_->keys_on_touch = false;
+            impl_->show_keys(OnscreenLayout::abc);
+        }
+        int w = 0, h = 0;
+        SDL_GetWindowSize(impl_->window, &w, &h);
+        pointer_down(static_cast<int>(ev.tfinger.x * static_cast<float>(w)),
+                     static_cast<int>(ev.tfinger.y * static_cast<float>(h)));
+        break;
+    }
+    case SDL_MOUSEBUTTONUP:
+    case SDL_FINGERUP:
+        if (impl_->held >= 0) impl_->shown = false;
+        impl_->held = -1;
+        break;
     case SDL_KEYDOWN: {
+        impl_->show_cursor(false);
         const KeyDown key{ev.key.keysym.sym, ev.key.keysym.mod, ev.key.repeat != 0};
         const KeyResult r = impl_->keys.key_down(key, (keyboard_flags() & NUM_LOCK_FLAG) != 0);
         if (r.action == KeyAction::toggle_display) toggle_display();
@@ -400,6 +600,7 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         break;
     }
     case SDL_TEXTINPUT:
+        impl_->show_cursor(false);
         for (std::uint8_t c : impl_->keys.text(ev.text.text)) push_key(c);
         break;
     default: break;
@@ -408,6 +609,7 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
 
 void DesktopPlatform::host_wait(int timeout_ms) {
     present();
+    impl_->serve_voice();
     // Sleeps on the host's events until a key arrives or the time is up;
     // other events (the window uncovered, resized) are served on the way.
     const Uint64 start = SDL_GetTicks64();
@@ -425,14 +627,23 @@ void DesktopPlatform::host_wait(int timeout_ms) {
         // Waking to close the sound device once it has been quiet.
         const int close_in = impl_->audio_close_in();
         if (close_in >= 0 && (wait < 0 || close_in + 1 < wait)) wait = close_in + 1;
+        // And for the next repeat of a held on-screen key.
+        if (impl_->held >= 0 && impl_->repeat_at > 0) {
+            const Uint64 now = SDL_GetTicks64();
+            const int repeat_in = impl_->repeat_at > now ? static_cast<int>(impl_->repeat_at - now) : 0;
+            if (wait < 0 || repeat_in < wait) wait = repeat_in;
+        }
         SDL_Event ev;
         const bool have = SDL_WaitEventTimeout(&ev, wait) != 0;
         impl_->settle_audio();
         if (have) {
             handle_event(ev);
             while (SDL_PollEvent(&ev)) handle_event(ev);
+        }
+        repeat_held_key();
+        if (have || !keys_empty()) {
             present();
-            if (!keys_empty() || close_request() != CloseRequest::none) return;
+            if (!keys_empty() || !taps_empty() || close_request() != CloseRequest::none) return;
         }
     }
 }
@@ -441,10 +652,12 @@ void DesktopPlatform::host_poll() {
     if (end_signalled()) request_close(CloseRequest::end);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handle_event(ev);
+    repeat_held_key();
     // A program that polls is busy (loading its files, say) and may change
     // the picture many times between two frames of the display; it is
     // drawn at most once a frame then. Every wait for a key draws it.
     if (SDL_GetTicks64() - impl_->presented_at >= POLL_FRAME_MS) present();
+    impl_->serve_voice();
 }
 
 void DesktopPlatform::host_clock(std::int64_t& ms_since_midnight, std::int64_t& day) {
@@ -468,5 +681,13 @@ void DesktopPlatform::speaker_on(int frequency_hz) { impl_->speaker_hz = frequen
 void DesktopPlatform::speaker_off() { impl_->speaker_hz = 0; }
 
 void DesktopPlatform::ring_bell() { impl_->queue_square(BELL_HZ, BELL_MS); }
+
+void DesktopPlatform::say(std::string_view text) {
+    Impl& m = *impl_;
+    // Without a sound device nothing could be heard.
+    if (m.audio_failed || (!m.voice && text.empty())) return;
+    m.to_say.assign(text);
+    m.have_to_say = true;
+}
 
 }  // namespace qm

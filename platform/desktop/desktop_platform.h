@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The desktop front end: an SDL2 window, keyboard and square-wave sound.
+// The desktop front end: an SDL2 window, keyboard, square-wave sound and
+// the voice that reads aloud (eSpeak NG), mixed into one sound device.
 //
 // Full screen is a borderless window covering the whole display the window
 // is on, which comes out right with any window manager and without one. The
 // picture is drawn at the 4:3 shape as large as the window allows (the
 // scale rule of frame.h), centred, with the border in the background colour. Nothing is drawn unless
 // the picture, its colours or the window changed, and between keys the front
-// end sleeps on the host's events until the program's own timeout.
+// end sleeps on the host's events until the program's own timeout. A click
+// or a finger on the picture is a tap at that point of the screen; the
+// on-screen keys, when shown, stand beside or below the picture.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/desktop/onscreen_keys.h"
 #include "platform/platform.h"
 
 union SDL_Event;
@@ -36,7 +40,13 @@ public:
 
     // Draws the picture when it, its colours or the window changed.
     void present() override;
+    // The on-screen keys: shown in `layout` from now (off: not shown), or,
+    // while off, shown in ABC order at the first touch of a finger when
+    // on_first_touch is set.
+    void set_onscreen_keys(OnscreenLayout layout, bool on_first_touch);
     void busy_wait_units(int units) override;
+    // Reads aloud through eSpeak NG, mixed into the program's own sound.
+    void say(std::string_view text) override;
 
 protected:
     void host_wait(int timeout_ms) override;
@@ -50,6 +60,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     void handle_event(const SDL_Event& event);
+    // A click or a finger at window point (x, y): an on-screen key, or a
+    // tap on the picture.
+    void pointer_down(int x, int y);
+    // A held on-screen key that repeats, when its time has come.
+    void repeat_held_key();
     void toggle_display();
 };
 

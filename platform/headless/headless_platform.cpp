@@ -38,6 +38,11 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
                                                                : CloseRequest::keep);
             return;
         }
+        if (item.tap) {
+            push_tap(item.tap_x, item.tap_y);
+            script_.pop();
+            return;
+        }
         if (item.code_count == 0) {
             if (!wait_started_) {
                 wait_started_ = true;
@@ -75,10 +80,45 @@ void HeadlessPlatform::speaker_on(int frequency_hz) {
 }
 
 void HeadlessPlatform::speaker_off() {
-    sound_log_.push_back("tone " + std::to_string(tone_hz_) + " " + std::to_string((now_ms_ - tone_start_) / 10));
+    log_sound("tone " + std::to_string(tone_hz_) + " " + std::to_string((now_ms_ - tone_start_) / 10));
 }
 
-void HeadlessPlatform::ring_bell() { sound_log_.push_back("bell"); }
+void HeadlessPlatform::ring_bell() { log_sound("bell"); }
+
+void HeadlessPlatform::log_sound(std::string_view line) {
+    if (!sound_file_) {
+        if (sound_log_.size() < MAX_KEPT_SOUND_LINES) sound_log_.emplace_back(line);
+        else ++sound_lines_left_out_;
+        return;
+    }
+    const std::uint64_t size = line.size() + 1;
+    if (sound_file_failed_ || sound_file_bytes_ + size > MAX_SOUND_LOG_BYTES) {
+        sound_file_failed_ = true;
+        ++sound_lines_left_out_;
+        return;
+    }
+    sound_file_bytes_ += size;
+    if (std::fwrite(line.data(), 1, line.size(), sound_file_.get()) != line.size() ||
+        std::fputc('\n', sound_file_.get()) == EOF)
+        sound_file_failed_ = true;
+}
+
+bool HeadlessPlatform::open_sound_log(const std::string& path) {
+    sound_file_.reset(std::fopen(path.c_str(), "w"));
+    sound_file_bytes_ = 0;
+    sound_file_failed_ = false;
+    return sound_file_ != nullptr;
+}
+
+bool HeadlessPlatform::close_sound_log() {
+    if (!sound_file_) return true;
+    const bool closed = std::fclose(sound_file_.release()) == 0;
+    return closed && !sound_file_failed_;
+}
+
+void HeadlessPlatform::say(std::string_view text) {
+    log_sound(text.empty() ? std::string("hush") : "say " + std::string(text));
+}
 
 void HeadlessPlatform::write_stdout(std::string_view text) {
     stdout_text_.append(text);

@@ -19,7 +19,6 @@ public:
     ~PrintCommands();
     PrintCommands(const PrintCommands&) = delete;
     PrintCommands& operator=(const PrintCommands&) = delete;
-    void set_report(std::function<void(const std::string&)> report) { report_ = std::move(report); }
 
     // Starts command + file; a command that cannot start is reported.
     void run(const std::vector<std::string>& command, const std::string& file);

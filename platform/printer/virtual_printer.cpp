@@ -43,9 +43,8 @@ VirtualPrinter::~VirtualPrinter() {
     } catch (...) {}
 }
 
-void VirtualPrinter::family_hint(int family) {
-    if (setup_.family_forced || family < 0 || family > 2) return;
-    printer_.set_family(static_cast<Family>(family));
+void VirtualPrinter::family_hint(Family family) {
+    if (!setup_.family_forced) printer_.set_family(family);
 }
 
 bool VirtualPrinter::start_job() {
@@ -66,16 +65,25 @@ bool VirtualPrinter::start_job() {
         return false;
     }
     job_open_ = true;
-    job_failed_ = false;
     page_number_ = 0;
     return true;
 }
 
-bool VirtualPrinter::put(std::uint8_t byte) {
-    if (!job_open_ && !start_job()) return false;
+std::size_t VirtualPrinter::write(PrinterBytes bytes) {
+    // What is still to be written of the last job, or of this one, and a
+    // printout to print into come before any further byte.
+    if (closing_ && !finish_printout()) return 0;
+    if (sheet_waiting_ && !write_sheet()) return 0;
+    if (!pdf_ && !start_job()) return 0;
     timer_.byte_sent();
-    printer_.put(byte);
-    return true;
+    std::size_t taken = 0;
+    while (taken < bytes.size()) {
+        printer_.put(bytes[taken++]);
+        // A sheet that just left and could not be written, or a full
+        // printout, holds the rest back.
+        if (sheet_waiting_ || !pdf_ || closing_) break;
+    }
+    return taken;
 }
 
 void VirtualPrinter::clock(std::int64_t now_ms) {
@@ -83,40 +91,98 @@ void VirtualPrinter::clock(std::int64_t now_ms) {
     if (timer_.quiet_for_long(now_ms) && job_open_) end_job();
 }
 
+bool VirtualPrinter::retry() { return finish_printout(); }
+
 void VirtualPrinter::flush() {
     if (job_open_) end_job();
+    // The run ends: what still cannot be written is given up, and no part
+    // of it stays behind.
+    if (closing_) abandon_printout();
 }
 
 void VirtualPrinter::page_done(const RasterPage& page) {
-    ++page_number_;
+    // Kept only when it could not be written.
+    if (write_sheet(page)) return;
+    sheet_ = page;
+    sheet_waiting_ = true;
+}
+
+bool VirtualPrinter::write_sheet() {
+    if (!write_sheet(sheet_)) return false;
+    sheet_waiting_ = false;
+    sheet_ = RasterPage{};
+    return true;
+}
+
+bool VirtualPrinter::write_sheet(const RasterPage& sheet) {
+    if (!pdf_ && !start_job()) return false;
     std::vector<std::uint8_t> png;
-    if (!encode_page_png(page, png) ||
-        !write_bytes(job_base_ + "-page-" + std::to_string(page_number_) + ".png", png)) {
-        job_failed_ = true;
-        return;
+    const std::string png_path = job_base_ + "-page-" + std::to_string(page_number_ + 1) + ".png";
+    if (!encode_page_png(sheet, png) || !write_bytes(png_path, png)) return false;
+    if (!pdf_->add_page(sheet, png)) {
+        std::error_code ec;
+        fs::remove(png_path, ec);
+        return false;
     }
-    if (pdf_) pdf_->add_page(page, png);
+    ++page_number_;
+    // A full printout ends here; the job goes on in the next one.
+    if (page_number_ >= MAX_SHEETS_PER_JOB && !close_printout()) closing_ = true;
+    return true;
+}
+
+void VirtualPrinter::remove_printout() {
+    std::error_code ec;
+    fs::remove(job_base_ + ".pdf", ec);
+    for (int page = 1; page <= page_number_; ++page)
+        fs::remove(job_base_ + "-page-" + std::to_string(page) + ".png", ec);
+}
+
+bool VirtualPrinter::close_printout() {
+    if (!pdf_) return true;
+    if (page_number_ == 0) {
+        // Nothing came out on paper (only control codes): no empty file.
+        pdf_.reset();
+        remove_printout();
+        return true;
+    }
+    if (!pdf_->close()) {
+        // A file that could not even be closed is lost; one whose end did
+        // not fit can be finished later.
+        if (!pdf_->is_open()) abandon_printout();
+        return !pdf_;
+    }
+    pdf_.reset();
+    const std::string pdf_path = job_base_ + ".pdf";
+    printouts_.push_back(pdf_path);
+    if (setup_.printed) setup_.printed(pdf_path);
+    commands_.run(setup_.command, pdf_path);
+    return true;
+}
+
+bool VirtualPrinter::finish_printout() {
+    if (sheet_waiting_ && !write_sheet()) return false;
+    if (!close_printout()) return false;
+    closing_ = false;
+    return true;
+}
+
+void VirtualPrinter::abandon_printout() {
+    pdf_.reset();
+    remove_printout();
+    if (setup_.report && (page_number_ > 0 || sheet_waiting_))
+        setup_.report("the printout " + job_base_ +
+                      ".pdf could not be written whole (is the disk full?) and was removed");
+    sheet_waiting_ = false;
+    sheet_ = RasterPage{};
+    page_number_ = 0;
+    closing_ = false;
 }
 
 void VirtualPrinter::end_job() {
     printer_.end_job();
     job_open_ = false;
-    const std::string pdf_path = job_base_ + ".pdf";
-    const bool written = pdf_ && pdf_->close() && !job_failed_;
-    pdf_.reset();
-    if (page_number_ == 0) {
-        // Nothing came out on paper (only control codes): no empty file.
-        std::error_code ec;
-        fs::remove(pdf_path, ec);
-        return;
-    }
-    if (!written) {
-        if (setup_.report) setup_.report("the printout " + pdf_path + " could not be written whole");
-        return;
-    }
-    printouts_.push_back(pdf_path);
-    if (setup_.printed) setup_.printed(pdf_path);
-    commands_.run(setup_.command, pdf_path);
+    closing_ = true;
+    finish_printout();
 }
 
 }  // namespace qm::printer

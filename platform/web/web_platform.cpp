@@ -15,6 +15,8 @@ constexpr int BELL_MS = 150;
 // A program that polls the keyboard without waiting still hands the
 // browser its event loop this often, so keys arrive and frames are shown.
 constexpr double YIELD_EVERY_MS = 16;
+// The page's code for a tap: above every key code (quillmere-page.js).
+constexpr int TAP_CODE_BASE = 256;
 
 // The page's side: Module.qmPage, set up by quillmere-page.js.
 EM_JS(void, js_present, (const std::uint8_t* rgba, int border), { Module.qmPage.present(rgba, border); });
@@ -35,6 +37,9 @@ EM_JS(double, js_day, (), {
 });
 EM_JS(void, js_speaker, (int hz), { Module.qmPage.speaker(hz); });
 EM_JS(void, js_tone, (int hz, int ms), { Module.qmPage.tone(hz, ms); });
+EM_JS(void, js_say, (const char* text), {
+    if (Module.qmPage.say) Module.qmPage.say(UTF8ToString(text));
+});
 EM_JS(void, js_script_done, (const char* sounds), { Module.qmPage.scriptDone(UTF8ToString(sounds)); });
 EM_JS(void, js_stdout, (const char* text, int length), { Module.qmPage.stdout(UTF8ToString(text, length)); });
 // Writes the files at the paths (one a line) through to the browser's
@@ -71,7 +76,16 @@ void WebPlatform::present() {
 }
 
 void WebPlatform::take_keys() {
-    for (int code = js_take_key(); code >= 0; code = js_take_key()) push_key(static_cast<std::uint8_t>(code));
+    for (int code = js_take_key(); code >= 0; code = js_take_key()) {
+        // The page queues a tap at (x, y) as TAP_CODE_BASE + y * 320 + x,
+        // in its place among the keys.
+        if (code >= TAP_CODE_BASE) {
+            const int at = code - TAP_CODE_BASE;
+            push_tap(at % TAP_WIDTH, at / TAP_WIDTH);
+        } else {
+            push_key(static_cast<std::uint8_t>(code));
+        }
+    }
     // Nobody may come back to a hidden page: its work is kept now.
     if (js_take_keep()) request_close(CloseRequest::keep);
 }
@@ -154,6 +168,8 @@ void WebPlatform::ring_bell() {
     if (live()) js_tone(BELL_HZ, BELL_MS);
     else HeadlessPlatform::ring_bell();
 }
+
+void WebPlatform::say(std::string_view text) { js_say(std::string(text).c_str()); }
 
 void WebPlatform::write_stdout(std::string_view text) {
     HeadlessPlatform::write_stdout(text);

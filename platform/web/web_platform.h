@@ -30,6 +30,9 @@ public:
     void write_stdout(std::string_view text) override;
     // A tab can be closed with no time to write: the work is kept ahead.
     bool keeps_work_ahead() const override { return true; }
+    // Reads aloud through the page's voice (page-speech.js); never to the
+    // sound log, so a run on the virtual clock logs what a headless one does.
+    void say(std::string_view text) override;
 
 protected:
     void host_wait(int timeout_ms) override;

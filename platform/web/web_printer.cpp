@@ -21,19 +21,17 @@ WebPrinter::WebPrinter(printer::Paper paper)
 
 WebPrinter::~WebPrinter() { flush(); }
 
-void WebPrinter::family_hint(int family) {
-    if (family >= 0 && family <= 2) printer_.set_family(static_cast<printer::Family>(family));
-}
+void WebPrinter::family_hint(printer::Family family) { printer_.set_family(family); }
 
-bool WebPrinter::put(std::uint8_t byte) {
+std::size_t WebPrinter::write(PrinterBytes bytes) {
     if (!job_open_) {
         job_open_ = true;
         sheets_ = 0;
         js_print_begin();
     }
     timer_.byte_sent();
-    printer_.put(byte);
-    return true;
+    printer_.put(bytes.data(), bytes.size());
+    return bytes.size();
 }
 
 void WebPrinter::clock(std::int64_t now_ms) {
@@ -49,6 +47,13 @@ void WebPrinter::page_done(const printer::RasterPage& page) {
     js_print_sheet(page.grey.data(), page.width, page.height,
                    static_cast<double>(page.paper.width) / printer::UNITS_PER_INCH_X,
                    static_cast<double>(page.paper.length) / printer::UNITS_PER_INCH_Y);
+    // The page holds a job's sheets until its print dialog: a longer job
+    // goes on in the next one.
+    if (sheets_ >= printer::MAX_SHEETS_PER_JOB) {
+        js_print_end(sheets_);
+        sheets_ = 0;
+        js_print_begin();
+    }
 }
 
 void WebPrinter::end_job() {

@@ -5,15 +5,16 @@
 // "Save as PDF" is offered too).
 //
 // A job starts with the first byte and ends when the port has been quiet
-// for a while of the program's clock (as on the desktop's virtual printer).
+// for a while of the program's clock (as on the desktop's virtual printer);
+// after MAX_SHEETS_PER_JOB sheets the rest goes to another print dialog.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/printer_port.h"
 #include "printer/dot_pages.h"
 #include "printer/job_timer.h"
 #include "printer/nine_pin.h"
-#include "platform/printer_port.h"
 
 namespace qm {
 
@@ -26,10 +27,10 @@ public:
     WebPrinter(const WebPrinter&) = delete;
     WebPrinter& operator=(const WebPrinter&) = delete;
 
-    bool put(std::uint8_t byte) override;
+    std::size_t write(PrinterBytes bytes) override;
     void flush() override;
     void clock(std::int64_t now_ms) override;
-    void family_hint(int family) override;
+    void family_hint(printer::Family family) override;
     bool job_pending() const override { return job_open_; }
 
 private:

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Without an error handler every fault simply fails the access.
     platform.files().find_files(0, "dat");
     platform.files().open_read("none.dat");
-    for (int i = 0; i < 4; ++i) platform.printer_out(static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 4; ++i) platform.printer().send(static_cast<std::uint8_t>(i));
     return 0;
 }

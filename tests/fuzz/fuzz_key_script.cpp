@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "core/program.h"
-#include "shell/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_script.h"
+#include "shell/startup.h"
 #include "tests/fuzz/fuzz_folder.h"
 
 namespace {
@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (count < PLAY_LIMIT && played.peek(item)) {
         if (item.code_count < 0 || item.code_count > 2 || (item.code_count == 0 && item.wait_ms < 0)) std::abort();
         if (item.code_count == 2 && item.codes[0] != 0) std::abort();
+        // A tap has no codes and stays on the screen.
+        if (item.tap &&
+            (item.code_count != 0 || item.tap_x < 0 || item.tap_x > 319 || item.tap_y < 0 || item.tap_y > 199))
+            std::abort();
         played.pop();
         ++count;
         if (played.left() != total - count) std::abort();
@@ -67,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.set_program_dir((folder() / "program").string());
     platform.files_mut().set_drive(1, (folder() / "A").string());
     platform.files_mut().set_drive(2, (folder() / "B").string());
-    platform.set_printer_path((folder() / "printer.out").string());
+    platform.printer().connect_path((folder() / "printer.out").string());
     platform.set_script(std::move(script));
     qm::Program program(platform);
     try {

@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (auto& kind : p.scene.model.kinds)
                 for (auto& level : kind.sizes) {
                     auto& m = p.scene.model;
-                    if (qm::expand_image(level.mask.data(), m.mask_buffer.data(), m.mask_buffer.size()) &&
-                        qm::expand_image(level.image.data(), m.image_buffer.data(), m.image_buffer.size())) {
+                    if (qm::expand_image(level.mask().data(), m.mask_buffer.data(), m.mask_buffer.size()) &&
+                        qm::expand_image(level.image().data(), m.image_buffer.data(), m.image_buffer.size())) {
                         qm::flip_image(m.mask_buffer.data());
                         qm::put_image(p.video, m.mask_buffer.data(), 160 - level.half_width, 77 - level.half_height,
                                       qm::PUT_AND);

@@ -97,6 +97,8 @@ test('two screenshots show every CGA pixel as a solid block of its headless colo
     const page = await shared.browser.newPage({ viewport: { width: w, height: h } });
     await playInPage(page, shared.server.url, 1, draw);
     await settle(page);
+    // The parent's buttons float over the corner; the picture is under them.
+    await page.evaluate(() => { document.getElementById('parent-bar').style.visibility = 'hidden'; });
     const canvas = page.locator('#screen');
     const shot = await canvas.screenshot();
     const wrong = await page.evaluate(async ([shotB64, pngB64]) => {

@@ -138,14 +138,15 @@ export function headlessEnv(dir) {
 }
 
 // The same script through the headless front end; drives A: and B: are
-// dir. The video memory, a PNG of the screen and the sound log.
-export function playHeadless(set, keys, dir) {
+// dir, and any further options. The video memory, a PNG of the screen and
+// the sound log.
+export function playHeadless(set, keys, dir, options = []) {
   const out = (name) => path.join(dir, name);
   fs.writeFileSync(out('keys.txt'), keys);
   for (const f of ['screen.bin', 'screen.png', 'sound.log']) fs.rmSync(out(f), { force: true });
   const r = spawnSync(NATIVE_BIN, ['--headless', '--keys', out('keys.txt'), '--screen-dump', out('screen.bin'),
     '--screen-out', out('screen.png'), '--sound-log', out('sound.log'), '--program-dir', programDiskCopy(),
-    '--drive', 'A=' + dir, '--drive', 'B=' + dir, String(set)], { timeout: 60000, env: headlessEnv(dir) });
+    '--drive', 'A=' + dir, '--drive', 'B=' + dir, ...options, String(set)], { timeout: 60000, env: headlessEnv(dir) });
   if (r.status !== 0) throw new Error(`headless run failed (${r.status}): ${r.stderr}`);
   return { dump: fs.readFileSync(out('screen.bin')), png: fs.readFileSync(out('screen.png')), sounds: fs.readFileSync(out('sound.log'), 'utf8') };
 }

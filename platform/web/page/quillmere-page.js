@@ -44,8 +44,11 @@
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement != null;
-    const width = window.innerWidth * ratio;
-    const height = window.innerHeight * ratio;
+    // On-screen keys, beside or below the screen, take their room first.
+    const keys = document.getElementById('keyboard');
+    const beside = !keys.hidden && keys.classList.contains('beside');
+    const width = (window.innerWidth - (beside ? keys.offsetWidth : 0)) * ratio;
+    const height = (window.innerHeight - (keys.hidden || beside ? 0 : keys.offsetHeight)) * ratio;
     // The line under the screen gives way when the screen would be more
     // than 5 % larger without it.
     hint.hidden = false;
@@ -280,6 +283,17 @@
     fit() { fit(); },
     // The set's object names, told by the program (for page-help.js).
     objectNames: [],
+    // A tap at (x, y) of the 320 x 200 screen, in its place among the keys:
+    // one code above every key code, 256 + y * 320 + x.
+    pushTap(x, y) {
+      if (x >= 0 && x < 320 && y >= 0 && y < 200) this.pushCodes([256 + y * 320 + x]);
+    },
+    // For page scripts, inside a touch's or a click's own handler: the
+    // sound may start now, as browsers require.
+    allowSound() {
+      keyed = true;
+      startAudio();
+    },
     on(name, fn) { (listeners[name] = listeners[name] || []).push(fn); },
     emit(name, ...args) { for (const fn of listeners[name] || []) fn(...args); },
     numLock: false,

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files in and out of the browser, for the page's parent buttons
+// (page-files.js): checking a file with the program's readers, putting an
+// uploaded file on a drive whole, and drawing a picture's or a book's
+// screens for its download. Each call has a program of its own on a
+// headless machine (app/file_render.h); the running program is not
+// touched, and sees the new files the next time it lists a drive.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/file_render.h"
+#include "book/book_file.h"
+#include "core/file_kinds.h"
+#include "core/resources.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* PROGRAM_DIR = "/data";
+// The largest upload looked at: far beyond the longest book.
+constexpr int MAX_UPLOAD = 1 << 20;
+
+void put_text(const std::string& text, char* out, int size) {
+    if (size <= 0) return;
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+std::string drive_folder(int drive) { return std::string("/drives/") + static_cast<char>('A' + drive - 1); }
+
+// The DOS name an uploaded file takes: the letters, digits and signs of
+// its base name that a DOS name may hold, in small letters, cut to 8, and
+// its extension. Empty when nothing of the base is left.
+std::string dos_name_for(const std::string& name) {
+    const auto dot = name.rfind('.');
+    std::string base;
+    for (std::size_t i = 0; i < dot && base.size() < 8; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == ' ' || c == '.' || !qm::is_dos_name_char(c)) continue;
+        base += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (base.empty()) return {};
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return base + "." + ext;
+}
+
+// Checks the bytes of a file by its name: empty, or why it is refused.
+std::string check_file(const std::string& name, const std::uint8_t* data, int length) {
+    const auto type = qm::program_file_type_of(name);
+    if (!type) return name + " is not a picture or book of Quillmere";
+    if (length < 0 || length > MAX_UPLOAD) return name + " is too large to be a picture or book";
+    qm::FileRenderer renderer(PROGRAM_DIR, "", type->scene_set, qm::PaletteLook::monitor);
+    if (!renderer.ready()) return "The program disk cannot be read";
+    const std::vector<std::uint8_t> bytes(data, data + length);
+    const std::string refused = renderer.check(type->kind, bytes);
+    return refused.empty() ? refused : name + ": " + refused;
+}
+
+}  // namespace
+
+extern "C" {
+
+// 1 when the file, by its name and bytes, is a picture or book the program
+// reads; 0 with the reason in message.
+EMSCRIPTEN_KEEPALIVE int qm_web_check(const char* name, const std::uint8_t* data, int length, char* message, int size) {
+    const std::string refused = check_file(name, data, length);
+    put_text(refused, message, size);
+    return refused.empty() ? 1 : 0;
+}
+
+// Checks the file and puts it on drive 1-4 (A: to D:) whole, beside any
+// file of its name and then in its place: 1 with the name it took ("A:
+// cows.fmp") in message, or 0 with the reason.
+EMSCRIPTEN_KEEPALIVE int qm_web_import(int drive, const char* name, const std::uint8_t* data, int length, char* message,
+                                       int size) {
+    const std::string refused = check_file(name, data, length);
+    if (!refused.empty() || drive < 1 || drive > 4) {
+        put_text(refused.empty() ? std::string("There is no such drive") : refused, message, size);
+        return 0;
+    }
+    const std::string dos = dos_name_for(name);
+    if (dos.empty()) {
+        put_text(std::string(name) + ": its name has no letters a DOS name can keep", message, size);
+        return 0;
+    }
+    qm::Files files(PROGRAM_DIR);
+    files.set_drive(drive, drive_folder(drive));
+    const std::string path = std::string(1, static_cast<char>('A' + drive - 1)) + ":" + dos;
+    if (qm::write_replacing(files, path, data, static_cast<std::size_t>(length)) != qm::REPLACE_DONE) {
+        put_text("Cannot put " + dos + " on drive " + path.substr(0, 2), message, size);
+        return 0;
+    }
+    put_text(path, message, size);
+    return 1;
+}
+
+// Draws screen `index` of the file at path (a file of the drives): a
+// picture has one, a book its title page (when it has a title) and its
+// pages. The screen's 320 x 200 RGBA pixels go to rgba. The number of
+// screens, with a book's title and author ("title\tauthor") in message;
+// 0 with the reason in message when the file does not read.
+EMSCRIPTEN_KEEPALIVE int qm_web_screen(const char* path, int index, std::uint8_t* rgba, char* message, int size) {
+    const std::string name = path;
+    const auto type = qm::program_file_type_of(name);
+    if (!type) {
+        put_text(name + " is not a picture or book of Quillmere", message, size);
+        return 0;
+    }
+    const bool book = type->kind == qm::file_kind::book;
+    std::vector<std::uint8_t> bytes;
+    if (std::FILE* f = std::fopen(path, "rb")) {
+        const std::size_t limit = book ? qm::BOOK_READ_LIMIT : static_cast<std::size_t>(qm::FILE_READ_LIMIT);
+        std::uint8_t chunk[4096];
+        std::size_t got = 0;
+        while (bytes.size() < limit &&
+               (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), f)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(f);
+    } else {
+        put_text("Cannot find " + name, message, size);
+        return 0;
+    }
+    const auto slash = name.rfind('/');
+    qm::FileRenderer renderer(PROGRAM_DIR, slash == std::string::npos ? "." : name.substr(0, slash), type->scene_set,
+                              qm::PaletteLook::monitor);
+    const std::string refused =
+        renderer.ready() ? renderer.check(type->kind, bytes) : "The program disk cannot be read";
+    if (!refused.empty()) {
+        put_text(refused, message, size);
+        return 0;
+    }
+    int screens = 1;
+    if (book) {
+        screens = renderer.book_screens();
+        renderer.show_book_screen(index);
+        put_text(std::string(renderer.book().title.data()) + "\t" + renderer.book().author.data(), message, size);
+    } else {
+        renderer.show_picture(bytes);
+        put_text("", message, size);
+    }
+    std::vector<std::uint32_t> colours(320 * 200);
+    qm::raster_to_rgb(renderer.video(), renderer.video_state(), colours.data(), renderer.palette_look());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        rgba[4 * i] = static_cast<std::uint8_t>(colours[i] >> 16);
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(colours[i] >> 8);
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(colours[i]);
+        rgba[4 * i + 3] = 255;
+    }
+    return screens;
+}
+
+}  // extern "C"

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/desktop/onscreen_keys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/scan_codes.h"
+#include "printer/dot_font.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int SCREEN_W = 320;
+constexpr int SCREEN_H = 200;
+// Room between two keys and around them all.
+constexpr int GAP = 4;
+constexpr float MM_PER_INCH = 25.4F;
+constexpr float KEY_MM = 9.0F;
+constexpr int MIN_KEY_PX = 48;
+
+// The keys a layout row names: a letter or sign stands for itself.
+struct KeyKind {
+    const char* id;
+    const char* label;        // nullptr: the code's own character
+    std::uint8_t code, scan;  // scan 0: a plain code byte
+    bool repeats;
+    int units;  // width in keys
+};
+
+constexpr KeyKind NAMED[] = {
+    {"Space", "Space", 32, 0, false, 2},
+    {"Enter", "Enter", 13, 0, false, 2},
+    {"Esc", "Esc", 27, 0, false, 1},
+    {"Back", "Back", 8, 0, true, 2},
+    {"Left", "", 0, scan::LEFT, true, 1},
+    {"Up", "", 0, scan::UP, true, 1},
+    {"Down", "", 0, scan::DOWN, true, 1},
+    {"Right", "", 0, scan::RIGHT, true, 1},
+    {"PgUp", "PgUp", 0, scan::PGUP, false, 2},
+    {"PgDn", "PgDn", 0, scan::PGDN, false, 2},
+    {"F1", "F1", 0, scan::F1, false, 1},
+    {"+", "+", '+', 0, true, 1},
+    {"-", "-", '-', 0, true, 1},
+};
+
+// Single letters and signs, each its own label.
+constexpr char SINGLES[] = "abcdefghijklmnopqrstuvwxyz.,?!'";
+
+// Rows of key names, blank-separated.
+constexpr const char* ABC_ROWS[] = {
+    "a b c d e f g",
+    "h i j k l m n",
+    "o p q r s t u",
+    "v w x y z . ,",
+    "? ! ' + - Back",
+    "Esc F1 PgUp PgDn Up",
+    "Space Enter Left Down Right",
+};
+constexpr const char* QWERTY_ROWS[] = {
+    "q w e r t y u i o p",      "a s d f g h j k l Back",         "z x c v b n m . , ?",
+    "! ' + - Esc F1 PgUp PgDn", "Space Enter Left Up Down Right",
+};
+
+bool kind_of(std::string_view id, KeyKind& out) {
+    for (const KeyKind& k : NAMED)
+        if (id == k.id) {
+            out = k;
+            return true;
+        }
+    if (id.size() == 1 && std::strchr(SINGLES, id[0])) {
+        // A letter or sign: its label is itself.
+        out = {"", nullptr, static_cast<std::uint8_t>(id[0]), 0, false, 1};
+        return true;
+    }
+    return false;
+}
+
+// A row's keys, in order.
+std::vector<KeyKind> row_keys(std::string_view row) {
+    std::vector<KeyKind> keys;
+    std::size_t i = 0;
+    while (i < row.size()) {
+        while (i < row.size() && row[i] == ' ') ++i;
+        std::size_t end = i;
+        while (end < row.size() && row[end] != ' ') ++end;
+        KeyKind k{};
+        if (end > i && kind_of(row.substr(i, end - i), k)) keys.push_back(k);
+        i = end;
+    }
+    return keys;
+}
+
+int row_units(const std::vector<KeyKind>& keys) {
+    int units = 0;
+    for (const KeyKind& k : keys) units += k.units;
+    return units;
+}
+
+// The keys of a layout, at their places in a keyboard whose corner is
+// (x, y); the keyboard's size in w and h.
+std::vector<OnscreenKey> place_keys(OnscreenLayout layout, int key_px, int x, int y, int& w, int& h) {
+    std::vector<std::vector<KeyKind>> rows;
+    if (layout == OnscreenLayout::abc)
+        for (const char* r : ABC_ROWS) rows.push_back(row_keys(r));
+    if (layout == OnscreenLayout::qwerty)
+        for (const char* r : QWERTY_ROWS) rows.push_back(row_keys(r));
+    int widest = 0;
+    for (const auto& r : rows) widest = std::max(widest, row_units(r));
+    const int step = key_px + GAP;
+    w = rows.empty() ? 0 : widest * step + GAP;
+    h = rows.empty() ? 0 : static_cast<int>(rows.size()) * step + GAP;
+    std::vector<OnscreenKey> keys;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        // Each row centred.
+        int kx = x + GAP + (widest - row_units(rows[r])) * step / 2;
+        const int ky = y + GAP + static_cast<int>(r) * step;
+        for (const KeyKind& k : rows[r]) {
+            OnscreenKey key;
+            if (k.label) std::strncpy(key.label.data(), k.label, key.label.size() - 1);
+            else key.label[0] = static_cast<char>(k.code);
+            key.codes = {k.scan ? std::uint8_t{0} : k.code, k.scan};
+            key.code_count = k.scan ? 2 : 1;
+            key.repeats = k.repeats;
+            key.box = {kx, ky, k.units * step - GAP, key_px};
+            keys.push_back(key);
+            kx += k.units * step;
+        }
+    }
+    return keys;
+}
+
+void fill(const FrameBuffer& f, int x, int y, int w, int h, std::uint32_t colour) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(f.width, x + w), y1 = std::min(f.height, y + h);
+    for (int yy = y0; yy < y1; ++yy) {
+        std::uint32_t* row = f.pixels + static_cast<std::ptrdiff_t>(yy) * f.pitch;
+        std::fill(row + x0, row + std::max(x0, x1), colour);
+    }
+}
+
+// The label in the emulator's 5 x 7 font, as large as the key allows.
+void draw_label(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colour) {
+    const int length = static_cast<int>(strnlen(key.label.data(), key.label.size()));
+    if (length == 0) return;
+    const int cell = printer::FONT_COLUMNS + 1;
+    const int scale = std::max(1, std::min((key.box.w - 8) / (cell * length), key.box.h / 16));
+    const int text_w = (cell * length - 1) * scale, text_h = printer::FONT_ROWS * scale;
+    int x = key.box.x + (key.box.w - text_w) / 2;
+    const int y = key.box.y + (key.box.h - text_h) / 2;
+    for (int i = 0; i < length; ++i, x += cell * scale) {
+        const std::uint8_t* columns = printer::glyph_columns(static_cast<unsigned char>(key.label[i]));
+        for (int c = 0; c < printer::FONT_COLUMNS; ++c)
+            for (int r = 0; r < printer::FONT_ROWS; ++r)
+                if (columns[c] & (1 << r)) fill(f, x + c * scale, y + r * scale, scale, scale, colour);
+    }
+}
+
+// An arrow key's pictogram: a triangle pointing its way.
+void draw_arrow(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colour) {
+    const int cx = key.box.x + key.box.w / 2, cy = key.box.y + key.box.h / 2;
+    const int r = key.box.h / 4;
+    const int scan_code = key.codes[1];
+    for (int d = 0; d <= r; ++d) {
+        // d counts from the tip; the triangle widens by one on each side.
+        switch (scan_code) {
+        case scan::UP: fill(f, cx - d, cy - r + d, 2 * d + 1, 1, colour); break;
+        case scan::DOWN: fill(f, cx - d, cy + r - d, 2 * d + 1, 1, colour); break;
+        case scan::LEFT: fill(f, cx - r + d, cy - d, 1, 2 * d + 1, colour); break;
+        case scan::RIGHT: fill(f, cx + r - d, cy - d, 1, 2 * d + 1, colour); break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace
+
+bool onscreen_layout_from_name(std::string_view name, OnscreenLayout& layout) {
+    if (name == "off") layout = OnscreenLayout::off;
+    else if (name == "abc") layout = OnscreenLayout::abc;
+    else if (name == "qwerty") layout = OnscreenLayout::qwerty;
+    else return false;
+    return true;
+}
+
+int key_size_px(float dpi) {
+    if (!(dpi > 0)) dpi = 96;
+    return std::max(MIN_KEY_PX, static_cast<int>(std::ceil(KEY_MM / MM_PER_INCH * dpi)));
+}
+
+WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int key_px) {
+    WindowLayout out;
+    if (layout == OnscreenLayout::off) {
+        out.picture = place_picture(width, height);
+        return out;
+    }
+    int kw = 0, kh = 0;
+    place_keys(layout, key_px, 0, 0, kw, kh);
+    // Beside (at the right) or below, whichever leaves the larger picture;
+    // when both do as well, beside in a window wider than tall.
+    const Placement beside = place_picture(std::max(0, width - kw), height);
+    const Placement below = place_picture(width, std::max(0, height - kh));
+    if (beside.w > below.w || (beside.w == below.w && width > height)) {
+        out.picture = beside;
+        const int used = beside.w + kw;
+        out.picture.x = std::max(0, (width - used) / 2);
+        out.keyboard = {out.picture.x + beside.w, (height - kh) / 2, kw, kh};
+    } else {
+        out.picture = below;
+        const int used = below.h + kh;
+        out.picture.y = std::max(0, (height - used) / 2);
+        out.keyboard = {(width - kw) / 2, out.picture.y + below.h, kw, kh};
+    }
+    // A window too small for both keeps the keys whole, over the picture's
+    // edge: without them a child without a keyboard could not go on.
+    out.keyboard.x = std::max(0, std::min(out.keyboard.x, width - kw));
+    out.keyboard.y = std::max(0, std::min(out.keyboard.y, height - kh));
+    out.keys = place_keys(layout, key_px, out.keyboard.x, out.keyboard.y, kw, kh);
+    return out;
+}
+
+int key_at(const WindowLayout& layout, int x, int y) {
+    for (std::size_t i = 0; i < layout.keys.size(); ++i) {
+        const WindowRect& b = layout.keys[i].box;
+        if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool screen_point_at(const Placement& picture, int x, int y, int& screen_x, int& screen_y) {
+    if (picture.w <= 0 || picture.h <= 0 || x < picture.x || y < picture.y) return false;
+    // The screen pixel the window pixel shows (frame.cpp's draw_picture).
+    screen_x = static_cast<int>((2LL * (x - picture.x) + 1) * SCREEN_W / (2LL * picture.w));
+    screen_y = static_cast<int>((2LL * (y - picture.y) + 1) * SCREEN_H / (2LL * picture.h));
+    return screen_x < SCREEN_W && screen_y < SCREEN_H;
+}
+
+void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed, const KeyColours& colours) {
+    for (std::size_t i = 0; i < layout.keys.size(); ++i) {
+        const OnscreenKey& key = layout.keys[i];
+        const WindowRect& b = key.box;
+        fill(frame, b.x, b.y, b.w, b.h, colours.edge);
+        fill(frame, b.x + 2, b.y + 2, b.w - 4, b.h - 4,
+             static_cast<int>(i) == pressed ? colours.pressed : colours.face);
+        if (key.label[0] == '\0') draw_arrow(frame, key, colours.label);
+        else draw_label(frame, key, colours.label);
+    }
+}
+
+}  // namespace qm

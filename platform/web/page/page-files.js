@@ -1,0 +1,426 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files in and out of the browser, for a parent: a "Files" button in the
+// parent bar opens a panel listing the pictures and books of drives A: to
+// D:. A picture downloads as its PNG and its file, a book as its PDF and
+// its file, all the drives as one archive (a zip of A/, B/, C/, D/).
+// Pictures, books and such an archive upload into a drive through the
+// program's own readers (Module._qm_web_check, _qm_web_import): a damaged
+// file is refused with the reason and nothing of an archive is written
+// unless all of it reads.
+'use strict';
+
+(function () {
+  const page = window.quillmere;
+  const bar = document.getElementById('parent-bar');
+  if (!page || !bar) return;
+
+  const PICTURE = /\.(fmp|sfp|msp)$/i;
+  const BOOK = /\.(fmb|sfb|msb)$/i;
+  const DRIVES = 'ABCD';
+  const MESSAGE_BYTES = 512;
+  const MAX_UPLOAD = 64 * 1024 * 1024;  // an archive of every drive stays far below
+  // A picture's image: each screen pixel 5 x 6 image pixels, the 4:3 shape.
+  const SX = 5;
+  const SY = 6;
+
+  // ---- the panel
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.id = 'files-button';
+  button.textContent = 'Files';
+  button.title = 'Download and upload pictures and books';
+  bar.appendChild(button);
+
+  const panel = document.createElement('dialog');
+  panel.id = 'files-panel';
+  panel.innerHTML = `
+    <h2>Pictures and books</h2>
+    <p class="files-note">Download a picture as an image and its file, a book as a PDF and its file,
+    or everything at once; upload pictures, books or such a download into a drive.</p>
+    <div id="files-list"></div>
+    <p class="files-actions">
+      <button type="button" id="files-all">Download all drives</button>
+      <label>Upload to drive <select id="files-drive"><option>A</option><option>B</option>
+        <option>C</option><option>D</option></select></label>
+      <input type="file" id="files-upload" multiple accept=".fmp,.sfp,.msp,.fmb,.sfb,.msb,.zip">
+    </p>
+    <p id="files-status" role="status" aria-live="polite"></p>
+    <p><button type="button" id="files-close">Close</button></p>`;
+  document.body.appendChild(panel);
+  const list = panel.querySelector('#files-list');
+  const status = panel.querySelector('#files-status');
+  // Keys typed in the panel are the panel's, not the program's.
+  panel.addEventListener('keydown', (e) => e.stopPropagation());
+
+  function say(text) { status.textContent = text; }
+
+  // ---- the drives in the program's file system
+  function FS() { return window.Module && window.Module.FS; }
+  function driveFiles(letter) {
+    const dir = '/drives/' + letter;
+    try {
+      return FS().readdir(dir)
+        .filter((name) => name[0] !== '.' && FS().isFile(FS().lstat(dir + '/' + name).mode))
+        .map((name) => dir + '/' + name);
+    } catch (e) {
+      return [];
+    }
+  }
+  function programFiles(letter) { return driveFiles(letter).filter((p) => PICTURE.test(p) || BOOK.test(p)); }
+
+  function show() {
+    list.replaceChildren();
+    for (const letter of DRIVES) {
+      const files = programFiles(letter);
+      if (!files.length) continue;
+      const heading = document.createElement('h3');
+      heading.textContent = 'Drive ' + letter + ':';
+      const ul = document.createElement('ul');
+      for (const path of files) {
+        const li = document.createElement('li');
+        const name = path.slice(path.lastIndexOf('/') + 1);
+        const get = document.createElement('button');
+        get.type = 'button';
+        get.textContent = 'Download';
+        get.dataset.path = path;
+        get.addEventListener('click', () => download(path).catch((e) => say(String(e.message || e))));
+        li.append(name + (BOOK.test(name) ? ' (book) ' : ' (picture) '), get);
+        ul.appendChild(li);
+      }
+      list.append(heading, ul);
+    }
+    if (!list.children.length) list.textContent = 'There are no pictures or books on the drives yet.';
+  }
+  button.addEventListener('click', () => {
+    say('');
+    show();
+    panel.showModal();
+  });
+  panel.querySelector('#files-close').addEventListener('click', () => {
+    panel.close();
+    document.getElementById('screen').focus();
+  });
+
+  // ---- calling the program's readers
+  function withMemory(bytes, fn) {
+    const M = window.Module;
+    const data = M._malloc(Math.max(1, bytes.length));
+    M.HEAPU8.set(bytes, data);
+    const message = M._malloc(MESSAGE_BYTES);
+    try {
+      return fn(data, message);
+    } finally {
+      M._free(data);
+      M._free(message);
+    }
+  }
+  function withText(text, fn) {
+    const M = window.Module;
+    const size = M.lengthBytesUTF8(text) + 1;
+    const ptr = M._malloc(size);
+    M.stringToUTF8(text, ptr, size);
+    try { return fn(ptr); } finally { M._free(ptr); }
+  }
+  // [ok, message]
+  function check(name, bytes) {
+    const M = window.Module;
+    return withText(name, (n) => withMemory(bytes, (data, message) =>
+      [M._qm_web_check(n, data, bytes.length, message, MESSAGE_BYTES) === 1, M.UTF8ToString(message)]));
+  }
+  function put(drive, name, bytes) {
+    const M = window.Module;
+    return withText(name, (n) => withMemory(bytes, (data, message) =>
+      [M._qm_web_import(drive, n, data, bytes.length, message, MESSAGE_BYTES) === 1, M.UTF8ToString(message)]));
+  }
+  // The screen `index` of a file: {count, rgba, info} or throws the reason.
+  function screen(path, index) {
+    const M = window.Module;
+    const rgba = M._malloc(320 * 200 * 4);
+    const message = M._malloc(MESSAGE_BYTES);
+    try {
+      const count = withText(path, (p) => M._qm_web_screen(p, index, rgba, message, MESSAGE_BYTES));
+      const info = M.UTF8ToString(message);
+      if (!count) throw new Error(info);
+      return { count, rgba: M.HEAPU8.slice(rgba, rgba + 320 * 200 * 4), info };
+    } finally {
+      M._free(rgba);
+      M._free(message);
+    }
+  }
+
+  // ---- images and PDFs
+  // The 1600 x 1200 image of a screen, each pixel a 5 x 6 block.
+  function bigPixels(rgba) {
+    const out = new Uint8ClampedArray(320 * SX * 200 * SY * 4);
+    const rowBytes = 320 * SX * 4;
+    for (let y = 0; y < 200; ++y) {
+      const row = new Uint8ClampedArray(rowBytes);
+      for (let x = 0; x < 320; ++x) {
+        const from = (y * 320 + x) * 4;
+        for (let k = 0; k < SX; ++k) row.set(rgba.subarray(from, from + 4), (x * SX + k) * 4);
+      }
+      for (let k = 0; k < SY; ++k) out.set(row, (y * SY + k) * rowBytes);
+    }
+    return out;
+  }
+  function pngOf(rgba) {
+    const canvas = document.createElement('canvas');
+    canvas.width = 320 * SX;
+    canvas.height = 200 * SY;
+    canvas.getContext('2d').putImageData(new ImageData(bigPixels(rgba), canvas.width, canvas.height), 0, 0);
+    return new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+  }
+
+  // A PDF string: brackets and backslashes escaped, other bytes outside
+  // printable ASCII as octal escapes.
+  function pdfString(text) {
+    let out = '(';
+    for (const byte of new TextEncoder().encode(text)) {
+      const c = String.fromCharCode(byte);
+      if (c === '(' || c === ')' || c === '\\') out += '\\' + c;
+      else if (byte < 32 || byte > 126) out += '\\' + byte.toString(8).padStart(3, '0');
+      else out += c;
+    }
+    return out + ')';
+  }
+  // PDF's run-length encoding of bytes.
+  function runLength(bytes) {
+    const out = [];
+    let i = 0;
+    while (i < bytes.length) {
+      let run = 1;
+      while (i + run < bytes.length && run < 128 && bytes[i + run] === bytes[i]) ++run;
+      if (run > 1) {
+        out.push(257 - run, bytes[i]);
+        i += run;
+        continue;
+      }
+      let lit = 1;
+      while (i + lit < bytes.length && lit < 128 &&
+             !(i + lit + 1 < bytes.length && bytes[i + lit] === bytes[i + lit + 1])) ++lit;
+      out.push(lit - 1);
+      for (let k = 0; k < lit; ++k) out.push(bytes[i + k]);
+      i += lit;
+    }
+    out.push(128);
+    return Uint8Array.from(out);
+  }
+  // One PDF page per screen, 8 x 6 inches, each screen a 1600 x 1200 image
+  // of its few colours (an indexed image, run-length encoded).
+  function pdfOf(screens, title, author) {
+    const chunks = [];
+    let length = 0;
+    const offsets = [];
+    const add = (part) => {
+      const bytes = typeof part === 'string' ? new TextEncoder().encode(part) : part;
+      chunks.push(bytes);
+      length += bytes.length;
+    };
+    const object = (n, body) => { offsets[n] = length; add(n + ' 0 obj\n'); body(); add('\nendobj\n'); };
+    add('%PDF-1.4\n%\xE2\xE3\xCF\xD3\n');
+    const pages = [];
+    let next = 4;  // 1 catalogue, 2 pages, 3 information
+    for (const rgba of screens) {
+      const palette = [];
+      const index = new Map();
+      const big = bigPixels(rgba);
+      const indices = new Uint8Array(big.length / 4);
+      for (let i = 0; i < indices.length; ++i) {
+        const key = (big[4 * i] << 16) | (big[4 * i + 1] << 8) | big[4 * i + 2];
+        if (!index.has(key)) { index.set(key, palette.length); palette.push(key); }
+        indices[i] = index.get(key);
+      }
+      const hex = palette.map((c) => c.toString(16).padStart(6, '0')).join('');
+      const data = runLength(indices);
+      const [pageObject, contentObject, imageObject] = [next, next + 1, next + 2];
+      next += 3;
+      pages.push(pageObject);
+      object(pageObject, () => add(`<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 576 432 ] /Resources << /XObject << /Screen ${imageObject} 0 R >> >> /Contents ${contentObject} 0 R >>`));
+      const content = 'q 576 0 0 432 0 0 cm /Screen Do Q\n';
+      object(contentObject, () => add(`<< /Length ${content.length} >>\nstream\n${content}endstream`));
+      object(imageObject, () => {
+        add(`<< /Type /XObject /Subtype /Image /Width ${320 * SX} /Height ${200 * SY} /ColorSpace [ /Indexed /DeviceRGB ${palette.length - 1} <${hex}> ] /BitsPerComponent 8 /Filter /RunLengthDecode /Length ${data.length} >>\nstream\n`);
+        add(data);
+        add('\nendstream');
+      });
+    }
+    object(1, () => add('<< /Type /Catalog /Pages 2 0 R >>'));
+    object(2, () => add(`<< /Type /Pages /Kids [ ${pages.map((p) => p + ' 0 R').join(' ')} ] /Count ${pages.length} >>`));
+    object(3, () => add(`<< /Title ${pdfString(title)} /Author ${pdfString(author)} /Producer (Quillmere) >>`));
+    const xref = length;
+    let table = `xref\n0 ${next}\n0000000000 65535 f \n`;
+    for (let n = 1; n < next; ++n) table += String(offsets[n]).padStart(10, '0') + ' 00000 n \n';
+    add(table);
+    add(`trailer\n<< /Size ${next} /Root 1 0 R /Info 3 0 R >>\nstartxref\n${xref}\n%%EOF\n`);
+    return new Blob(chunks, { type: 'application/pdf' });
+  }
+
+  // ---- downloads
+  function save(blob, name) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+  }
+  function fileName(text, fallback) {
+    const name = text.replace(/[^A-Za-z0-9 _-]/g, '_').trim();
+    return name || fallback;
+  }
+  async function download(path) {
+    const name = path.slice(path.lastIndexOf('/') + 1);
+    const base = name.replace(/\.[^.]*$/, '');
+    const first = screen(path, 0);
+    save(new Blob([FS().readFile(path)], { type: 'application/octet-stream' }), name);
+    if (PICTURE.test(name)) {
+      save(await pngOf(first.rgba), base + '.png');
+      say(name + ' and its image are downloaded.');
+      page.emit('filesdownloaded', name);
+      return;
+    }
+    const screens = [first.rgba];
+    for (let i = 1; i < first.count; ++i) screens.push(screen(path, i).rgba);
+    const [title, author] = first.info.split('\t');
+    save(pdfOf(screens, title || '', author || ''), fileName(title || '', base) + '.pdf');
+    say(name + ' and its PDF are downloaded.');
+    page.emit('filesdownloaded', name);
+  }
+
+  // ---- the archive: a zip of the drives' files, stored as they are
+  const CRC = new Uint32Array(256).map((_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  function crc32(bytes) {
+    let c = 0xFFFFFFFF;
+    for (const b of bytes) c = CRC[(c ^ b) & 0xFF] ^ (c >>> 8);
+    return (c ^ 0xFFFFFFFF) >>> 0;
+  }
+  function zipOf(entries) {
+    const parts = [];
+    const central = [];
+    let offset = 0;
+    for (const { name, data } of entries) {
+      const nameBytes = new TextEncoder().encode(name);
+      const crc = crc32(data);
+      const header = new DataView(new ArrayBuffer(30));
+      // local file header: version 1.0, no flags, stored, 1980-01-01
+      [[0, 0x04034b50, 4], [4, 10, 2], [6, 0, 2], [8, 0, 2], [10, 0, 2], [12, 0x21, 2], [14, crc, 4],
+       [18, data.length, 4], [22, data.length, 4], [26, nameBytes.length, 2], [28, 0, 2]]
+        .forEach(([at, v, n]) => (n === 4 ? header.setUint32(at, v, true) : header.setUint16(at, v, true)));
+      const entry = new DataView(new ArrayBuffer(46));
+      [[0, 0x02014b50, 4], [4, 10, 2], [6, 10, 2], [8, 0, 2], [10, 0, 2], [12, 0, 2], [14, 0x21, 2],
+       [16, crc, 4], [20, data.length, 4], [24, data.length, 4], [28, nameBytes.length, 2], [30, 0, 2],
+       [32, 0, 2], [34, 0, 2], [36, 0, 2], [38, 0, 4], [42, offset, 4]]
+        .forEach(([at, v, n]) => (n === 4 ? entry.setUint32(at, v, true) : entry.setUint16(at, v, true)));
+      parts.push(new Uint8Array(header.buffer), nameBytes, data);
+      central.push(new Uint8Array(entry.buffer), nameBytes);
+      offset += 30 + nameBytes.length + data.length;
+    }
+    const size = central.reduce((n, p) => n + p.length, 0);
+    const end = new DataView(new ArrayBuffer(22));
+    [[0, 0x06054b50, 4], [4, 0, 2], [6, 0, 2], [8, entries.length, 2], [10, entries.length, 2],
+     [12, size, 4], [16, offset, 4], [20, 0, 2]]
+      .forEach(([at, v, n]) => (n === 4 ? end.setUint32(at, v, true) : end.setUint16(at, v, true)));
+    return new Blob([...parts, ...central, new Uint8Array(end.buffer)], { type: 'application/zip' });
+  }
+  // The entries of a zip made by zipOf (or any zip of stored files):
+  // [{name, data}], or throws why not.
+  function entriesOf(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let end = -1;
+    for (let at = bytes.length - 22; at >= Math.max(0, bytes.length - 22 - 65535); --at)
+      if (view.getUint32(at, true) === 0x06054b50) { end = at; break; }
+    if (end < 0) throw new Error('This is not an archive of Quillmere drives');
+    const count = view.getUint16(end + 10, true);
+    let at = view.getUint32(end + 16, true);
+    const entries = [];
+    for (let i = 0; i < count; ++i) {
+      if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014b50)
+        throw new Error('This archive is damaged');
+      const method = view.getUint16(at + 10, true);
+      const crc = view.getUint32(at + 16, true);
+      const size = view.getUint32(at + 20, true);
+      const stored = view.getUint32(at + 24, true);
+      const nameLength = view.getUint16(at + 28, true);
+      const extra = view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
+      const local = view.getUint32(at + 42, true);
+      const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
+      at += 46 + nameLength + extra;
+      if (name.endsWith('/')) continue;  // a folder
+      if (method !== 0 || size !== stored)
+        throw new Error(name + ' is compressed in this archive: only archives downloaded here can be read');
+      if (local + 30 > bytes.length || view.getUint32(local, true) !== 0x04034b50)
+        throw new Error('This archive is damaged');
+      const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+      if (start + size > bytes.length) throw new Error('This archive is damaged');
+      const data = bytes.slice(start, start + size);
+      if (crc32(data) !== crc)
+        throw new Error(name + ' is damaged in this archive');
+      entries.push({ name, data });
+    }
+    return entries;
+  }
+
+  panel.querySelector('#files-all').addEventListener('click', () => {
+    const entries = [];
+    for (const letter of DRIVES)
+      for (const path of driveFiles(letter))
+        entries.push({ name: letter + '/' + path.slice(path.lastIndexOf('/') + 1), data: FS().readFile(path) });
+    save(zipOf(entries), 'quillmere-drives.zip');
+    say(entries.length + ' files of drives A: to D: are downloaded in one archive.');
+    page.emit('filesdownloaded', 'quillmere-drives.zip');
+  });
+
+  // ---- uploads
+  // Every file is checked before any is written: [drive, name, bytes] each.
+  function plan(file, bytes, drive) {
+    if (!/\.zip$/i.test(file.name)) return [[drive, file.name, bytes]];
+    return entriesOf(bytes).map(({ name, data }) => {
+      const m = /^([A-Da-d])\/([^/]+)$/.exec(name);
+      if (!m) throw new Error(name + ': the archive holds files outside the folders A to D');
+      return [DRIVES.indexOf(m[1].toUpperCase()) + 1, m[2], data];
+    });
+  }
+  async function upload(files) {
+    const drive = DRIVES.indexOf(panel.querySelector('#files-drive').value) + 1;
+    const todo = [];
+    for (const file of files) {
+      if (file.size > MAX_UPLOAD) throw new Error(file.name + ' is too large');
+      todo.push(...plan(file, new Uint8Array(await file.arrayBuffer()), drive));
+    }
+    for (const [, name, bytes] of todo) {
+      const [ok, message] = check(name, bytes);
+      if (!ok) throw new Error(message + ' - nothing was put on the drives');
+    }
+    const touched = new Set();
+    const placed = [];
+    for (const [d, name, bytes] of todo) {
+      const [ok, message] = put(d, name, bytes);
+      if (!ok) throw new Error(message);
+      placed.push(message);
+      touched.add(DRIVES[d - 1]);
+    }
+    // The browser's storage keeps them before they are said to be there.
+    const kept = [];
+    for (const letter of touched) kept.push(...driveFiles(letter));
+    if (!(await page.commit(kept))) throw new Error('The browser did not keep the files');
+    return placed;
+  }
+  panel.querySelector('#files-upload').addEventListener('change', (e) => {
+    const input = e.target;
+    upload([...input.files])
+      .then((placed) => {
+        say(placed.length === 1 ? 'Put on the drive: ' + placed[0] : placed.length + ' files put on the drives.');
+        page.emit('filesuploaded', placed);
+      })
+      .catch((err) => {
+        say(String(err.message || err));
+        page.emit('filesrefused', String(err.message || err));
+      })
+      .finally(() => { input.value = ''; show(); });
+  });
+})();

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// On-screen keys for a child without a keyboard: every key the program
+// reads and no other, at least 48 CSS pixels, in ABC order or as QWERTY.
+// A key sends the codes of the physical key through the same path
+// (quillmere.pushCodes); an arrow, Backspace, + and - held down repeat as
+// a real key does. Shown by itself on a touch device or at the first touch,
+// hidden at the first physical key; a parent's button brings the keys back
+// or puts them away and another switches the layout, which the page
+// remembers. `?keyboard=abc|qwerty|off` chooses at the start.
+'use strict';
+
+(function () {
+  const page = window.quillmere;
+  const board = document.getElementById('keyboard');
+  const bar = document.getElementById('parent-bar');
+  if (!page || !board) return;
+
+  const ext = (scan) => [0, scan];
+  const ch = (c) => [c.charCodeAt(0)];
+  // Each key: its label, the codes it sends, a name for screen readers,
+  // whether it repeats and its width in key widths.
+  const KEYS = {
+    Space: { label: 'Space', codes: [32], wide: 3 },
+    Enter: { label: 'Enter ↵', codes: [13], wide: 2 },
+    Esc: { label: 'Esc', codes: [27] },
+    Back: { label: '⌫', codes: [8], name: 'Backspace', repeat: true },
+    Left: { label: '←', codes: ext(75), name: 'Left', repeat: true },
+    Up: { label: '↑', codes: ext(72), name: 'Up', repeat: true },
+    Down: { label: '↓', codes: ext(80), name: 'Down', repeat: true },
+    Right: { label: '→', codes: ext(77), name: 'Right', repeat: true },
+    PgUp: { label: 'PgUp', codes: ext(73) },
+    PgDn: { label: 'PgDn', codes: ext(81) },
+    F1: { label: 'F1', codes: ext(59) },
+    '+': { label: '+', codes: ch('+'), name: 'nearer', repeat: true },
+    '-': { label: '−', codes: ch('-'), name: 'farther', repeat: true },
+  };
+  for (const c of ".,?!'") KEYS[c] = { label: c, codes: ch(c) };
+  for (const c of 'abcdefghijklmnopqrstuvwxyz') KEYS[c] = { label: c, codes: ch(c) };
+
+  const rows = (text) => text.split('|').map((row) => row.trim().split(/\s+/));
+  const LAYOUTS = {
+    abc: rows('a b c d e f g | h i j k l m n | o p q r s t u | v w x y z . , | ? ! \' + - Back'
+      + ' | Esc F1 PgUp PgDn Up | Space Enter Left Down Right'),
+    qwerty: rows('q w e r t y u i o p | a s d f g h j k l Back | z x c v b n m . , ? | ! \' + - Esc F1 PgUp PgDn'
+      + ' | Space Enter Left Up Down Right'),
+  };
+  const NAMES = { abc: 'ABC', qwerty: 'QWERTY' };
+  const STORED = 'quillmere-keyboard';
+
+  // A browser that keeps nothing (a private window may refuse) still shows
+  // the keys; the layout is then forgotten.
+  function stored() {
+    try { return localStorage.getItem(STORED); } catch (e) { return null; }
+  }
+  function store(value) {
+    try { localStorage.setItem(STORED, value); } catch (e) { /* not kept */ }
+  }
+  const asked = new URLSearchParams(location.search).get('keyboard');
+  let layout = LAYOUTS[asked] ? asked : (LAYOUTS[stored()] ? stored() : 'abc');
+
+  // Held keys repeat after half a second, ten times a second.
+  const REPEAT_AFTER_MS = 500;
+  const REPEAT_EVERY_MS = 100;
+  let held = null;
+  function release() {
+    if (!held) return;
+    clearTimeout(held.timer);
+    held.button.classList.remove('down');
+    held = null;
+  }
+  function press(button, key) {
+    release();
+    page.allowSound();
+    page.pushCodes(key.codes);
+    button.classList.add('down');
+    held = { button, timer: null };
+    if (!key.repeat) return;
+    const again = () => {
+      page.pushCodes(key.codes);
+      held.timer = setTimeout(again, REPEAT_EVERY_MS);
+    };
+    held.timer = setTimeout(again, REPEAT_AFTER_MS);
+  }
+
+  function build() {
+    board.replaceChildren();
+    board.dataset.layout = layout;
+    for (const row of LAYOUTS[layout]) {
+      const line = document.createElement('div');
+      line.className = 'keys';
+      for (const id of row) {
+        const key = KEYS[id];
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'key';
+        button.textContent = key.label;
+        button.dataset.key = id;
+        button.style.flexGrow = String(key.wide || 1);
+        if (key.wide) button.classList.add('wide');
+        button.setAttribute('aria-label', key.name || key.label);
+        button.tabIndex = -1;
+        button.addEventListener('pointerdown', (e) => {
+          e.preventDefault();
+          press(button, key);
+        });
+        line.appendChild(button);
+      }
+      board.appendChild(line);
+    }
+  }
+  for (const type of ['pointerup', 'pointercancel', 'blur']) window.addEventListener(type, release);
+  board.addEventListener('pointerleave', release);
+  // No menu or selection from a long press on a key.
+  board.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // Beside the screen where the window is wider than tall, else below it.
+  function place() {
+    const beside = window.innerWidth > window.innerHeight;
+    const changed = beside !== board.classList.contains('beside');
+    board.classList.toggle('beside', beside);
+    document.getElementById('stage').classList.toggle('keys-beside', !board.hidden && beside);
+    // The screen was fitted before the keys moved: once more.
+    if (changed && !board.hidden) window.dispatchEvent(new Event('resize'));
+  }
+  function show(on) {
+    board.hidden = !on;
+    document.body.classList.toggle('keys-on', on);
+    toggle.setAttribute('aria-pressed', String(on));
+    place();
+    // The screen is fitted again around the keys.
+    window.dispatchEvent(new Event('resize'));
+  }
+
+  // The parent's buttons.
+  const toggle = document.createElement('button');
+  toggle.type = 'button';
+  toggle.id = 'keyboard-button';
+  toggle.textContent = '⌨ Keyboard';
+  toggle.title = 'Show or hide the on-screen keys';
+  toggle.addEventListener('click', () => show(board.hidden));
+  const choose = document.createElement('button');
+  choose.type = 'button';
+  choose.id = 'keyboard-layout';
+  const label = () => { choose.textContent = 'Keys: ' + NAMES[layout]; };
+  choose.title = 'ABC order or QWERTY';
+  choose.addEventListener('click', () => {
+    layout = layout === 'abc' ? 'qwerty' : 'abc';
+    store(layout);
+    label();
+    build();
+    show(true);
+  });
+  if (bar) bar.append(toggle, choose);
+  label();
+  build();
+
+  window.addEventListener('resize', place);
+  let decided = asked === 'off' || LAYOUTS[asked] !== undefined;
+  show(LAYOUTS[asked] !== undefined);
+  if (!decided && document.body.classList.contains('touch')) show(true);
+  page.on('touch', () => { if (!decided) show(true); });
+  // The first key typed on a real keyboard: the on-screen keys give way.
+  page.on('physicalkey', () => {
+    if (decided) return;
+    decided = true;
+    show(false);
+  });
+})();

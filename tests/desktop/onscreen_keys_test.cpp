@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/desktop/onscreen_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace qm {
+namespace {
+
+TEST(OnscreenKeys, SitWhereThePictureStaysLargestAndNeverOverIt) {
+    struct Case {
+        int width, height;
+        OnscreenLayout layout;
+        bool beside;
+    };
+    const Case cases[] = {
+        {1920, 1080, OnscreenLayout::off, false},   {1920, 1080, OnscreenLayout::abc, true},
+        {1920, 1080, OnscreenLayout::qwerty, true}, {1024, 1280, OnscreenLayout::abc, false},
+        {1366, 768, OnscreenLayout::abc, true},     {700, 400, OnscreenLayout::abc, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const WindowLayout lay = lay_out_window(c.width, c.height, c.layout, 48);
+        EXPECT_EQ(lay.keys.empty(), c.layout == OnscreenLayout::off);
+        const WindowRect& k = lay.keyboard;
+        // The picture is as large as the keys' other side would leave it.
+        const Placement other =
+            c.beside ? place_picture(c.width, c.height - k.h) : place_picture(c.width - k.w, c.height);
+        EXPECT_GE(lay.picture.w, other.w);
+        if (c.layout == OnscreenLayout::off) {
+            EXPECT_EQ(lay.picture.w, place_picture(c.width, c.height).w);
+        }
+        const int right = lay.picture.x + lay.picture.w, bottom = lay.picture.y + lay.picture.h;
+        EXPECT_LE(right, c.width);
+        EXPECT_LE(bottom, c.height);
+        for (const OnscreenKey& key : lay.keys) {
+            const WindowRect& b = key.box;
+            EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= c.width && b.y + b.h <= c.height) << key.label.data();
+            EXPECT_EQ(c.beside ? b.x >= right : b.y >= bottom, true) << key.label.data() << " covers the picture";
+            EXPECT_GE(b.w, 48);
+            EXPECT_EQ(b.h, 48);
+        }
+    }
+}
+
+TEST(OnscreenKeys, GiveTheCodesOfThePhysicalKeysAndNoOthers) {
+    for (OnscreenLayout layout : {OnscreenLayout::abc, OnscreenLayout::qwerty}) {
+        const WindowLayout lay = lay_out_window(1920, 1080, layout, 48);
+        std::set<std::string> codes;
+        for (const OnscreenKey& k : lay.keys) {
+            std::string c = std::to_string(k.codes[0]);
+            if (k.code_count == 2) c += "," + std::to_string(k.codes[1]);
+            EXPECT_TRUE(codes.insert(c).second) << "two keys give " << c;
+            // A key and its centre: the key is found where it is drawn.
+            EXPECT_EQ(&lay.keys[static_cast<std::size_t>(key_at(lay, k.box.x + k.box.w / 2, k.box.y + k.box.h / 2))],
+                      &k);
+            // Held, the arrows, Backspace, + and - repeat; no other key does.
+            const bool repeats =
+                (k.code_count == 2 && (k.codes[1] == 72 || k.codes[1] == 75 || k.codes[1] == 77 || k.codes[1] == 80)) ||
+                k.codes[0] == 8 || k.codes[0] == '+' || k.codes[0] == '-';
+            EXPECT_EQ(k.repeats, repeats) << c;
+        }
+        std::set<std::string> want;
+        for (char c = 'a'; c <= 'z'; ++c) want.insert(std::to_string(static_cast<int>(c)));
+        for (int c : {int{'.'}, int{','}, int{'?'}, int{'!'}, int{'\''}, int{'+'}, int{'-'}, 32, 13, 27, 8})
+            want.insert(std::to_string(c));
+        for (int scan : {72, 75, 77, 80, 73, 81, 59}) want.insert("0," + std::to_string(scan));
+        EXPECT_EQ(codes, want);
+    }
+}
+
+TEST(OnscreenKeys, MapWindowPointsToTheScreenAndKeysAtLeastNineMillimetres) {
+    const Placement at{1280, 1000, 100, 40};  // 4 x 5 window pixels a screen pixel
+    int x = -1, y = -1;
+    EXPECT_TRUE(screen_point_at(at, 100, 40, x, y));
+    EXPECT_EQ(x * 1000 + y, 0);
+    EXPECT_TRUE(screen_point_at(at, 100 + 1279, 40 + 999, x, y));
+    EXPECT_EQ(x * 1000 + y, 319 * 1000 + 199);
+    EXPECT_TRUE(screen_point_at(at, 100 + 4 * 20 + 3, 40 + 5 * 30 + 4, x, y));
+    EXPECT_EQ(x * 1000 + y, 20 * 1000 + 30);
+    for (auto [px, py] : {std::pair{99, 40}, {100, 39}, {1380, 40}, {100, 1040}})
+        EXPECT_FALSE(screen_point_at(at, px, py, x, y));
+
+    EXPECT_EQ(key_size_px(0), 48);
+    EXPECT_EQ(key_size_px(96), 48);
+    EXPECT_EQ(key_size_px(300), 107);  // 9 mm at 300 dpi
+}
+
+}  // namespace
+}  // namespace qm

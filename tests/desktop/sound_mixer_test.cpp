@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop front end's sound: the mixer of the speaker's square waves
+// and the voice, and the eSpeak NG voice feeding it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/espeak_voice.h"
+#include "platform/desktop/sound_mixer.h"
+
+namespace qm {
+namespace {
+
+std::vector<std::int16_t> take(SoundMixer& mixer, int count) {
+    std::vector<std::int16_t> out(static_cast<std::size_t>(count), 1);
+    mixer.mix(out.data(), count);
+    return out;
+}
+
+TEST(SoundMixer, SquaresPlayOneAfterAnotherAndSilenceFollows) {
+    SoundMixer mixer(1000);
+    mixer.add_square(100, 20);  // 20 samples, a period of 10
+    mixer.add_square(250, 8);   // 8 samples, a period of 4
+    mixer.add_square(0, 50);    // nothing
+    EXPECT_TRUE(mixer.busy());
+    const std::vector<std::int16_t> out = take(mixer, 32);
+    const std::int16_t H = SQUARE_LEVEL, L = -SQUARE_LEVEL;
+    const std::vector<std::int16_t> expected{H, H, H, H, H, L, L, L, L, L, H, H, H, H, H, L,
+                                             L, L, L, L, H, H, L, L, H, H, L, L, 0, 0, 0, 0};
+    EXPECT_EQ(out, expected);
+    EXPECT_FALSE(mixer.busy());
+}
+
+TEST(SoundMixer, TheVoiceIsConvertedToTheOutputRateAndAddedToTheSquare) {
+    SoundMixer mixer(1000);
+    mixer.start_voice(1);
+    const std::int16_t half_rate[] = {100, 300, 500};
+    EXPECT_TRUE(mixer.add_voice(1, half_rate, 3, 500));
+    // Twice as many samples, on straight lines between the source's.
+    EXPECT_EQ(take(mixer, 7), (std::vector<std::int16_t>{0, 50, 100, 200, 300, 400, 0}));
+    // Loud voice and square together are held at the sample's limits.
+    const std::int16_t loud[] = {32000, 32000, 32000, -32000, -32000};
+    mixer.start_voice(2);
+    mixer.add_voice(2, loud, 5, 1000);
+    mixer.add_square(100, 10);
+    const std::vector<std::int16_t> out = take(mixer, 5);
+    EXPECT_EQ(out[2], 32767);
+    EXPECT_EQ(out[4], -32000 + SQUARE_LEVEL);
+}
+
+TEST(SoundMixer, ANewUtteranceDropsTheOldOneAndRefusesItsLateSamples) {
+    SoundMixer mixer(1000);
+    const std::vector<std::int16_t> block(100, 1000);
+    mixer.start_voice(1);
+    mixer.add_voice(1, block.data(), 100, 1000);
+    mixer.start_voice(2);
+    EXPECT_FALSE(mixer.busy());
+    EXPECT_FALSE(mixer.add_voice(1, block.data(), 100, 1000));
+    EXPECT_EQ(take(mixer, 3), (std::vector<std::int16_t>{0, 0, 0}));
+    // However much comes, a minute of speech at most is held.
+    const std::vector<std::int16_t> long_block(100000, 7);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(mixer.add_voice(2, long_block.data(), 100000, 1000));
+    std::vector<std::int16_t> all(200000, 1);
+    mixer.mix(all.data(), 200000);
+    EXPECT_EQ(all[59999], 7);
+    EXPECT_EQ(all[60000], 0);
+}
+
+// Waits (at most 20 s) until f holds.
+template <typename F>
+bool within_seconds(F f) {
+    for (int i = 0; i < 2000; ++i) {
+        if (f()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return f();
+}
+
+// The samples the mixer holds for the voice, taken out.
+long voice_samples(SoundMixer& mixer, long& loud) {
+    long count = 0;
+    std::int16_t block[4096];
+    while (mixer.busy()) {
+        mixer.mix(block, 4096);
+        for (std::int16_t s : block) loud += (s > 1000 || s < -1000) ? 1 : 0;
+        count += 4096;
+    }
+    return count;
+}
+
+TEST(EspeakVoice, SaysWordsIntoTheMixerAndANewUtteranceReplacesTheOld) {
+    SoundMixer mixer(44100);
+    EspeakVoice voice(mixer);
+    voice.say("cow");
+    ASSERT_TRUE(within_seconds([&] { return !voice.making(); }));
+    if (voice.failed()) GTEST_SKIP() << "no eSpeak NG voice here";
+    long loud = 0;
+    const long cow = voice_samples(mixer, loud);
+    // A short word: some tenths of a second, and not silence.
+    EXPECT_GT(cow, 44100 / 10);
+    EXPECT_LT(cow, 44100 * 3);
+    EXPECT_GT(loud, 1000);
+
+    // A long text replaced at once by a short one: only the short one is
+    // heard, and the voice is done soon.
+    std::string long_text;
+    for (int i = 0; i < 40; ++i) long_text += "Put Zibo at the place for the cow. ";
+    voice.say(long_text);
+    voice.say("cow");
+    ASSERT_TRUE(within_seconds([&] { return !voice.making(); }));
+    loud = 0;
+    EXPECT_NEAR(static_cast<double>(voice_samples(mixer, loud)), static_cast<double>(cow), 44100 / 4.0);
+
+    // Stopping leaves nothing to play.
+    voice.say(long_text);
+    voice.say("");
+    ASSERT_TRUE(within_seconds([&] { return !voice.making(); }));
+    EXPECT_FALSE(mixer.busy());
+}
+
+TEST(EspeakVoice, WithoutVoiceDataItSaysSoAndStaysSilent) {
+    // eSpeak NG looks for its data in the folder this names: an empty one.
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / ("qm-no-voice-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(empty);
+    ::setenv("ESPEAK_DATA_PATH", empty.c_str(), 1);
+    SoundMixer mixer(44100);
+    {
+        EspeakVoice voice(mixer);
+        testing::internal::CaptureStderr();
+        voice.say("cow");
+        ASSERT_TRUE(within_seconds([&] { return voice.failed(); }));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        voice.say("cow");
+        EXPECT_FALSE(voice.making());
+        EXPECT_FALSE(mixer.busy());
+    }
+    ::unsetenv("ESPEAK_DATA_PATH");
+    std::filesystem::remove_all(empty);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,137 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The desktop window with a mouse and the on-screen keys only: on a virtual
+# X display, xdotool clicks a menu's word, the on-screen PgDn key, the cow
+# in the name list, a place in the picture for Zibo, the on-screen "-" key
+# twice and Zibo itself, and the picture shown must be pixel for pixel the
+# headless front end's after the keys those clicks stand for.
+#
+#   touch_test.sh QUILLMERE PROGRAM_DIR
+#
+# Exits 77 (skipped) only when the virtual display cannot start.
+set -u
+bin=$1
+program_dir=$2
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-touch.XXXXXX") || exit 1
+pids=""
+cleanup() {
+    for p in $pids; do kill "$p" 2>/dev/null; done
+    for p in $pids; do wait "$p" 2>/dev/null; done
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+fail() {
+    keep="${TMPDIR:-/tmp}/qm-touch-failed"
+    rm -rf "$keep"
+    cp -r "$dir" "$keep"
+    echo "FAIL: $* (images in $keep)"
+    exit 1
+}
+
+export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_CACHE_HOME="$dir/home/cache"
+export XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/home/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$dir/desk" "$dir/head"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+pids="$pids $!"
+tries=0
+while [ ! -s "$dir/display" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ]; then
+        echo "no virtual X display could start; skipped"
+        exit 77
+    fi
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$dir/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+
+# The keys the clicks stand for: Picture, Start a new picture, draw, PgDn,
+# the cow, Zibo ten steps left and five up, farther twice, dropped.
+printf '%s\n' 'Enter "s" Enter Enter PgDn "cow" Enter Left*10 Up*5 "--" Enter' >"$dir/keys.txt"
+"$bin" --headless --keys "$dir/keys.txt" --screen-out "$dir/headless.png" --program-dir "$program_dir" \
+    --drive "A=$dir/head" 1 >/dev/null || fail "the headless run failed"
+: >"$dir/none.txt"
+"$bin" --headless --keys "$dir/none.txt" --screen-out "$dir/menu.png" --program-dir "$program_dir" \
+    --drive "A=$dir/head" 1 >/dev/null || fail "the headless run failed"
+
+SDL_AUDIODRIVER=dummy "$bin" --keyboard abc --program-dir "$program_dir" --drive "A=$dir/desk" 1 \
+    >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
+qm=$!
+pids="$qm $pids"
+
+# The box (W H X Y) of the shot's pixels of one colour.
+box_of() {
+    convert "$dir/shot.png" -fill black +opaque "$1" -format '%@' info: 2>/dev/null | tr 'x+' '  '
+}
+
+# Waits for the window, then finds the picture by its separator line (row
+# 155, the only red on the screen) and the keys by their white edges.
+tries=0
+while :; do
+    import -window root "$dir/shot.png" 2>/dev/null
+    set -- $(box_of '#AA0000')
+    if [ $# -eq 4 ] && [ "$1" -ge 320 ]; then break; fi
+    tries=$((tries + 1))
+    kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
+    [ $tries -gt 100 ] && fail "the main menu never showed"
+    sleep 0.1
+done
+# The scale rule (platform/desktop/frame.h): the picture pw x ph, each
+# screen pixel the nearest window pixels; row 155 starts where its block does.
+pw=$1
+ph=$(((pw * 3 + 2) / 4))
+left=$3
+top=$(($4 - (2 * 155 * ph + 199) / 400))
+set -- $(box_of '#FFFFFF')
+[ $# -eq 4 ] || fail "no on-screen keys are shown"
+keys_left=$3
+keys_top=$4
+# The ABC layout is seven keys a row, seven rows, 4 pixels apart.
+step=$((($1 + 4) / 7))
+[ $step -ge 52 ] || fail "the keys are only $((step - 4)) pixels wide"
+
+# Clicks a point of the 320 x 200 screen, or an on-screen key by its row
+# and column.
+click_screen() {
+    xdotool mousemove $((left + (2 * $1 + 1) * pw / 640)) $((top + (2 * $2 + 1) * ph / 400)) click 1
+    sleep 0.3
+}
+click_key() {
+    xdotool mousemove $((keys_left + $2 * step + step / 2 - 2)) $((keys_top + $1 * step + step / 2 - 2)) click 1
+    sleep 0.3
+}
+
+click_screen 20 164   # Picture
+click_screen 60 179   # Start a new picture
+click_screen 20 164   # draw
+click_key 5 4         # PgDn
+click_screen 262 193  # cow, the fourth name
+click_screen 120 70   # Zibo there
+click_key 4 4         # -
+click_key 4 4         # -
+click_screen 121 71   # on Zibo: dropped
+
+# The picture shown is the headless one at the window's scale.
+convert "$dir/headless.png" -filter point -resize "${pw}x${ph}!" "$dir/expected.png"
+tries=0
+while :; do
+    import -window root "$dir/shot.png" 2>/dev/null
+    convert "$dir/shot.png" -crop "${pw}x${ph}+${left}+${top}" +repage "$dir/picture.png"
+    differ=$(compare -metric AE "$dir/expected.png" "$dir/picture.png" null: 2>&1)
+    [ "$differ" = 0 ] && break
+    tries=$((tries + 1))
+    [ $tries -gt 40 ] && fail "the window shows $differ pixels other than the headless picture"
+    sleep 0.25
+done
+
+kill "$qm"
+wait "$qm"
+status=$?
+pids=$(echo "$pids" | sed "s/^$qm //")
+[ $status -eq 0 ] || fail "the program ended with status $status: $(cat "$dir/stderr.txt")"
+echo "ok"
+exit 0

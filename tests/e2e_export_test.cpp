@@ -1,0 +1,423 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's files outside the program: quillmere-render's images and
+// PDFs against the headless front end's screens, a file given on the
+// command line, and the image kept beside every save.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace qm::e2e {
+namespace {
+
+struct Rgb {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;  // 3 bytes a pixel
+    std::uint32_t at(int x, int y) const {
+        const std::uint8_t* p =
+            &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
+        return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+    }
+};
+
+Rgb read_rgb(const fs::path& path) {
+    Rgb out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_RGB;
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) return {};
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    return out;
+}
+
+void put_word(std::string& out, int value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+struct Placed {
+    int kind, x, y, depth, flipped;
+};
+
+std::string picture_file(const std::string& set_name, int background, const std::vector<Placed>& objects,
+                         const std::string& caption) {
+    std::string out = set_name;
+    put_word(out, background);
+    put_word(out, static_cast<int>(objects.size()));
+    for (const Placed& o : objects)
+        for (int w : {o.kind, o.x, o.y, o.depth, o.flipped}) put_word(out, w);
+    put_word(out, static_cast<int>(caption.size()));
+    out += caption;
+    out += '\0';
+    return out;
+}
+
+// A book file: title, author, pages (base names of up to 8 characters).
+std::string book_file(const std::string& title, const std::string& author, const std::vector<std::string>& pages) {
+    std::string out;
+    for (const std::string* text : {&title, &author}) {
+        put_word(out, static_cast<int>(text->size()));
+        out += *text;
+        if (text->size() % 2) out += '\0';
+    }
+    put_word(out, static_cast<int>(pages.size()));
+    for (const std::string& page : pages) {
+        put_word(out, 0);
+        out += page + std::string(8 - page.size(), ' ');
+    }
+    return out;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string run(const std::string& command) { return test::command_output(command + " 2>&1; echo \"status $?\""); }
+
+std::string render(const std::string& args) {
+    return run(std::string(QUILLMERE_RENDER_BIN) + " --program-dir " + program_dir() + " " + args);
+}
+
+struct SetCase {
+    const char* name;
+    const char* ext;
+    int number;
+    std::vector<Placed> objects;
+    int background;
+    std::string caption;
+};
+
+// One picture of each set, with objects near and far, flipped and not, on
+// both backgrounds, and captions of one and of several lines.
+const std::vector<SetCase>& set_cases() {
+    static const std::vector<SetCase> cases = {
+        {"Farm", "fmp", 1, {{7, 80, 80, 20, 0}, {7, 140, 80, 20, 1}, {0, 220, 60, 40, 0}}, 1, "Three cows by the barn"},
+        {"Safari",
+         "sfp",
+         2,
+         {{3, 100, 90, 10, 0}, {12, 200, 70, 45, 1}},
+         0,
+         "A lion at night, and far away something else that is long enough to go on"},
+        {"Main_Str", "msp", 3, {{0, 60, 70, 5, 1}, {20, 220, 90, 30, 0}}, 1, "Main Street"},
+    };
+    return cases;
+}
+
+// The renderer's screen-sized image is the screen the headless program
+// shows for the same picture: the picture area as the editor shows it
+// after the file is opened, the caption as the editor's "write" shows it
+// (all but the cell where its cursor blinks).
+TEST(EndToEndRender, APictureRendersAsTheProgramShowsItInEverySet) {
+    const fs::path dir = work_dir();
+    for (const SetCase& c : set_cases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / (std::string("pic.") + c.ext);
+        write_file(file, picture_file(c.name, c.background, c.objects, c.caption));
+        ASSERT_EQ(render("--screen " + file.string() + " " + (dir / "rendered.png").string()), "status 0\n");
+        const Rgb rendered = read_rgb(dir / "rendered.png");
+        ASSERT_EQ(rendered.width, 320);
+        ASSERT_EQ(rendered.height, 200);
+
+        RunResult r = run_program("--screen-out " + (dir / "editor.png").string() + " " + file.string(), "Wait:1");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Rgb editor = read_rgb(dir / "editor.png");
+        r = run_program("--screen-out " + (dir / "write.png").string() + " " + file.string(), R"("w" Enter Wait:1)");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Rgb writing = read_rgb(dir / "write.png");
+        ASSERT_EQ(editor.width, 320);
+        ASSERT_EQ(writing.width, 320);
+
+        // The cursor's cell: just after the caption's last character, in
+        // lines of 50 cells 6 pixels wide and 10 high.
+        const int length = static_cast<int>(c.caption.size());
+        const int cursor_x = 10 + 6 * (length % 50), cursor_y = 160 + 10 * (length / 50);
+        long differences = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool cursor = y >= cursor_y && y < cursor_y + 10 && x >= cursor_x && x < cursor_x + 6;
+                if (cursor) continue;
+                const std::uint32_t shown = y <= 155 ? editor.at(x, y) : writing.at(x, y);
+                differences += shown != rendered.at(x, y);
+            }
+        EXPECT_EQ(differences, 0);
+        // The caption is there in its own colour, not an empty command area.
+        long caption_pixels = 0;
+        for (int y = 160; y < 170; ++y)
+            for (int x = 10; x < 60; ++x) caption_pixels += rendered.at(x, y) != rendered.at(0, 199);
+        EXPECT_GT(caption_pixels, 20);
+    }
+}
+
+// At any size each image pixel is the screen pixel it falls on: the
+// default 1600 x 1200 (5 x 6 image pixels a screen pixel, the 4:3 shape),
+// and a thumbnail size that divides neither way.
+TEST(EndToEndRender, ScaledImagesKeepSharpPixelsAndTheFourToThreeShape) {
+    const fs::path dir = work_dir();
+    const SetCase& c = set_cases()[0];
+    const fs::path file = dir / "cows.fmp";
+    write_file(file, picture_file(c.name, c.background, c.objects, c.caption));
+    ASSERT_EQ(render("--screen " + file.string() + " " + (dir / "screen.png").string()), "status 0\n");
+    const Rgb screen = read_rgb(dir / "screen.png");
+    struct Size {
+        std::string args;
+        int width, height;
+    };
+    for (const Size& s : {Size{"", 1600, 1200}, Size{"--size 256", 256, 192}, Size{"--width 1000", 1000, 750}}) {
+        SCOPED_TRACE(s.args);
+        ASSERT_EQ(render(s.args + " " + file.string() + " " + (dir / "big.png").string()), "status 0\n");
+        const Rgb big = read_rgb(dir / "big.png");
+        ASSERT_EQ(big.width, s.width);
+        ASSERT_EQ(big.height, s.height);
+        long differences = 0;
+        for (int y = 0; y < big.height; ++y)
+            for (int x = 0; x < big.width; ++x)
+                differences += big.at(x, y) != screen.at(x * 320 / big.width, y * 200 / big.height);
+        EXPECT_EQ(differences, 0);
+    }
+}
+
+// A damaged or foreign file gives the program's own message and status 1,
+// and no image; so does a name the program does not know or a missing
+// file. Nothing is left half-written.
+TEST(EndToEndRender, DamagedFilesAreRefusedWithTheReadersMessage) {
+    const fs::path dir = work_dir();
+    const std::string good = picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "Cow");
+    struct Case {
+        const char* name;
+        std::string file, bytes, message;
+    };
+    const std::vector<Case> cases = {
+        {"another set's picture", "safari.fmp", picture_file("Safari", 1, {{7, 80, 80, 20, 0}}, ""),
+         "That is not a file for Farm"},
+        {"a kind outside the set", "kind.fmp", picture_file("Farm", 1, {{40, 80, 80, 20, 0}}, ""),
+         "That is not a file for Farm"},
+        {"cut short", "short.fmp", good.substr(0, good.size() - 6), "That is not a file for Farm"},
+        {"an empty file", "empty.sfp", "", "That is not a file for Safari"},
+        {"a book with a title too long", "long.fmb", book_file(std::string(31, 'x'), "", {}),
+         "That is not a file for Farm"},
+        {"a book whose pages are cut off", "cut.msb", book_file("Town", "Bo", {"one", "two"}).substr(0, 20),
+         "That is not a file for Main_Str"},
+        {"not a program file", "notes.txt", "hello", "not a picture or book"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "out.png");
+        write_file(dir / c.file, c.bytes);
+        const std::string out = render((dir / c.file).string() + " " + (dir / "out.png").string());
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_NE(out.find("status 1"), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(dir / "out.png"));
+    }
+    const std::string missing = render((dir / "gone.fmp").string() + " " + (dir / "out.png").string());
+    EXPECT_NE(missing.find("Cannot find"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("status 1"), std::string::npos) << missing;
+    EXPECT_NE(render("--width 2 a.fmp b.png").find("usage"), std::string::npos);
+}
+
+// A book is one PDF named after its title: the title page, then each
+// page, every one the picture's own image; the title and author are in
+// the PDF's information.
+TEST(EndToEndRender, ABookBecomesOnePdfOfItsPagesNamedAfterIt) {
+    if (run("command -v pdftocairo").find("status 0") == std::string::npos) GTEST_SKIP() << "poppler-utils missing";
+    const fs::path dir = work_dir() / "books";
+    fs::create_directories(dir);
+    write_file(dir / "cows.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}, {7, 150, 80, 20, 1}}, "Two cows"));
+    write_file(dir / "barn.fmp", picture_file("Farm", 0, {{0, 160, 60, 10, 0}}, "The barn at night"));
+    write_file(dir / "farm.fmb", book_file("Our Farm (1)", "Ann & Bo", {"cows", "barn"}));
+    const fs::path out = work_dir() / "out";
+    fs::create_directories(out);
+    ASSERT_EQ(render((dir / "farm.fmb").string() + " " + out.string()), "status 0\n");
+    const fs::path pdf = out / "Our Farm _1_.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string info = run("pdfinfo '" + pdf.string() + "'");
+    EXPECT_NE(info.find("Title:           Our Farm (1)"), std::string::npos) << info;
+    EXPECT_NE(info.find("Author:          Ann & Bo"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+
+    // At 200 dots per inch each 8 x 6 inch page is the 1600 x 1200 image.
+    // (pdftocairo draws an image that falls on whole pixels as it is;
+    // pdftoppm blends the edges of its colours.)
+    run("pdftocairo -r 200 -png '" + pdf.string() + "' " + (out / "page").string());
+    for (const char* name : {"cows", "barn"}) {
+        ASSERT_EQ(render((dir / (std::string(name) + ".fmp")).string() + " " + (out / name).string() + ".png"),
+                  "status 0\n");
+    }
+    const Rgb cows = read_rgb(out / "cows.png"), barn = read_rgb(out / "barn.png");
+    const Rgb page2 = read_rgb(out / "page-2.png"), page3 = read_rgb(out / "page-3.png");
+    ASSERT_EQ(page2.width, 1600);
+    EXPECT_TRUE(page2.pixels == cows.pixels);
+    EXPECT_TRUE(page3.pixels == barn.pixels);
+    // The title page shows the title, not a picture: it differs from both.
+    const Rgb title = read_rgb(out / "page-1.png");
+    ASSERT_EQ(title.width, 1600);
+    EXPECT_FALSE(title.pixels == cows.pixels);
+
+    // A book's PNG (its thumbnail) is its first page, title or none.
+    write_file(dir / "untitled.fmb", book_file("", "", {"cows", "gone"}));
+    for (const char* book : {"farm.fmb", "untitled.fmb"}) {
+        SCOPED_TRACE(book);
+        ASSERT_EQ(render((dir / book).string() + " " + (out / "first.png").string()), "status 0\n");
+        EXPECT_TRUE(read_rgb(out / "first.png").pixels == cows.pixels);
+    }
+
+    // A book without a title is named after its file; a page whose picture
+    // is gone is an empty page, said on standard error.
+    const std::string said = render((dir / "untitled.fmb").string() + " " + out.string());
+    EXPECT_NE(said.find("1 of its pictures could not be read"), std::string::npos) << said;
+    EXPECT_NE(run("pdfinfo " + (out / "untitled.pdf").string()).find("Pages:           2"), std::string::npos);
+}
+
+// "quillmere FILE": the file's extension chooses the set whatever number
+// comes before it, its folder is drive A:, the picture comes up in the
+// editor and the book on the book screen.
+TEST(EndToEndOpen, APictureOrBookGivenOnTheCommandLineOpensAtOnce) {
+    const fs::path dir = work_dir() / "opened";
+    fs::create_directories(dir);
+    write_file(dir / "lion.sfp", picture_file("Safari", 1, {{3, 100, 90, 10, 0}}, "Roar"));
+    write_file(dir / "zoo.sfb", book_file("Zoo", "Cy", {"lion"}));
+
+    // Opened with the Farm number, saved under a new name on drive A:.
+    RunResult r =
+        run_program("--screen-out " + (work_dir() / "open.png").string() + " 1 " + (dir / "lion.sfp").string(),
+                    R"("s" Enter "a" Enter "copy" Enter Space Wait:1)");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir / "copy.sfp"), slurp(dir / "lion.sfp"));
+
+    // The book comes up on the book screen with the pictures of its disk
+    // (no message to answer first): saved again, it is the same book.
+    r = run_program((dir / "zoo.sfb").string(), R"("s" Enter "a" Enter "zoo2" Enter Space Wait:1)");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir / "zoo2.sfb"), slurp(dir / "zoo.sfb"));
+
+    // A damaged file says so in the program and it goes on with an empty
+    // picture; the file itself is not touched.
+    write_file(dir / "bad.sfp", "Safari????");
+    r = run_program("--screen-dump " + (work_dir() / "bad.bin").string() + " " + (dir / "bad.sfp").string(), "Wait:1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir / "bad.sfp"), "Safari????");
+}
+
+// With --picture-images on a save also leaves NAME.png in Quillmere of the
+// Pictures folder, the picture's own image as quillmere-render makes it.
+// When that folder cannot be made the save still succeeds, and the failure
+// is told once however many saves follow.
+TEST(EndToEndPictureImages, ASaveKeepsThePicturesImageAndNeverFailsForIt) {
+    const fs::path dir = work_dir();
+    const fs::path pictures = dir / "Pictures" / "Quillmere";
+    fs::remove_all(dir / "Pictures");
+    write_file(dir / "cows.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "A cow"));
+    const std::string save = R"("s" Enter "a" Enter "mycow" Enter Space )";
+    std::ofstream(dir / "keys.txt") << save << "Wait:1";
+    RunResult r = spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
+                                           program_dir() + " --picture-images on " + (dir / "cows.fmp").string()),
+                                {"XDG_CONFIG_HOME"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(dir / "mycow.fmp"));
+    ASSERT_TRUE(fs::exists(pictures / "mycow.png")) << r.err;
+    ASSERT_EQ(render((dir / "mycow.fmp").string() + " " + (dir / "rendered.png").string()), "status 0\n");
+    EXPECT_TRUE(read_rgb(pictures / "mycow.png").pixels == read_rgb(dir / "rendered.png").pixels);
+
+    // The Pictures folder's Quillmere is a file: no image can be kept.
+    fs::remove_all(dir / "Pictures");
+    fs::create_directories(dir / "Pictures");
+    write_file(pictures, "in the way");
+    fs::remove(dir / "mycow.fmp");
+    std::ofstream(dir / "keys.txt") << save << R"("s" Enter "a" Enter "again" Enter Space Wait:1)";
+    r = spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
+                                 program_dir() + " --picture-images on --screen-dump " + (dir / "s.bin").string() +
+                                 " " + (dir / "cows.fmp").string()),
+                      {"XDG_CONFIG_HOME"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "mycow.fmp"));
+    EXPECT_TRUE(fs::exists(dir / "again.fmp"));
+    EXPECT_EQ(slurp(pictures), "in the way");
+    std::size_t told = 0;
+    for (std::size_t at = r.err.find("cannot keep"); at != std::string::npos; at = r.err.find("cannot keep", at + 1))
+        ++told;
+    EXPECT_EQ(told, 1u) << r.err;
+
+    // Off, nothing is written beside the save.
+    fs::remove_all(dir / "Pictures");
+    r = spawn_program(split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " +
+                                 program_dir() + " --picture-images off " + (dir / "cows.fmp").string()),
+                      {"XDG_CONFIG_HOME"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "Pictures"));
+}
+
+// The colour printout style: a picture fills the width between the
+// margins of its sheet in the 4:3 shape, its image the picture's own; a
+// book is one PDF named after its title, its title page first; printing
+// it again never replaces the first.
+TEST(EndToEndColourPrintout, PicturesAndBooksPrintInColourAcrossTheSheet) {
+    if (run("command -v pdfimages").find("status 0") == std::string::npos) GTEST_SKIP() << "poppler-utils missing";
+    const fs::path dir = work_dir() / "colour";
+    const fs::path printouts = work_dir() / "colour-printouts";
+    fs::create_directories(dir);
+    write_file(dir / "cows.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}, {0, 220, 60, 40, 0}}, "Cows"));
+    write_file(dir / "farm.fmb", book_file("Our Farm", "Ann", {"cows", "cows"}));
+    ASSERT_EQ(render((dir / "cows.fmp").string() + " " + (dir / "cows.png").string()), "status 0\n");
+    const Rgb picture = read_rgb(dir / "cows.png");
+
+    struct Case {
+        const char* what;
+        std::string paper, file, keys, pdf, size;
+        int pages;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {"a picture on letter paper", "letter", "cows.fmp", R"("p" Enter Enter Space Wait:1)", "picture-1.pdf",
+         "612 x 792 pts", 1, ""},
+        {"a book on A4", "a4", "farm.fmb", R"("p" Enter Enter Space Wait:1)", "Our Farm.pdf", "595.3 x 842 pts", 3,
+         "Our Farm"},
+        {"the same book again", "a4", "farm.fmb", R"("p" Enter Enter Space Wait:1)", "Our Farm-2.pdf",
+         "595.3 x 842 pts", 3, "Our Farm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = run_program("--printout-style colour --paper " + c.paper + " --printouts " +
+                                            printouts.string() + " " + (dir / c.file).string(),
+                                        c.keys);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const fs::path pdf = printouts / c.pdf;
+        ASSERT_TRUE(fs::exists(pdf)) << r.err;
+        const std::string info = run("pdfinfo '" + pdf.string() + "'");
+        EXPECT_NE(info.find("Page size:       " + c.size), std::string::npos) << info;
+        EXPECT_NE(info.find("Pages:           " + std::to_string(c.pages)), std::string::npos) << info;
+        if (!c.title.empty()) {
+            EXPECT_NE(info.find("Title:           " + c.title), std::string::npos) << info;
+        }
+
+        // The picture's sheet holds the picture's own image, as wide as the
+        // sheet between half-inch margins and as many pixels an inch down
+        // as across: the screen's shape.
+        fs::remove_all(work_dir() / "images");
+        fs::create_directories(work_dir() / "images");
+        run("pdfimages -png '" + pdf.string() + "' " + (work_dir() / "images" / "i").string());
+        const int picture_page = c.pages == 1 ? 0 : 1;
+        const Rgb printed = read_rgb(work_dir() / "images" / ("i-00" + std::to_string(picture_page) + ".png"));
+        EXPECT_TRUE(printed.pixels == picture.pixels);
+        const double width_inches = (c.paper == "letter" ? 8.5 : 8.27) - 1.0;
+        const std::string list = run("pdfimages -list '" + pdf.string() + "'");
+        // Both columns, x-ppi and y-ppi, hold the same figure.
+        const std::string ppi = std::to_string(std::lround(1600 / width_inches));
+        std::string both = ppi;
+        both += "   ";
+        both += ppi;
+        EXPECT_NE(list.find(both), std::string::npos) << list;
+    }
+    // The dot-matrix printout stays the default.
+    const RunResult r = run_program("--printouts " + printouts.string() + " " + (dir / "cows.fmp").string(),
+                                    R"("p" Enter Enter Space Wait:1)");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(printouts / "printout-001.pdf"));
+}
+
+}  // namespace
+}  // namespace qm::e2e

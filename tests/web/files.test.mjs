@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files in and out of the browser through the parent's "Files" panel:
+// pictures and books uploaded into an empty profile and loaded by the
+// program, downloaded again with their bytes unchanged, a picture's PNG
+// and a book's PDF the same as quillmere-render's, every drive as one
+// archive and back, and a damaged upload refused with nothing written.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { headlessEnv, launchWithProfile, nativeBuilt, NATIVE_BIN, openLive, playInPage, programDiskCopy, serve, tempDir } from './support.mjs';
+
+const RENDER_BIN = path.join(path.dirname(NATIVE_BIN), 'quillmere-render');
+const haveTools = nativeBuilt() && fs.existsSync(RENDER_BIN) && spawnSync('pdftocairo', ['-v']).status === 0;
+
+function word(v) { return [v & 0xFF, (v >> 8) & 0xFF]; }
+function picture(set, background, objects, caption) {
+  const bytes = [...Buffer.from(set), ...word(background), ...word(objects.length)];
+  for (const o of objects) for (const w of o) bytes.push(...word(w));
+  bytes.push(...word(caption.length), ...Buffer.from(caption), 0);
+  return Buffer.from(bytes);
+}
+function book(title, author, pages) {
+  const bytes = [];
+  for (const text of [title, author]) {
+    bytes.push(...word(text.length), ...Buffer.from(text));
+    if (text.length % 2) bytes.push(0);
+  }
+  bytes.push(...word(pages.length));
+  for (const p of pages) bytes.push(...word(0), ...Buffer.from(p.padEnd(8, ' ')));
+  return Buffer.from(bytes);
+}
+
+// How many pixels of two PNGs differ (decoded by the browser); -1 when
+// their sizes differ.
+async function pngsDiffer(page, a, b) {
+  return page.evaluate(async ([x, y]) => {
+    const decode = async (b64) => {
+      const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))]));
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      c.drawImage(bitmap, 0, 0);
+      return c.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [p, q] = [await decode(x), await decode(y)];
+    if (p.width !== q.width || p.height !== q.height) return -1;
+    let n = 0;
+    for (let i = 0; i < p.data.length; i += 4)
+      if (p.data[i] !== q.data[i] || p.data[i + 1] !== q.data[i + 1] || p.data[i + 2] !== q.data[i + 2]) ++n;
+    return n;
+  }, [a.toString('base64'), b.toString('base64')]);
+}
+
+async function openPanel(page) {
+  await page.click('#files-button');
+  await page.waitForSelector('#files-panel[open]');
+}
+async function upload(page, files) {
+  await page.evaluate(() => { document.getElementById('files-status').textContent = ''; });
+  await page.setInputFiles('#files-upload', files);
+  await page.waitForFunction(() => document.getElementById('files-status').textContent !== '');
+  return page.textContent('#files-status');
+}
+// Clicks and keeps the downloads it gives: {name: bytes}.
+async function downloads(page, selector, count, dir) {
+  const got = {};
+  const done = new Promise((resolve) => {
+    page.on('download', async function on(d) {
+      const file = path.join(dir, d.suggestedFilename());
+      await d.saveAs(file);
+      got[d.suggestedFilename()] = fs.readFileSync(file);
+      if (Object.keys(got).length === count) { page.off('download', on); resolve(); }
+    });
+  });
+  await page.click(selector);
+  await done;
+  return got;
+}
+// The screen the headless program shows with the picture file opened in
+// its editor: what "Load an old picture" shows for it too.
+function headlessOpened(file) {
+  const dir = tempDir('opened');
+  fs.writeFileSync(path.join(dir, 'keys.txt'), 'Wait:1');
+  const r = spawnSync(NATIVE_BIN, ['--headless', '--keys', path.join(dir, 'keys.txt'), '--screen-dump', path.join(dir, 'screen.bin'),
+    '--program-dir', programDiskCopy(), file], { timeout: 60000, env: headlessEnv(dir) });
+  if (r.status !== 0) throw new Error('headless run failed: ' + r.stderr);
+  return fs.readFileSync(path.join(dir, 'screen.bin'));
+}
+// Whether a screen is one of the Farm pictures opened in the headless
+// program's editor (the chooser lists the drive in its directory's order).
+function isOpened(dump, files) { return files.some((f) => dump.equals(headlessOpened(f))); }
+
+function render(args) {
+  const r = spawnSync(RENDER_BIN, ['--program-dir', programDiskCopy(), ...args], { timeout: 60000 });
+  if (r.status !== 0) throw new Error('quillmere-render failed: ' + r.stderr);
+}
+
+test('pictures and books go into the browser and out again unchanged', { skip: !haveTools && 'the native build or poppler-utils is missing', timeout: 240000 }, async () => {
+  const dir = tempDir('files');
+  const cows = picture('Farm', 1, [[7, 80, 80, 20, 0], [7, 150, 80, 20, 1], [0, 240, 60, 30, 0]], 'Three cows and a barn');
+  const night = picture('Farm', 0, [[0, 160, 60, 10, 0]], 'The barn at night');
+  const farm = book('Our Farm', 'Ann', ['cows', 'night']);
+  for (const [name, bytes] of [['cows.fmp', cows], ['night.fmp', night], ['farm.fmb', farm]])
+    fs.writeFileSync(path.join(dir, name), bytes);
+  fs.writeFileSync(path.join(dir, 'broken.fmp'), cows.subarray(0, cows.length - 8));
+  fs.writeFileSync(path.join(dir, 'lion.sfp'), picture('Safari', 1, [[3, 100, 90, 10, 0]], ''));
+  const server = await serve();
+  const browser = await launchWithProfile(tempDir('profile'));
+  try {
+    let page = await browser.newPage();
+    await openLive(page, server.url, 1);
+    await openPanel(page);
+    assert.match(await page.textContent('#files-list'), /no pictures or books/);
+
+    // A damaged picture, or one of another set among good ones: refused,
+    // and none of them written.
+    let said = await upload(page, [path.join(dir, 'cows.fmp'), path.join(dir, 'broken.fmp')]);
+    assert.match(said, /broken\.fmp: That is not a file for Farm - nothing was put on the drives/);
+    said = await upload(page, [path.join(dir, 'lion.sfp')]);
+    assert.equal(said, 'Put on the drive: A:lion.sfp');
+    assert.deepEqual(await page.evaluate(() => window.Module.FS.readdir('/drives/A').filter((n) => n[0] !== '.')), ['lion.sfp']);
+
+    said = await upload(page, ['cows.fmp', 'night.fmp', 'farm.fmb'].map((n) => path.join(dir, n)));
+    assert.equal(said, '3 files put on the drives.');
+
+    // Kept by the browser: a new page loads the picture as the headless
+    // program loads the same file.
+    await page.close();
+    page = await browser.newPage();
+    const loadKeys = 'Enter "l" Enter "a" Enter Wait:1';
+    const farmPictures = [path.join(dir, 'cows.fmp'), path.join(dir, 'night.fmp')];
+    const inPage = await playInPage(page, server.url, 1, loadKeys);
+    assert.ok(isOpened(inPage.dump, farmPictures), 'the uploaded picture loads differently');
+
+    // A picture downloads as its file and its PNG, quillmere-render's.
+    await openPanel(page);
+    const picture_ = await downloads(page, '#files-list button[data-path="/drives/A/cows.fmp"]', 2, tempDir('down'));
+    assert.deepEqual(picture_['cows.fmp'], cows);
+    render([path.join(dir, 'cows.fmp'), path.join(dir, 'cows-rendered.png')]);
+    assert.equal(await pngsDiffer(page, picture_['cows.png'], fs.readFileSync(path.join(dir, 'cows-rendered.png'))), 0);
+
+    // A book downloads as its file and a PDF named after it: the title
+    // page and its pages, each the picture's own image.
+    const down = tempDir('book');
+    const booked = await downloads(page, '#files-list button[data-path="/drives/A/farm.fmb"]', 2, down);
+    assert.deepEqual(booked['farm.fmb'], farm);
+    const pdf = path.join(down, 'Our Farm.pdf');
+    const info = spawnSync('pdfinfo', [pdf], { encoding: 'utf8' }).stdout;
+    assert.match(info, /Title:\s+Our Farm\n/);
+    assert.match(info, /Author:\s+Ann\n/);
+    assert.match(info, /Pages:\s+3\n/);
+    spawnSync('pdftocairo', ['-r', '200', '-png', pdf, path.join(down, 'page')]);
+    render([path.join(dir, 'night.fmp'), path.join(dir, 'night-rendered.png')]);
+    assert.equal(await pngsDiffer(page, fs.readFileSync(path.join(down, 'page-2.png')), fs.readFileSync(path.join(dir, 'cows-rendered.png'))), 0);
+    assert.equal(await pngsDiffer(page, fs.readFileSync(path.join(down, 'page-3.png')), fs.readFileSync(path.join(dir, 'night-rendered.png'))), 0);
+
+    // Every drive as one archive, read by an ordinary unzip.
+    const all = await downloads(page, '#files-all', 1, tempDir('zip'));
+    const zip = path.join(dir, 'drives.zip');
+    fs.writeFileSync(zip, all['quillmere-drives.zip']);
+    const test_ = spawnSync('unzip', ['-t', zip], { encoding: 'utf8' });
+    assert.equal(test_.status, 0, test_.stdout);
+    assert.match(spawnSync('unzip', ['-l', zip], { encoding: 'utf8' }).stdout, /A\/cows\.fmp/);
+
+    // ... and back into an empty profile, whole.
+    const other = await launchWithProfile(tempDir('profile2'));
+    try {
+      const fresh = await other.newPage();
+      await openLive(fresh, server.url, 1);
+      await openPanel(fresh);
+      // An archive with one damaged entry puts nothing on the drives.
+      const damaged = Buffer.from(all['quillmere-drives.zip']);
+      const at = damaged.indexOf(Buffer.from('Three cows'));
+      damaged[at] ^= 0x20;
+      fs.writeFileSync(path.join(dir, 'damaged.zip'), damaged);
+      assert.match(await upload(fresh, [path.join(dir, 'damaged.zip')]), /damaged in this archive/);
+      assert.deepEqual(await fresh.evaluate(() => window.Module.FS.readdir('/drives/A').filter((n) => n[0] !== '.')), []);
+      assert.equal(await upload(fresh, [zip]), '4 files put on the drives.');
+      for (const n of ['cows.fmp', 'night.fmp', 'farm.fmb', 'lion.sfp'])
+        assert.deepEqual(Buffer.from(await fresh.evaluate((p) => Array.from(window.Module.FS.readFile(p)), '/drives/A/' + n)),
+          fs.readFileSync(path.join(dir, n)), n);
+      await fresh.close();
+      // After a reload the uploaded picture loads as before.
+      const again = await other.newPage();
+      const reloaded = await playInPage(again, server.url, 1, loadKeys);
+      assert.ok(isOpened(reloaded.dump, farmPictures), 'the picture from the archive loads differently');
+    } finally {
+      await other.close();
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
