@@ -357,6 +357,7 @@ void set_up_disks(P& platform, const Options& o, std::function<void(const std::s
         colour.look = platform.palette_look();
         colour.command = setup.command;
         colour.report = setup.report;
+        colour.printed = setup.printed;
         platform.set_colour_printout(std::make_unique<qm::ColourPrintoutFolder>(std::move(colour)));
     }
     platform.printer().connect(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));

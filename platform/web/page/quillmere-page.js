@@ -44,7 +44,10 @@
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement != null;
-    // On-screen keys, beside or below the screen, take their room first.
+    // On-screen keys, beside or below the screen, take their room first,
+    // measured beside a small screen (a large one would squeeze them).
+    canvas.style.width = '320px';
+    canvas.style.height = '200px';
     const keys = document.getElementById('keyboard');
     const beside = !keys.hidden && keys.classList.contains('beside');
     const width = (window.innerWidth - (beside ? keys.offsetWidth : 0)) * ratio;
