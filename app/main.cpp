@@ -13,9 +13,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/book_file.h"
+#include "core/classroom.h"
 #include "core/file_kinds.h"
 #include "core/program.h"
 #include "core/resources.h"
@@ -28,6 +30,7 @@
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
 #include "platform/program_disk.h"
+#include "platform/settings.h"
 #include "platform/user_dirs.h"
 #include "shell/startup.h"
 
@@ -56,6 +59,8 @@ struct Options {
     std::string drives[5];
     std::vector<qm::DeviceFault> faults;
     std::vector<std::string> program_args;
+    // The classroom locks.
+    qm::ClassroomState locks;
     // Reading aloud: 1 --speech, 0 --no-speech, -1 the front end's default
     // (on with a window or in the browser, off headless).
     int speech = -1;
@@ -66,6 +71,11 @@ struct Options {
 };
 
 bool speech_in_effect(const Options& o) { return o.speech >= 0 ? o.speech == 1 : !o.headless; }
+
+bool is_regular(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
 
 std::string program_dir_in_effect(const Options& o) {
     return o.program_dir.empty() ? qm::default_program_dir(QUILLMERE_DATA_FROM_BIN) : o.program_dir;
@@ -106,6 +116,7 @@ void print_help(const Options& o) {
         "      --picture-images on|off\n"
         "                           keep a colour PNG of every saved picture in the Pictures\n"
         "                           folder (default on; off in headless runs)\n"
+        "      --no-window, --no-bright  undo --window, --bright (of a settings file)\n"
         "      --keyboard abc|qwerty|off\n"
         "                           on-screen keys beside or below the picture, in ABC\n"
         "                           order or as QWERTY (default: shown at the first touch)\n"
@@ -131,6 +142,14 @@ void print_help(const Options& o) {
         "      --printer PATH       send the printer port's bytes, unchanged, to a device\n"
         "                           or file instead\n"
         "\n"
+        "Classroom locks:\n"
+        "      --no-quit            the child cannot end the program (Escape and Quit\n"
+        "                           at the main menu and the window's close ring the bell)\n"
+        "      --no-save            saving pictures and books is off\n"
+        "      --no-print           printing is off\n"
+        "      --prints-per-minute N  at most N printouts a minute (0: no limit)\n"
+        "      --quit, --save, --print  lift a lock of the user's settings file\n"
+        "\n"
         "Headless runs (no window; keys from a script, a virtual clock):\n"
         "      --headless           run without a window\n"
         "      --keys FILE          play the key script FILE\n"
@@ -152,6 +171,9 @@ void print_help(const Options& o) {
     std::printf("  printouts     %s\n", printouts.empty() ? "(none: no home folder)" : printouts.c_str());
     const std::string images = qm::default_picture_images_dir(env);
     std::printf("  images        %s\n", images.empty() ? "(none: no home folder)" : images.c_str());
+    std::printf("Settings files (NAME = VALUE lines; the command line wins):\n");
+    for (const std::string& path : {qm::system_settings_path(), qm::user_settings_path(env)})
+        std::printf("  %s%s\n", path.c_str(), is_regular(path) ? "" : " (none)");
     std::fputs(
         "\n"
         "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
@@ -173,19 +195,46 @@ int usage_error(const std::string& what) {
     return USAGE_ERROR;
 }
 
+// The classroom locks' options: true when a is one of them (error says what
+// was wrong with its value, if anything).
+template <class Value>
+bool parse_lock_option(const std::string& a, qm::ClassroomState& locks, Value&& value, std::string& error) {
+    const struct {
+        const char* name;
+        bool qm::ClassroomState::*field;
+    } switches[] = {
+        {"quit", &qm::ClassroomState::can_quit},
+        {"save", &qm::ClassroomState::can_save},
+        {"print", &qm::ClassroomState::can_print},
+    };
+    for (const auto& s : switches) {
+        if (a == std::string("--") + s.name || a == std::string("--no-") + s.name) {
+            locks.*s.field = a.rfind("--no-", 0) != 0;
+            return true;
+        }
+    }
+    if (a != "--prints-per-minute") return false;
+    std::string text;
+    if (!value(text)) return true;
+    if (!qm::prints_per_minute_from_text(text, locks.prints_per_minute))
+        error = "'--prints-per-minute " + text + "': give a number from 0 (no limit) to " +
+                std::to_string(qm::PRINTS_PER_MINUTE_MAX);
+    return true;
+}
+
 // Reads the options; on a command line it cannot use it says why in error.
 // Words that do not start with "--" are the program's own arguments (the
 // set number and whatever follows it); "--" alone ends the options.
-bool parse_options(int argc, char** argv, Options& o, std::string& error) {
+bool parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
     bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
+            if (i + 1 >= args.size()) {
                 error = "option '" + a + "' requires an argument";
                 return false;
             }
-            out = argv[++i];
+            out = args[++i];
             return true;
         };
         if (options_ended || a.rfind("--", 0) != 0) {
@@ -196,12 +245,12 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
-        } else if (a == "--bright") {
-            o.bright = true;
+        } else if (a == "--bright" || a == "--no-bright") {
+            o.bright = a == "--bright";
         } else if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--window") {
-            o.windowed = true;
+        } else if (a == "--window" || a == "--no-window") {
+            o.windowed = a == "--window";
         } else if (a == "--speech" || a == "--no-speech") {
             o.speech = a == "--speech" ? 1 : 0;
         } else if (a == "--speak-letters") {
@@ -274,6 +323,8 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.drives[letter - 'A' + 1] = drive_arg.substr(2);
+        } else if (parse_lock_option(a, o.locks, value, error)) {
+            if (!error.empty()) return false;
         } else {
             error = "unrecognised option '" + a + "'";
             return false;
@@ -289,6 +340,44 @@ std::function<void(const std::string&)> printout_news(std::function<void(const s
         std::fprintf(stderr, "quillmere: the printout is in %s\n", pdf.c_str());
         if (tell) tell(pdf);
     };
+}
+
+// The options of the settings files, the machine's and then the user's,
+// and then the command line's: a later option wins. A settings line the
+// program cannot use is reported with its file and line and left out; the
+// program starts all the same.
+bool read_options(int argc, char** argv, Options& o, std::string& error) {
+    const qm::UserEnvironment env = qm::UserEnvironment::from_process();
+    std::vector<std::string> problems;
+    qm::ClassroomState system_locks;
+    bool system_file = true;
+    for (const std::string& path : {qm::system_settings_path(), qm::user_settings_path(env)}) {
+        for (const qm::SettingLine& line : qm::read_settings_file(path)) {
+            if (line.words.empty()) {
+                problems.push_back(line.where + ": " + line.problem);
+                continue;
+            }
+            // Tried on a scratch record first, so a bad value leaves nothing
+            // half set.
+            Options scratch;
+            std::string why;
+            if (parse_options(line.words, scratch, why)) {
+                parse_options(line.words, o, why);
+                continue;
+            }
+            // The option's own complaint, without the option's words.
+            const std::size_t quoted = why.find("': ");
+            if (why.front() == '\'' && quoted != std::string::npos) why = why.substr(quoted + 3);
+            problems.push_back(line.where + ": '" + line.name + " = " + line.value + "': " + why);
+        }
+        if (std::exchange(system_file, false)) system_locks = o.locks;
+    }
+    for (const std::string& problem : problems) std::fprintf(stderr, "quillmere: %s; not used\n", problem.c_str());
+    if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), o, error)) return false;
+    // A lock of the machine's file holds whatever the user's file or the
+    // command line say: the user (the child) cannot lift it.
+    qm::keep_locks(o.locks, system_locks);
+    return true;
 }
 
 // A picture or book among the program's arguments ("quillmere FILE", or a
@@ -385,7 +474,7 @@ qm::WindowLook window_look(const Options& o) {
     const std::string icon = std::string("/hicolor/64x64/apps/") + row.name + ".png";
     const std::string program = program_dir_in_effect(o);
     for (const std::string& dir : {program + "/../../icons", program + "/../packaging/icons"})
-        if (::access((dir + icon).c_str(), R_OK) == 0) {
+        if (std::error_code ignored; std::filesystem::is_regular_file(dir + icon, ignored)) {
             look.icon_png = dir + icon;
             break;
         }
@@ -396,6 +485,8 @@ int run(qm::Platform& platform, const Options& o) {
     int status = 0;
     {
         qm::Program program(platform);
+        program.classroom = o.locks;
+        platform.set_close_refused(!o.locks.can_quit);
         program.speech.on = speech_in_effect(o);
         program.speech.letters = o.speak_letters;
         program.shell.opening = o.opening;
@@ -444,7 +535,7 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
 int main(int argc, char** argv) {
     Options o;
     std::string usage_problem;
-    if (!parse_options(argc, argv, o, usage_problem)) return usage_error(usage_problem);
+    if (!read_options(argc, argv, o, usage_problem)) return usage_error(usage_problem);
     if (o.help) {
         print_help(o);
         return 0;

@@ -9,6 +9,7 @@
 #include "book/book_view.h"
 #include "book/page_editor.h"
 #include "core/book_state.h"
+#include "core/classroom.h"
 #include "core/program.h"
 #include "screen/areas.h"
 #include "ui/chooser.h"
@@ -138,6 +139,7 @@ int book_commands(Program& p) {
 }
 
 int save_book(Program& p, int) {
+    if (!may_save(p)) return LEAVE_MENU;
     // The drive chosen here is where the pages' pictures are looked for from now on.
     const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path};
     char name[BOOK_NAME_MAX + 1];
@@ -155,13 +157,16 @@ int save_book(Program& p, int) {
 }
 
 int quit_book(Program& p, int) {
-    if (p.book.book_saved == 1) return LEAVE_MENU;
+    // With saving locked there is nothing to ask.
+    if (p.book.book_saved == 1 || !p.classroom.can_save) return LEAVE_MENU;
     const int answer = ask_save_book(p);
     if (answer == LEAVE_MENU) return 1;
     return LEAVE_MENU;
 }
 
 int ask_save_book(Program& p) {
+    // With saving locked there is nothing to ask: the answer is No.
+    if (!p.classroom.can_save) return ANSWER_NO;
     clear_command_area(p);
     show_line1(p, "Would you like to save this book?");
     const int answer = ask_yes_no(p);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/book_state.h"
+#include "core/classroom_state.h"
 #include "core/keep_state.h"
 #include "core/print_state.h"
 #include "core/resources.h"
@@ -35,6 +36,8 @@ struct Program {
     SceneState scene;
     BookState book;
     PrintState print;
+    // The locks a teacher has set.
+    ClassroomState classroom;
     KeepState keep;
     // What is read aloud (core/speech.h).
     SpeechState speech;

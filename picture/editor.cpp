@@ -221,6 +221,8 @@ int erase_command(Program& p) {
 }
 
 int ask_save_picture(Program& p, int* save_result) {
+    // With saving locked there is nothing to ask: the answer is No.
+    if (!p.classroom.can_save) return ANSWER_NO;
     clear_command_text(p);
     show_line1(p, "Would you like to save this picture?");
     const int answer = ask_yes_no(p);

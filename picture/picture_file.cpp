@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/classroom.h"
 #include "core/disk.h"
 #include "core/program.h"
 #include "picture/editor.h"
@@ -124,6 +125,7 @@ int write_picture(Program& p, const char* path) {
 }
 
 int save_picture(Program& p) {
+    if (!may_save(p)) return SAVE_ESCAPED;
     const save_question question{"picture", 8, clear_command_text, picture_path};
     char name[9];
     std::string path;

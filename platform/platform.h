@@ -248,6 +248,13 @@ public:
     // as a full keyboard buffer drops keys.
     static constexpr std::size_t MAX_TAPS = 16;
 
+    // ---- classroom lock: the window's close button
+    // While the close is refused, closing the window (its close button, the
+    // window manager's close) rings the bell and the program runs on; the
+    // program itself and the system's signals still end it.
+    void set_close_refused(bool refused) { close_refused_ = refused; }
+    bool close_refused() const { return close_refused_; }
+
 protected:
     // Queues a tap behind the keys already queued; a point off the screen
     // is no tap.
@@ -282,6 +289,7 @@ private:
     VideoMemory video_{};
     VideoState video_state_{};
     PaletteLook palette_look_ = PaletteLook::monitor;
+    bool close_refused_ = false;
     std::deque<std::uint8_t> keys_;
     CloseRequest close_request_ = CloseRequest::none;
     bool close_answering_ = false;

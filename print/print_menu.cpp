@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/print_menu.h"
 
+#include "core/classroom.h"
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "print/printer_models.h"
@@ -35,6 +36,7 @@ void print_screen_in_colour(Program& p, ColourPrintout& colour) {
 }
 
 int print_picture(Program& p, int /*first_call*/) {
+    if (!may_print(p)) return LEAVE_MENU;
     clear_command_area(p);
     show_line1(p, PRINTER_READY_PROMPT);
     // A tap on the prompt is a key too.
@@ -43,6 +45,7 @@ int print_picture(Program& p, int /*first_call*/) {
         return LEAVE_MENU;
     }
     clear_command_area(p);
+    print_started(p);
     if (ColourPrintout* colour = p.platform.colour_printout()) {
         // In colour the caption is printed as the screen shows it.
         draw_caption(p, p.scene.caption.data(), 1, 1, CAPTION_STYLE_SCREEN);

@@ -89,6 +89,7 @@ void keep_one(Program& p, bool unsaved, const std::vector<std::uint8_t>& bytes, 
 }
 
 void keep_both(Program& p, bool drop) {
+    if (!p.classroom.can_save) return;
     const SceneSetRow& set = scene_set_table[p.shell.scene_set];
     std::vector<std::uint8_t> bytes;
     const bool picture = picture_unsaved(p) && current_picture_bytes(p, bytes);
@@ -112,7 +113,9 @@ void install_close_handling(Program& p) {
     p.keep.ask_before_closing = ask_before_closing;
 }
 
-bool work_unsaved(Program& p) { return picture_unsaved(p) || book_unsaved(p); }
+// With saving locked (a classroom setting) nothing is kept either: a
+// recovery file would be a save by another name.
+bool work_unsaved(Program& p) { return p.classroom.can_save && (picture_unsaved(p) || book_unsaved(p)); }
 
 void keep_work(Program& p) { keep_both(p, false); }
 

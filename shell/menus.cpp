@@ -2,6 +2,7 @@
 #include "shell/menus.h"
 
 #include "book/book.h"
+#include "core/classroom.h"
 #include "core/program.h"
 #include "picture/editor.h"
 #include "picture/picture_file.h"
@@ -34,7 +35,7 @@ int main_menu_step(Program& p) {
     // from the start which objects there are.
     show_object_names(p, p.screen.name_list_top);
     const int choice = menu_bar(p, main_menu_table, MAIN_MENU_ROWS);
-    if (choice == MENU_ESCAPED || choice == LEAVE_MENU) return LEAVE_MENU;
+    if (choice == MENU_ESCAPED || choice == LEAVE_MENU) return may_quit(p) ? LEAVE_MENU : 1;
     const menu_handler handler = main_menu_table[choice].handler;
     while (handler(p, 0) != LEAVE_MENU) {}
     return 1;

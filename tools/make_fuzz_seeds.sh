@@ -18,6 +18,7 @@ mkdir -p "$corpus/fuzz_picture" "$corpus/fuzz_picture_resave" "$corpus/fuzz_reso
 mkdir -p "$corpus/fuzz_printer"
 mkdir -p "$corpus/fuzz_book"
 mkdir -p "$corpus/fuzz_user_dirs"
+mkdir -p "$corpus/fuzz_settings"
 mkdir -p "$work/A"
 
 # A picture of each scene set: two objects, one flipped, and a caption.
@@ -89,6 +90,19 @@ XDG_MUSIC_DIR="$HOME/Music"
 EOF
 printf '%s\n' 'XDG_DOCUMENTS_DIR="/srv/school/papers/"' '  XDG_DOCUMENTS_DIR = "$HOME/My \"Files\""' \
   'XDG_DOCUMENTS_DIR="Documents"' 'XDG_DOCUMENTS_DIR="$HOME' >"$corpus/fuzz_user_dirs/forms"
+
+# Settings files: the README's classroom example and lines of every kind.
+cat >"$corpus/fuzz_settings/classroom" <<'EOF'
+# /etc/quillmere/quillmere.conf
+drive-a = /srv/classroom/pictures
+printouts = /srv/classroom/printouts
+print-command = lp -d Classroom
+paper = a4
+quit = off
+prints-per-minute = 2
+EOF
+printf 'window = on\nbright=maybe\ncolour = red\njust words\n  DRIVE-B =  /x#1  \r\nprinter-family =\n=\n' \
+  >"$corpus/fuzz_settings/lines"
 
 # The --fault option's forms.
 mkdir -p "$corpus/fuzz_fault_option"

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/end_signals.h"
@@ -86,6 +87,9 @@ struct DesktopPlatform::Impl {
     Uint64 audio_until = 0;       // SDL ticks when the queued sound ends
     void* alsa = nullptr;
     bool fullscreen = false;
+    // A close of the window was refused (the classroom lock): the quit SDL
+    // sends after it is not the program's end either.
+    bool close_was_refused = false;
     SDL_Rect windowed{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200};  // x, y: where it opens
     int speaker_hz = 0;
     // Every sound goes through the mixer, which the device's thread reads.
@@ -547,10 +551,19 @@ void DesktopPlatform::toggle_display() {
 
 void DesktopPlatform::handle_event(const SDL_Event& ev) {
     switch (ev.type) {
-    // The window's close button or Alt+F4: the program asks its save
-    // questions, or ends at once when nothing is unsaved.
-    case SDL_QUIT: request_close(CloseRequest::ask); break;
+    case SDL_QUIT:
+        // The quit that follows a refused close of the last window.
+        if (std::exchange(impl_->close_was_refused, false)) break;
+        // The window's close button or Alt+F4: the program asks its save
+        // questions, or ends at once when nothing is unsaved.
+        request_close(CloseRequest::ask);
+        break;
     case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE && close_refused()) {
+            impl_->close_was_refused = true;
+            ring_bell();
+            break;
+        }
         // Shown, uncovered, resized or moved to another display: the
         // picture is drawn again at once.
         if (ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED && impl_->fullscreen) impl_->cover_display();

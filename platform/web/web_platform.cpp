@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include "platform/desktop/frame.h"
+
 #include <cstring>
 #include <string>
 
@@ -19,12 +21,16 @@ constexpr double YIELD_EVERY_MS = 16;
 constexpr int TAP_CODE_BASE = 256;
 
 // The page's side: Module.qmPage, set up by quillmere-page.js.
-EM_JS(void, js_present, (const std::uint8_t* rgba, int border), { Module.qmPage.present(rgba, border); });
+// Puts the box (x, y, w, h) of the 320 x 200 RGBA picture at rgba on the
+// canvas; the rest of the canvas is as it was.
+EM_JS(void, js_present, (const std::uint8_t* rgba, int border, int x, int y, int w, int h),
+      { Module.qmPage.present(rgba, border, x, y, w, h); });
 EM_JS(void, js_set_video, (const std::uint8_t* video, int bytes), { Module.qmPage.setVideo(video, bytes); });
 EM_ASYNC_JS(void, js_wait_keys, (int timeout_ms), { await Module.qmPage.waitKeys(timeout_ms); });
 EM_JS(int, js_take_key, (), { return Module.qmPage.takeKey(); });
 // 1 once when the page was hidden or is going away since the last call.
 EM_JS(int, js_take_keep, (), { return Module.qmPage.takeKeep(); });
+EM_JS(int, js_reading_drives, (), { return Module.qmPage.readingDrives() ? 1 : 0; });
 EM_JS(void, js_set_num_lock, (int on), { Module.qmPage.numLock = !!on; });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
 EM_JS(double, js_ms_since_midnight, (), {
@@ -60,20 +66,30 @@ WebPlatform::WebPlatform(bool virtual_clock) : virtual_clock_(virtual_clock) {
 }
 
 void WebPlatform::present() {
-    if (shown_valid_ && shown_ == video() && same_colours(shown_state_, video_state())) return;
+    const bool colours_kept = shown_valid_ && same_colours(shown_state_, video_state());
+    if (colours_kept && shown_ == video()) return;
+    // Only the part that changed is drawn again (a blinking cursor is a few
+    // pixels), unless the colours changed and with them every pixel.
+    const PixelBox box = colours_kept ? changed_pixels(shown_, video()) : WHOLE_RASTER;
     shown_ = video();
     shown_state_ = video_state();
     shown_valid_ = true;
-    raster_to_rgb(video(), video_state(), rgb_.data());
-    for (std::size_t i = 0; i < rgb_.size(); ++i) {
-        rgba_[i * 4] = static_cast<std::uint8_t>(rgb_[i] >> 16);
-        rgba_[i * 4 + 1] = static_cast<std::uint8_t>(rgb_[i] >> 8);
-        rgba_[i * 4 + 2] = static_cast<std::uint8_t>(rgb_[i]);
-        rgba_[i * 4 + 3] = 255;
-    }
+    std::uint32_t colours[4];
+    for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(video_state(), v, palette_look());
+    for (int y = box.y0; y <= box.y1; ++y)
+        for (int x = box.x0; x <= box.x1; ++x) {
+            const std::uint32_t rgb = colours[raster_pixel(video(), x, y)];
+            std::uint8_t* out = &rgba_[static_cast<std::size_t>(y * 320 + x) * 4];
+            out[0] = static_cast<std::uint8_t>(rgb >> 16);
+            out[1] = static_cast<std::uint8_t>(rgb >> 8);
+            out[2] = static_cast<std::uint8_t>(rgb);
+            out[3] = 255;
+        }
     // The border shows the background colour, as on the monitor.
-    js_present(rgba_.data(), static_cast<int>(pixel_colour(video_state(), 0)));
+    js_present(rgba_.data(), static_cast<int>(colours[0]), box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
 }
+
+bool WebPlatform::keeps_work_ahead() const { return js_reading_drives() == 0; }
 
 void WebPlatform::take_keys() {
     for (int code = js_take_key(); code >= 0; code = js_take_key()) {

@@ -29,7 +29,7 @@ public:
     void busy_wait_units(int units) override;
     void write_stdout(std::string_view text) override;
     // A tab can be closed with no time to write: the work is kept ahead.
-    bool keeps_work_ahead() const override { return true; }
+    bool keeps_work_ahead() const override;
     // Reads aloud through the page's voice (page-speech.js); never to the
     // sound log, so a run on the virtual clock logs what a headless one does.
     void say(std::string_view text) override;
@@ -57,7 +57,6 @@ private:
     VideoMemory shown_{};
     VideoState shown_state_{};
     bool shown_valid_ = false;
-    std::vector<std::uint32_t> rgb_ = std::vector<std::uint32_t>(320 * 200);
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(320 * 200 * 4);
 };
 

@@ -8,8 +8,32 @@
 // - from a key press to the changed frame: the time until the program has
 //   put the new screen on the canvas, against the display's frame interval;
 //   target within one frame;
-// - the processor time of a program waiting for a key (should be nil).
+// - the processor time of a program waiting for a key (should be nil);
+// - the processor time of the caption cursor blinking: the page's main
+//   thread and the whole browser (every process Chromium runs for it);
+//   target under 1 % of a core.
+import fs from 'node:fs';
 import { launch, serve } from './support.mjs';
+
+// Processor seconds used so far by every process below this one (the
+// browser and its helpers).
+function browserCpuSeconds() {
+  const parent = new Map();
+  const ticks = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(pid, fields[1]);
+      ticks.set(pid, Number(fields[11]) + Number(fields[12]));
+    } catch (e) { /* gone */ }
+  }
+  const mine = String(process.pid);
+  const below = (pid) => { for (let p = parent.get(pid); p; p = parent.get(p)) if (p === mine) return true; return false; };
+  let sum = 0;
+  for (const [pid, t] of ticks) if (below(pid)) sum += t;
+  return sum / 100;  // USER_HZ
+}
 
 const RUNS = Number(process.env.RUNS || 10);
 const KEYS = Number(process.env.KEYS || 40);
@@ -88,12 +112,44 @@ try {
     idle.push(((await busy()) - before) / 2 * 100);
   }
   await context.close();
+
+  // ---- the caption cursor blinking (the editor's "write", a word typed),
+  // against the same page waiting at the main menu.
+  const SECONDS = Number(process.env.BLINK_SECONDS || 10);
+  const blinkContext = await browser.newContext();
+  const blinkPage = await blinkContext.newPage();
+  await blinkPage.goto(server.url + '?set=1');
+  await blinkPage.waitForFunction(() => window.quillmere && window.quillmere.firstWaitAt > 0);
+  const blinkCdp = await blinkContext.newCDPSession(blinkPage);
+  await blinkCdp.send('Performance.enable');
+  const blinkBusy = async () => (await blinkCdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const measure = async () => {
+    await blinkPage.waitForTimeout(1000);
+    const page0 = await blinkBusy();
+    const all0 = browserCpuSeconds();
+    const frames0 = await blinkPage.evaluate(() => window.quillmere.frames);
+    await blinkPage.waitForTimeout(SECONDS * 1000);
+    return {
+      page: ((await blinkBusy()) - page0) / SECONDS * 100,
+      browser: (browserCpuSeconds() - all0) / SECONDS * 100,
+      frames: (await blinkPage.evaluate(() => window.quillmere.frames)) - frames0,
+    };
+  };
+  const atMenu = await measure();
+  for (const k of ['Enter', 's', 'Enter', 'w', 'Enter', 'H', 'i']) await blinkPage.keyboard.press(k);
+  const blink = await measure();
+  await blinkContext.close();
   const latencies = samples;
   if (process.env.VERBOSE) console.log(latencies.map(fmt).join(" "));
   const inFrame = samples.filter((ms) => ms <= frameMs).length;
   console.log(`key to changed frame       median ${fmt(median(latencies))} ms, worst ${fmt(Math.max(...latencies))} ms to the canvas; ` +
     `${inFrame}/${samples.length} within one display frame (${fmt(frameMs)} ms)  target: ${inFrame === samples.length ? 'met' : 'NOT MET'}`);
   console.log(`idle processor time        ${idle.map((p) => p.toFixed(2) + ' %').join(' at the main menu, ')} while steering`);
+  const added = blink.browser - atMenu.browser;
+  console.log(`caption cursor blinking    ${blink.page.toFixed(2)} % of a core on the page's main thread, ` +
+    `${blink.browser.toFixed(2)} % for the whole browser (${atMenu.browser.toFixed(2)} % waiting at the main menu; ` +
+    `${blink.frames} frames in ${SECONDS} s)`);
+  console.log(`  the blink's own cost      ${added.toFixed(2)} % of a core  target < 1 %: ${added < 1 ? 'met' : 'NOT MET'} (ratio ${(added / 1).toFixed(2)})`);
 } finally {
   await browser.close();
   await server.close();

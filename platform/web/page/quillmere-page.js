@@ -83,6 +83,22 @@
       audio = new Context();
     }
     if (audio.state === 'suspended') audio.resume();
+    quietAfter(0);
+  }
+  // The sound device is let go after two quiet seconds, as the desktop
+  // closes it: a running AudioContext keeps the browser's audio service
+  // busy (over 1 % of a core) even when silent.
+  let quietTimer = null;
+  function quietAfter(ms) {
+    if (quietTimer) clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => {
+      quietTimer = null;
+      if (audio && !speaker && audio.state === 'running') audio.suspend();
+    }, ms + 2000);
+  }
+  function sounding(ms) {
+    if (audio.state === 'suspended') audio.resume();
+    quietAfter(ms);
   }
   function square(hz) {
     const osc = audio.createOscillator();
@@ -202,32 +218,149 @@
       .catch((err) => console.warn('quillmere: the saved pictures could not be read', err))
       .finally(() => Module.removeRunDependency('drives'));
   }
+  // Every change to the storage and every reading of another page's change
+  // runs in turn, never two at once.
+  let storageTurn = Promise.resolve();
+  function inTurn(work) {
+    const done = storageTurn.then(work);
+    storageTurn = done.catch(() => {});
+    return done;
+  }
+  function storedFiles(names) {
+    return new Promise((resolve, reject) => {
+      const found = new Map();
+      const tx = database.transaction('files');
+      const store = tx.objectStore('files');
+      for (const name of names) {
+        const request = store.get(name);
+        request.onsuccess = () => found.set(name, request.result instanceof Uint8Array ? request.result : null);
+      }
+      tx.oncomplete = () => resolve(found);
+      tx.onerror = tx.onabort = () => reject(tx.error);
+    });
+  }
+  // Makes the files at the paths what the storage holds: a file it does not
+  // hold is removed.
+  function showStored(found) {
+    const FS = Module.FS;
+    for (const [name, data] of found) {
+      if (!KEPT.test(name)) continue;
+      try {
+        if (data) FS.writeFile(name, data);
+        else if (FS.analyzePath(name).exists) FS.unlink(name);
+      } catch (err) {
+        console.warn('quillmere: a kept file could not be shown as kept', name, err);
+      }
+    }
+  }
   function writeThrough(paths) {
     return new Promise((resolve) => {
       if (!database) { resolve(0); return; }
       const FS = Module.FS;
       let tx;
+      // A write the storage refused: the page shows what the storage
+      // holds, so a picture the program says was not saved is not listed
+      // and the old one is there whole.
+      let answered = false;
+      const refused = (err) => {
+        if (answered) return;
+        answered = true;
+        console.warn('quillmere: the browser did not keep the file', err);
+        storedFiles(paths.filter((name) => KEPT.test(name)))
+          .then(showStored)
+          .catch((e) => console.warn('quillmere: the kept files could not be read again', e))
+          .finally(() => resolve(0));
+      };
       try {
         tx = database.transaction('files', 'readwrite');
         const store = tx.objectStore('files');
         for (const name of paths) {
           if (!KEPT.test(name)) continue;
           let data = null;
-          try { data = FS.readFile(name); } catch (e) { /* removed */ }
+          // Listed in its folder, not only found by name: the browser's file
+          // system can find a file by the name of one it replaced and that
+          // has since been removed.
+          const slash = name.lastIndexOf('/');
+          const listed = FS.readdir(name.slice(0, slash)).includes(name.slice(slash + 1));
+          try { if (listed) data = FS.readFile(name); } catch (e) { /* removed */ }
           if (data) store.put(data, name);
           else store.delete(name);
         }
       } catch (err) {
-        console.warn('quillmere: the browser did not keep the file', err);
-        resolve(0);
+        refused(err);
         return;
       }
-      tx.oncomplete = () => resolve(1);
-      tx.onerror = tx.onabort = () => {
-        console.warn('quillmere: the browser did not keep the file', tx.error);
-        resolve(0);
+      tx.oncomplete = () => {
+        // The other pages of the program read the change before their
+        // next save, so a save over it asks "Overwrite?".
+        if (drivesChannel) drivesChannel.postMessage({ paths });
+        resolve(1);
       };
+      tx.onerror = tx.onabort = () => refused(tx.error);
     });
+  }
+
+  // ---- another page's saves: told through a BroadcastChannel, and the
+  // whole of the drives read again whenever this page comes back into view
+  // (a message can be missed by a page the browser had put to sleep).
+  // The program takes no key while the drives are being read again.
+  const drivesChannel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('quillmere-drives') : null;
+  let keysHeld = 0;
+  function holdingKeys(work) {
+    keysHeld += 1;
+    return inTurn(work).catch((err) => console.warn('quillmere: another page\'s change could not be read', err))
+      .finally(() => {
+        keysHeld -= 1;
+        if (!keysHeld && wake && queue.length) { const w = wake; wake = null; w(); }
+      });
+  }
+  function readAgain(paths) {
+    if (!database) return Promise.resolve();
+    return storedFiles(paths.filter((name) => typeof name === 'string' && KEPT.test(name))).then(showStored);
+  }
+  function readAllAgain() {
+    if (!database) return Promise.resolve();
+    return readDrives(database).then((files) => {
+      const found = new Map();
+      const FS = Module.FS;
+      for (const dir of [...'ABCD'].map((d) => DRIVES + '/' + d).concat([SETTINGS])) {
+        // A save's hidden file is the program's own until it takes its name.
+        for (const name of FS.readdir(dir)) if (!name.startsWith('.')) found.set(dir + '/' + name, null);
+      }
+      for (const [name, data] of files)
+        if (typeof name === 'string' && KEPT.test(name) && data instanceof Uint8Array) found.set(name, data);
+      showStored(found);
+    });
+  }
+  if (drivesChannel) {
+    drivesChannel.onmessage = (e) => {
+      if (e.data && Array.isArray(e.data.paths)) holdingKeys(() => readAgain(e.data.paths));
+    };
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible' && database) holdingKeys(readAllAgain);
+  });
+
+  // ---- the settings: a school's settings.json beside the page (optional,
+  // as flat names and values), then the start page's switches, kept in this
+  // browser by page-app.js, for what the school's file does not name.
+  // Handed to the program as settings-file lines.
+  let schoolSettings = {};
+  function settingsLines(values) {
+    if (!values || typeof values !== 'object' || Array.isArray(values)) return '';
+    const word = (v) => String(v === true ? 'on' : v === false ? 'off' : v).replace(/[\r\n]/g, ' ');
+    return Object.entries(values).map(([name, value]) => word(name) + ' = ' + word(value)).join('\n');
+  }
+  function startPageSwitches() {
+    try { return JSON.parse(localStorage.getItem('quillmere-switches') || '{}'); } catch (e) { return {}; }
+  }
+  function loadSettings() {
+    Module.addRunDependency('settings');
+    fetch('settings.json', { cache: 'no-cache' })
+      .then((r) => (r.ok ? r.json() : {}))
+      .then((values) => { schoolSettings = values; })
+      .catch(() => {})
+      .finally(() => Module.removeRunDependency('settings'));
   }
 
   // ---- the printer: each sheet an image at its paper's size in #printout,
@@ -257,13 +390,15 @@
   // (page-*.js): pushCodes is the one way a key reaches the program, on() /
   // emit() tell them what happens.
   const listeners = {};
+  let shownImage = null;  // what the canvas shows, kept to copy changes into
+  let shownBorder = '';
   const page = {
     // Key codes as the physical keyboard gives them (one code byte, or 0 and
     // a scan code), in order.
     pushCodes(codes) {
       this.keysAt = performance.now();
       queue.push(...codes);
-      if (wake) {
+      if (wake && !keysHeld) {
         const w = wake;
         wake = null;
         w();
@@ -281,6 +416,9 @@
       }
     },
     takeKeep() { const asked = this.keepAsked; this.keepAsked = false; return asked ? 1 : 0; },
+    // True while another page's changes are being read in: the program
+    // writes no recovery file then, which the reading could undo.
+    readingDrives() { return keysHeld > 0; },
     // The scale rule, for the page's scripts and tests; fit() applies it.
     placePicture,
     fit() { fit(); },
@@ -315,12 +453,22 @@
     done: false,
 
     setVideo(ptr, bytes) { this.video = ptr; this.videoBytes = bytes; },
-    present(rgba, border) {
-      const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 320 * 200 * 4);
-      context.putImageData(new ImageData(new Uint8ClampedArray(pixels), 320, 200), 0, 0);
+    // The box (x, y, w, h) of the picture at rgba changed: only it is
+    // copied and put on the canvas.
+    present(rgba, border, x = 0, y = 0, w = 320, h = 200) {
+      if (!shownImage) shownImage = context.createImageData(320, 200);
+      const heap = Module.HEAPU8;
+      for (let row = y; row < y + h; ++row) {
+        const at = (row * 320 + x) * 4;
+        shownImage.data.set(heap.subarray(rgba + at, rgba + at + w * 4), at);
+      }
+      context.putImageData(shownImage, 0, 0, x, y, w, h);
       const colour = '#' + (border >>> 0).toString(16).padStart(6, '0');
-      document.body.style.background = colour;
-      stage.style.background = colour;
+      if (colour !== shownBorder) {
+        shownBorder = colour;
+        document.body.style.background = colour;
+        stage.style.background = colour;
+      }
       this.frames += 1;
       this.presentedAt = performance.now();
     },
@@ -329,14 +477,14 @@
       if (ms < 0 && !this.firstWaitAt) this.firstWaitAt = performance.now();
       this.waits += 1;
       return new Promise((resolve) => {
-        if (queue.length) { resolve(); return; }
+        if (queue.length && !keysHeld) { resolve(); return; }
         let timer = null;
         this.blocked = ms < 0;
         wake = () => { if (timer !== null) clearTimeout(timer); this.blocked = false; resolve(); };
         if (ms >= 0) timer = setTimeout(() => { wake = null; resolve(); }, ms);
       });
     },
-    takeKey() { return queue.length ? queue.shift() : -1; },
+    takeKey() { return queue.length && !keysHeld ? queue.shift() : -1; },
     // Keys typed that the program has not taken yet, for tests.
     pending() { return queue.length; },
     audioState() { return audio ? audio.state : 'none'; },
@@ -344,7 +492,9 @@
       this.soundLog.push(hz ? 'on ' + hz : 'off');
       if (speaker) { speaker.stop(); speaker = null; }
       if (!audio && keyed && hz > 0) startAudio();
-      if (!audio || hz <= 0) return;
+      if (!audio) return;
+      if (hz <= 0) { quietAfter(0); return; }
+      sounding(0);
       speaker = square(hz);
       speaker.start();
       this.played += 1;
@@ -353,6 +503,7 @@
       this.soundLog.push('tone ' + hz + ' ' + ms);
       if (!audio && keyed) startAudio();
       if (!audio) return;
+      sounding(ms);
       const osc = square(hz);
       osc.start();
       osc.stop(audio.currentTime + ms / 1000);
@@ -376,7 +527,15 @@
       // A printout still on its way is printed first.
       printing.then(() => location.replace(url.toString()));
     },
-    commit(paths) { return writeThrough(paths); },
+    commit(paths) { return inTurn(() => writeThrough(paths)); },
+    // The settings as settings-file text: 0 the school's, 1 the start page's.
+    settingsText(source) {
+      if (source === 0) return settingsLines(schoolSettings);
+      const school = schoolSettings && typeof schoolSettings === 'object' ? schoolSettings : {};
+      const own = startPageSwitches();
+      return settingsLines(Object.fromEntries(Object.entries(own || {}).filter(([name]) => !(name in school))));
+    },
+    schoolSettings() { return schoolSettings; },
     printBegin() {
       for (const img of printout.querySelectorAll('img')) URL.revokeObjectURL(img.src);
       printout.replaceChildren();
@@ -418,7 +577,7 @@
   window.Module = {
     qmPage: page,
     canvas,
-    preRun: [mountDrives],
+    preRun: [mountDrives, loadSettings],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };

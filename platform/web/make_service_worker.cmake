@@ -1,0 +1,19 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Writes the site's service worker from its template: the version is a hash
+# of every other file of the site, so any change to the site is a new
+# version, and the list of files is what the service worker keeps.
+#   cmake -DSITE=DIR -DTEMPLATE=sw.js -DFILES=LIST -P make_service_worker.cmake
+# LIST is a file naming the site's files, one a line, from the site's folder.
+file(STRINGS ${FILES} files)
+list(SORT files)
+set(hashes "")
+set(list "'./'")
+foreach(f ${files})
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND hashes "${f} ${h}\n")
+  string(APPEND list ", '${f}'")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 QUILLMERE_SITE_VERSION)
+set(QUILLMERE_SITE_FILES ${list})
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)
