@@ -245,8 +245,8 @@ bool PdfWriter::add_image_page(double width_pt, double length_pt, const PdfImage
           std::to_string(image_width) + " /Height " + std::to_string(image_height) + " /ColorSpace " +
           (channels == 3 ? "/DeviceRGB" : "/DeviceGray") +
           " /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " + colours +
-          " /BitsPerComponent 8 /Columns " + std::to_string(image_width) + " >> /Length " +
-          std::to_string(image.size) + " >>\nstream\n");
+          " /BitsPerComponent 8 /Columns " + std::to_string(image_width) + " >> /Length " + std::to_string(image.size) +
+          " >>\nstream\n");
     for (const auto& [offset, length] : image.chunks) write(png.data() + offset, length);
     write("\nendstream\nendobj\n");
     if (!failed_ && std::fflush(file_) == 0) return true;

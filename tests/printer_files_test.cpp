@@ -153,7 +153,7 @@ TEST(PrinterFiles, TheCommandRendersRawStreams) {
          {std::string(""), std::string("--paper b5 x y.png"), std::string("a b.txt"), std::string("--dots a b.pdf"),
           std::string("--frobnicate a b.pdf"), std::string("--family")}) {
         EXPECT_NE(run((tool + ' ').append(args)).find("Usage: quillmere-printer"), std::string::npos) << args;
-        EXPECT_EQ(std::system((tool + ' ' + args + " >/dev/null 2>&1").c_str()) >> 8, 2) << args;
+        EXPECT_EQ(std::system((tool + ' ').append(args).append(" >/dev/null 2>&1").c_str()) >> 8, 2) << args;
     }
     EXPECT_EQ(std::system((tool + " " + (dir.path / "none.prn").string() + " x.pdf 2>/dev/null").c_str()) >> 8, 1);
     // --help and --version are answers, not mistakes: on standard output.
