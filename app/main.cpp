@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -21,6 +23,7 @@
 #include "core/resources.h"
 #include "platform/colour_printout.h"
 #include "platform/desktop/desktop_module.h"
+#include "platform/desktop/notify.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/picture_images.h"
@@ -158,7 +161,7 @@ void print_help(const Options& o) {
         "\n",
         stdout);
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
-    std::printf("Folders in use (drive folders are made on first run):\n");
+    std::printf("Folders in use (drive folders are made when first used):\n");
     std::printf("  program disk  %s\n", program_dir_in_effect(o).c_str());
     for (int d = 1; d <= 4; ++d) {
         const std::string dir = drive_dir_in_effect(o, env, d);
@@ -331,6 +334,15 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
     return true;
 }
 
+// Where a finished printout went: on standard error always, and through
+// `tell` (the desktop's notification) when given.
+std::function<void(const std::string&)> printout_news(std::function<void(const std::string&)> tell = {}) {
+    return [tell = std::move(tell)](const std::string& pdf) {
+        std::fprintf(stderr, "quillmere: the printout is in %s\n", pdf.c_str());
+        if (tell) tell(pdf);
+    };
+}
+
 // The options of the settings files, the machine's and then the user's,
 // and then the command line's: a later option wins. A settings line the
 // program cannot use is reported with its file and line and left out; the
@@ -398,14 +410,14 @@ void take_file_argument(Options& o) {
 }
 
 template <class P>
-void set_up_disks(P& platform, const Options& o) {
+void set_up_disks(P& platform, const Options& o, std::function<void(const std::string&)> printed = printout_news()) {
     platform.set_program_dir(program_dir_in_effect(o));
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
     platform.files().set_user_program_dir(qm::user_config_dir(env));
     for (int d = 1; d <= 4; ++d) {
-        std::string dir = drive_dir_in_effect(o, env, d);
-        if (o.drives[d].empty()) qm::make_dirs(dir);
-        platform.files().set_drive(d, std::move(dir));
+        // The default folders are made when first used: a child who only
+        // ever uses A: finds no empty B: to D: beside it.
+        platform.files().set_drive(d, drive_dir_in_effect(o, env, d), o.drives[d].empty());
     }
     for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
@@ -427,6 +439,7 @@ void set_up_disks(P& platform, const Options& o) {
     setup.family_forced = qm::printer::family_from_name(o.printer_family, setup.family);
     setup.command = qm::printer::split_command(o.print_command);
     setup.report = [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); };
+    setup.printed = std::move(printed);
     if (o.printout_style == "colour") {
         qm::ColourPrintoutSetup colour;
         colour.folder = setup.folder;
@@ -434,9 +447,40 @@ void set_up_disks(P& platform, const Options& o) {
         colour.look = platform.palette_look();
         colour.command = setup.command;
         colour.report = setup.report;
+        colour.printed = setup.printed;
         platform.set_colour_printout(std::make_unique<qm::ColourPrintoutFolder>(std::move(colour)));
     }
     platform.printer().connect(std::make_unique<qm::printer::VirtualPrinter>(std::move(setup)));
+}
+
+// The window's title, class and icon for the set on the command line.
+qm::WindowLook window_look(const Options& o) {
+    struct SetLook {
+        const char* title;
+        const char* name;  // the window class
+        const char* icon;  // the launcher's icon, named by its ID
+    };
+    static constexpr SetLook LOOKS[3] = {
+        {"Quillmere - Farm", "quillmere-farm", "org.quillmere.Quillmere.Farm"},
+        {"Quillmere - Safari", "quillmere-safari", "org.quillmere.Quillmere.Safari"},
+        {"Quillmere - Main Street", "quillmere-main-street", "org.quillmere.Quillmere.MainStreet"},
+    };
+    qm::WindowLook look;
+    const auto set = qm::scene_set_from_args(o.program_args);
+    if (!set) return look;
+    const SetLook& row = LOOKS[*set];
+    look.title = row.title;
+    look.window_class = row.name;
+    // The icons as installed beside the program disk (share/icons), or in
+    // the source tree.
+    const std::string icon = std::string("/hicolor/64x64/apps/") + row.icon + ".png";
+    const std::string program = program_dir_in_effect(o);
+    for (const std::string& dir : {program + "/../../icons", program + "/../packaging/icons"})
+        if (std::error_code ignored; std::filesystem::is_regular_file(dir + icon, ignored)) {
+            look.icon_png = dir + icon;
+            break;
+        }
+    return look;
 }
 
 int run(qm::Platform& platform, const Options& o) {
@@ -527,6 +571,7 @@ int quillmere_main(int argc, char** argv) {
     // The desktop front end is loaded only now (see desktop_module.h).
     qm::DesktopSetup desktop;
     desktop.windowed = o.windowed;
+    desktop.look = window_look(o);
     qm::onscreen_layout_from_name(o.keyboard, desktop.onscreen_keys);
     desktop.onscreen_keys_on_first_touch = o.keyboard.empty();
     std::unique_ptr<qm::Platform> platform;
@@ -544,7 +589,11 @@ int quillmere_main(int argc, char** argv) {
         std::fprintf(stderr, "quillmere: cannot open a window: %s; use --headless to run without one\n", why.c_str());
         return NO_DISPLAY;
     }
-    set_up_disks(*platform, o);
+    qm::DesktopNotifier notifier;
+    set_up_disks(*platform, o, printout_news([&notifier](const std::string& pdf) {
+        const std::string folder = pdf.substr(0, pdf.rfind('/'));
+        notifier.notify("The printout is ready", "It is in " + folder + " as " + pdf.substr(folder.size() + 1));
+    }));
     return run(*platform, o);
 }
 

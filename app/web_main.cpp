@@ -91,13 +91,19 @@ int run_in_page(std::string& said) {
         }
     }
 
+    const int set_number = qm::page_scene_set();
+    if (const auto set = qm::scene_set_from_args({std::to_string(set_number)})) {
+        std::string names;
+        for (const char* name : qm::object_names[*set]) names += (names.empty() ? "" : " ") + std::string(name);
+        qm::page_object_names(names);
+    }
     int status = 0;
     {
         auto program = std::make_unique<qm::Program>(*platform);
         program->classroom = settings.locks;
         program->speech.on = qm::page_can_speak();
         try {
-            status = qm::program_main(*program, {std::to_string(qm::page_scene_set())});
+            status = qm::program_main(*program, {std::to_string(set_number)});
         } catch (const qm::ProgramEnd& end) {
             status = end.status;
         }

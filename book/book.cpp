@@ -151,6 +151,7 @@ int save_book(Program& p, int) {
         return LEAVE_MENU;
     }
     p.book.book_saved = 1;
+    note_book_kept(p);
     show_with_name(p, "Book saved in file %s", name);
     return LEAVE_MENU;
 }
@@ -158,12 +159,19 @@ int save_book(Program& p, int) {
 int quit_book(Program& p, int) {
     // With saving locked there is nothing to ask.
     if (p.book.book_saved == 1 || !p.classroom.can_save) return LEAVE_MENU;
+    const int answer = ask_save_book(p);
+    if (answer == LEAVE_MENU) return 1;
+    return LEAVE_MENU;
+}
+
+int ask_save_book(Program& p) {
+    // With saving locked there is nothing to ask: the answer is No.
+    if (!p.classroom.can_save) return ANSWER_NO;
     clear_command_area(p);
     show_line1(p, "Would you like to save this book?");
     const int answer = ask_yes_no(p);
-    if (answer == LEAVE_MENU) return 1;
     if (answer == ANSWER_YES) save_book(p, 0);
-    return LEAVE_MENU;
+    return answer;
 }
 
 }  // namespace qm

@@ -37,5 +37,8 @@ int book_commands(Program& p);
 int save_book(Program& p, int first_call);
 // "quit": LEAVE_MENU to leave the book, 1 to stay in its command menu.
 int quit_book(Program& p, int first_call);
+// "Would you like to save this book?", and the save on a yes: the answer
+// (ANSWER_YES, ANSWER_NO, or LEAVE_MENU for Escape).
+int ask_save_book(Program& p);
 
 }  // namespace qm

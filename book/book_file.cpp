@@ -2,6 +2,7 @@
 #include "book/book_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -79,11 +80,16 @@ int parse_book(const std::uint8_t* data, std::size_t length, book_record& out) {
 }
 
 int build_book(Program& p, const book_record& book) {
+    return build_book(book,
+                      std::span<std::uint8_t, BOOK_FILE_LIMIT>(p.scene.model.mask_buffer.data(), BOOK_FILE_LIMIT));
+}
+
+int build_book(const book_record& book, std::span<std::uint8_t, BOOK_FILE_LIMIT> out) {
     const int title_length = static_cast<int>(strnlen(book.title.data(), BOOK_TITLE_MAX));
     const int author_length = static_cast<int>(strnlen(book.author.data(), BOOK_AUTHOR_MAX));
     const long total = 6L + even(title_length) + even(author_length) + long{BOOK_PAGE_BYTES} * book.page_count();
     if (total > BOOK_FILE_LIMIT) return -1;
-    std::uint8_t* buffer = p.scene.model.mask_buffer.data();
+    std::uint8_t* buffer = out.data();
     std::memset(buffer, 0, static_cast<std::size_t>(total));
     int at = 0;
     auto put_text = [&](const char* text, int count) {
@@ -103,6 +109,24 @@ int build_book(Program& p, const book_record& book) {
         at += BOOK_PAGE_BYTES;
     }
     return at;
+}
+
+bool current_book_bytes(const Program& p, std::vector<std::uint8_t>& out) {
+    out.clear();
+    const book_record& book = p.book.current_book;
+    if (book.page_count() == 0 && book.title[0] == '\0' && book.author[0] == '\0') return false;
+    std::array<std::uint8_t, BOOK_FILE_LIMIT> bytes{};
+    const int length = build_book(book, bytes);
+    if (length < 0) return false;
+    out.assign(bytes.begin(), bytes.begin() + length);
+    return true;
+}
+
+void note_book_kept(Program& p) { current_book_bytes(p, p.keep.book_kept); }
+
+bool book_unsaved(const Program& p) {
+    std::vector<std::uint8_t> now;
+    return current_book_bytes(p, now) && now != p.keep.book_kept;
 }
 
 int write_book_file(Program& p, const char* path, const book_record& book) {
@@ -142,6 +166,7 @@ int load_book_bytes(Program& p, const std::uint8_t* data, std::size_t length) {
         show_with_name(p, "That is not a file for %s", scene_set_table[p.shell.scene_set].name);
         return -1;
     }
+    note_book_kept(p);
     return 1;
 }
 

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "core/book_state.h"
 
@@ -33,6 +35,17 @@ int parse_book(const std::uint8_t* data, std::size_t length, book_record& out);
 // The file's bytes for the book, built in the scene's mask_buffer: the
 // length, or -1 when they would not fit it.
 int build_book(Program& p, const book_record& book);
+// The same bytes built in out.
+int build_book(const book_record& book, std::span<std::uint8_t, BOOK_FILE_LIMIT> out);
+
+// True when the book has changes since it was last saved or loaded (an
+// empty book has none).
+bool book_unsaved(const Program& p);
+// Notes the book as it stands as kept on the disk (saved or loaded).
+void note_book_kept(Program& p);
+// The book's file bytes as it stands in out; false for an empty book (no
+// page, title or author) or one too long for a file.
+bool current_book_bytes(const Program& p, std::vector<std::uint8_t>& out);
 
 // 1 when the file was written and put in place; -1 when it could not be
 // made, written or closed, or the book is too long for one file. A failed

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/keyboard.h"
 
+#include "core/closing.h"
 #include "core/program.h"
 #include "core/speech.h"
 
@@ -9,15 +10,32 @@ namespace qm {
 // Every wait for a key first hands the voice what the screen has to say.
 int read_key(Program& p) {
     speak_pending(p);
-    return p.platform.read_key() & 0xFF;
+    for (;;) {
+        // Keys typed before a close are read before it is served, so the
+        // scan code of an extended key never becomes an answer; a request
+        // that nobody can answer is served at once.
+        if (p.platform.close_request() == CloseRequest::end || !p.platform.key_buffered()) serve_close_request(p);
+        if (!p.platform.key_buffered()) keep_work_ahead(p);
+        const int code = p.platform.read_key();
+        if (code != Platform::NO_KEY_CLOSING) return code & 0xFF;
+    }
 }
 
 int read_key_or_tap(Program& p, screen_point& at) {
     speak_pending(p);
-    Platform::Tap tap;
-    if (!p.platform.wait_key_or_tap(tap)) return read_key(p);
-    at = {tap.x, tap.y};
-    return KEY_TAP;
+    for (;;) {
+        if (!p.platform.key_buffered()) {
+            serve_close_request(p);
+            keep_work_ahead(p);
+        }
+        Platform::Tap tap;
+        if (p.platform.wait_key_or_tap(tap)) {
+            at = {tap.x, tap.y};
+            return KEY_TAP;
+        }
+        // A key, or a close request (served above on the next round).
+        if (p.platform.key_buffered()) return read_key(p);
+    }
 }
 
 int read_whole_key(Program& p) {
@@ -28,6 +46,10 @@ int read_whole_key(Program& p) {
 
 int key_waiting(Program& p) {
     speak_pending(p);
+    if (!p.platform.key_buffered()) {
+        serve_close_request(p);
+        keep_work_ahead(p);
+    }
     return p.platform.key_waiting(true) ? 1 : 0;
 }
 

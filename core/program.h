@@ -9,6 +9,7 @@
 
 #include "core/book_state.h"
 #include "core/classroom_state.h"
+#include "core/keep_state.h"
 #include "core/print_state.h"
 #include "core/resources.h"
 #include "core/scene_state.h"
@@ -37,6 +38,7 @@ struct Program {
     PrintState print;
     // The locks a teacher has set.
     ClassroomState classroom;
+    KeepState keep;
     // What is read aloud (core/speech.h).
     SpeechState speech;
 };

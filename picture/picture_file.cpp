@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture/picture_file.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -79,6 +80,7 @@ int load_picture_bytes(Program& p, const std::uint8_t* data, int length) {
     }
     auto& caption = p.scene.caption;
     std::memcpy(caption.data(), contents.caption.c_str(), contents.caption.size() + 1);
+    note_picture_kept(p);
     return 1;
 }
 
@@ -88,6 +90,23 @@ int parse_picture(const Program& p, const std::uint8_t* data, int length, pictur
 
 int build_picture(Program& p) {
     return build_picture(p.scene, p.shell.scene_set, p.shell.blue_background, p.scene.model.mask_buffer);
+}
+
+bool current_picture_bytes(const Program& p, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (p.scene.model.live.empty() && p.scene.caption[0] == '\0') return false;
+    std::array<std::uint8_t, MASK_BUFFER_BYTES> bytes{};
+    const int length = build_picture(p.scene, p.shell.scene_set, p.shell.blue_background, bytes);
+    if (length < 0) return false;
+    out.assign(bytes.begin(), bytes.begin() + length);
+    return true;
+}
+
+void note_picture_kept(Program& p) { current_picture_bytes(p, p.keep.picture_kept); }
+
+bool picture_unsaved(const Program& p) {
+    std::vector<std::uint8_t> now;
+    return current_picture_bytes(p, now) && now != p.keep.picture_kept;
 }
 
 int write_picture(Program& p, const char* path) {
@@ -118,6 +137,7 @@ int save_picture(Program& p) {
     }
     keep_image(p, name);
     p.scene.picture_saved = 1;
+    note_picture_kept(p);
     show_with_name(p, "Screen saved in %s", name, 1);
     return SAVE_DONE;
 }
@@ -126,6 +146,9 @@ int load_old_picture(Program& p, int) {
     clear_picture_area(p);
     clear_command_text(p);
     clear_scene(p);
+    // The caption of the picture before goes with it: it is no picture of
+    // its own to keep while the next is chosen.
+    p.scene.caption[0] = '\0';
     int drive = -1;
     while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == -1) {}
     // The drive question has put the drive's letter in drive_text.

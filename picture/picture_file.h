@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "picture/picture_format.h"
 
@@ -48,5 +49,14 @@ int save_picture(Program& p);
 // scene, background and scratch buffer.
 int parse_picture(const Program& p, const std::uint8_t* data, int length, picture_contents& out);
 int build_picture(Program& p);
+
+// The file bytes of the picture as it stands, built in out apart from the
+// scratch buffer (a caption being written keeps its strip there); false for
+// an empty picture (no object, no caption) or one too long for a file.
+bool current_picture_bytes(const Program& p, std::vector<std::uint8_t>& out);
+// Notes the picture as it stands as kept on the disk (saved or loaded).
+void note_picture_kept(Program& p);
+// True when the picture has changes since it was last saved or loaded.
+bool picture_unsaved(const Program& p);
 
 }  // namespace qm

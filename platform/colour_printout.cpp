@@ -157,6 +157,7 @@ void ColourPrintoutFolder::finish(const std::string& name, const std::string& ti
         if (::link(part_path_.c_str(), path.c_str()) == 0) {
             ::unlink(part_path_.c_str());
             printouts_.push_back(path);
+            if (setup_.printed) setup_.printed(path);
             if (!setup_.command.empty()) commands_.run(setup_.command, path);
             commands_.collect();
             return;
@@ -166,6 +167,7 @@ void ColourPrintoutFolder::finish(const std::string& name, const std::string& ti
         if (errno != EEXIST && ::access(path.c_str(), F_OK) != 0 &&
             std::rename(part_path_.c_str(), path.c_str()) == 0) {
             printouts_.push_back(path);
+            if (setup_.printed) setup_.printed(path);
             if (!setup_.command.empty()) commands_.run(setup_.command, path);
             return;
         }

@@ -27,6 +27,9 @@ struct ColourPrintoutSetup {
     std::vector<std::string> command;
     // Where problems are told (standard error).
     std::function<void(const std::string&)> report;
+    // Told the path of every finished printout, so that a parent learns
+    // where it went.
+    std::function<void(const std::string&)> printed;
 };
 
 // Each CGA pixel is this many image pixels on the sheet, across and down:

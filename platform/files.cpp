@@ -112,6 +112,16 @@ void make_dirs(const std::string& dir) {
     }
 }
 
+// Gives the file temp the name entry in one step. Only new: an entry
+// made by someone else meanwhile is never replaced (a hard link fails on
+// it; a host without hard links has had the entry looked for just before).
+bool take_name(int dir, const std::string& temp, const std::string& entry, bool only_new) {
+    if (!only_new) return ::renameat(dir, temp.c_str(), dir, entry.c_str()) == 0;
+    if (::linkat(dir, temp.c_str(), dir, entry.c_str(), 0) == 0) return ::unlinkat(dir, temp.c_str(), 0) == 0;
+    if (errno == EEXIST) return false;
+    return ::renameat(dir, temp.c_str(), dir, entry.c_str()) == 0;
+}
+
 // Opens an entry of the directory without following a link and without
 // waiting on a device or a pipe; -1 unless it is an ordinary file.
 int open_entry(int dir_fd, const std::string& name, int flags, mode_t mode = 0) {
@@ -227,8 +237,10 @@ Files::~Files() {
         if (f) discard(*f);
 }
 
-void Files::set_drive(int drive, std::string dir) {
-    if (drive >= 1 && drive <= 4) drives_[drive] = std::move(dir);
+void Files::set_drive(int drive, std::string dir, bool made_when_used) {
+    if (drive < 1 || drive > 4) return;
+    drives_[drive] = std::move(dir);
+    made_when_used_[drive] = made_when_used;
 }
 
 const std::string& Files::drive_dir(int drive) const {
@@ -258,7 +270,10 @@ bool Files::disk_out(int drive) {
     // The program disk's folder is checked by the loader, which says what
     // is missing.
     const std::string& dir = drives_[drive];
-    return drive != 0 && !dir.empty() && !is_dir(dir);
+    if (drive == 0 || dir.empty() || is_dir(dir)) return false;
+    // A default drive folder is made the first time the drive is used.
+    if (made_when_used_[drive]) make_dirs(dir);
+    return !is_dir(dir);
 }
 
 bool Files::disk_ready(int drive) {
@@ -497,7 +512,11 @@ int Files::close(int handle) {
     return written.empty() || committed({written}) ? 0 : -1;
 }
 
-int Files::replace(int temp_handle, std::string_view dos_name) {
+int Files::replace(int temp_handle, std::string_view dos_name) { return put_in_place(temp_handle, dos_name, false); }
+
+int Files::place_new(int temp_handle, std::string_view dos_name) { return put_in_place(temp_handle, dos_name, true); }
+
+int Files::put_in_place(int temp_handle, std::string_view dos_name, bool only_new) {
     OpenFile* file = open_file(temp_handle);
     if (!file) return -1;
     // Asked while the handle is still held, so a run that ends during a
@@ -521,7 +540,7 @@ int Files::replace(int temp_handle, std::string_view dos_name) {
     // opened for writing must keep its contents.
     struct stat st {};
     const bool existing = entry_stat(dir, entry, st);
-    if (existing && !S_ISLNK(st.st_mode) && !may_write(dir, entry, st)) {
+    if ((existing && only_new) || (existing && !S_ISLNK(st.st_mode) && !may_write(dir, entry, st))) {
         discard(*temp);
         return -1;
     }
@@ -531,7 +550,7 @@ int Files::replace(int temp_handle, std::string_view dos_name) {
     const bool synced = std::fflush(temp->file) == 0 && !syncs_fail_ && ::fsync(fd) == 0;
     const bool closed = std::fclose(temp->file) == 0;
     temp->file = nullptr;
-    if (!synced || !closed || ::renameat(dir, temp->temp_name.c_str(), dir, entry.c_str()) != 0) {
+    if (!synced || !closed || !take_name(dir, temp->temp_name, entry, only_new)) {
         discard(*temp);
         return -1;
     }
@@ -587,6 +606,16 @@ std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
         out.push_back(listed_name(name->base));
     });
     return out;
+}
+
+replace_result write_new(Files& files, std::string_view dos_name, const void* data, std::size_t length) {
+    const int handle = files.exists(dos_name) ? -1 : files.create_temp(dos_name);
+    if (handle < 0) return REPLACE_NOT_CREATED;
+    if (files.write(handle, data, length) != static_cast<long>(length)) {
+        files.close(handle);
+        return REPLACE_FAILED;
+    }
+    return files.place_new(handle, dos_name) == 0 ? REPLACE_DONE : REPLACE_FAILED;
 }
 
 replace_result write_replacing(Files& files, std::string_view dos_name, const void* data, std::size_t length) {

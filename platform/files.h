@@ -44,7 +44,9 @@ public:
     Files& operator=(const Files&) = delete;
 
     // Drive 1-4 is A: to D:. An empty directory means the drive has no disk.
-    void set_drive(int drive, std::string dir);
+    // made_when_used: a missing directory is made (with the ones above it)
+    // the first time the drive is used, rather than being a missing disk.
+    void set_drive(int drive, std::string dir, bool made_when_used = false);
     const std::string& drive_dir(int drive) const;
     const std::string& program_dir() const { return program_dir_; }
     // The program disk is the directory dir; the drives, handles, faults
@@ -87,6 +89,9 @@ public:
     // exists but could not be opened for writing (write-protected, or not an
     // ordinary file) is never replaced.
     int replace(int temp_handle, std::string_view dos_name);
+    // As replace, but only to a name no file has: -1, the temporary file
+    // gone, when dos_name exists (or comes to exist meanwhile).
+    int place_new(int temp_handle, std::string_view dos_name);
     int remove(std::string_view dos_name);
     // True when the file exists and could be opened for writing.
     bool writable(std::string_view dos_name);
@@ -141,6 +146,7 @@ private:
         int attempts;
     };
     std::string dir_of(int drive) const;
+    int put_in_place(int temp_handle, std::string_view dos_name, bool only_new);
     // Counts one access to the drive and, while its disk is out, asks the
     // error handler; false when the handler gave up.
     bool disk_ready(int drive);
@@ -172,6 +178,7 @@ private:
     std::string program_dir_;
     std::string user_program_dir_;
     std::string drives_[5];
+    bool made_when_used_[5] = {};
     std::vector<std::unique_ptr<OpenFile>> open_;
     long space_left_ = -1;
     bool syncs_fail_ = false;
@@ -187,6 +194,9 @@ enum replace_result : int {
 // and then puts it in dos_name's place in one step (replace), so a full
 // disk or a failed write leaves the file already there whole. A dos_name
 // that exists but may not be written is left alone.
+// As write_replacing, but only under a name no file has yet: a file
+// already there is never touched (REPLACE_NOT_CREATED).
+replace_result write_new(Files& files, std::string_view dos_name, const void* data, std::size_t length);
 replace_result write_replacing(Files& files, std::string_view dos_name, const void* data, std::size_t length);
 
 }  // namespace qm

@@ -83,10 +83,23 @@ bool make_tap(std::string_view place, Token& token) {
     return true;
 }
 
+// Close, Term and Hide: the host asks the program to end (the word is the
+// whole token).
+template <int REQUEST>
+bool make_close(std::string_view rest, Token& token) {
+    if (!rest.empty()) return false;
+    token.kind = Kind::close;
+    token.code = static_cast<std::uint8_t>(REQUEST);
+    return true;
+}
+
 constexpr WordForm WORD_FORMS[] = {
     {"Wait:", make_wait, "bad wait in key script: "},
     {"#", make_code, "bad key code in key script: "},
     {"Tap:", make_tap, "bad tap in key script: "},
+    {"Close", make_close<SCRIPT_CLOSE_WINDOW>, "unknown key in key script: "},
+    {"Term", make_close<SCRIPT_CLOSE_SESSION>, "unknown key in key script: "},
+    {"Hide", make_close<SCRIPT_CLOSE_HIDDEN>, "unknown key in key script: "},
 };
 
 bool make_named(std::string_view word, Token& token) {
@@ -210,6 +223,7 @@ bool KeyScript::peek(ScriptItem& item) const {
         item.tap_x = token_.tap_x;
         item.tap_y = token_.tap_y;
         break;
+    case Kind::close: item.close = token_.code; break;
     }
     return true;
 }

@@ -12,6 +12,9 @@
 //   Tap:X,Y       a tap (a click, a finger) at (X, Y) of the 320 x 200
 //                 screen
 //   --            a comment to the end of the line
+//   Close Term Hide   the host asks the program to end: the window closed
+//                 (someone can answer), the session ended (SIGTERM, SIGHUP:
+//                 nobody can), the page hidden (keep the work, go on)
 //
 // A script is kept as its text, as written, and its tokens are read from
 // it one at a time as they are played: what it takes in memory is its
@@ -29,6 +32,11 @@
 
 namespace qm {
 
+// The close requests a script can make.
+inline constexpr int SCRIPT_CLOSE_WINDOW = 1;
+inline constexpr int SCRIPT_CLOSE_SESSION = 2;
+inline constexpr int SCRIPT_CLOSE_HIDDEN = 3;
+
 inline constexpr std::uint64_t MAX_SCRIPT_ITEMS = 100'000'000;
 inline constexpr std::uint64_t MAX_SCRIPT_WAIT_SECONDS = 1'000'000'000;
 inline constexpr std::uint64_t MAX_SCRIPT_BYTES = 16u << 20;
@@ -42,6 +50,9 @@ struct ScriptItem {
     // A tap (no codes) at (tap_x, tap_y) of the screen.
     bool tap = false;
     int tap_x = 0, tap_y = 0;
+    // For a close request (no codes): SCRIPT_CLOSE_WINDOW, _SESSION or
+    // _HIDDEN; 0 for everything else.
+    int close = 0;
 };
 
 class KeyScript {
@@ -56,7 +67,7 @@ public:
     // What one token is. A new token shape is a new kind here, a row in
     // the word table of key_script.cpp (or a branch of read_token for one
     // that is not a word), and its item in peek.
-    enum class Kind : std::uint8_t { text, byte, extended, wait, tap };
+    enum class Kind : std::uint8_t { text, byte, extended, wait, tap, close };
     struct Token {
         Kind kind = Kind::byte;
         // A byte: its code; an extended key: its scan code.

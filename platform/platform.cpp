@@ -69,7 +69,12 @@ void Platform::scroll_clear(int row1, int col1, int row2, int col2) {
 // ---- keyboard
 
 int Platform::read_key() {
-    while (keys_.empty()) wait_input();
+    while (keys_.empty()) {
+        // A close request ends the wait with no key: the program serves it
+        // and reads again.
+        if (close_request_ != CloseRequest::none) return NO_KEY_CLOSING;
+        wait_input();
+    }
     // The taps before this key came to a loop that had no use for them.
     drop_passed_taps();
     int code = keys_.front();
@@ -86,6 +91,18 @@ bool Platform::key_waiting(bool wait) {
     }
     return !keys_.empty();
 }
+
+// ---- close requests
+
+void Platform::request_close(CloseRequest request) {
+    // A window closed again while the program asks about the first close:
+    // whoever closed it is not answering.
+    if (request == CloseRequest::ask && (close_answering_ || close_request_ == CloseRequest::ask))
+        request = CloseRequest::end;
+    if (static_cast<int>(request) > static_cast<int>(close_request_)) close_request_ = request;
+}
+
+void Platform::write_stderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 // ---- pointer
 
@@ -105,7 +122,8 @@ bool Platform::wait_key_or_tap(Tap& tap) {
             taps_.pop_front();
             return true;
         }
-        if (!keys_.empty()) return false;
+        // A key, or a close request for the program to serve first.
+        if (!keys_.empty() || close_request_ != CloseRequest::none) return false;
         wait_input();
     }
 }

@@ -82,6 +82,14 @@ inline constexpr int SAVED_VIDEO_INTERRUPT = 0x60;
 inline constexpr int VIDEO_HOOK_FLAG_INTERRUPT = 0x62;
 inline constexpr std::uint32_t BIOS_VIDEO_VECTOR = 0xF000F065;
 
+// How the host asks the program to end, weakest first.
+enum class CloseRequest : int {
+    none = 0,
+    keep = 1,  // the page is hidden: keep the unsaved work in recovery files now; the run goes on
+    ask = 2,   // the window was closed by someone who can answer the save questions
+    end = 3,   // nobody can answer (a second close, SIGTERM, SIGHUP): keep the work and end
+};
+
 // ---- colour printouts
 // A part of the screen to print, corners included.
 struct screen_region {
@@ -129,8 +137,10 @@ public:
 
     // ---- keyboard (DOS direct console input, the BIOS keyboard buffer)
     // Waits for a key and returns its code byte; an extended key gives 0
-    // first and its scan code on the next call.
+    // first and its scan code on the next call. NO_KEY_CLOSING when a close
+    // request (below) came instead of a key.
     int read_key();
+    static constexpr int NO_KEY_CLOSING = -1;
     // True when a key code is waiting. With wait set, an empty buffer is
     // given a short while (about a tenth of a second) for a key to arrive,
     // during which the screen is presented; polling loops so neither burn a
@@ -181,6 +191,28 @@ public:
     // only stops it. A host without a voice stays silent.
     virtual void say(std::string_view text) { (void)text; }
 
+    // ---- close requests (the window's close button, the session ending,
+    // the page going away)
+    // The front end asks; the program's key service answers at its next
+    // read or poll (a key wait wakes for it). A stronger request replaces a
+    // weaker one; a second window close while the first is being answered
+    // means nobody is there to answer it.
+    void request_close(CloseRequest request);
+    CloseRequest close_request() const { return close_request_; }
+    // The program has taken the request up (served it, or started asking).
+    void clear_close_request() { close_request_ = CloseRequest::none; }
+    // Set while the program asks its questions before closing: a window
+    // close now becomes CloseRequest::end.
+    void set_close_answering(bool answering) { close_answering_ = answering; }
+    // True when a key code is in the buffer (nothing is waited for or pumped).
+    bool key_buffered() const { return !keys_.empty(); }
+    // True where the host may go away with no time to keep anything (a
+    // browser tab closed): the program then keeps its unsaved work in
+    // recovery files whenever it waits for a key.
+    virtual bool keeps_work_ahead() const { return false; }
+    // Problems and news for the person at the machine (standard error).
+    virtual void write_stderr(std::string_view text);
+
     // Presents the raster now (front ends that show something override).
     virtual void present() {}
     void set_palette_look(PaletteLook look) { palette_look_ = look; }
@@ -214,7 +246,8 @@ public:
     };
     static constexpr int TAP_WIDTH = 320, TAP_HEIGHT = 200;
     // Waits until a key code or a tap is next: true with the tap taken into
-    // `tap`, false when a key code is next (read_key gives it).
+    // `tap`, false when a key code is next (read_key gives it) or a close
+    // request came (see below).
     bool wait_key_or_tap(Tap& tap);
     // Drops the taps not yet taken (with the keys, when typed-ahead input is
     // thrown away).
@@ -261,6 +294,8 @@ private:
     PaletteLook palette_look_ = PaletteLook::monitor;
     bool close_refused_ = false;
     std::deque<std::uint8_t> keys_;
+    CloseRequest close_request_ = CloseRequest::none;
+    bool close_answering_ = false;
     std::uint8_t keyboard_flags_ = 0;
     // Taps with the number of key codes read before each one's turn comes.
     struct QueuedTap {

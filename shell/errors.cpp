@@ -37,6 +37,9 @@ void install_error_handler(Program& p) {
 }
 
 int critical_error_handler(Program& p, int error_class) {
+    // While the work is kept on the way out nobody is there to mend the
+    // device: the access fails and the next drive is tried.
+    if (p.keep.keeping) return 0;
     show_device_warning(p, error_class);
     return RETRY;
 }

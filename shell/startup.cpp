@@ -13,6 +13,7 @@
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "shell/errors.h"
+#include "shell/keep.h"
 #include "shell/menus.h"
 #include "shell/resources.h"
 
@@ -55,6 +56,7 @@ int program_main(Program& p, const std::vector<std::string>& args) {
 
 int start_up(Program& p) {
     install_error_handler(p);
+    install_close_handling(p);
     p.print.printer_model = load_printer_choice(p);
     restore_video_vector(p);
     if (load_resources(p) == -1) {

@@ -73,11 +73,16 @@ RunResult start_and_leave(const std::string& more = "") {
     return run_at_home("--headless --keys " + keys.string() + " --program-dir " + program_dir() + " " + more + " 1");
 }
 
-TEST(CommandLine, AFirstRunMakesTheDriveFoldersInDocuments) {
+TEST(CommandLine, ADriveFolderInDocumentsIsMadeWhenFirstUsed) {
     const fs::path home = work_dir();
     EXPECT_EQ(start_and_leave().status, 0);
-    for (const char* drive : {"A", "B", "C", "D"})
-        EXPECT_TRUE(fs::is_directory(home / "Documents/Quillmere" / drive)) << drive;
+    EXPECT_FALSE(fs::exists(home / "Documents/Quillmere")) << "made before any drive was used";
+    // "Load an old picture" looks at drive A: and goes back.
+    const fs::path keys = home / "keys.txt";
+    std::ofstream(keys) << R"(Enter "l" Enter "a" Enter Esc Esc Esc)";
+    EXPECT_EQ(run_at_home("--headless --keys " + keys.string() + " --program-dir " + program_dir() + " 1").status, 0);
+    EXPECT_TRUE(fs::is_directory(home / "Documents/Quillmere/A"));
+    for (const char* drive : {"B", "C", "D"}) EXPECT_FALSE(fs::exists(home / "Documents/Quillmere" / drive)) << drive;
 }
 
 TEST(CommandLine, AnOlderDriveFolderStaysInUse) {
@@ -86,9 +91,10 @@ TEST(CommandLine, AnOlderDriveFolderStaysInUse) {
     fs::create_directories(home / "quillmere/A");
     EXPECT_EQ(start_and_leave().status, 0);
     EXPECT_FALSE(fs::exists(home / "Documents/Quillmere/A"));
-    EXPECT_TRUE(fs::is_directory(home / "Documents/Quillmere/B"));
     RunResult help = run_at_home("--help");
     EXPECT_NE(help.out.find("drive A:      " + (home / "quillmere/A").string() + "\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("drive B:      " + (home / "Documents/Quillmere/B").string() + "\n"), std::string::npos)
+        << help.out;
 }
 
 TEST(CommandLine, BrightChangesTheColoursShownAndNothingElse) {

@@ -43,15 +43,16 @@ TEST(EndToEndOptions, ARelativeDataHomeIsIgnored) {
     const std::string relative = "qm-relative-data-home";
     fs::remove_all(dir / "home");
     fs::remove_all(dir / relative);
-    std::ofstream(dir / "keys.txt") << "Esc";
-    // Drives C: and D: take their default folders.
+    std::ofstream(dir / "keys.txt") << R"(Enter "l" Enter "c" Enter Esc Esc Esc)";
+    // Drive C: is looked at ("Load an old picture"), so its default folder
+    // is made; D: is not used.
     RunResult r = run_shell("cd " + dir.string() + " && env -u XDG_CONFIG_HOME HOME=" + (dir / "home").string() +
                             " XDG_DATA_HOME=" + relative + "/data " + QUILLMERE_BIN + " --headless --keys " +
                             (dir / "keys.txt").string() + " --program-dir " + program_dir() +
                             " --drive A=" + dir.string() + " --drive B=" + dir.string() + " 1");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(fs::is_directory(dir / "home/Documents/Quillmere/C"));
-    EXPECT_TRUE(fs::is_directory(dir / "home/Documents/Quillmere/D"));
+    EXPECT_FALSE(fs::exists(dir / "home/Documents/Quillmere/D"));
     EXPECT_FALSE(fs::exists(dir / relative));
     EXPECT_FALSE(fs::exists("/" + relative));
 }

@@ -17,7 +17,7 @@ const char quillmere_desktop_build[] = QUILLMERE_DESKTOP_BUILD;
 __attribute__((visibility("default"))) qm::Platform* quillmere_desktop_open(const qm::DesktopSetup* setup, char* error,
                                                                             std::size_t error_size) {
     try {
-        auto platform = std::make_unique<qm::DesktopPlatform>(setup->windowed);
+        auto platform = std::make_unique<qm::DesktopPlatform>(setup->windowed, setup->look);
         platform->set_onscreen_keys(setup->onscreen_keys, setup->onscreen_keys_on_first_touch);
         return platform.release();
     } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/desktop_platform.h"
 #include "platform/desktop/onscreen_keys.h"
 #include "platform/platform.h"
 
@@ -20,6 +21,7 @@ namespace qm {
 // What the desktop front end opens with.
 struct DesktopSetup {
     bool windowed = false;  // a window instead of full screen
+    WindowLook look;        // its title, class and icon
     // The on-screen keys, and whether they come at the first touch.
     OnscreenLayout onscreen_keys = OnscreenLayout::off;
     bool onscreen_keys_on_first_touch = false;

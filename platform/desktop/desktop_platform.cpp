@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/end_signals.h"
 #include "platform/desktop/espeak_voice.h"
 #include "platform/desktop/frame.h"
 #include "platform/desktop/key_translation.h"
+#include "platform/desktop/window_icon.h"
 
 namespace qm {
 
@@ -31,6 +33,22 @@ constexpr int TITLE_BAR = 40;
 constexpr Uint64 AUDIO_IDLE_MS = 1000;
 // One frame of a 60 Hz display.
 constexpr Uint64 POLL_FRAME_MS = 16;
+// How often a program waiting for a key looks for an ending signal that
+// did not cut its wait short.
+constexpr int END_SIGNAL_CHECK_MS = 1000;
+
+// The icon from a PNG file (the launcher's own icon); the window keeps
+// SDL's when it cannot be read.
+void set_window_icon(SDL_Window* window, const std::string& png) {
+    if (png.empty()) return;
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!read_png_rgba(png, pixels, w, h)) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 // A held on-screen key repeats after half a second, ten times a second.
 constexpr Uint64 REPEAT_AFTER_MS = 500;
 constexpr Uint64 REPEAT_EVERY_MS = 100;
@@ -82,7 +100,6 @@ struct DesktopPlatform::Impl {
     std::string to_say;
     bool have_to_say = false;
     KeyTranslator keys;
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(320 * 200);
     // What the window shows now; a present with nothing new is skipped.
     bool shown = false;
     Uint64 presented_at = 0;  // SDL ticks of the last look at the picture
@@ -293,9 +310,7 @@ struct DesktopPlatform::Impl {
         if (!asked) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
         if (!renderer && asked) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer)
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
-        return renderer && texture;
+        return renderer != nullptr;
     }
 
     // Draws into the window's image what changed since shown_video, or all
@@ -335,28 +350,54 @@ struct DesktopPlatform::Impl {
         return true;
     }
 
+    // Through a renderer the picture is scaled here too, into a texture of
+    // the window's size, so that every way of drawing follows the one
+    // scale rule, pixel for pixel.
+    int texture_w = 0, texture_h = 0;
     void draw_with_renderer(const VideoMemory& video, const VideoState& state, PaletteLook look) {
-        raster_to_rgb(video, state, pixels.data(), look);
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), 320 * 4);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
+        if (w <= 0 || h <= 0) return;
+        if (!texture || w != texture_w || h != texture_h) {
+            if (texture) SDL_DestroyTexture(texture);
+            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            texture_w = w;
+            texture_h = h;
+            if (!texture) return;
+        }
         const WindowLayout lay = layout_for(w, h);
-        const Placement& at = lay.picture;
-        const std::uint32_t border = pixel_colour(state, 0, look);
-        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(border >> 16), static_cast<Uint8>(border >> 8),
-                               static_cast<Uint8>(border), 255);
+        void* pixels_out = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture, nullptr, &pixels_out, &pitch) != 0) return;
+        std::uint32_t colours[4];
+        for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(state, v, look);
+        const FrameBuffer frame{static_cast<std::uint32_t*>(pixels_out), w, h, pitch / 4};
+        fill_frame(frame, colours[0]);
+        draw_picture(frame, lay.picture, video, colours, WHOLE_RASTER);
+        SDL_UnlockTexture(texture);
         SDL_RenderClear(renderer);
-        const SDL_Rect dest{at.x, at.y, 320 * at.sx, 200 * at.sy};
-        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
         draw_keys_with_renderer(lay);
         SDL_RenderPresent(renderer);
     }
 };
 
-DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()) {
+DesktopPlatform::DesktopPlatform(bool windowed, const WindowLook& look) : impl_(std::make_unique<Impl>()) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         throw std::runtime_error("no display found");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // SIGTERM, SIGHUP and SIGINT are the program's own (close requests, so
+    // the work is kept), not SDL's (which would end the run at once).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    watch_end_signals();
+    // The window's class, so that a dock groups each set's windows with
+    // its own launcher (StartupWMClass in the .desktop files).
+    if (!look.window_class.empty()) {
+        // SDL reads these from the environment when it makes the window; a
+        // class the user chose stays.
+        ::setenv("SDL_VIDEO_X11_WMCLASS", look.window_class.c_str(), 0);
+        ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", look.window_class.c_str(), 0);
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
     // Without a display SDL falls back to drivers that show nothing; a
     // window nobody can see would wait for keys nobody can type.
@@ -372,8 +413,8 @@ DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()
     SDL_Rect usable{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &usable);
     const Placement fit = place_picture(usable.w, usable.h - TITLE_BAR);
-    impl_->windowed.w = 320 * fit.sx;
-    impl_->windowed.h = 200 * fit.sy;
+    impl_->windowed.w = fit.w;
+    impl_->windowed.h = fit.h;
     impl_->fullscreen = !windowed;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Rect at = impl_->windowed;
@@ -381,12 +422,14 @@ DesktopPlatform::DesktopPlatform(bool windowed) : impl_(std::make_unique<Impl>()
         flags |= SDL_WINDOW_BORDERLESS;
         at = impl_->display_bounds();
     }
-    impl_->window = SDL_CreateWindow("Quillmere", at.x, at.y, at.w, at.h, flags);
+    impl_->window =
+        SDL_CreateWindow(look.title.empty() ? "Quillmere" : look.title.c_str(), at.x, at.y, at.w, at.h, flags);
     if (!impl_->window) {
         std::string err = SDL_GetError();
         SDL_Quit();
         throw std::runtime_error(err);
     }
+    set_window_icon(impl_->window, look.icon_png);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!impl_->choose_drawing()) {
         std::string err = SDL_GetError();
@@ -511,7 +554,10 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
     case SDL_QUIT:
         // The quit that follows a refused close of the last window.
         if (std::exchange(impl_->close_was_refused, false)) break;
-        throw ProgramEnd{0};
+        // The window's close button or Alt+F4: the program asks its save
+        // questions, or ends at once when nothing is unsaved.
+        request_close(CloseRequest::ask);
+        break;
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE && close_refused()) {
             impl_->close_was_refused = true;
@@ -581,11 +627,15 @@ void DesktopPlatform::host_wait(int timeout_ms) {
     // other events (the window uncovered, resized) are served on the way.
     const Uint64 start = SDL_GetTicks64();
     for (;;) {
-        int wait = -1;
+        if (end_signalled()) request_close(CloseRequest::end);
+        if (close_request() != CloseRequest::none) return;
+        // A signal cuts the host's wait short; the longest wait is bounded
+        // all the same, in case it arrives just before the wait begins.
+        int wait = END_SIGNAL_CHECK_MS;
         if (timeout_ms >= 0) {
             const Uint64 passed = SDL_GetTicks64() - start;
             if (passed >= static_cast<Uint64>(timeout_ms)) return;
-            wait = timeout_ms - static_cast<int>(passed);
+            wait = std::min(wait, timeout_ms - static_cast<int>(passed));
         }
         // Waking to close the sound device once it has been quiet.
         const int close_in = impl_->audio_close_in();
@@ -597,7 +647,7 @@ void DesktopPlatform::host_wait(int timeout_ms) {
             if (wait < 0 || repeat_in < wait) wait = repeat_in;
         }
         SDL_Event ev;
-        const bool have = wait < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, wait) != 0;
+        const bool have = SDL_WaitEventTimeout(&ev, wait) != 0;
         impl_->settle_audio();
         if (have) {
             handle_event(ev);
@@ -606,12 +656,13 @@ void DesktopPlatform::host_wait(int timeout_ms) {
         repeat_held_key();
         if (have || !keys_empty()) {
             present();
-            if (!keys_empty() || !taps_empty()) return;
+            if (!keys_empty() || !taps_empty() || close_request() != CloseRequest::none) return;
         }
     }
 }
 
 void DesktopPlatform::host_poll() {
+    if (end_signalled()) request_close(CloseRequest::end);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) handle_event(ev);
     repeat_held_key();

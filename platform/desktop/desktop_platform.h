@@ -4,8 +4,8 @@
 //
 // Full screen is a borderless window covering the whole display the window
 // is on, which comes out right with any window manager and without one. The
-// picture is drawn at the largest whole-number scale of the 4:3 shape,
-// centred, with the border in the background colour. Nothing is drawn unless
+// picture is drawn at the 4:3 shape as large as the window allows (the
+// scale rule of frame.h), centred, with the border in the background colour. Nothing is drawn unless
 // the picture, its colours or the window changed, and between keys the front
 // end sleeps on the host's events until the program's own timeout. A click
 // or a finger on the picture is a tap at that point of the screen; the
@@ -22,11 +22,20 @@ union SDL_Event;
 
 namespace qm {
 
+// What the window shows of itself: its title, its class (a dock groups
+// windows by it, with the launcher of the same StartupWMClass) and its
+// icon, a PNG file; empty: SDL's own.
+struct WindowLook {
+    std::string title = "Quillmere";
+    std::string window_class;
+    std::string icon_png;
+};
+
 class DesktopPlatform : public Platform {
 public:
     // Opens the window (full screen unless windowed). Throws
     // std::runtime_error when there is no display.
-    explicit DesktopPlatform(bool windowed);
+    explicit DesktopPlatform(bool windowed, const WindowLook& look = {});
     ~DesktopPlatform() override;
 
     // Draws the picture when it, its colours or the window changed.

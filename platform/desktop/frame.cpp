@@ -2,7 +2,7 @@
 #include "platform/desktop/frame.h"
 
 #include <algorithm>
-#include <cmath>
+#include <vector>
 
 namespace qm {
 
@@ -13,18 +13,16 @@ constexpr int ROW_BYTES = VIDEO_ROW_BYTES;
 }  // namespace
 
 Placement place_picture(int width, int height) {
-    // Each CGA pixel is 5:6 on a 4:3 monitor: the largest whole-number
-    // scale per axis near that shape that fits.
+    // A CGA pixel is 5:6 on a 4:3 monitor: the picture is 4 wide to 3 high.
     Placement p;
-    for (int k = 1; k <= 20; ++k) {
-        const int ky = static_cast<int>(std::lround(1.2 * k));
-        if (WIDTH * k <= width && HEIGHT * ky <= height) {
-            p.sx = k;
-            p.sy = ky;
-        }
+    const long w = std::min<long>(width, height * 4L / 3);
+    const long h = std::min<long>(height, (w * 3 + 2) / 4);
+    if (w >= WIDTH && h >= HEIGHT) {
+        p.w = static_cast<int>(w);
+        p.h = static_cast<int>(h);
     }
-    p.x = (width - WIDTH * p.sx) / 2;
-    p.y = (height - HEIGHT * p.sy) / 2;
+    p.x = (width - p.w) / 2;
+    p.y = (height - p.h) / 2;
     return p;
 }
 
@@ -50,23 +48,27 @@ WindowRect draw_picture(const FrameBuffer& frame, const Placement& at, const Vid
                         const std::uint32_t colours[4], const PixelBox& box) {
     if (box.empty()) return {};
     // The window pixels the box covers, cut to the frame.
-    const int left = std::max(0, at.x + box.x0 * at.sx);
-    const int right = std::min(frame.width, at.x + (box.x1 + 1) * at.sx);
-    const int top = std::max(0, at.y + box.y0 * at.sy);
-    const int bottom = std::min(frame.height, at.y + (box.y1 + 1) * at.sy);
+    const int left = std::max(0, at.x + block_start(box.x0, at.w, WIDTH));
+    const int right = std::min(frame.width, at.x + block_start(box.x1 + 1, at.w, WIDTH));
+    const int top = std::max(0, at.y + block_start(box.y0, at.h, HEIGHT));
+    const int bottom = std::min(frame.height, at.y + block_start(box.y1 + 1, at.h, HEIGHT));
     if (left >= right || top >= bottom) return {};
+    // The raster column of every window column drawn.
+    std::vector<int> column(static_cast<std::size_t>(right - left));
+    for (int wx = left; wx < right; ++wx)
+        column[static_cast<std::size_t>(wx - left)] = static_cast<int>((2LL * (wx - at.x) + 1) * WIDTH / (2LL * at.w));
+    int previous_row = -1;
     for (int wy = top; wy < bottom; ++wy) {
         std::uint32_t* out = frame.pixels + static_cast<std::ptrdiff_t>(wy) * frame.pitch;
-        // Every scaled row after the first of a raster row is a copy of it.
-        if (wy > top && (wy - at.y) % at.sy != 0) {
+        const int y = static_cast<int>((2LL * (wy - at.y) + 1) * HEIGHT / (2LL * at.h));
+        // Every window row after the first of a raster row is a copy of it.
+        if (y == previous_row) {
             std::copy(out - frame.pitch + left, out - frame.pitch + right, out + left);
             continue;
         }
-        const int y = (wy - at.y) / at.sy;
-        for (int wx = left; wx < right; ++wx) {
-            const int x = (wx - at.x) / at.sx;
-            out[wx] = colours[raster_pixel(video, x, y)];
-        }
+        previous_row = y;
+        for (int wx = left; wx < right; ++wx)
+            out[wx] = colours[raster_pixel(video, column[static_cast<std::size_t>(wx - left)], y)];
     }
     return {left, top, right - left, bottom - top};
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Drawing the four-colour raster into the window's own image: at the largest
-// whole-number scale of the 4:3 shape, centred, and only the part of it that
-// changed. Plain memory in and out, so that it can be tested on its own.
+// Drawing the four-colour raster into the window's own image: at the 4:3
+// shape as large as the window allows, centred, and only the part of it
+// that changed. Plain memory in and out, so that it can be tested on its own.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,29 @@
 
 namespace qm {
 
-// Where the picture goes in a window of width x height: each raster pixel
-// becomes sx x sy window pixels, the picture's corner at (x, y). x and y are
+// Where the picture goes in a window of width x height: the 320 x 200
+// raster drawn w x h window pixels large, its corner at (x, y). x and y are
 // negative when the window is smaller than the picture.
 struct Placement {
-    int sx = 1, sy = 1;
+    int w = 320, h = 200;
     int x = 0, y = 0;
 };
+// The scale rule: the picture takes the shape of the 4:3 monitor it was
+// made for, as large as the window allows (the whole of its limiting side,
+// to the pixel), centred. Each raster pixel becomes a solid block of the
+// nearest window pixels, whole-number wide and high, the blocks differing
+// by at most one row or column where the scale is not a whole number:
+// crisp, with no blended pixel. A window smaller than 320 x 200 shows the
+// picture at one pixel each, cut at the edges. The page's fit()
+// (platform/web/page/quillmere-page.js) follows the same rule.
 Placement place_picture(int width, int height);
+// The first window pixel (counting from the picture's edge) of raster
+// column or row `index` of `count` drawn `size` pixels long; index ==
+// count gives size. Window pixel i shows the raster pixel whose block
+// holds its centre.
+inline int block_start(int index, int size, int count) {
+    return static_cast<int>((2LL * index * size + count - 1) / (2LL * count));
+}
 
 // A rectangle of raster pixels, both corners included; empty when x0 > x1.
 struct PixelBox {

@@ -201,16 +201,16 @@ WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int ke
     // when both do as well, beside in a window wider than tall.
     const Placement beside = place_picture(std::max(0, width - kw), height);
     const Placement below = place_picture(width, std::max(0, height - kh));
-    if (beside.sx > below.sx || (beside.sx == below.sx && width > height)) {
+    if (beside.w > below.w || (beside.w == below.w && width > height)) {
         out.picture = beside;
-        const int used = SCREEN_W * beside.sx + kw;
+        const int used = beside.w + kw;
         out.picture.x = std::max(0, (width - used) / 2);
-        out.keyboard = {out.picture.x + SCREEN_W * beside.sx, (height - kh) / 2, kw, kh};
+        out.keyboard = {out.picture.x + beside.w, (height - kh) / 2, kw, kh};
     } else {
         out.picture = below;
-        const int used = SCREEN_H * below.sy + kh;
+        const int used = below.h + kh;
         out.picture.y = std::max(0, (height - used) / 2);
-        out.keyboard = {(width - kw) / 2, out.picture.y + SCREEN_H * below.sy, kw, kh};
+        out.keyboard = {(width - kw) / 2, out.picture.y + below.h, kw, kh};
     }
     // A window too small for both keeps the keys whole, over the picture's
     // edge: without them a child without a keyboard could not go on.
@@ -229,9 +229,10 @@ int key_at(const WindowLayout& layout, int x, int y) {
 }
 
 bool screen_point_at(const Placement& picture, int x, int y, int& screen_x, int& screen_y) {
-    if (picture.sx <= 0 || picture.sy <= 0 || x < picture.x || y < picture.y) return false;
-    screen_x = (x - picture.x) / picture.sx;
-    screen_y = (y - picture.y) / picture.sy;
+    if (picture.w <= 0 || picture.h <= 0 || x < picture.x || y < picture.y) return false;
+    // The screen pixel the window pixel shows (frame.cpp's draw_picture).
+    screen_x = static_cast<int>((2LL * (x - picture.x) + 1) * SCREEN_W / (2LL * picture.w));
+    screen_y = static_cast<int>((2LL * (y - picture.y) + 1) * SCREEN_H / (2LL * picture.h));
     return screen_x < SCREEN_W && screen_y < SCREEN_H;
 }
 

@@ -30,6 +30,13 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
             if (idle_ms_ >= IDLE_LIMIT_MS) return script_used_up();
             return;
         }
+        if (item.close != 0) {
+            script_.pop();
+            request_close(item.close == SCRIPT_CLOSE_WINDOW    ? CloseRequest::ask
+                          : item.close == SCRIPT_CLOSE_SESSION ? CloseRequest::end
+                                                               : CloseRequest::keep);
+            return;
+        }
         if (item.tap) {
             push_tap(item.tap_x, item.tap_y);
             script_.pop();

@@ -154,6 +154,7 @@ bool VirtualPrinter::close_printout() {
     pdf_.reset();
     const std::string pdf_path = job_base_ + ".pdf";
     printouts_.push_back(pdf_path);
+    if (setup_.printed) setup_.printed(pdf_path);
     commands_.run(setup_.command, pdf_path);
     return true;
 }

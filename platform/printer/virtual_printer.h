@@ -44,6 +44,9 @@ struct VirtualPrinterSetup {
     std::vector<std::string> command;
     // Where problems are told (standard error).
     std::function<void(const std::string&)> report;
+    // Told the path of every finished printout (the PDF), so that a parent
+    // learns where it went.
+    std::function<void(const std::string&)> printed;
 };
 
 class VirtualPrinter : public PrinterSink {

@@ -23,6 +23,7 @@ EM_JS(void, js_program_ended, (int status, const char* text),
       { Module.qmPage.programEnded(status, UTF8ToString(text)); });
 // The settings of one source as settings-file text; its length in bytes first.
 EM_JS(int, js_settings_length, (int source), { return lengthBytesUTF8(Module.qmPage.settingsText(source)); });
+EM_JS(void, js_object_names, (const char* names), { Module.qmPage.objectNames = UTF8ToString(names).split(' '); });
 EM_JS(void, js_settings, (int source, char* out, int size),
       { stringToUTF8(Module.qmPage.settingsText(source), out, size); });
 
@@ -53,6 +54,8 @@ std::string page_settings_text(page_settings_source source) {
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
+
+void page_object_names(const std::string& names) { js_object_names(names.c_str()); }
 
 void page_program_ended(int status, const std::string& text) { js_program_ended(status, text.c_str()); }
 

@@ -31,6 +31,8 @@ enum page_settings_source : int {
 // The page's settings of one source; empty when there are none or they
 // are longer than a settings file may be.
 std::string page_settings_text(page_settings_source source);
+// The set's object names, blank-separated, for the page's help.
+void page_object_names(const std::string& names);
 // The program ended with status and wrote text on its standard output.
 void page_program_ended(int status, const std::string& text);
 

@@ -28,6 +28,9 @@ EM_JS(void, js_present, (const std::uint8_t* rgba, int border, int x, int y, int
 EM_JS(void, js_set_video, (const std::uint8_t* video, int bytes), { Module.qmPage.setVideo(video, bytes); });
 EM_ASYNC_JS(void, js_wait_keys, (int timeout_ms), { await Module.qmPage.waitKeys(timeout_ms); });
 EM_JS(int, js_take_key, (), { return Module.qmPage.takeKey(); });
+// 1 once when the page was hidden or is going away since the last call.
+EM_JS(int, js_take_keep, (), { return Module.qmPage.takeKeep(); });
+EM_JS(int, js_reading_drives, (), { return Module.qmPage.readingDrives() ? 1 : 0; });
 EM_JS(void, js_set_num_lock, (int on), { Module.qmPage.numLock = !!on; });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
 EM_JS(double, js_ms_since_midnight, (), {
@@ -86,6 +89,8 @@ void WebPlatform::present() {
     js_present(rgba_.data(), static_cast<int>(colours[0]), box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1);
 }
 
+bool WebPlatform::keeps_work_ahead() const { return js_reading_drives() == 0; }
+
 void WebPlatform::take_keys() {
     for (int code = js_take_key(); code >= 0; code = js_take_key()) {
         // The page queues a tap at (x, y) as TAP_CODE_BASE + y * 320 + x,
@@ -97,6 +102,8 @@ void WebPlatform::take_keys() {
             push_key(static_cast<std::uint8_t>(code));
         }
     }
+    // Nobody may come back to a hidden page: its work is kept now.
+    if (js_take_keep()) request_close(CloseRequest::keep);
 }
 
 void WebPlatform::host_wait(int timeout_ms) {
@@ -108,6 +115,7 @@ void WebPlatform::host_wait(int timeout_ms) {
             js_wait_keys(0);
             last_yield_ms_ = js_now_ms();
         }
+        if (js_take_keep()) request_close(CloseRequest::keep);
         HeadlessPlatform::host_wait(timeout_ms);
         return;
     }

@@ -28,6 +28,8 @@ public:
     void present() override;
     void busy_wait_units(int units) override;
     void write_stdout(std::string_view text) override;
+    // A tab can be closed with no time to write: the work is kept ahead.
+    bool keeps_work_ahead() const override;
     // Reads aloud through the page's voice (page-speech.js); never to the
     // sound log, so a run on the virtual clock logs what a headless one does.
     void say(std::string_view text) override;

@@ -62,7 +62,7 @@ start() {
     pids="$qm $pids"
     tries=0
     while :; do
-        wid=$(xdotool search --name '^Quillmere$' 2>/dev/null | head -n 1)
+        wid=$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)
         if [ -n "$wid" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; then break; fi
         tries=$((tries + 1))
         kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
@@ -90,7 +90,7 @@ ended() {
 start --no-quit
 xdotool key alt+F4
 if ended; then fail "the locked program ended when its window was closed (status $status)"; fi
-xdotool search --name '^Quillmere$' >/dev/null || fail "the locked program's window is gone"
+xdotool search --name '^Quillmere - Farm$' >/dev/null || fail "the locked program's window is gone"
 # The system may still end it.
 kill -TERM "$qm"
 ended || fail "the locked program did not end on SIGTERM"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -46,30 +47,80 @@ void expect_picture(const Image& img, const Placement& p, const VideoMemory& v, 
             const bool in_frame = x >= 0 && y >= 0 && x < img.width && y < img.height;
             const int rx = x - p.x, ry = y - p.y;
             std::uint32_t want = in_frame ? border : UNTOUCHED;
-            if (in_frame && rx >= 0 && ry >= 0 && rx < 320 * p.sx && ry < 200 * p.sy)
-                want = COLOURS[raster_pixel(v, rx / p.sx, ry / p.sy)];
+            // The raster pixel whose block holds the window pixel's centre.
+            if (in_frame && rx >= 0 && ry >= 0 && rx < p.w && ry < p.h)
+                want = COLOURS[raster_pixel(v, static_cast<int>((rx + 0.5) * 320 / p.w),
+                                            static_cast<int>((ry + 0.5) * 200 / p.h))];
             if (img.at(x, y) != want && ++wrong <= 3) ADD_FAILURE() << "window pixel " << x << "," << y;
         }
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(Frame, ThePictureTakesTheLargestWholeScaleOfTheMonitorShapeCentred) {
-    struct Case {
-        int w, h;
-        Placement want;
-    };
-    const Case cases[] = {
-        {1920, 1080, {4, 5, 320, 40}},  {1280, 1000, {4, 5, 0, 0}},
-        {1279, 1000, {3, 4, 159, 100}},  // one pixel short of the larger scale
-        {640, 480, {2, 2, 0, 40}},      {320, 200, {1, 1, 0, 0}},
-        {100, 50, {1, 1, -110, -75}},  // smaller than the picture
-    };
-    for (const auto& c : cases) {
-        const Placement p = place_picture(c.w, c.h);
-        EXPECT_EQ(p.sx, c.want.sx) << c.w << "x" << c.h;
-        EXPECT_EQ(p.sy, c.want.sy) << c.w << "x" << c.h;
-        EXPECT_EQ(p.x, c.want.x) << c.w << "x" << c.h;
-        EXPECT_EQ(p.y, c.want.y) << c.w << "x" << c.h;
+// The common screens, and windows about their insides.
+constexpr std::pair<int, int> SCREENS[] = {{800, 600},  {1024, 768},  {1280, 720},  {1280, 800},
+                                           {1366, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160},
+                                           {1366, 728}, {1920, 1040}, {651, 421}};
+
+TEST(Frame, ThePictureFillsTheLimitingSideAtTheMonitorShapeCentred) {
+    for (auto [w, h] : SCREENS) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const Placement p = place_picture(w, h);
+        // At least 95 % of the side that limits a 4:3 picture.
+        const double limit = std::min(w / 4.0, h / 3.0);
+        EXPECT_GE(std::min(p.w / 4.0, p.h / 3.0), 0.95 * limit);
+        EXPECT_LE(p.w, w);
+        EXPECT_LE(p.h, h);
+        // The shape of a 4:3 monitor, to a pixel.
+        EXPECT_NEAR(p.w * 3.0 / 4.0, p.h, 1.0);
+        // Centred, to a pixel.
+        EXPECT_NEAR(p.x, w - p.x - p.w, 1);
+        EXPECT_NEAR(p.y, h - p.y - p.h, 1);
+    }
+    // Where the old whole-number rule drew a quarter of the screen.
+    EXPECT_EQ(place_picture(1366, 768).h, 768);
+    EXPECT_EQ(place_picture(1024, 768).w, 1024);
+    // A window smaller than the picture shows it at one pixel each, cut.
+    const Placement small = place_picture(100, 50);
+    EXPECT_EQ(small.w, 320);
+    EXPECT_EQ(small.h, 200);
+    EXPECT_EQ(small.x, -110);
+    EXPECT_EQ(small.y, -75);
+}
+
+TEST(Frame, EveryRasterPixelIsASolidBlockAndTheBlocksDifferByOnePixelAtMost) {
+    // A checkerboard: every raster pixel differs from its four neighbours,
+    // so each run of one colour along a window row or column is one block.
+    VideoMemory board{};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) set_pixel(board, x, y, 1 + (x + y) % 2);
+    for (auto [w, h] : SCREENS) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const Placement p = place_picture(w, h);
+        Image img(w, h);
+        fill_frame(img.frame(), COLOURS[0]);
+        draw_picture(img.frame(), p, board, COLOURS, WHOLE_RASTER);
+        auto runs = [&](bool across, int line) {
+            std::vector<int> lengths;
+            const int n = across ? p.w : p.h;
+            for (int i = 0, run = 1; i < n; ++i, ++run) {
+                const auto at = [&](int k) {
+                    return across ? img.at(p.x + k, p.y + line) : img.at(p.x + line, p.y + k);
+                };
+                if (i + 1 == n || at(i + 1) != at(i)) {
+                    lengths.push_back(run);
+                    run = 0;
+                }
+            }
+            return lengths;
+        };
+        for (bool across : {true, false}) {
+            const std::vector<int> lengths = runs(across, across ? p.h / 2 : p.w / 2);
+            const int count = across ? 320 : 200;
+            ASSERT_EQ(static_cast<int>(lengths.size()), count) << (across ? "columns" : "rows");
+            const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
+            EXPECT_LE(*longest - *shortest, 1) << (across ? "columns" : "rows");
+            EXPECT_EQ(*shortest, (across ? p.w : p.h) / count);
+        }
     }
 }
 
@@ -84,8 +135,8 @@ TEST(Frame, EveryWindowPixelShowsTheRasterPixelItEnlargesAndNothingOutsideIsWrit
         expect_picture(img, p, v, COLOURS[0]);
         // The rectangle reported is the part of the frame drawn.
         EXPECT_EQ(r.x, std::max(0, p.x));
-        EXPECT_EQ(r.w, std::min(w, p.x + 320 * p.sx) - r.x);
-        EXPECT_EQ(r.h, std::min(h, p.y + 200 * p.sy) - std::max(0, p.y));
+        EXPECT_EQ(r.w, std::min(w, p.x + p.w) - r.x);
+        EXPECT_EQ(r.h, std::min(h, p.y + p.h) - std::max(0, p.y));
     }
 }
 

@@ -28,11 +28,11 @@ TEST(OnscreenKeys, SitWhereThePictureStaysLargestAndNeverOverIt) {
         // The picture is as large as the keys' other side would leave it.
         const Placement other =
             c.beside ? place_picture(c.width, c.height - k.h) : place_picture(c.width - k.w, c.height);
-        EXPECT_GE(lay.picture.sx, other.sx);
+        EXPECT_GE(lay.picture.w, other.w);
         if (c.layout == OnscreenLayout::off) {
-            EXPECT_EQ(lay.picture.sx, place_picture(c.width, c.height).sx);
+            EXPECT_EQ(lay.picture.w, place_picture(c.width, c.height).w);
         }
-        const int right = lay.picture.x + 320 * lay.picture.sx, bottom = lay.picture.y + 200 * lay.picture.sy;
+        const int right = lay.picture.x + lay.picture.w, bottom = lay.picture.y + lay.picture.h;
         EXPECT_LE(right, c.width);
         EXPECT_LE(bottom, c.height);
         for (const OnscreenKey& key : lay.keys) {
@@ -72,7 +72,7 @@ TEST(OnscreenKeys, GiveTheCodesOfThePhysicalKeysAndNoOthers) {
 }
 
 TEST(OnscreenKeys, MapWindowPointsToTheScreenAndKeysAtLeastNineMillimetres) {
-    const Placement at{4, 5, 100, 40};
+    const Placement at{1280, 1000, 100, 40};  // 4 x 5 window pixels a screen pixel
     int x = -1, y = -1;
     EXPECT_TRUE(screen_point_at(at, 100, 40, x, y));
     EXPECT_EQ(x * 1000 + y, 0);

@@ -62,7 +62,7 @@ start() {
     qm=$!
     pids="$qm $pids"
     tries=0
-    until [ -n "$(xdotool search --name '^Quillmere$' 2>/dev/null | head -n 1)" ]; do
+    until [ -n "$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)" ]; do
         tries=$((tries + 1))
         kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/$name.err")"
         [ $tries -gt 100 ] && fail "no window"

@@ -80,10 +80,12 @@ while :; do
     [ $tries -gt 100 ] && fail "the main menu never showed"
     sleep 0.1
 done
-sx=$(($1 / 320))
-sy=$2
+# The scale rule (platform/desktop/frame.h): the picture pw x ph, each
+# screen pixel the nearest window pixels; row 155 starts where its block does.
+pw=$1
+ph=$(((pw * 3 + 2) / 4))
 left=$3
-top=$(($4 - 155 * sy))
+top=$(($4 - (2 * 155 * ph + 199) / 400))
 set -- $(box_of '#FFFFFF')
 [ $# -eq 4 ] || fail "no on-screen keys are shown"
 keys_left=$3
@@ -95,7 +97,7 @@ step=$((($1 + 4) / 7))
 # Clicks a point of the 320 x 200 screen, or an on-screen key by its row
 # and column.
 click_screen() {
-    xdotool mousemove $((left + $1 * sx + sx / 2)) $((top + $2 * sy + sy / 2)) click 1
+    xdotool mousemove $((left + (2 * $1 + 1) * pw / 640)) $((top + (2 * $2 + 1) * ph / 400)) click 1
     sleep 0.3
 }
 click_key() {
@@ -114,9 +116,7 @@ click_key 4 4         # -
 click_screen 121 71   # on Zibo: dropped
 
 # The picture shown is the headless one at the window's scale.
-pw=$((320 * sx))
-ph=$((200 * sy))
-convert "$dir/headless.png" -scale "${pw}x${ph}!" "$dir/expected.png"
+convert "$dir/headless.png" -filter point -resize "${pw}x${ph}!" "$dir/expected.png"
 tries=0
 while :; do
     import -window root "$dir/shot.png" 2>/dev/null

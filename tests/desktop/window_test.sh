@@ -47,33 +47,11 @@ width=1920
 height=1080
 xvfb_gl=""
 [ "$no_gl" = no-gl ] && xvfb_gl="-extension GLX"
+. "$(dirname "$0")/x_display.sh"
 # shellcheck disable=SC2086
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset $xvfb_gl 3>"$dir/display" 2>"$dir/xvfb.log" &
-pids="$pids $!"
-tries=0
-while [ ! -s "$dir/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then
-        echo "no virtual X display could start; skipped"
-        cat "$dir/xvfb.log"
-        exit 77
-    fi
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$dir/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+start_display "$width" "$height" $xvfb_gl
 [ "$no_gl" = no-gl ] && export SDL_RENDER_DRIVER=opengl
-
-if [ "$wm" = openbox ]; then
-    openbox --sm-disable >"$dir/wm.log" 2>&1 &
-    pids="$pids $!"
-    tries=0
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-        tries=$((tries + 1))
-        [ $tries -gt 100 ] && fail "openbox did not start: $(cat "$dir/wm.log")"
-        sleep 0.1
-    done
-fi
+[ "$wm" = openbox ] && start_openbox
 
 # ---- the same keys for both front ends
 #   a key the main menu refuses (it rings the bell), the main menu's
@@ -109,7 +87,7 @@ pids="$qm $pids"
 # Keys go to the window once it has the keyboard.
 tries=0
 while :; do
-    wid=$(xdotool search --name '^Quillmere$' 2>/dev/null | head -n 1)
+    wid=$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)
     if [ -n "$wid" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; then break; fi
     tries=$((tries + 1))
     kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
@@ -117,56 +95,9 @@ while :; do
     sleep 0.1
 done
 
-# ---- what the display should show: the headless picture at the window's
-# scale, centred, the border in the background colour.
-expected_for() {  # PICTURE WIDTH HEIGHT -> $dir/expected.png
-    picture=$1
-    w=$2
-    h=$3
-    k=1
-    sx=1
-    sy=1
-    while [ $k -le 20 ]; do
-        ky=$(((12 * k + 5) / 10))
-        if [ $((320 * k)) -le "$w" ] && [ $((200 * ky)) -le "$h" ]; then
-            sx=$k
-            sy=$ky
-        fi
-        k=$((k + 1))
-    done
-    pw=$((320 * sx))
-    ph=$((200 * sy))
-    border=$(convert "$picture" -format '%[pixel:p{0,0}]' info:)
-    convert "$picture" -scale "${pw}x${ph}!" -background "$border" -gravity NorthWest \
-        -extent "${w}x${h}-$(((w - pw) / 2))-$(((h - ph) / 2))" "$dir/expected.png"
-}
-
-capture() {  # -> $dir/shot.png, and the size it had in $shot_w x $shot_h
-    if [ "$mode" = full ]; then
-        import -window root "$dir/shot.png" 2>/dev/null
-    else
-        import -window "$wid" "$dir/shot.png" 2>/dev/null
-    fi
-    size=$(identify -format '%w %h' "$dir/shot.png" 2>/dev/null)
-    shot_w=${size% *}
-    shot_h=${size#* }
-}
-
-# Waits until the display shows the headless picture $1; false after about
-# ten seconds, with the number of differing pixels in $differ.
-await_picture() {
-    tries=0
-    while :; do
-        differ=unknown
-        if capture && [ -n "$shot_w" ]; then
-            expected_for "$1" "$shot_w" "$shot_h"
-            differ=$(compare -metric AE "$dir/expected.png" "$dir/shot.png" null: 2>&1)
-            [ "$differ" = 0 ] && return 0
-        fi
-        tries=$((tries + 1))
-        [ $tries -gt 40 ] && return 1
-        sleep 0.25
-    done
+# What the display shows: the whole screen at full screen, else the window.
+shown_window() {
+    if [ "$mode" = full ]; then echo root; else echo "$wid"; fi
 }
 
 keep_images() {
@@ -177,7 +108,7 @@ keep_images() {
 
 # The program drops keys typed while it starts; the main menu shows when it
 # is ready for them.
-if ! await_picture "$dir/menu.png"; then
+if ! await_picture "$(shown_window)" "$dir/menu.png"; then
     keep_images
     fail "the main menu never showed: $differ pixels differ (images in $keep)"
 fi
@@ -187,7 +118,7 @@ xdotool key --delay 40 $desktop_keys
 
 
 # The window draws each key as it comes; give the last ones a moment.
-if ! await_picture "$dir/headless.png"; then
+if ! await_picture "$(shown_window)" "$dir/headless.png"; then
     keep_images
     fail "the display shows $differ pixels other than the headless picture (images in $keep)"
 fi
@@ -203,7 +134,7 @@ cmp -s "$dir/head/farm.fmp" "$dir/desk/farm.fmp" || fail "the saved picture diff
 # A window made smaller is drawn again at once, at the scale that fits.
 if [ "$mode" = window ]; then
     xdotool windowsize "$wid" 700 500
-    if ! await_picture "$dir/headless.png" || [ "$shot_w" != 700 ]; then
+    if ! await_picture "$(shown_window)" "$dir/headless.png" || [ "$shot_w" != 700 ]; then
         keep_images
         fail "after a resize to 700x500 the window shows $differ other pixels at ${shot_w}x$shot_h (images in $keep)"
     fi

@@ -98,17 +98,18 @@ test('the first key starts the sound; a bell sounds through Web Audio', { timeou
   }
 });
 
-test('Alt+Enter fills the screen and keeps whole-number pixels', { timeout: 60000 }, async () => {
+test('Alt+Enter fills the screen by the scale rule', { timeout: 60000 }, async () => {
   const { context, page } = await livePage(3);
   try {
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 });
-    const box = await page.evaluate(() => {
+    const [box, rule] = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
-      return { w: r.width * devicePixelRatio, h: r.height * devicePixelRatio };
-    });
-    assert.equal(box.w % 320, 0);
-    assert.equal(box.h % 200, 0);
+      resolve([[r.width * devicePixelRatio, r.height * devicePixelRatio],
+        window.quillmere.placePicture(innerWidth * devicePixelRatio, innerHeight * devicePixelRatio)]);
+    })));
+    // Full screen, with no line under it.
+    assert.deepEqual(box, rule);
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 10000 });
     // The toggle itself is no key for the program.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page as a child sees it: the start page's three large choices, and
-// the screen scaled by whole numbers near the 4:3 shape, centred on the
-// background colour, every CGA pixel a sharp block.
+// the screen at the 4:3 shape as large as the window allows (the desktop's
+// scale rule), centred on the background colour, every CGA pixel a sharp
+// block.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openLive, sharedBrowser } from './support.mjs';
@@ -31,7 +32,7 @@ test('the start page offers the three sets and the keys 1, 2 and 3 choose', { ti
   }
 });
 
-test('a screenshot shows the screen at a whole-number scale with sharp pixels', { timeout: 60000 }, async () => {
+test('a screenshot shows the screen at the 4:3 shape, the whole width, with sharp pixels', { timeout: 60000 }, async () => {
   const context = await shared.browser.newContext({ viewport: { width: 1000, height: 900 } });
   try {
     const page = await context.newPage();
@@ -50,19 +51,24 @@ test('a screenshot shows the screen at a whole-number scale with sharp pixels', 
         return (page.data[i] << 16) | (page.data[i + 1] << 8) | page.data[i + 2];
       };
       let wrong = 0;
+      const colour = (sx, sy) => {
+        const i = (sy * 320 + sx) * 4;
+        return (screen[i] << 16) | (screen[i + 1] << 8) | screen[i + 2];
+      };
+      // Each device pixel shows one of the CGA pixels it covers (two, where
+      // it straddles the edge of their blocks), never a blend.
+      const covered = (d, size, count) => [Math.floor((d * count) / size), Math.floor(((d + 1) * count - 1) / size)];
       for (let y = 0; y < r.height; ++y)
         for (let x = 0; x < r.width; ++x) {
-          const sx = Math.floor((x * 320) / r.width), sy = Math.floor((y * 200) / r.height);
-          const i = (sy * 320 + sx) * 4;
-          const want = (screen[i] << 16) | (screen[i + 1] << 8) | screen[i + 2];
-          if (at(r.left + x, r.top + y) !== want) ++wrong;
+          const [x0, x1] = covered(x, r.width, 320), [y0, y1] = covered(y, r.height, 200);
+          const have = at(r.left + x, r.top + y);
+          if (![colour(x0, y0), colour(x1, y0), colour(x0, y1), colour(x1, y1)].includes(have)) ++wrong;
         }
       return { left: r.left, top: r.top, width: r.width, height: r.height, wrong, corner: at(2, 2), side: at(r.left - 3, r.top + 10) };
     }, shot.toString('base64'));
-    // 3 x 4 device pixels a CGA pixel: the largest near 4:3 that fits with
-    // the line under it, centred.
-    assert.deepEqual([result.width, result.height], [960, 800]);
-    assert.equal(result.left, 20);
+    // The whole width at 4:3, the line under it, centred.
+    assert.deepEqual([result.width, result.height], [1000, 750]);
+    assert.equal(result.left, 0);
     assert.ok(result.top > 0 && result.top < 100);
     assert.equal(result.wrong, 0, 'screenshot pixels differ from the screen');
     // Around the screen: the background colour (blue), as on the monitor.
@@ -79,10 +85,13 @@ test('the scale follows the window, the line under the screen giving way when it
     const page = await context.newPage();
     await openLive(page, shared.server.url, 3);
     const cases = [
-      { window: [1000, 900], screen: [960, 800], hint: true },
-      { window: [960, 800], screen: [960, 800], hint: false },
-      { window: [1400, 700], screen: [640, 400], hint: true },
-      { window: [1700, 1300], screen: [1600, 1200], hint: true },
+      { window: [1000, 900], screen: [1000, 750], hint: true },
+      { window: [960, 800], screen: [960, 720], hint: true },
+      // The line under the screen costs less than 5 %: it stays.
+      { window: [1400, 700], screen: [901, 676], hint: true },
+      { window: [1700, 1300], screen: [1700, 1275], hint: true },
+      // It would cost more: it gives way.
+      { window: [640, 400], screen: [533, 400], hint: false },
       { window: [300, 150], screen: [320, 200], hint: true },
     ];
     for (const c of cases) {

@@ -79,8 +79,12 @@ test('two pages of the program open at once keep both their saves', { timeout: 9
     for (const key of ['Enter', 's', 'Enter', 'Enter', 'p', 'i', 'g', 'Enter', 'Enter', 's', 'Enter', 'a', 'Enter', 'p', 'i', 'g', 'Enter', ' '])
       await second.keyboard.press(key);
     await settle(second);
-    // The first page's save reached the second, which kept it.
-    assert.deepEqual(await listing(second, 'A'), ['cow.fmp', 'pig.fmp']);
+    // The first page's save reached the second, which kept it. (The second
+    // page's own recovery file, removed once the pig was saved, may still
+    // be listed there until the page next reads the drives: a change read
+    // from another page can land after it. The storage no longer holds it:
+    // the third page's listing below.)
+    assert.deepEqual((await listing(second, 'A')).filter((n) => !/^kept\d{4}\./.test(n)), ['cow.fmp', 'pig.fmp']);
     const third = await browser.newPage();
     await playInPage(third, server.url, 1, 'Wait:1');
     assert.deepEqual(await listing(third, 'A'), ['cow.fmp', 'pig.fmp']);

@@ -32,33 +32,35 @@
   const context = canvas.getContext('2d');
   stage.hidden = false;
 
-  // ---- the screen: whole-number scales at the 4:3 shape (each CGA pixel
-  // is 5:6), counted in device pixels so the pixels stay sharp.
-  function scale(width, height) {
-    let best = [1, 1];
-    for (let k = 1; k <= 20; ++k) {
-      const ky = Math.round(1.2 * k);
-      if (320 * k <= width && 200 * ky <= height) best = [k, ky];
-    }
-    return best;
+  // ---- the screen: the desktop's scale rule (platform/desktop/frame.h's
+  // place_picture): the 4:3 shape of the monitor the picture was made for,
+  // as large as fits, each CGA pixel the nearest device pixels (crisp, the
+  // blocks differing by one at most), counted in device pixels. [w, h].
+  function placePicture(width, height) {
+    const w = Math.min(Math.floor(width), Math.floor((Math.floor(height) * 4) / 3));
+    const h = Math.min(Math.floor(height), Math.floor((w * 3 + 2) / 4));
+    return w >= 320 && h >= 200 ? [w, h] : [320, 200];
   }
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement != null;
-    // On-screen keys, beside or below the screen, take their room first.
+    // On-screen keys, beside or below the screen, take their room first,
+    // measured beside a small screen (a large one would squeeze them).
+    canvas.style.width = '320px';
+    canvas.style.height = '200px';
     const keys = document.getElementById('keyboard');
     const beside = !keys.hidden && keys.classList.contains('beside');
     const width = (window.innerWidth - (beside ? keys.offsetWidth : 0)) * ratio;
     const height = (window.innerHeight - (keys.hidden || beside ? 0 : keys.offsetHeight)) * ratio;
-    // The line under the screen gives way when the screen would be larger
-    // without it.
+    // The line under the screen gives way when the screen would be more
+    // than 5 % larger without it.
     hint.hidden = false;
-    const withHint = scale(width, height - hint.offsetHeight * ratio);
-    const without = scale(width, height);
-    hint.hidden = full || without[0] > withHint[0];
-    const [sx, sy] = hint.hidden ? without : withHint;
-    canvas.style.width = (320 * sx) / ratio + 'px';
-    canvas.style.height = (200 * sy) / ratio + 'px';
+    const withHint = placePicture(width, height - hint.offsetHeight * ratio);
+    const without = placePicture(width, height);
+    hint.hidden = full || without[1] > withHint[1] * 1.05;
+    const [w, h] = hint.hidden ? without : withHint;
+    canvas.style.width = w / ratio + 'px';
+    canvas.style.height = h / ratio + 'px';
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
@@ -275,7 +277,12 @@
         for (const name of paths) {
           if (!KEPT.test(name)) continue;
           let data = null;
-          try { data = FS.readFile(name); } catch (e) { /* removed */ }
+          // Listed in its folder, not only found by name: the browser's file
+          // system can find a file by the name of one it replaced and that
+          // has since been removed.
+          const slash = name.lastIndexOf('/');
+          const listed = FS.readdir(name.slice(0, slash)).includes(name.slice(slash + 1));
+          try { if (listed) data = FS.readFile(name); } catch (e) { /* removed */ }
           if (data) store.put(data, name);
           else store.delete(name);
         }
@@ -397,6 +404,26 @@
         w();
       }
     },
+    // The page is hidden or going away: the program keeps its unsaved work
+    // in recovery files at once (page-keep.js asks).
+    keepAsked: false,
+    requestKeep() {
+      this.keepAsked = true;
+      if (wake) {
+        const w = wake;
+        wake = null;
+        w();
+      }
+    },
+    takeKeep() { const asked = this.keepAsked; this.keepAsked = false; return asked ? 1 : 0; },
+    // True while another page's changes are being read in: the program
+    // writes no recovery file then, which the reading could undo.
+    readingDrives() { return keysHeld > 0; },
+    // The scale rule, for the page's scripts and tests; fit() applies it.
+    placePicture,
+    fit() { fit(); },
+    // The set's object names, told by the program (for page-help.js).
+    objectNames: [],
     // A tap at (x, y) of the 320 x 200 screen, in its place among the keys:
     // one code above every key code, 256 + y * 320 + x.
     pushTap(x, y) {

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/keep.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "book/book.h"
+#include "book/book_file.h"
+#include "core/program.h"
+#include "picture/editor.h"
+#include "picture/picture_file.h"
+#include "platform/files.h"
+#include "ui/dialogs.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int MAX_RECOVERY_FILES = 9999;
+
+// A data-disk name "X:BASE.EXT" for drive 1-4.
+std::string dos_name(int drive, const std::string& base, const char* ext) {
+    return std::string(1, static_cast<char>('A' + drive - 1)) + ":" + base + "." + ext;
+}
+
+// Writes one piece of work under a recovery name of its own; the name, or
+// empty when no drive took it.
+std::string keep_bytes(Program& p, const std::vector<std::uint8_t>& bytes, const char* ext, std::string& own) {
+    Files& files = p.platform.files();
+    // The run's own recovery file is brought up to date: removed and made
+    // again rather than replaced, since the browser's file system, once a
+    // file has been replaced, would show the old one again when it is
+    // removed. (The work is still in memory meanwhile.)
+    if (!own.empty()) {
+        files.remove(own);
+        if (write_new(files, own, bytes.data(), bytes.size()) == REPLACE_DONE) return own;
+    }
+    // The drive in use first (a book's pictures are there), then the others.
+    std::vector<int> drives;
+    if (p.ui.data_drive >= 1 && p.ui.data_drive <= 4) drives.push_back(p.ui.data_drive);
+    for (int d = 1; d <= 4; ++d)
+        if (d != p.ui.data_drive && !files.drive_dir(d).empty()) drives.push_back(d);
+    for (int drive : drives) {
+        for (int n = 1; n <= MAX_RECOVERY_FILES; ++n) {
+            std::string name = dos_name(drive, recovery_name(n), ext);
+            if (files.exists(name)) continue;
+            if (write_new(files, name, bytes.data(), bytes.size()) == REPLACE_DONE) {
+                own = name;
+                return name;
+            }
+            // Someone else took the name meanwhile: the next one; otherwise
+            // the drive cannot take the file.
+            if (!files.exists(name)) break;
+        }
+    }
+    return {};
+}
+
+// One piece of work: kept when unsaved (unless its recovery file already
+// holds it), and with drop set, its recovery file removed when it is not.
+void keep_one(Program& p, bool unsaved, const std::vector<std::uint8_t>& bytes, const char* ext, const char* what,
+              std::string& own, std::vector<std::uint8_t>& written, bool drop) {
+    Files& files = p.platform.files();
+    if (!unsaved) {
+        if (drop && !own.empty()) {
+            files.remove(own);
+            own.clear();
+            written.clear();
+        }
+        return;
+    }
+    if (!own.empty() && bytes == written) return;
+    const std::string before = own;
+    const std::string name = keep_bytes(p, bytes, ext, own);
+    if (name.empty()) {
+        p.platform.write_stderr(std::string("quillmere: the unsaved ") + what +
+                                " could not be kept: no data drive would take it\n");
+        return;
+    }
+    written = bytes;
+    // Said once, when the file is made.
+    if (name == before) return;
+    const int drive = name[0] - 'A' + 1;
+    std::string file = name.substr(2);
+    for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    p.platform.write_stderr(std::string("quillmere: the unsaved ") + what + " is kept as " + name + " (" +
+                            files.drive_dir(drive) + "/" + file + ")\n");
+}
+
+void keep_both(Program& p, bool drop) {
+    if (!p.classroom.can_save) return;
+    const SceneSetRow& set = scene_set_table[p.shell.scene_set];
+    std::vector<std::uint8_t> bytes;
+    const bool picture = picture_unsaved(p) && current_picture_bytes(p, bytes);
+    keep_one(p, picture, bytes, set.picture_ext, "picture", p.keep.picture_recovery, p.keep.picture_written, drop);
+    const bool book = book_unsaved(p) && current_book_bytes(p, bytes);
+    keep_one(p, book, bytes, set.book_ext, "book", p.keep.book_recovery, p.keep.book_written, drop);
+}
+
+}  // namespace
+
+std::string recovery_name(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "KEPT%04d", (n % 10000 + 10000) % 10000);
+    return name;
+}
+
+void install_close_handling(Program& p) {
+    p.keep.work_unsaved = work_unsaved;
+    p.keep.keep_work = keep_work;
+    p.keep.keep_ahead = keep_work_ahead_of_time;
+    p.keep.ask_before_closing = ask_before_closing;
+}
+
+// With saving locked (a classroom setting) nothing is kept either: a
+// recovery file would be a save by another name.
+bool work_unsaved(Program& p) { return p.classroom.can_save && (picture_unsaved(p) || book_unsaved(p)); }
+
+void keep_work(Program& p) { keep_both(p, false); }
+
+void keep_work_ahead_of_time(Program& p) { keep_both(p, true); }
+
+bool ask_before_closing(Program& p) {
+    // What a person who goes on comes back to: the screen, the scratch
+    // buffer (a caption being written keeps the strip under it there) and
+    // the choosers' lists, all of which the save dialogue may use.
+    const VideoMemory screen = p.video;
+    const auto scratch = p.scene.model.mask_buffer;
+    const UiState ui = p.ui;
+    bool go_on = false;
+    if (picture_unsaved(p)) {
+        const int answer = ask_save_picture(p);
+        go_on = answer == LEAVE_MENU || (answer == ANSWER_YES && picture_unsaved(p));
+    }
+    if (!go_on && book_unsaved(p)) {
+        const int answer = ask_save_book(p);
+        go_on = answer == LEAVE_MENU || (answer == ANSWER_YES && book_unsaved(p));
+    }
+    if (!go_on) return true;
+    p.video = screen;
+    p.scene.model.mask_buffer = scratch;
+    p.ui = ui;
+    return false;
+}
+
+}  // namespace qm

@@ -1,0 +1,85 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by the desktop tests (sourced): a virtual X display, a window
+# manager on it, and the check that a window shows a headless picture at
+# the scale rule's size. The caller has $dir (its folder), $pids (processes
+# to end) and fail().
+
+# start_display WIDTH HEIGHT [Xvfb options]: sets DISPLAY; exits 77
+# (skipped) when the server cannot start.
+start_display() {
+    display_w=$1
+    display_h=$2
+    shift 2
+    Xvfb -displayfd 3 -screen 0 "${display_w}x${display_h}x24" -nolisten tcp -noreset "$@" 3>"$dir/display" \
+        2>"$dir/xvfb.log" &
+    pids="$pids $!"
+    tries=0
+    while [ ! -s "$dir/display" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ]; then
+            echo "no virtual X display could start; skipped"
+            cat "$dir/xvfb.log"
+            exit 77
+        fi
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n 1 "$dir/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+}
+
+start_openbox() {
+    openbox --sm-disable >"$dir/wm.log" 2>&1 &
+    pids="$pids $!"
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+        tries=$((tries + 1))
+        [ $tries -gt 100 ] && fail "openbox did not start: $(cat "$dir/wm.log")"
+        sleep 0.1
+    done
+}
+
+# ---- what the display should show: the headless picture at the window's
+# scale, centred, the border in the background colour.
+expected_for() {  # PICTURE WIDTH HEIGHT -> $dir/expected.png
+    picture=$1
+    w=$2
+    h=$3
+    # The scale rule: the 4:3 shape as large as fits, each pixel the
+    # nearest window pixels, as a point filter takes them.
+    pw=$w
+    [ $((h * 4 / 3)) -lt "$pw" ] && pw=$((h * 4 / 3))
+    ph=$(((pw * 3 + 2) / 4))
+    [ "$ph" -gt "$h" ] && ph=$h
+    if [ "$pw" -lt 320 ] || [ "$ph" -lt 200 ]; then
+        pw=320
+        ph=200
+    fi
+    border=$(convert "$picture" -format '%[pixel:p{0,0}]' info:)
+    convert "$picture" -filter point -resize "${pw}x${ph}!" -background "$border" -gravity NorthWest \
+        -extent "${w}x${h}-$(((w - pw) / 2))-$(((h - ph) / 2))" "$dir/expected.png"
+}
+
+capture() {  # WINDOW (an id, or root) -> $dir/shot.png, its size in $shot_w x $shot_h
+    import -window "$1" "$dir/shot.png" 2>/dev/null
+    size=$(identify -format '%w %h' "$dir/shot.png" 2>/dev/null)
+    shot_w=${size% *}
+    shot_h=${size#* }
+}
+
+# await_picture WINDOW PICTURE: waits until the window shows the headless
+# picture; false after about ten seconds, with the number of differing
+# pixels in $differ.
+await_picture() {
+    tries=0
+    while :; do
+        differ=unknown
+        if capture "$1" && [ -n "$shot_w" ]; then
+            expected_for "$2" "$shot_w" "$shot_h"
+            differ=$(compare -metric AE "$dir/expected.png" "$dir/shot.png" null: 2>&1)
+            [ "$differ" = 0 ] && return 0
+        fi
+        tries=$((tries + 1))
+        [ $tries -gt 40 ] && return 1
+        sleep 0.25
+    done
+}

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// No way out of the program loses a picture or a book: the close requests
+// of a key script (Close: the window closed, someone can answer; Term: the
+// session ended, nobody can; Hide: the page hidden) through the real
+// program, the recovery files they leave and those files loaded again.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "e2e_support.h"
+
+namespace qm::e2e {
+namespace {
+
+// "Picture", "Start a new picture", "draw" a cow where Zibo stands.
+const std::string DRAW = R"(Enter "s" Enter Enter "cow" Enter Enter )";
+// "Book", "Start a new book" on drive A:, every picture added, a title.
+const std::string MAKE_BOOK = R"(Space Enter "s" Enter "a" "e" Enter "a" Enter Enter Esc Esc )"
+                              R"("t" Enter "Kept" Enter "Ann" Enter Esc )";
+
+// The editor's "save" as "after", on drive A:.
+const std::string SAVE_AFTER = R"("s" Enter "a" Enter Enter "after" Enter Space)";
+
+struct Played {
+    RunResult result;
+    std::string dump;
+};
+
+// A run on drive A: = `a` (made afresh unless kept), its screen dumped.
+Played play(const fs::path& a, const std::string& keys, const std::string& more = "") {
+    const fs::path dump = work_dir() / "screen.bin";
+    fs::remove(dump);
+    Played r;
+    r.result = run_program("--drive A=" + a.string() + " --screen-dump " + dump.string() + " " + more + " 1", keys);
+    r.dump = slurp(dump);
+    return r;
+}
+
+fs::path fresh_drive(const std::string& name) {
+    fs::path a = work_dir() / name;
+    fs::remove_all(a);
+    fs::create_directories(a);
+    return a;
+}
+
+std::set<std::string> files_of(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// The picture area (rows 0-154) of a screen dump.
+std::string picture_area(const std::string& dump) {
+    std::string rows;
+    for (int y = 0; y < 155 && !dump.empty(); ++y) rows += dump.substr(static_cast<std::size_t>(row_offset(y)), 80);
+    return rows;
+}
+
+TEST(EndToEndKeep, EachWayOutKeepsOrAsksAsTheTableSays) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::set<std::string> files;  // on drive A: afterwards
+    };
+    const Case cases[] = {
+        {"the session ends while a picture is unsaved", DRAW + "Term", {"kept0001.fmp"}},
+        {"the window is closed twice: nobody answers", DRAW + "Close Close", {"kept0001.fmp"}},
+        {"the window is closed and the answer is no", DRAW + R"(Close "n" Enter)", {}},
+        {"the window is closed and the picture saved",
+         DRAW + R"(Close Enter "a" Enter Enter "mine" Enter Space)",
+         {"mine.fmp"}},
+        {"Escape at the question goes on; a later save keeps it",
+         DRAW + R"(Close Esc "s" Enter "a" Enter Enter "later" Enter Space Close)",
+         {"later.fmp"}},
+        // Had the run gone on, the keys after the close would save "after".
+        {"nothing unsaved: the window closes at once", "Close " + DRAW + SAVE_AFTER, {}},
+        {"a saved picture closes at once",
+         DRAW + R"("s" Enter "a" Enter Enter "cow" Enter Space Close )" + SAVE_AFTER,
+         {"cow.fmp"}},
+        {"a hidden page keeps the work and goes on", DRAW + "Hide Esc", {"kept0001.fmp"}},
+        {"the session ends while a book is unsaved", MAKE_BOOK + "Term", {"cow.fmp", "kept0001.fmb"}},
+        {"the window is closed with a book: its question, no", MAKE_BOOK + R"(Close "n" Enter)", {"cow.fmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path a = fresh_drive("a");
+        // The books are made of a saved picture.
+        if (c.keys.rfind(MAKE_BOOK, 0) == 0) play(a, DRAW + R"("s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+        const Played r = play(a, c.keys + " Wait:1 Esc Esc Esc Esc Esc");
+        EXPECT_EQ(r.result.status, 0) << r.result.err;
+        EXPECT_EQ(files_of(a), c.files);
+        const bool kept = c.files.count("kept0001.fmp") + c.files.count("kept0001.fmb") > 0;
+        EXPECT_EQ(r.result.err.find("is kept as A:KEPT0001") != std::string::npos, kept) << r.result.err;
+    }
+}
+
+TEST(EndToEndKeep, ARecoveredPictureAndBookLoadInANewRun) {
+    const fs::path a = fresh_drive("a");
+    const Played closed = play(a, DRAW + "Term");
+    ASSERT_TRUE(fs::exists(a / "kept0001.fmp")) << closed.result.err;
+    // "Load an old picture" from A: lists the recovery file; it is the only one.
+    const Played loaded = play(a, R"(Enter "l" Enter "a" Enter Enter)");
+    EXPECT_EQ(picture_area(loaded.dump), picture_area(closed.dump));
+    // The loaded picture is unchanged: a close asks nothing and keeps nothing.
+    play(a, R"(Enter "l" Enter "a" Enter Enter Close)");
+    EXPECT_EQ(files_of(a), std::set<std::string>{"kept0001.fmp"});
+
+    play(a, R"(Enter "l" Enter "a" Enter Enter "s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+    const Played book = play(a, MAKE_BOOK + "Term");
+    ASSERT_TRUE(fs::exists(a / "kept0001.fmb")) << book.result.err;
+    // "Book", "Load an old book": the recovered book, with its page.
+    const Played reopened = play(a, R"(Space Enter Enter "a" Enter Enter)");
+    EXPECT_EQ(reopened.dump, book.dump);
+}
+
+TEST(EndToEndKeep, ARecoveryFileNeverReplacesAFileAndARunKeepsToItsOwn) {
+    const fs::path a = fresh_drive("a");
+    std::ofstream(a / "kept0001.fmp") << "someone's";
+    std::ofstream(a / "KEPT0002.FMP") << "another's";
+    // Hidden twice with a change between: the run's one recovery file is
+    // brought up to date; the session's end writes it once more.
+    const Played r = play(a, DRAW + "Hide " + R"(Enter "pig" Enter Enter Hide Term)");
+    EXPECT_EQ(files_of(a), (std::set<std::string>{"kept0001.fmp", "KEPT0002.FMP", "kept0003.fmp"}));
+    EXPECT_EQ(slurp(a / "kept0001.fmp"), "someone's");
+    EXPECT_EQ(slurp(a / "KEPT0002.FMP"), "another's");
+    // The pig is in it: a cow alone is shorter.
+    const Played cow = play(fresh_drive("b"), DRAW + "Term", "");
+    EXPECT_GT(slurp(a / "kept0003.fmp").size(), slurp(work_dir() / "b/kept0001.fmp").size()) << cow.result.err;
+}
+
+TEST(EndToEndKeep, ADriveThatCannotTakeItGivesWayToTheNext) {
+    // Drive A: is a folder that is not there (a stick pulled out): no
+    // warning waits for a key nobody will press; B: takes the picture.
+    const fs::path b = fresh_drive("b");
+    const Played r = play(work_dir() / "no-such-drive", DRAW + "Term", "--drive B=" + b.string());
+    EXPECT_EQ(r.result.status, 0);
+    EXPECT_TRUE(fs::exists(b / "kept0001.fmp")) << r.result.err;
+    EXPECT_NE(r.result.err.find("B:KEPT0001.fmp (" + b.string() + "/kept0001.fmp)"), std::string::npos) << r.result.err;
+}
+
+}  // namespace
+}  // namespace qm::e2e
