@@ -120,7 +120,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     fi
     window=""
     for _ in $(seq 300); do
-      window=$(DISPLAY=$display xdotool search --name '^Quillmere$' 2>/dev/null | head -n 1)
+      window=$(DISPLAY=$display xdotool search --name '^Quillmere( - .*)?$' 2>/dev/null | head -n 1)
       [ -n "$window" ] && break
       sleep 0.1
     done
