@@ -18,6 +18,7 @@
 #include "platform/desktop/frame.h"
 #include "platform/desktop/key_translation.h"
 #include "platform/desktop/window_icon.h"
+#include "platform/desktop/x_errors.h"
 
 namespace qm {
 
@@ -75,6 +76,8 @@ void* quieten_alsa() {
 }  // namespace
 
 struct DesktopPlatform::Impl {
+    // Made once SDL has opened the display, gone after SDL has closed it.
+    std::unique_ptr<XErrorGuard> x_errors;
     SDL_Window* window = nullptr;
     // The picture is drawn into the window's own image when it has one of
     // 32-bit pixels, else through an SDL renderer.
@@ -399,6 +402,7 @@ DesktopPlatform::DesktopPlatform(bool windowed, const WindowLook& look) : impl_(
         ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", look.window_class.c_str(), 0);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+    impl_->x_errors = std::make_unique<XErrorGuard>();
     // Without a display SDL falls back to drivers that show nothing; a
     // window nobody can see would wait for keys nobody can type.
     const char* driver = SDL_GetCurrentVideoDriver();
