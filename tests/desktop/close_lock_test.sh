@@ -11,48 +11,19 @@ set -u
 bin=$1
 program_dir=$2
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-close-lock.XXXXXX") || exit 1
-pids=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null; done
-    for p in $pids; do wait "$p" 2>/dev/null; done
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+. "$(dirname "$0")/x_display.sh"
+start_test "qm-close-lock"
 fail() {
     echo "FAIL: $*"
     exit 1
 }
 
-export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_CACHE_HOME="$dir/home/cache"
-export XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/home/run"
 export QUILLMERE_SYSTEM_SETTINGS="$dir/none.conf" SDL_AUDIODRIVER=dummy
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$dir/a"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$dir/a"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-pids="$pids $!"
-tries=0
-while [ ! -s "$dir/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then
-        echo "no virtual X display could start; skipped"
-        exit 77
-    fi
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$dir/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_display 1280 1024
 
-openbox --sm-disable >"$dir/wm.log" 2>&1 &
-pids="$pids $!"
-tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "openbox did not start: $(cat "$dir/wm.log")"
-    sleep 0.1
-done
+start_openbox
 
 # Starts the program with the options given and waits until its window has
 # the keyboard; $qm is its process.

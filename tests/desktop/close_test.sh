@@ -16,15 +16,8 @@ set -u
 bin=$1
 program_dir=$2
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-close.XXXXXX") || exit 1
-pids=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null; done
-    for p in $pids; do wait "$p" 2>/dev/null; done
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+. "$(dirname "$0")/x_display.sh"
+start_test "qm-close"
 step=start
 fail() {
     echo "FAIL ($step): $*"
@@ -34,12 +27,7 @@ fail() {
     exit 1
 }
 
-export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_CACHE_HOME="$dir/home/cache"
-export XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/home/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 
-. "$(dirname "$0")/x_display.sh"
 width=1366
 height=768
 start_display "$width" "$height"

@@ -14,15 +14,8 @@ set -u
 bin=$1
 program_dir=$2
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-speech.XXXXXX") || exit 1
-pids=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null; done
-    for p in $pids; do wait "$p" 2>/dev/null; done
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+. "$(dirname "$0")/x_display.sh"
+start_test "qm-speech"
 fail() {
     echo "FAIL: $*"
     exit 1
@@ -30,21 +23,9 @@ fail() {
 
 ldconfig -p 2>/dev/null | grep -q 'libespeak-ng.so.1' || { echo "eSpeak NG is not installed; skipped"; exit 77; }
 
-export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_CACHE_HOME="$dir/home/cache"
-export XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/home/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$dir/drive" "$dir/no-voice"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$dir/drive" "$dir/no-voice"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-pids="$pids $!"
-tries=0
-while [ ! -s "$dir/display" ]; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && { echo "no virtual X display could start; skipped"; exit 77; }
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$dir/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+start_display 1280 1024
 export SDL_AUDIODRIVER=disk
 
 # Samples louder than a whisper in the raw 16-bit file $1.

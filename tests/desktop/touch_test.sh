@@ -13,15 +13,8 @@ set -u
 bin=$1
 program_dir=$2
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-touch.XXXXXX") || exit 1
-pids=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null; done
-    for p in $pids; do wait "$p" 2>/dev/null; done
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+. "$(dirname "$0")/x_display.sh"
+start_test "qm-touch"
 fail() {
     keep="${TMPDIR:-/tmp}/qm-touch-failed"
     rm -rf "$keep"
@@ -30,24 +23,9 @@ fail() {
     exit 1
 }
 
-export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_CACHE_HOME="$dir/home/cache"
-export XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/home/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$dir/desk" "$dir/head"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$dir/desk" "$dir/head"
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-pids="$pids $!"
-tries=0
-while [ ! -s "$dir/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then
-        echo "no virtual X display could start; skipped"
-        exit 77
-    fi
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$dir/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+start_display 1920 1080
 
 # The keys the clicks stand for: Picture, Start a new picture, draw, PgDn,
 # the cow, Zibo ten steps left and five up, farther twice, dropped.

@@ -21,33 +21,20 @@ wm=$3
 mode=$4
 no_gl=${5:-}
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-window-$wm-$mode.XXXXXX") || exit 1
-pids=""
-cleanup() {
-    for p in $pids; do kill "$p" 2>/dev/null; done
-    for p in $pids; do wait "$p" 2>/dev/null; done
-    rm -rf "$dir"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+. "$(dirname "$0")/x_display.sh"
+start_test "qm-window-$wm-$mode"
 fail() {
     echo "FAIL ($wm, $mode): $*"
     exit 1
 }
 
-# The program, the window manager and ImageMagick keep their files in the
-# test's folder.
-export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_CACHE_HOME="$dir/home/cache"
-export XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/home/run"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$dir/desk" "$dir/head"
-chmod 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$dir/desk" "$dir/head"
 
 # ---- the display: a free number chosen by the server itself
 width=1920
 height=1080
 xvfb_gl=""
 [ "$no_gl" = no-gl ] && xvfb_gl="-extension GLX"
-. "$(dirname "$0")/x_display.sh"
 # shellcheck disable=SC2086
 start_display "$width" "$height" $xvfb_gl
 [ "$no_gl" = no-gl ] && export SDL_RENDER_DRIVER=opengl

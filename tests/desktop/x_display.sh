@@ -1,8 +1,27 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by the desktop tests (sourced): a virtual X display, a window
-# manager on it, and the check that a window shows a headless picture at
-# the scale rule's size. The caller has $dir (its folder), $pids (processes
-# to end) and fail().
+# Shared by the desktop tests (sourced): the test's own folder, a virtual X
+# display, a window manager on it, and the check that a window shows a
+# headless picture at the scale rule's size. The caller calls start_test
+# first and has fail().
+
+# start_test NAME: $dir, the test's own folder (removed at the end, with
+# every process in $pids ended), and HOME and the XDG folders inside it.
+start_test() {
+    dir=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX") || exit 1
+    pids=""
+    trap end_test EXIT
+    trap 'exit 1' INT TERM
+    export HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/config" XDG_CACHE_HOME="$dir/home/cache"
+    export XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/home/run"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+end_test() {
+    for p in $pids; do kill "$p" 2>/dev/null; done
+    for p in $pids; do wait "$p" 2>/dev/null; done
+    rm -rf "$dir"
+}
 
 # start_display WIDTH HEIGHT [Xvfb options]: sets DISPLAY; exits 77
 # (skipped) when the server cannot start.
