@@ -31,15 +31,7 @@ start() {
     "$bin" --window --program-dir "$program_dir" --drive "A=$dir/a" "$@" 1 >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
     qm=$!
     pids="$qm $pids"
-    tries=0
-    while :; do
-        wid=$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)
-        if [ -n "$wid" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; then break; fi
-        tries=$((tries + 1))
-        kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
-        [ $tries -gt 100 ] && fail "the window never got the keyboard"
-        sleep 0.1
-    done
+    await_window
     # The main menu is up once the program waits for a key.
     sleep 1
 }

@@ -75,15 +75,7 @@ start() {
     mkdir -p "$1"
     "$bin" --window --program-dir "$program_dir" --drive "A=$1" 1 >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
     qm=$!
-    tries=0
-    while :; do
-        wid=$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)
-        if [ -n "$wid" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; then break; fi
-        tries=$((tries + 1))
-        kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
-        [ $tries -gt 100 ] && fail "the window never got the keyboard"
-        sleep 0.1
-    done
+    await_window
     shows menu
 }
 

@@ -72,15 +72,7 @@ qm=$!
 pids="$qm $pids"
 
 # Keys go to the window once it has the keyboard.
-tries=0
-while :; do
-    wid=$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)
-    if [ -n "$wid" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; then break; fi
-    tries=$((tries + 1))
-    kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
-    [ $tries -gt 100 ] && fail "the window never got the keyboard"
-    sleep 0.1
-done
+await_window
 
 # What the display shows: the whole screen at full screen, else the window.
 shown_window() {

@@ -46,6 +46,21 @@ start_display() {
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 }
 
+# await_window: waits until the Farm window of the program $qm has the
+# keyboard and sets $wid; fails when the program ends or it never does
+# (stderr in $dir/stderr.txt).
+await_window() {
+    tries=0
+    while :; do
+        wid=$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)
+        if [ -n "$wid" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; then break; fi
+        tries=$((tries + 1))
+        kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
+        [ $tries -gt 100 ] && fail "the window never got the keyboard"
+        sleep 0.1
+    done
+}
+
 start_openbox() {
     openbox --sm-disable >"$dir/wm.log" 2>&1 &
     pids="$pids $!"
