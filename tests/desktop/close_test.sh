@@ -18,10 +18,12 @@ program_dir=$2
 
 . "$(dirname "$0")/x_display.sh"
 start_test "qm-close"
+copy_program_disk
 step=start
 fail() {
     echo "FAIL ($step): $*"
     keep="${TMPDIR:-/tmp}/qm-close-failed"
+    chmod -R u+w "$keep" 2>/dev/null
     rm -rf "$keep"
     cp -r "$dir" "$keep" 2>/dev/null
     exit 1
