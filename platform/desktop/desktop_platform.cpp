@@ -15,10 +15,10 @@
 
 #include "platform/desktop/end_signals.h"
 #include "platform/desktop/espeak_voice.h"
-#include "platform/desktop/frame.h"
 #include "platform/desktop/key_translation.h"
 #include "platform/desktop/window_icon.h"
 #include "platform/desktop/x_errors.h"
+#include "platform/window/frame.h"
 
 namespace qm {
 

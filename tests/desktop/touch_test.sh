@@ -60,7 +60,7 @@ while :; do
     [ $tries -gt 100 ] && fail "the main menu never showed"
     sleep 0.1
 done
-# The scale rule (platform/desktop/frame.h): the picture pw x ph, each
+# The scale rule (platform/window/frame.h): the picture pw x ph, each
 # screen pixel the nearest window pixels; row 155 starts where its block does.
 pw=$1
 ph=$(((pw * 3 + 2) / 4))
