@@ -91,7 +91,11 @@ ends() {
     tries=0
     while kill -0 "$qm" 2>/dev/null; do
         tries=$((tries + 1))
-        [ $tries -gt 100 ] && fail "the program did not end"
+        if [ $tries -gt 100 ]; then
+            # What the program was doing, kept with the test's folder.
+            command -v gdb >/dev/null && gdb -p "$qm" -batch -ex "thread apply all bt" >"$dir/stacks.txt" 2>&1
+            fail "the program did not end"
+        fi
         sleep 0.1
     done
     wait "$qm"
