@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <map>
@@ -41,6 +42,9 @@ Snapshot snapshot(const fs::path& root, const std::function<bool(const fs::path&
     }
     return s;
 }
+
+// The package manager's record of what is installed.
+constexpr const char PACKAGE_STATE[] = "/var/lib/dpkg/info";
 
 // The source tree less its build trees (a folder with a CMakeCache.txt) and
 // Git's own folder.
@@ -83,6 +87,7 @@ TEST(Isolation, TheSuitesLeaveAWatchedHomeAsItWas) {
     std::ofstream(home / "Documents/Quillmere/A/farm.fmp") << "an older picture";
     const Snapshot before = snapshot(watched);
     const Snapshot etc_before = snapshot("/etc");
+    const Snapshot packages_before = snapshot(PACKAGE_STATE);
     const Snapshot source_before = snapshot(QUILLMERE_SOURCE_DIR, build_or_git);
 
     std::vector<std::string> env;
@@ -129,7 +134,11 @@ TEST(Isolation, TheSuitesLeaveAWatchedHomeAsItWas) {
         EXPECT_EQ(r.status, 0) << suites[i / SHARDS].first << " failed under the watched home:\n" << r.out << r.err;
     }
     EXPECT_EQ(differences(before, snapshot(watched)), "") << "outside the tests' temporary folders";
-    EXPECT_EQ(differences(etc_before, snapshot("/etc")), "") << "in /etc";
+    // What the package manager changes in /etc while the suites run is not
+    // theirs: its changes there are told apart by its own state changing.
+    if (snapshot(PACKAGE_STATE) == packages_before)
+        EXPECT_EQ(differences(etc_before, snapshot("/etc")), "") << "in /etc";
+    else std::printf("packages were installed meanwhile: /etc is not compared\n");
     EXPECT_EQ(differences(source_before, snapshot(QUILLMERE_SOURCE_DIR, build_or_git)), "") << "in the source tree";
     std::string left;
     for (const auto& e : fs::directory_iterator(tmp)) left += "  " + e.path().filename().string() + "\n";
