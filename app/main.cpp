@@ -22,7 +22,6 @@
 #include "core/resources.h"
 #include "platform/colour_printout.h"
 #include "platform/desktop/desktop_module.h"
-#include "platform/desktop/notify.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/picture_images.h"
@@ -31,6 +30,7 @@
 #include "platform/program_disk.h"
 #include "platform/settings.h"
 #include "platform/user_dirs.h"
+#include "platform/window/notify.h"
 #include "shell/startup.h"
 
 namespace {

@@ -16,14 +16,6 @@ namespace {
 // Into the editor of the Farm set, then its "print" row.
 const std::string PRINT_MENU = R"(Enter "s" Enter "p" Enter )";
 
-// A program disk of the test's own, so that choices never touch the tree.
-fs::path own_program_disk(const std::string& tag) {
-    fs::path disk = work_dir() / ("program-" + tag);
-    fs::remove_all(disk);
-    fs::copy(program_dir(), disk);
-    return disk;
-}
-
 RunResult run_printing(const fs::path& disk, const fs::path& printer, const std::string& keys,
                        const std::string& more = "") {
     fs::remove(printer);

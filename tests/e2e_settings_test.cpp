@@ -208,9 +208,7 @@ TEST(ClassroomLocks, PrintingOffAndAPrintoutsPerMinuteLimitHold) {
     const fs::path out = work_dir() / "printouts";
     // The print menu can choose a printer: the runs get a program disk of
     // their own.
-    const fs::path disk = work_dir() / "disk";
-    fs::remove_all(disk);
-    fs::copy(program_dir(), disk, fs::copy_options::recursive);
+    const fs::path disk = own_program_disk("classroom");
     auto printouts = [&]() {
         int n = 0;
         std::error_code ec;

@@ -35,19 +35,38 @@ struct RunResult {
 // A folder of the current test (prefix tells a test's folders apart), made
 // empty on first use and removed when the test process ends (CTest runs
 // every test in a process of its own).
+// Gives the owner write access to root and every folder below it again, so
+// that a read-only copy in it can be removed.
+inline void let_remove(const fs::path& root) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(root, ec))) return;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+}
+
 inline fs::path test_folder(const std::string& prefix) {
     struct Folders {
         std::map<std::string, fs::path> paths;
         ~Folders() {
             std::error_code ignored;
-            for (const auto& entry : paths) fs::remove_all(entry.second, ignored);
+            for (const auto& entry : paths) {
+                let_remove(entry.second);
+                fs::remove_all(entry.second, ignored);
+            }
         }
     };
     static Folders folders;
     fs::path p = fs::temp_directory_path() / test::temp_name(prefix, "");
     fs::path& held = folders.paths[prefix];
     if (held != p) {
-        if (!held.empty()) fs::remove_all(held);
+        if (!held.empty()) {
+            let_remove(held);
+            fs::remove_all(held);
+        }
+        let_remove(p);
         fs::remove_all(p);
         fs::create_directories(p);
         held = p;
@@ -63,8 +82,31 @@ inline fs::path work_dir() { return test_folder("qm-e2e-"); }
 // files of a drive).
 inline fs::path environment_dir() { return test_folder("qm-e2e-env-"); }
 
-// The program disk as built.
-inline std::string program_dir() { return std::string(QUILLMERE_SOURCE_DIR) + "/data"; }
+// The program disk as committed, copied for the current test into a folder
+// of its own: a copy that may be written (a test of what the program keeps
+// on its disk), made anew under the tag.
+inline fs::path own_program_disk(const std::string& tag) {
+    fs::path disk = test_folder("qm-e2e-disk-") / ("own-" + tag);
+    let_remove(disk);
+    fs::remove_all(disk);
+    fs::copy(fs::path(QUILLMERE_SOURCE_DIR) / "data", disk, fs::copy_options::recursive);
+    return disk;
+}
+
+// The program disk of the current test's runs: a copy of the committed one,
+// read-only, so that no run writes into the source tree (and, for anyone
+// but root, not into the copy either).
+inline std::string program_dir() {
+    const fs::path disk = test_folder("qm-e2e-disk-") / "program";
+    if (!fs::exists(disk)) {
+        fs::copy(fs::path(QUILLMERE_SOURCE_DIR) / "data", disk, fs::copy_options::recursive);
+        const auto writes = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        for (const auto& entry : fs::directory_iterator(disk))
+            fs::permissions(entry.path(), writes, fs::perm_options::remove);
+        fs::permissions(disk, writes, fs::perm_options::remove);
+    }
+    return disk.string();
+}
 
 // Splits a command line at blanks; the tests' paths hold none.
 inline std::vector<std::string> split_args(const std::string& text) {

@@ -160,10 +160,8 @@ TEST(Taps, ChooseAPrinterModel) {
         R"(Enter "s" Enter "p" Enter Space Enter Down Enter Wait:1)",
     };
     for (int i = 0; i < 2; ++i) {
-        const fs::path disk = work_dir() / ("program-" + std::to_string(i));
+        const fs::path disk = own_program_disk(std::to_string(i));
         const fs::path dump = work_dir() / ("printer-" + std::to_string(i) + ".bin");
-        fs::remove_all(disk);
-        fs::copy(program_dir(), disk);
         EXPECT_EQ(
             run_program("--program-dir " + disk.string() + " --screen-dump " + dump.string() + " 1", scripts[i]).status,
             0);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/desktop/desktop_platform.h"
-#include "platform/desktop/onscreen_keys.h"
 #include "platform/platform.h"
+#include "platform/window/onscreen_keys.h"
 
 namespace qm {
 

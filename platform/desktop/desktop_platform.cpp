@@ -15,10 +15,10 @@
 
 #include "platform/desktop/end_signals.h"
 #include "platform/desktop/espeak_voice.h"
-#include "platform/desktop/frame.h"
 #include "platform/desktop/key_translation.h"
 #include "platform/desktop/window_icon.h"
 #include "platform/desktop/x_errors.h"
+#include "platform/window/frame.h"
 
 namespace qm {
 
@@ -77,7 +77,6 @@ void* quieten_alsa() {
 
 struct DesktopPlatform::Impl {
     // Made once SDL has opened the display, gone after SDL has closed it.
-    std::unique_ptr<XErrorGuard> x_errors;
     SDL_Window* window = nullptr;
     // The picture is drawn into the window's own image when it has one of
     // 32-bit pixels, else through an SDL renderer.
@@ -401,8 +400,10 @@ DesktopPlatform::DesktopPlatform(bool windowed, const WindowLook& look) : impl_(
         ::setenv("SDL_VIDEO_X11_WMCLASS", look.window_class.c_str(), 0);
         ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", look.window_class.c_str(), 0);
     }
+    // Before SDL opens the display, so that every connection it opens keeps
+    // the handler (x_errors.h); only where an X11 window can be.
+    if (std::getenv("DISPLAY")) guard_x_errors();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
-    impl_->x_errors = std::make_unique<XErrorGuard>();
     // Without a display SDL falls back to drivers that show nothing; a
     // window nobody can see would wait for keys nobody can type.
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/onscreen_keys.h"
 #include "platform/platform.h"
+#include "platform/window/onscreen_keys.h"
 
 union SDL_Event;
 

@@ -19,28 +19,17 @@ int tell_x_error(Display*, XErrorEvent* event) {
     return 0;
 }
 
-x_set_error_handler setter(void* lib) {
-    return lib ? reinterpret_cast<x_set_error_handler>(dlsym(lib, "XSetErrorHandler")) : nullptr;
-}
-
 }  // namespace
 
-XErrorGuard::XErrorGuard() {
-    // Only a libX11 that SDL has loaded: the guard never loads it itself.
-    lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    const x_set_error_handler set = setter(lib_);
-    if (!set) {
-        if (lib_) dlclose(lib_);
-        lib_ = nullptr;
-        return;
-    }
-    previous_ = reinterpret_cast<void*>(set(tell_x_error));
-}
-
-XErrorGuard::~XErrorGuard() {
-    if (!lib_) return;
-    if (const x_set_error_handler set = setter(lib_)) set(reinterpret_cast<x_error_handler>(previous_));
-    dlclose(lib_);
+XErrorGuard guard_x_errors() {
+    // The library SDL loads for an X11 window (the same file, so the same
+    // copy); it stays loaded to the end of the process, as the handler does.
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    if (!lib) return XErrorGuard::NO_XLIB;
+    const auto set = reinterpret_cast<x_set_error_handler>(dlsym(lib, "XSetErrorHandler"));
+    if (set) set(tell_x_error);
+    dlclose(lib);
+    return set ? XErrorGuard::GUARDED : XErrorGuard::NO_XLIB;
 }
 
 }  // namespace qm

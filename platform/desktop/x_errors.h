@@ -3,24 +3,25 @@
 //
 // Xlib's own handler ends the process on any protocol error, such as a
 // request about a window the server has already let go of while the window
-// closes. That would end the program with a child's picture unsaved, so
-// while the window is open an error is told on standard error and the run
-// goes on. Only where the window is an X11 one (libX11 already loaded by
-// SDL); elsewhere it does nothing.
+// closes. That would end the program with a child's picture unsaved, so an
+// error is told on standard error and the run goes on.
+//
+// The handler is Xlib's one for the whole process, and every display
+// connection SDL opens takes the handler it finds when it opens, and puts
+// that one back before it closes its connections (whose last errors are read
+// only then). So ours is set before SDL opens a display and is never taken
+// away: the process keeps it to its end.
 #pragma once
 
 namespace qm {
 
-class XErrorGuard {
-public:
-    XErrorGuard();
-    ~XErrorGuard();
-    XErrorGuard(const XErrorGuard&) = delete;
-    XErrorGuard& operator=(const XErrorGuard&) = delete;
-
-private:
-    void* lib_ = nullptr;       // libX11, held while its handler is ours
-    void* previous_ = nullptr;  // the handler before ours, put back at the end
+enum class XErrorGuard {
+    GUARDED,  // X protocol errors are told and the run goes on
+    NO_XLIB,  // no libX11 to guard (the window is not an X11 one)
 };
+
+// Sets the process's X error handler to one that tells and goes on. Call
+// before the display is opened; calling it again changes nothing.
+XErrorGuard guard_x_errors();
 
 }  // namespace qm

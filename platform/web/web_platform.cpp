@@ -3,7 +3,7 @@
 
 #include <emscripten.h>
 
-#include "platform/desktop/frame.h"
+#include "platform/window/frame.h"
 
 #include <cstring>
 #include <string>

@@ -18,10 +18,12 @@ program_dir=$2
 
 . "$(dirname "$0")/x_display.sh"
 start_test "qm-close"
+copy_program_disk
 step=start
 fail() {
     echo "FAIL ($step): $*"
     keep="${TMPDIR:-/tmp}/qm-close-failed"
+    chmod -R u+w "$keep" 2>/dev/null
     rm -rf "$keep"
     cp -r "$dir" "$keep" 2>/dev/null
     exit 1
@@ -89,7 +91,11 @@ ends() {
     tries=0
     while kill -0 "$qm" 2>/dev/null; do
         tries=$((tries + 1))
-        [ $tries -gt 100 ] && fail "the program did not end"
+        if [ $tries -gt 100 ]; then
+            # What the program was doing, kept with the test's folder.
+            command -v gdb >/dev/null && gdb -p "$qm" -batch -ex "thread apply all bt" >"$dir/stacks.txt" 2>&1
+            fail "the program did not end"
+        fi
         sleep 0.1
     done
     wait "$qm"

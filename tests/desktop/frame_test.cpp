@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the raster into the window's image: placement, scaling, cutting to
 // a small window, and drawing only what changed.
-#include "platform/desktop/frame.h"
+#include "platform/window/frame.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/espeak_voice.h"
@@ -97,7 +98,44 @@ long voice_samples(SoundMixer& mixer, long& loud) {
     return count;
 }
 
-TEST(EspeakVoice, SaysWordsIntoTheMixerAndANewUtteranceReplacesTheOld) {
+// The voice's tests give the sound stack under eSpeak NG a home of their
+// own: its sound server client keeps a runtime folder and a cookie in the
+// home's configuration, which is never the developer's.
+class Voice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = std::filesystem::temp_directory_path() / ("qm-voice-home-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(home_);
+        for (const auto& [name, sub] : OWN) {
+            const std::filesystem::path dir = home_ / sub;
+            std::filesystem::create_directories(dir);
+            if (const char* was = std::getenv(name)) kept_.emplace_back(name, was);
+            ::setenv(name, dir.c_str(), 1);
+        }
+        std::filesystem::permissions(home_ / "run", std::filesystem::perms::owner_all);
+        ::setenv("PULSE_COOKIE", (home_ / "config" / "cookie").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, sub] : OWN) ::unsetenv(name);
+        ::unsetenv("PULSE_COOKIE");
+        for (const auto& [name, value] : kept_) ::setenv(name.c_str(), value.c_str(), 1);
+        std::filesystem::remove_all(home_);
+    }
+    // Each variable and its folder in the test's home.
+    static constexpr std::pair<const char*, const char*> OWN[] = {
+        {"HOME", "."},
+        {"XDG_CONFIG_HOME", "config"},
+        {"XDG_CACHE_HOME", "cache"},
+        {"XDG_STATE_HOME", "state"},
+        {"XDG_RUNTIME_DIR", "run"},
+        {"PULSE_RUNTIME_PATH", "run/pulse"},
+        {"PULSE_STATE_PATH", "state/pulse"},
+    };
+    std::filesystem::path home_;
+    std::vector<std::pair<std::string, std::string>> kept_;
+};
+
+TEST_F(Voice, SaysWordsIntoTheMixerAndANewUtteranceReplacesTheOld) {
     SoundMixer mixer(44100);
     EspeakVoice voice(mixer);
     voice.say("cow");
@@ -127,10 +165,9 @@ TEST(EspeakVoice, SaysWordsIntoTheMixerAndANewUtteranceReplacesTheOld) {
     EXPECT_FALSE(mixer.busy());
 }
 
-TEST(EspeakVoice, WithoutVoiceDataItSaysSoAndStaysSilent) {
+TEST_F(Voice, WithoutVoiceDataItSaysSoAndStaysSilent) {
     // eSpeak NG looks for its data in the folder this names: an empty one.
-    const std::filesystem::path empty =
-        std::filesystem::temp_directory_path() / ("qm-no-voice-" + std::to_string(::getpid()));
+    const std::filesystem::path empty = home_ / "no-voice";
     std::filesystem::create_directories(empty);
     ::setenv("ESPEAK_DATA_PATH", empty.c_str(), 1);
     SoundMixer mixer(44100);
@@ -146,7 +183,6 @@ TEST(EspeakVoice, WithoutVoiceDataItSaysSoAndStaysSilent) {
         EXPECT_FALSE(mixer.busy());
     }
     ::unsetenv("ESPEAK_DATA_PATH");
-    std::filesystem::remove_all(empty);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ program_dir=$2
 
 . "$(dirname "$0")/x_display.sh"
 start_test "qm-speech"
+copy_program_disk
 fail() {
     echo "FAIL: $*"
     exit 1

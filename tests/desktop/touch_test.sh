@@ -15,8 +15,10 @@ program_dir=$2
 
 . "$(dirname "$0")/x_display.sh"
 start_test "qm-touch"
+copy_program_disk
 fail() {
     keep="${TMPDIR:-/tmp}/qm-touch-failed"
+    chmod -R u+w "$keep" 2>/dev/null
     rm -rf "$keep"
     cp -r "$dir" "$keep"
     echo "FAIL: $* (images in $keep)"
@@ -58,7 +60,7 @@ while :; do
     [ $tries -gt 100 ] && fail "the main menu never showed"
     sleep 0.1
 done
-# The scale rule (platform/desktop/frame.h): the picture pw x ph, each
+# The scale rule (platform/window/frame.h): the picture pw x ph, each
 # screen pixel the nearest window pixels; row 155 starts where its block does.
 pw=$1
 ph=$(((pw * 3 + 2) / 4))

@@ -23,6 +23,7 @@ no_gl=${5:-}
 
 . "$(dirname "$0")/x_display.sh"
 start_test "qm-window-$wm-$mode"
+copy_program_disk
 fail() {
     echo "FAIL ($wm, $mode): $*"
     exit 1
@@ -81,6 +82,7 @@ shown_window() {
 
 keep_images() {
     keep="${TMPDIR:-/tmp}/qm-window-failed-$wm-$mode"
+    chmod -R u+w "$keep" 2>/dev/null
     rm -rf "$keep"
     cp -r "$dir" "$keep"
 }

@@ -20,7 +20,20 @@ start_test() {
 end_test() {
     for p in $pids; do kill "$p" 2>/dev/null; done
     for p in $pids; do wait "$p" 2>/dev/null; done
+    chmod -R u+w "$dir" 2>/dev/null
     rm -rf "$dir"
+}
+
+# copy_program_disk: $program_dir becomes a read-only copy of it in $dir,
+# so that no run writes into the source tree; the window's icons, which the
+# program finds beside its disk (../packaging/icons), come with it.
+copy_program_disk() {
+    mkdir -p "$dir/tree/packaging" && cp -r "$program_dir" "$dir/tree/data" || exit 1
+    if [ -d "$program_dir/../packaging/icons" ]; then
+        cp -r "$program_dir/../packaging/icons" "$dir/tree/packaging/icons" || exit 1
+    fi
+    chmod -R a-w "$dir/tree" || exit 1
+    program_dir=$dir/tree/data
 }
 
 # start_display WIDTH HEIGHT [Xvfb options]: sets DISPLAY; exits 77

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/desktop/onscreen_keys.h"
+#include "platform/window/onscreen_keys.h"
 
 #include <algorithm>
 #include <cmath>

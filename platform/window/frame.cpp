@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/desktop/frame.h"
+#include "platform/window/frame.h"
 
 #include <algorithm>
 #include <vector>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/frame.h"
+#include "platform/window/frame.h"
 
 namespace qm {
 

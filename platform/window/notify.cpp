@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/desktop/notify.h"
+#include "platform/window/notify.h"
 
 #include <fcntl.h>
 #include <spawn.h>
