@@ -218,6 +218,9 @@ TEST(PrintScreen, EscapePrintsNothingAndAnyOtherKeyPrintsTheCaptionedScreen) {
         m.script("Esc");
         EXPECT_EQ(print_picture(m.program, 0), LEAVE_MENU);
         EXPECT_TRUE(m.sent().empty());
+        // The prompt is gone: the menu comes back over a clean command area.
+        for (int y = 156; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) ASSERT_EQ(m.pixel(x, y), 0) << x << "," << y;
     }
     for (int model : {0, 4, 7}) {
         PrintMachine m;
