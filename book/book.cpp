@@ -89,7 +89,7 @@ int load_old_book(Program& p, int) {
     draw_separator(p);
     clear_command_area(p);
     // A book that cannot be read has said so and comes up empty.
-    if (read_book_file(p, path.c_str()) != 1) make_book_empty(p);
+    if (read_book_file(p, path.c_str()) != BOOK_FILE_DONE) make_book_empty(p);
     return edit_loaded_book(p);
 }
 
@@ -108,7 +108,7 @@ int open_book_bytes(Program& p, const std::uint8_t* data, std::size_t length) {
     draw_separator(p);
     make_book_empty(p);
     p.book.book_saved = 1;
-    if (load_book_bytes(p, data, length) != 1) make_book_empty(p);
+    if (load_book_bytes(p, data, length) != BOOK_FILE_DONE) make_book_empty(p);
     return edit_loaded_book(p);
 }
 
@@ -146,7 +146,7 @@ int save_book(Program& p, int) {
     std::string path;
     if (ask_save_name(p, question, name, path) != 1) return LEAVE_MENU;
 
-    if (write_book_file(p, path.c_str(), p.book.current_book) != 1) {
+    if (write_book_file(p, path.c_str(), p.book.current_book) != BOOK_FILE_DONE) {
         show_with_name(p, "Cannot save book in file %s", name);
         return LEAVE_MENU;
     }
