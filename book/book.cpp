@@ -72,7 +72,8 @@ int load_old_book(Program& p, int) {
     book.title.fill('\0');
     book.author.fill('\0');
     int drive = -1;
-    while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == -1) {}
+    while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == NO_FILES_FOUND) {
+    }
     // The drive question has put the drive's letter in drive_text.
     if (drive == LEAVE_MENU) return LEAVE_MENU;
 
@@ -96,7 +97,8 @@ int load_old_book(Program& p, int) {
 int edit_loaded_book(Program& p) {
     // The pictures on the same disk are the ones available to make the
     // book. A disk without any says so once, and the book goes on without.
-    if (find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 0) == -1) p.ui.file_count = 0;
+    if (find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 0) == NO_FILES_FOUND)
+        p.ui.file_count = 0;
     draw_book_screen(p, p.ui.file_count);
     run_book_commands(p);
     return LEAVE_MENU;
@@ -120,7 +122,8 @@ int start_new_book(Program& p, int first_call) {
         draw_separator(p);
         make_book_empty(p);
         int drive = -1;
-        while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 1)) == -1) {}
+        while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 1)) ==
+               NO_FILES_FOUND) {}
         if (drive == LEAVE_MENU) return LEAVE_MENU;
     }
     clear_picture_area(p);
@@ -144,7 +147,7 @@ int save_book(Program& p, int) {
     const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path};
     char name[BOOK_NAME_MAX + 1];
     std::string path;
-    if (ask_save_name(p, question, name, path) != 1) return LEAVE_MENU;
+    if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
 
     if (write_book_file(p, path.c_str(), p.book.current_book) != BOOK_FILE_DONE) {
         show_with_name(p, "Cannot save book in file %s", name);

@@ -129,7 +129,7 @@ int save_picture(Program& p) {
     const save_question question{"picture", 8, clear_command_text, picture_path};
     char name[9];
     std::string path;
-    if (ask_save_name(p, question, name, path) != 1) return SAVE_ESCAPED;
+    if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return SAVE_ESCAPED;
 
     if (write_picture(p, path.c_str()) != PICTURE_FILE_DONE) {
         show_with_name(p, "Cannot save screen in %s", name, 1);
@@ -150,7 +150,7 @@ int load_old_picture(Program& p, int) {
     // its own to keep while the next is chosen.
     p.scene.caption[0] = '\0';
     int drive = -1;
-    while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == -1) {}
+    while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == NO_FILES_FOUND) {}
     // The drive question has put the drive's letter in drive_text.
     if (drive == LEAVE_MENU) return LEAVE_MENU;
 

@@ -41,7 +41,7 @@ TEST_F(Editor, NamesAreFoundExactlyInEverySet) {
             }
         }
         for (const char* wrong : {"", "cows", "Cow", "co", "police car", "owl", "zzz", "a"})
-            EXPECT_EQ(find_object_name(p, wrong), -1) << wrong;
+            EXPECT_FALSE(find_object_name(p, wrong)) << wrong;
     }
     for (unsigned char c : {'a', 'e', 'i', 'o', 'u', 'A', 'E', 'I', 'O', 'U'}) EXPECT_EQ(starts_with_vowel(c), 1);
     for (unsigned char c : {'b', 'y', 'Z', ' ', '\0'}) EXPECT_EQ(starts_with_vowel(c), 0);
