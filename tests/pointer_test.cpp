@@ -80,7 +80,7 @@ TEST_F(Steering, ArrowsAtFastSpeedStopAtTheBound) {
     p.scene.pointer = {25, 90, 0, 11};
     int x, y, depth;
     const VideoMemory before = m.platform.video();
-    EXPECT_EQ(run("Left Enter", 0, x, y, depth), 1);
+    EXPECT_EQ(run("Left Enter", 0, x, y, depth), PLACE_CHOSEN);
     EXPECT_EQ(x, 20);
     EXPECT_EQ(m.platform.video(), before);
     // Every edge at Fast speed.
