@@ -138,7 +138,7 @@ int book_commands(Program& p) {
     const int r = menu_bar(p, book_command_table, BOOK_COMMAND_ROWS);
     if (r == MENU_ESCAPED || r == LEAVE_MENU) return quit_book(p, 0);
     while (book_command_table[r].handler(p, 0) != LEAVE_MENU) {}
-    return 1;
+    return ROW_DONE;
 }
 
 int save_book(Program& p, int) {
@@ -163,7 +163,7 @@ int quit_book(Program& p, int) {
     // With saving locked there is nothing to ask.
     if (p.book.book_saved == 1 || !p.classroom.can_save) return LEAVE_MENU;
     const int answer = ask_save_book(p);
-    if (answer == LEAVE_MENU) return 1;
+    if (answer == LEAVE_MENU) return ROW_DONE;
     return LEAVE_MENU;
 }
 

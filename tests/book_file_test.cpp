@@ -227,7 +227,7 @@ TEST_F(BookDialogue, SavingToAnotherDriveMovesWhereThePicturesAreLookedFor) {
 
 TEST_F(BookDialogue, QuitAsksOnlyWhenSomethingWasAdded) {
     // Yes saves and leaves; No leaves; Escape stays in the book.
-    EXPECT_EQ(m.run("Esc", quit_book), 1);
+    EXPECT_EQ(m.run("Esc", quit_book), ROW_DONE);
     EXPECT_EQ(m.run("\"n\" Enter", quit_book), LEAVE_MENU);
     EXPECT_FALSE(m.exists("farm.fmb"));
     EXPECT_EQ(m.run("Enter \"a\" Enter \"farm\" Enter Space", quit_book), LEAVE_MENU);

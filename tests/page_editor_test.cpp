@@ -267,7 +267,7 @@ TEST(PageEditor, TheEditMenuRunsOneCommandARound) {
     EXPECT_EQ(m.run("\"q\" Enter", page_editor_round), LEAVE_MENU);
     EXPECT_EQ(m.run("Esc", page_editor_round), LEAVE_MENU);
     // From the book command menu: "edit" stays until the edit menu is left.
-    EXPECT_EQ(m.run("Enter Enter Enter Esc Enter Enter Esc Esc", book_commands), 1);
+    EXPECT_EQ(m.run("Enter Enter Enter Esc Enter Enter Esc Esc", book_commands), ROW_DONE);
     EXPECT_EQ(m.p.book.current_book.page_count(), 3);
 }
 
