@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,23 +34,6 @@ void put_text(const std::string& text, char* out, int size) {
 }
 
 std::string drive_folder(int drive) { return std::string("/drives/") + static_cast<char>('A' + drive - 1); }
-
-// The DOS name an uploaded file takes: the letters, digits and signs of
-// its base name that a DOS name may hold, in small letters, cut to 8, and
-// its extension. Empty when nothing of the base is left.
-std::string dos_name_for(const std::string& name) {
-    const auto dot = name.rfind('.');
-    std::string base;
-    for (std::size_t i = 0; i < dot && base.size() < 8; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c == ' ' || c == '.' || !qm::is_dos_name_char(c)) continue;
-        base += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    if (base.empty()) return {};
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return base + "." + ext;
-}
 
 // Checks the bytes of a file by its name: empty, or why it is refused.
 std::string check_file(const std::string& name, const std::uint8_t* data, int length) {
@@ -85,16 +69,16 @@ PAGE_CALLABLE int qm_web_import(int drive, const char* name, const std::uint8_t*
         put_text(refused.empty() ? std::string("There is no such drive") : refused, message, size);
         return 0;
     }
-    const std::string dos = dos_name_for(name);
-    if (dos.empty()) {
+    const std::optional<std::string> dos = qm::outside_dos_name(name);
+    if (!dos) {
         put_text(std::string(name) + ": its name has no letters a DOS name can keep", message, size);
         return 0;
     }
     qm::Files files(PROGRAM_DIR);
     files.set_drive(drive, drive_folder(drive));
-    const std::string path = std::string(1, static_cast<char>('A' + drive - 1)) + ":" + dos;
+    const std::string path = std::string(1, static_cast<char>('A' + drive - 1)) + ":" + *dos;
     if (qm::write_replacing(files, path, data, static_cast<std::size_t>(length)) != qm::REPLACE_DONE) {
-        put_text("Cannot put " + dos + " on drive " + path.substr(0, 2), message, size);
+        put_text("Cannot put " + *dos + " on drive " + path.substr(0, 2), message, size);
         return 0;
     }
     put_text(path, message, size);

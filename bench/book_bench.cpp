@@ -85,7 +85,7 @@ BENCHMARK(BM_AddThe700thPage);
 void BM_SaveTheBook(benchmark::State& state) {
     Book b;
     for (auto _ : state) {
-        if (write_book_file(*b.program, "A:big.fmb", b.program->book.current_book) != 1)
+        if (write_book_file(*b.program, "A:big.fmb", b.program->book.current_book) != BOOK_FILE_DONE)
             state.SkipWithError("not saved");
     }
 }

@@ -72,7 +72,8 @@ int load_old_book(Program& p, int) {
     book.title.fill('\0');
     book.author.fill('\0');
     int drive = -1;
-    while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == -1) {}
+    while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == NO_FILES_FOUND) {
+    }
     // The drive question has put the drive's letter in drive_text.
     if (drive == LEAVE_MENU) return LEAVE_MENU;
 
@@ -89,14 +90,15 @@ int load_old_book(Program& p, int) {
     draw_separator(p);
     clear_command_area(p);
     // A book that cannot be read has said so and comes up empty.
-    if (read_book_file(p, path.c_str()) != 1) make_book_empty(p);
+    if (read_book_file(p, path.c_str()) != BOOK_FILE_DONE) make_book_empty(p);
     return edit_loaded_book(p);
 }
 
 int edit_loaded_book(Program& p) {
     // The pictures on the same disk are the ones available to make the
     // book. A disk without any says so once, and the book goes on without.
-    if (find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 0) == -1) p.ui.file_count = 0;
+    if (find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 0) == NO_FILES_FOUND)
+        p.ui.file_count = 0;
     draw_book_screen(p, p.ui.file_count);
     run_book_commands(p);
     return LEAVE_MENU;
@@ -108,7 +110,7 @@ int open_book_bytes(Program& p, const std::uint8_t* data, std::size_t length) {
     draw_separator(p);
     make_book_empty(p);
     p.book.book_saved = 1;
-    if (load_book_bytes(p, data, length) != 1) make_book_empty(p);
+    if (load_book_bytes(p, data, length) != BOOK_FILE_DONE) make_book_empty(p);
     return edit_loaded_book(p);
 }
 
@@ -120,7 +122,8 @@ int start_new_book(Program& p, int first_call) {
         draw_separator(p);
         make_book_empty(p);
         int drive = -1;
-        while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 1)) == -1) {}
+        while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).picture_ext, p.ui.file_count, 1)) ==
+               NO_FILES_FOUND) {}
         if (drive == LEAVE_MENU) return LEAVE_MENU;
     }
     clear_picture_area(p);
@@ -135,7 +138,7 @@ int book_commands(Program& p) {
     const int r = menu_bar(p, book_command_table, BOOK_COMMAND_ROWS);
     if (r == MENU_ESCAPED || r == LEAVE_MENU) return quit_book(p, 0);
     while (book_command_table[r].handler(p, 0) != LEAVE_MENU) {}
-    return 1;
+    return ROW_DONE;
 }
 
 int save_book(Program& p, int) {
@@ -144,9 +147,9 @@ int save_book(Program& p, int) {
     const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path};
     char name[BOOK_NAME_MAX + 1];
     std::string path;
-    if (ask_save_name(p, question, name, path) != 1) return LEAVE_MENU;
+    if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
 
-    if (write_book_file(p, path.c_str(), p.book.current_book) != 1) {
+    if (write_book_file(p, path.c_str(), p.book.current_book) != BOOK_FILE_DONE) {
         show_with_name(p, "Cannot save book in file %s", name);
         return LEAVE_MENU;
     }
@@ -160,7 +163,7 @@ int quit_book(Program& p, int) {
     // With saving locked there is nothing to ask.
     if (p.book.book_saved == 1 || !p.classroom.can_save) return LEAVE_MENU;
     const int answer = ask_save_book(p);
-    if (answer == LEAVE_MENU) return 1;
+    if (answer == LEAVE_MENU) return ROW_DONE;
     return LEAVE_MENU;
 }
 

@@ -31,11 +31,12 @@ int edit_loaded_book(Program& p);
 // up empty. Its pages are the pictures of drive_text's drive.
 int open_book_bytes(Program& p, const std::uint8_t* data, std::size_t length);
 // One command of the book command menu: LEAVE_MENU when the book is to be
-// left, 1 otherwise.
+// left, ROW_DONE otherwise.
 int book_commands(Program& p);
 // "save": LEAVE_MENU whatever happened (messages shown).
 int save_book(Program& p, int first_call);
-// "quit": LEAVE_MENU to leave the book, 1 to stay in its command menu.
+// "quit": LEAVE_MENU to leave the book, ROW_DONE to stay in its command
+// menu.
 int quit_book(Program& p, int first_call);
 // "Would you like to save this book?", and the save on a yes: the answer
 // (ANSWER_YES, ANSWER_NO, or LEAVE_MENU for Escape).

@@ -58,25 +58,26 @@ void show_with_name(Program& p, const char* format, const char* name) {
 
 }  // namespace
 
-int parse_book(const std::uint8_t* data, std::size_t length, book_record& out) {
+book_file_result parse_book(const std::uint8_t* data, std::size_t length, book_record& out) {
     book_record parsed;
     std::size_t at = 0;
-    if (!read_text(data, length, at, parsed.title) || !read_text(data, length, at, parsed.author)) return -1;
-    if (at + 2 > length) return -1;
+    if (!read_text(data, length, at, parsed.title) || !read_text(data, length, at, parsed.author))
+        return BOOK_FILE_FAILED;
+    if (at + 2 > length) return BOOK_FILE_FAILED;
     const std::size_t count = static_cast<std::size_t>(word_at(data + at));
     at += 2;
-    if (count > (length - at) / BOOK_PAGE_BYTES) return -1;
+    if (count > (length - at) / BOOK_PAGE_BYTES) return BOOK_FILE_FAILED;
     parsed.pages.resize(count);
     for (book_page& page : parsed.pages) {
         const std::uint8_t* name = data + at + 2;
-        if (!valid_page_name(name)) return -1;
+        if (!valid_page_name(name)) return BOOK_FILE_FAILED;
         page.reserved = static_cast<std::uint16_t>(word_at(data + at));
         std::memcpy(page.name.data(), name, PAGE_NAME_LENGTH);
         page.name[PAGE_NAME_LENGTH] = '\0';
         at += BOOK_PAGE_BYTES;
     }
     out = std::move(parsed);
-    return 1;
+    return BOOK_FILE_DONE;
 }
 
 int build_book(Program& p, const book_record& book) {
@@ -88,7 +89,7 @@ int build_book(const book_record& book, std::span<std::uint8_t, BOOK_FILE_LIMIT>
     const int title_length = static_cast<int>(strnlen(book.title.data(), BOOK_TITLE_MAX));
     const int author_length = static_cast<int>(strnlen(book.author.data(), BOOK_AUTHOR_MAX));
     const long total = 6L + even(title_length) + even(author_length) + long{BOOK_PAGE_BYTES} * book.page_count();
-    if (total > BOOK_FILE_LIMIT) return -1;
+    if (total > BOOK_FILE_LIMIT) return BOOK_TOO_LONG;
     std::uint8_t* buffer = out.data();
     std::memset(buffer, 0, static_cast<std::size_t>(total));
     int at = 0;
@@ -117,7 +118,7 @@ bool current_book_bytes(const Program& p, std::vector<std::uint8_t>& out) {
     if (book.page_count() == 0 && book.title[0] == '\0' && book.author[0] == '\0') return false;
     std::array<std::uint8_t, BOOK_FILE_LIMIT> bytes{};
     const int length = build_book(book, bytes);
-    if (length < 0) return false;
+    if (length == BOOK_TOO_LONG) return false;
     out.assign(bytes.begin(), bytes.begin() + length);
     return true;
 }
@@ -129,20 +130,20 @@ bool book_unsaved(const Program& p) {
     return current_book_bytes(p, now) && now != p.keep.book_kept;
 }
 
-int write_book_file(Program& p, const char* path, const book_record& book) {
+book_file_result write_book_file(Program& p, const char* path, const book_record& book) {
     const int length = build_book(p, book);
-    if (length < 0) return -1;
+    if (length == BOOK_TOO_LONG) return BOOK_FILE_FAILED;
     const replace_result r =
         write_replacing(p.platform.files(), path, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length));
-    return r == REPLACE_DONE ? 1 : -1;
+    return r == REPLACE_DONE ? BOOK_FILE_DONE : BOOK_FILE_FAILED;
 }
 
-int read_book_file(Program& p, const char* path) {
+book_file_result read_book_file(Program& p, const char* path) {
     Files& files = p.platform.files();
     const int handle = files.open_read(path);
     if (handle < 0) {
         show_with_name(p, "Cannot find %s", path);
-        return -1;
+        return BOOK_FILE_FAILED;
     }
     std::vector<std::uint8_t> bytes;
     bool failed = false;
@@ -156,18 +157,18 @@ int read_book_file(Program& p, const char* path) {
     if (files.close(handle) != 0) failed = true;
     if (failed) {
         show_with_name(p, "Cannot find %s", path);
-        return -1;
+        return BOOK_FILE_FAILED;
     }
     return load_book_bytes(p, bytes.data(), bytes.size());
 }
 
-int load_book_bytes(Program& p, const std::uint8_t* data, std::size_t length) {
-    if (parse_book(data, std::min(length, BOOK_READ_LIMIT), p.book.current_book) != 1) {
+book_file_result load_book_bytes(Program& p, const std::uint8_t* data, std::size_t length) {
+    if (parse_book(data, std::min(length, BOOK_READ_LIMIT), p.book.current_book) != BOOK_FILE_DONE) {
         show_with_name(p, "That is not a file for %s", scene_set_table[p.shell.scene_set].name);
-        return -1;
+        return BOOK_FILE_FAILED;
     }
     note_book_kept(p);
-    return 1;
+    return BOOK_FILE_DONE;
 }
 
 }  // namespace qm

@@ -26,14 +26,23 @@ struct Program;
 inline constexpr int BOOK_FILE_LIMIT = 7052;
 inline constexpr int BOOK_PAGE_BYTES = 10;
 
-// Checks the bytes of a book file and takes them apart into out: 1, or -1
-// when the title is longer than 30 or the author longer than 18 characters,
-// the bytes end before the counts say, or a page name is not a DOS base
-// name padded with blanks. Bytes after the last page are not looked at.
-// out is only changed on 1.
-int parse_book(const std::uint8_t* data, std::size_t length, book_record& out);
+// What reading, checking or writing a book file came to.
+enum book_file_result : int {
+    BOOK_FILE_DONE = 1,     // checked, read into the book or written
+    BOOK_FILE_FAILED = -1,  // damaged, unreadable, or not written
+};
+// build_book's answer when the bytes would not fit.
+inline constexpr int BOOK_TOO_LONG = -1;
+
+// Checks the bytes of a book file and takes them apart into out:
+// BOOK_FILE_DONE, or BOOK_FILE_FAILED when the title is longer than 30 or
+// the author longer than 18 characters, the bytes end before the counts
+// say, or a page name is not a DOS base name padded with blanks. Bytes
+// after the last page are not looked at. out is only changed on
+// BOOK_FILE_DONE.
+book_file_result parse_book(const std::uint8_t* data, std::size_t length, book_record& out);
 // The file's bytes for the book, built in the scene's mask_buffer: the
-// length, or -1 when they would not fit it.
+// length, or BOOK_TOO_LONG when they would not fit it.
 int build_book(Program& p, const book_record& book);
 // The same bytes built in out.
 int build_book(const book_record& book, std::span<std::uint8_t, BOOK_FILE_LIMIT> out);
@@ -47,21 +56,23 @@ void note_book_kept(Program& p);
 // page, title or author) or one too long for a file.
 bool current_book_bytes(const Program& p, std::vector<std::uint8_t>& out);
 
-// 1 when the file was written and put in place; -1 when it could not be
-// made, written or closed, or the book is too long for one file. A failed
-// save leaves the file that was there as it was.
-int write_book_file(Program& p, const char* path, const book_record& book);
+// BOOK_FILE_DONE when the file was written and put in place;
+// BOOK_FILE_FAILED when it could not be made, written or closed, or the
+// book is too long for one file. A failed save leaves the file that was
+// there as it was.
+book_file_result write_book_file(Program& p, const char* path, const book_record& book);
 // The most of a book file that is read: the longest file whose counts can
 // be met (both texts at their longest, every page a 16-bit count can name).
 // Anything after that is not looked at.
 inline constexpr std::size_t BOOK_READ_LIMIT =
     6 + BOOK_TITLE_MAX + BOOK_AUTHOR_MAX + std::size_t{BOOK_PAGE_BYTES} * 0xFFFF;
-// A book file's bytes, already read, into current_book: 1, or -1 with
-// "That is not a file for ..." shown and current_book as it was.
-int load_book_bytes(Program& p, const std::uint8_t* data, std::size_t length);
-// Reads a book file into current_book: 1, or -1 when it cannot be read
-// ("Cannot find %s") or is damaged ("That is not a file for %s"), with the
-// message shown and current_book as it was.
-int read_book_file(Program& p, const char* path);
+// A book file's bytes, already read, into current_book: BOOK_FILE_DONE, or
+// BOOK_FILE_FAILED with "That is not a file for ..." shown and current_book
+// as it was.
+book_file_result load_book_bytes(Program& p, const std::uint8_t* data, std::size_t length);
+// Reads a book file into current_book: BOOK_FILE_DONE, or BOOK_FILE_FAILED
+// when it cannot be read ("Cannot find %s") or is damaged ("That is not a
+// file for %s"), with the message shown and current_book as it was.
+book_file_result read_book_file(Program& p, const char* path);
 
 }  // namespace qm

@@ -6,7 +6,6 @@
 #include "book/book_view.h"
 #include "book/page_editor.h"
 #include "core/book_state.h"
-#include "core/classroom.h"
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "print/print_menu.h"
@@ -59,16 +58,8 @@ int print_book(Program& p, int) {
         show_message(p, "There are no pages to print in this book!", 1);
         return LEAVE_MENU;
     }
-    if (!may_print(p)) return LEAVE_MENU;
-    clear_command_area(p);
-    show_line1(p, PRINTER_READY_PROMPT);
-    // A tap on the prompt is a key too.
-    if (read_whole_key_or_tap_on(p, PRINTER_READY_PROMPT, 5, 160) == KEY_ESCAPE) {
-        clear_command_area(p);
-        return LEAVE_MENU;
-    }
     // A whole book counts as one printout.
-    print_started(p);
+    if (start_printout(p) == PRINTOUT_REFUSED) return LEAVE_MENU;
     ColourPrintout* colour = p.platform.colour_printout();
     if (colour) {
         if (show_title_page(p, 0) != NO_TITLE_PAGE) print_title_in_colour(p, *colour);

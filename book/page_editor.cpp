@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "core/book_state.h"
 #include "core/keyboard.h"
@@ -30,15 +31,15 @@ void page_row_text(char (&text)[24], int number, const char* name) {
     std::snprintf(text, sizeof text, "%3d %.8s", number, name);
 }
 
-// The row of the page list (top first) whose page a tap lands on, or -1:
+// The row of the page list (top first) whose page a tap lands on, if any:
 // its number and name, or the box of a page still waiting for its picture.
-int page_row_at(int top, int count, screen_point at) {
+std::optional<int> page_row_at(int top, int count, screen_point at) {
     for (int i = 0; i < PAGE_LIST_ROWS && top + i < count; ++i) {
         char text[24];
         page_row_text(text, 0, "        ");
         if (text_tapped(text, PAGE_ROW_X, page_row_y(i), at)) return i;
     }
-    return -1;
+    return std::nullopt;
 }
 
 // "Use UP and DOWN ..." or "Use arrow keys ..." above "Press return key to
@@ -147,9 +148,9 @@ int choose_page(Program& p) {
         if (key == KEY_TAP) {
             // A tap on a page of the list: the highlight goes there, and
             // Enter.
-            const int row = page_row_at(top, count, at);
-            if (row < 0) continue;
-            sel = row;
+            const std::optional<int> row = page_row_at(top, count, at);
+            if (!row) continue;
+            sel = *row;
             show_pages(p, top, sel, 1);
             return top + sel;
         }
@@ -182,7 +183,7 @@ int page_editor_round(Program& p) {
     const int r = menu_bar(p, edit_menu_table, EDIT_MENU_ROWS);
     if (r == MENU_ESCAPED || r == LEAVE_MENU) return LEAVE_MENU;
     while (edit_menu_table[r].handler(p, 0) != LEAVE_MENU) {}
-    return 1;
+    return ROW_DONE;
 }
 
 int add_page(Program& p, int) {

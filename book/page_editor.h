@@ -35,8 +35,8 @@ void clear_page_list(Program& p);
 // Lets the child pick a page with Up and Down: its index, or NO_PAGE.
 int choose_page(Program& p);
 
-// One command of the edit menu: 1 after it ran, LEAVE_MENU when the child
-// leaves the menu.
+// One command of the edit menu: ROW_DONE after it ran, LEAVE_MENU when the
+// child leaves the menu.
 int page_editor_round(Program& p);
 // The commands: each runs once and gives LEAVE_MENU.
 int add_page(Program& p, int first_call);

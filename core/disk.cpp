@@ -23,12 +23,12 @@ int read_whole_file(Program& p, const char* name, std::uint8_t* buffer, int capa
             if (handle >= 0) break;
         }
     }
-    if (handle < 0) return -1;
+    if (handle < 0) return READ_FAILED;
     int limit = capacity < FILE_READ_LIMIT ? capacity : FILE_READ_LIMIT;
     if (limit < 0) limit = 0;
     const long got = files.read(handle, buffer, static_cast<std::size_t>(limit));
     const int closed = files.close(handle);
-    if (got < 0 || closed != 0) return -1;
+    if (got < 0 || closed != 0) return READ_FAILED;
     return static_cast<int>(got);
 }
 

@@ -12,9 +12,11 @@ class Files;
 
 // Reads exactly count bytes from an open file, or reports false.
 bool read_exactly(Files& files, int handle, std::uint8_t* dest, std::size_t count);
+// read_whole_file's answer when the file cannot be opened, read or closed.
+inline constexpr int READ_FAILED = -1;
 // Reads a whole file, at most FILE_READ_LIMIT bytes and never more than
 // capacity, trying "a:" and "b:" for a name without a drive. The bytes
-// read, or -1.
+// read, or READ_FAILED.
 int read_whole_file(Program& p, const char* name, std::uint8_t* buffer, int capacity);
 
 }  // namespace qm

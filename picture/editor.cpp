@@ -74,7 +74,7 @@ int starts_with_vowel(int c) {
     }
 }
 
-int find_object_name(Program& p, const char* text) {
+std::optional<int> find_object_name(Program& p, const char* text) {
     int low = 0, high = OBJECTS_PER_SET - 1;
     while (low <= high) {
         const int mid = (low + high) / 2;
@@ -84,7 +84,7 @@ int find_object_name(Program& p, const char* text) {
         else if (order > 0) low = mid + 1;
         else return mid;
     }
-    return -1;
+    return std::nullopt;
 }
 
 int ask_object_kind(Program& p, int verb) {
@@ -95,14 +95,15 @@ int ask_object_kind(Program& p, int verb) {
     // A name tapped in the object-name list is that name typed.
     if (ask_text(p, name, NAME_LENGTH, object_name_at) == LEAVE_MENU) return OBJECT_ESCAPED;
     const char* article = starts_with_vowel(static_cast<unsigned char>(name[0])) ? "n " : " ";
-    const int k = find_object_name(p, name);
-    if (k < 0) {
+    const std::optional<int> found = find_object_name(p, name);
+    if (!found) {
         std::snprintf(message, sizeof message, "Sorry, Zibo cannot %s a%s%s", command_verbs[verb], article, name);
         // Read aloud, a word that is no object's name is spelled out.
         say_next_shown_as(p, std::string("Sorry, Zibo cannot ") + command_verbs[verb] + " a" + article + spelled(name));
         show_message(p, message, 1);
         return OBJECT_REFUSED;
     }
+    const int k = *found;
     if (verb != VERB_DRAW && kind_of(p, k).placed_count < 1) {
         std::snprintf(message, sizeof message, "Sorry, Zibo cannot find a%s%s", article, name);
         show_message(p, message, 1);
@@ -237,10 +238,10 @@ int quit_command(Program& p) {
     if (p.scene.picture_saved == 1) return LEAVE_MENU;
     int saved = 0;
     const int answer = ask_save_picture(p, &saved);
-    if (answer == LEAVE_MENU) return 1;
+    if (answer == LEAVE_MENU) return COMMAND_DONE;
     // A save that failed or was escaped keeps the picture: the child's
     // work is not thrown away after asking for it to be kept.
-    if (answer == ANSWER_YES && saved != SAVE_DONE) return 1;
+    if (answer == ANSWER_YES && saved != SAVE_DONE) return COMMAND_DONE;
     empty_caption(p);
     free_all_objects(p);
     p.scene.picture_saved = 1;
@@ -254,7 +255,7 @@ int clear_command(Program& p) {
         count_objects(p);
         reset_object_names(p);
     }
-    return 1;
+    return COMMAND_DONE;
 }
 
 int start_new_picture(Program& p, int first_call) {
@@ -274,8 +275,8 @@ int editor_round(Program& p) {
     clear_command_text(p);
     const int r = menu_bar(p, editor_commands, 9);
     if (r == MENU_ESCAPED || r == LEAVE_MENU) return quit_command(p);
-    if (r < 0 || r >= 9) return 1;
-    return editor_commands[r].handler(p, 0) == LEAVE_MENU ? LEAVE_MENU : 1;
+    if (r < 0 || r >= 9) return ROW_DONE;
+    return editor_commands[r].handler(p, 0) == LEAVE_MENU ? LEAVE_MENU : ROW_DONE;
 }
 
 }  // namespace qm

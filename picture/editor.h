@@ -2,6 +2,8 @@
 // The picture editor: its command round and object commands.
 #pragma once
 
+#include <optional>
+
 namespace qm {
 
 struct Program;
@@ -17,7 +19,8 @@ extern const char* const command_verbs[4];
 // "Start a new picture": with first_call 1 an empty picture first; then one
 // editor round.
 int start_new_picture(Program& p, int first_call);
-// One command of the editor: LEAVE_MENU when the editor is to be left.
+// One command of the editor: ROW_DONE, or LEAVE_MENU when the editor is to
+// be left.
 int editor_round(Program& p);
 
 // The commands' results; only quit_command also answers LEAVE_MENU.
@@ -39,8 +42,8 @@ int quit_command(Program& p);
 
 // Asks for an object by name: its kind, OBJECT_REFUSED or OBJECT_ESCAPED.
 int ask_object_kind(Program& p, int verb);
-// The kind whose name is exactly the text, or -1.
-int find_object_name(Program& p, const char* text);
+// The kind whose name is exactly the text, if any.
+std::optional<int> find_object_name(Program& p, const char* text);
 int starts_with_vowel(int character);
 // Lets the child pick one placed object of the kind; none on Escape. Zibo
 // is moved to the picked object.

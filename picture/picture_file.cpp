@@ -54,37 +54,37 @@ void keep_image(Program& p, const char* name) {
 
 }  // namespace
 
-int load_picture(Program& p, const char* path) {
+picture_file_result load_picture(Program& p, const char* path) {
     std::uint8_t* buffer = p.scene.model.mask_buffer.data();
     const int length = read_whole_file(p, path, buffer, MASK_BUFFER_BYTES);
-    if (length < 0) {
+    if (length == READ_FAILED) {
         show_with_name(p, "Cannot find %s", path, 1);
-        return -1;
+        return PICTURE_FILE_FAILED;
     }
     return load_picture_bytes(p, buffer, length);
 }
 
-int load_picture_bytes(Program& p, const std::uint8_t* data, int length) {
+picture_file_result load_picture_bytes(Program& p, const std::uint8_t* data, int length) {
     picture_contents contents;
-    if (parse_picture(p, data, length, contents) != 1) {
+    if (parse_picture(p, data, length, contents) != PICTURE_FILE_DONE) {
         show_with_name(p, "That is not a file for %s", set_name(p), 1);
-        return -1;
+        return PICTURE_FILE_FAILED;
     }
     clear_scene(p);
     p.shell.blue_background = contents.background;
     for (const picture_record& r : contents.records) {
         placed_object* o = new_object(p, r.kind, r.x, r.y, r.depth, r.flipped);
-        if (!o) return -1;
+        if (!o) return PICTURE_FILE_FAILED;
         // Records run front to back, so each one stands behind those before it.
         put_behind_depth(p, o);
     }
     auto& caption = p.scene.caption;
     std::memcpy(caption.data(), contents.caption.c_str(), contents.caption.size() + 1);
     note_picture_kept(p);
-    return 1;
+    return PICTURE_FILE_DONE;
 }
 
-int parse_picture(const Program& p, const std::uint8_t* data, int length, picture_contents& out) {
+picture_file_result parse_picture(const Program& p, const std::uint8_t* data, int length, picture_contents& out) {
     return parse_picture(p.scene.model, p.shell.scene_set, data, length, out);
 }
 
@@ -97,7 +97,7 @@ bool current_picture_bytes(const Program& p, std::vector<std::uint8_t>& out) {
     if (p.scene.model.live.empty() && p.scene.caption[0] == '\0') return false;
     std::array<std::uint8_t, MASK_BUFFER_BYTES> bytes{};
     const int length = build_picture(p.scene, p.shell.scene_set, p.shell.blue_background, bytes);
-    if (length < 0) return false;
+    if (length == PICTURE_TOO_LONG) return false;
     out.assign(bytes.begin(), bytes.begin() + length);
     return true;
 }
@@ -109,19 +109,19 @@ bool picture_unsaved(const Program& p) {
     return current_picture_bytes(p, now) && now != p.keep.picture_kept;
 }
 
-int write_picture(Program& p, const char* path) {
+picture_file_result write_picture(Program& p, const char* path) {
     const int length = build_picture(p);
-    if (length < 0) return -1;
+    if (length == PICTURE_TOO_LONG) return PICTURE_FILE_FAILED;
     // Written beside the old file and then put in its place, so a failed
     // save leaves the previous copy whole.
     const replace_result r =
         write_replacing(p.platform.files(), path, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length));
     if (r == REPLACE_NOT_CREATED) {
         show_with_name(p, "cannot open %s", path, 0);
-        return -1;
+        return PICTURE_FILE_FAILED;
     }
-    if (r != REPLACE_DONE) return -1;
-    return 1;
+    if (r != REPLACE_DONE) return PICTURE_FILE_FAILED;
+    return PICTURE_FILE_DONE;
 }
 
 int save_picture(Program& p) {
@@ -129,9 +129,9 @@ int save_picture(Program& p) {
     const save_question question{"picture", 8, clear_command_text, picture_path};
     char name[9];
     std::string path;
-    if (ask_save_name(p, question, name, path) != 1) return SAVE_ESCAPED;
+    if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return SAVE_ESCAPED;
 
-    if (write_picture(p, path.c_str()) == -1) {
+    if (write_picture(p, path.c_str()) != PICTURE_FILE_DONE) {
         show_with_name(p, "Cannot save screen in %s", name, 1);
         return SAVE_FAILED;
     }
@@ -150,7 +150,7 @@ int load_old_picture(Program& p, int) {
     // its own to keep while the next is chosen.
     p.scene.caption[0] = '\0';
     int drive = -1;
-    while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == -1) {}
+    while ((drive = find_files(p, p.ui.drive_text.data(), picture_ext(p), p.ui.file_count, 1)) == NO_FILES_FOUND) {}
     // The drive question has put the drive's letter in drive_text.
     if (drive == LEAVE_MENU) return LEAVE_MENU;
 
@@ -164,7 +164,7 @@ int load_old_picture(Program& p, int) {
     }
     // A picture that cannot be loaded has said so; the editor starts on an
     // empty picture, without the caption of the one before.
-    if (load_picture(p, picture_path(p, name).c_str()) != 1) p.scene.caption[0] = '\0';
+    if (load_picture(p, picture_path(p, name).c_str()) != PICTURE_FILE_DONE) p.scene.caption[0] = '\0';
 
     return edit_loaded_picture(p);
 }
@@ -184,16 +184,16 @@ int open_picture_bytes(Program& p, const std::uint8_t* data, int length) {
     clear_command_text(p);
     clear_scene(p);
     const int limit = length < FILE_READ_LIMIT ? length : FILE_READ_LIMIT;
-    if (load_picture_bytes(p, data, limit) != 1) p.scene.caption[0] = '\0';
+    if (load_picture_bytes(p, data, limit) != PICTURE_FILE_DONE) p.scene.caption[0] = '\0';
     return edit_loaded_picture(p);
 }
 
-int show_picture_bytes(Program& p, const std::uint8_t* data, int length, int caption_style) {
+picture_file_result show_picture_bytes(Program& p, const std::uint8_t* data, int length, int caption_style) {
     clear_scene(p);
     clear_command_area(p);
     draw_separator(p);
-    const int loaded = load_picture_bytes(p, data, length < FILE_READ_LIMIT ? length : FILE_READ_LIMIT);
-    if (loaded != 1) p.scene.caption[0] = '\0';
+    const picture_file_result loaded = load_picture_bytes(p, data, length < FILE_READ_LIMIT ? length : FILE_READ_LIMIT);
+    if (loaded != PICTURE_FILE_DONE) p.scene.caption[0] = '\0';
     draw_picture_screen(p, caption_style);
     return loaded;
 }

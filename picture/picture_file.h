@@ -14,11 +14,13 @@ struct Program;
 
 // "Load an old picture": choose a picture, load it, run one editor round.
 int load_old_picture(Program& p, int first_call);
-// 1 when read into the scene, -1 when not (message shown).
-int load_picture(Program& p, const char* path);
-// A picture file's bytes, already read, into the scene: 1, or -1 with "That
-// is not a file for ..." shown and the scene as it was.
-int load_picture_bytes(Program& p, const std::uint8_t* data, int length);
+// PICTURE_FILE_DONE when read into the scene, PICTURE_FILE_FAILED when not
+// (message shown).
+picture_file_result load_picture(Program& p, const char* path);
+// A picture file's bytes, already read, into the scene: PICTURE_FILE_DONE,
+// or PICTURE_FILE_FAILED with "That is not a file for ..." shown and the
+// scene as it was.
+picture_file_result load_picture_bytes(Program& p, const std::uint8_t* data, int length);
 // The editor on the picture just loaded into the scene: draws it and runs
 // one editor round (its result).
 int edit_loaded_picture(Program& p);
@@ -27,16 +29,16 @@ int edit_loaded_picture(Program& p);
 // starts on an empty picture. One editor round's result.
 int open_picture_bytes(Program& p, const std::uint8_t* data, int length);
 // A picture file's bytes shown on a screen of their own, as a book page
-// shows its picture: 1, or -1 when they are damaged (message shown, the
-// picture area cleared and no caption).
-int show_picture_bytes(Program& p, const std::uint8_t* data, int length, int caption_style);
+// shows its picture: PICTURE_FILE_DONE, or PICTURE_FILE_FAILED when they
+// are damaged (message shown, the picture area cleared and no caption).
+picture_file_result show_picture_bytes(Program& p, const std::uint8_t* data, int length, int caption_style);
 // The screen a picture is shown on by itself (a page of a book, its image):
 // the scene redrawn over the cleared picture area in its background, and
 // its caption in the command area in the style given (scene/caption.h).
 // The separator and the rest of the command area are the caller's.
 void draw_picture_screen(Program& p, int caption_style);
-// 1 when written and closed, -1 otherwise.
-int write_picture(Program& p, const char* path);
+// PICTURE_FILE_DONE when written and closed, PICTURE_FILE_FAILED otherwise.
+picture_file_result write_picture(Program& p, const char* path);
 // save_picture's results.
 inline constexpr int SAVE_DONE = 1;
 inline constexpr int SAVE_FAILED = -1;  // message shown
@@ -47,7 +49,7 @@ int save_picture(Program& p);
 
 // parse_picture and build_picture for the program's current scene set,
 // scene, background and scratch buffer.
-int parse_picture(const Program& p, const std::uint8_t* data, int length, picture_contents& out);
+picture_file_result parse_picture(const Program& p, const std::uint8_t* data, int length, picture_contents& out);
 int build_picture(Program& p);
 
 // The file bytes of the picture as it stands, built in out apart from the

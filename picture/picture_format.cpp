@@ -39,39 +39,42 @@ bool object_fits_screen(const scene_model& model, const picture_record& r) {
 
 }  // namespace
 
-int parse_picture(const scene_model& model, int scene_set, const std::uint8_t* data, int length,
-                  picture_contents& out) {
+picture_file_result parse_picture(const scene_model& model, int scene_set, const std::uint8_t* data, int length,
+                                  picture_contents& out) {
     const char* name = scene_set_table[scene_set].name;
     const int name_length = static_cast<int>(std::strlen(name));
-    if (length < name_length || std::memcmp(data, name, static_cast<std::size_t>(name_length)) != 0) return -1;
+    if (length < name_length || std::memcmp(data, name, static_cast<std::size_t>(name_length)) != 0)
+        return PICTURE_FILE_FAILED;
     // The words start on the even offset after the name.
     int at = (name_length + 1) / 2 * 2;
     auto word_at = [&](int offset) { return read_signed_word(data + offset); };
-    if (at + 4 > length) return -1;
+    if (at + 4 > length) return PICTURE_FILE_FAILED;
     picture_contents parsed;
     parsed.background = static_cast<std::uint16_t>(read_word(data + at));
     const int count = word_at(at + 2);
     at += 4;
     // Room for the records and the caption length after them.
     const int room = length - at - 2;
-    if (room < 0 || count < 0 || count > room / (2 * PICTURE_RECORD_WORDS)) return -1;
+    if (room < 0 || count < 0 || count > room / (2 * PICTURE_RECORD_WORDS)) return PICTURE_FILE_FAILED;
     parsed.records.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i, at += 2 * PICTURE_RECORD_WORDS) {
         picture_record r{word_at(at), word_at(at + 2), word_at(at + 4), word_at(at + 6), word_at(at + 8)};
-        if (r.kind < 0 || r.kind >= OBJECTS_PER_SET || r.depth < 0 || r.depth >= DEPTH_COUNT) return -1;
-        if (!object_fits_screen(model, r)) return -1;
+        if (r.kind < 0 || r.kind >= OBJECTS_PER_SET || r.depth < 0 || r.depth >= DEPTH_COUNT)
+            return PICTURE_FILE_FAILED;
+        if (!object_fits_screen(model, r)) return PICTURE_FILE_FAILED;
         // Drawing treats any value but 0 as mirrored; keep the stored flag 0 or 1.
         r.flipped = r.flipped != 0 ? 1 : 0;
         parsed.records.push_back(r);
     }
     const int caption_length = word_at(at);
     at += 2;
-    if (caption_length < 0 || caption_length > MAX_CAPTION_STORED || caption_length > length - at) return -1;
+    if (caption_length < 0 || caption_length > MAX_CAPTION_STORED || caption_length > length - at)
+        return PICTURE_FILE_FAILED;
     parsed.caption.assign(reinterpret_cast<const char*>(data + at), static_cast<std::size_t>(caption_length));
     // A NUL among the characters ends the caption there, as the text does.
     parsed.caption.resize(std::strlen(parsed.caption.c_str()));
     out = std::move(parsed);
-    return 1;
+    return PICTURE_FILE_DONE;
 }
 
 int build_picture(const SceneState& scene, int scene_set, std::uint16_t background,
@@ -89,7 +92,7 @@ int build_picture(const SceneState& scene, int scene_set, std::uint16_t backgrou
     for (int d = 0; d < DEPTH_COUNT; ++d) {
         for (placed_object* o = front_of_depth(scene.model.depth_table[static_cast<std::size_t>(d)]); o;
              o = o->behind) {
-            if (fixed + 2 * PICTURE_RECORD_WORDS * (count + 1) > FILE_READ_LIMIT) return -1;
+            if (fixed + 2 * PICTURE_RECORD_WORDS * (count + 1) > FILE_READ_LIMIT) return PICTURE_TOO_LONG;
             const int words[PICTURE_RECORD_WORDS] = {o->kind, o->x, o->y, o->depth, o->flipped};
             for (int w : words) {
                 write_word(buffer.data() + at, w);

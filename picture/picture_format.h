@@ -40,16 +40,26 @@ struct picture_contents {
     std::string caption;
 };
 
+// What reading, checking or writing a picture file came to.
+enum picture_file_result : int {
+    PICTURE_FILE_DONE = 1,     // checked, read into the scene or written
+    PICTURE_FILE_FAILED = -1,  // damaged, unreadable, or not written
+};
+// build_picture's answer when the file would be too long.
+inline constexpr int PICTURE_TOO_LONG = -1;
+
 // Checks the bytes of a picture file of the scene set and takes them apart,
-// using the kinds' sizes to keep every object on the screen: 1, or -1 when
-// they are another set's, damaged or hostile (a count or caption beyond the
-// bytes, a kind outside 0-27, a depth outside 0-49, a caption over 200
-// characters, or a centre that would put the object's image off the
-// screen). Nothing is changed on -1.
-int parse_picture(const scene_model& model, int scene_set, const std::uint8_t* data, int length, picture_contents& out);
+// using the kinds' sizes to keep every object on the screen:
+// PICTURE_FILE_DONE, or PICTURE_FILE_FAILED when they are another set's,
+// damaged or hostile (a count or caption beyond the bytes, a kind outside
+// 0-27, a depth outside 0-49, a caption over 200 characters, or a centre
+// that would put the object's image off the screen). Nothing is changed on
+// PICTURE_FILE_FAILED.
+picture_file_result parse_picture(const scene_model& model, int scene_set, const std::uint8_t* data, int length,
+                                  picture_contents& out);
 // The file's bytes for the scene with its caption, the scene set and the
-// background, built in out: the length, or -1 when the file would be longer
-// than FILE_READ_LIMIT and could not be read back whole.
+// background, built in out: the length, or PICTURE_TOO_LONG when the file
+// would be longer than FILE_READ_LIMIT and could not be read back whole.
 int build_picture(const SceneState& scene, int scene_set, std::uint16_t background,
                   std::span<std::uint8_t, MASK_BUFFER_BYTES> out);
 

@@ -36,6 +36,19 @@ std::string lower_case(std::string_view s) {
     return out;
 }
 
+std::optional<std::string> outside_dos_name(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    std::string base;
+    for (const char c : name.substr(0, dot)) {
+        if (base.size() == 8) break;
+        const auto u = static_cast<unsigned char>(c);
+        if (u != ' ' && is_dos_name_char(u)) base += c;
+    }
+    if (base.empty()) return std::nullopt;
+    return lower_case(base) + "." + lower_case(name.substr(dot + 1));
+}
+
 bool is_dos_name_char(unsigned char c) {
     if (c < 32 || c >= 127) return false;
     switch (c) {

@@ -35,17 +35,22 @@ void print_screen_in_colour(Program& p, ColourPrintout& colour) {
     colour.sheet(p.video, p.platform.video_state(), {{0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1}});
 }
 
-int print_picture(Program& p, int /*first_call*/) {
-    if (!may_print(p)) return LEAVE_MENU;
+printout_start start_printout(Program& p) {
+    if (!may_print(p)) return PRINTOUT_REFUSED;
     clear_command_area(p);
     show_line1(p, PRINTER_READY_PROMPT);
     // A tap on the prompt is a key too.
     if (read_whole_key_or_tap_on(p, PRINTER_READY_PROMPT, 5, 160) == KEY_ESCAPE) {
         clear_command_area(p);
-        return LEAVE_MENU;
+        return PRINTOUT_REFUSED;
     }
-    clear_command_area(p);
     print_started(p);
+    return PRINTOUT_STARTED;
+}
+
+int print_picture(Program& p, int /*first_call*/) {
+    if (start_printout(p) == PRINTOUT_REFUSED) return LEAVE_MENU;
+    clear_command_area(p);
     if (ColourPrintout* colour = p.platform.colour_printout()) {
         // In colour the caption is printed as the screen shows it.
         draw_caption(p, p.scene.caption.data(), 1, 1, CAPTION_STYLE_SCREEN);

@@ -17,6 +17,17 @@ extern const menu_row picture_print_table[3];
 
 inline constexpr int PRINT_DONE = 1;
 
+// What the child said to the printer-ready prompt.
+enum printout_start : int {
+    PRINTOUT_STARTED,  // answered with a key other than Escape (or a tap on the prompt)
+    PRINTOUT_REFUSED,  // the classroom's limits refused it, or Escape was pressed
+};
+// The start of every printout, a picture's or a book's: asks the classroom's
+// limits, then shows PRINTER_READY_PROMPT on the first command line and
+// waits for a key. PRINTOUT_STARTED counts the printout and leaves the
+// prompt on the screen; after Escape the command area is cleared.
+printout_start start_printout(Program& p);
+
 // The editor's "print" row: the print menu until "quit" or Escape;
 // PRINT_DONE.
 int print_menu(Program& p);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "core/keyboard.h"
 #include "core/program.h"
@@ -92,11 +93,11 @@ int choose_printer(Program& p, int /*first_call*/) {
 
 namespace {
 
-// The row of the printer list whose name a tap lands on, or -1.
-int printer_row_at(int top, screen_point at) {
+// The row of the printer list whose name a tap lands on, if any.
+std::optional<int> printer_row_at(int top, screen_point at) {
     for (int i = 0; i < PRINTER_LIST_ROWS; ++i)
         if (valid_model(top + i) && text_tapped(printer_models[top + i].name, LIST_X, LIST_ROW_Y[i], at)) return i;
-    return -1;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -109,9 +110,9 @@ int printer_chooser(Program& p) {
         int key = read_key_or_tap(p, at);
         if (key == KEY_TAP) {
             // A tap on a model's name: the highlight goes there, and Enter.
-            const int tapped = printer_row_at(top, at);
-            if (tapped < 0) continue;
-            row = tapped;
+            const std::optional<int> tapped = printer_row_at(top, at);
+            if (!tapped) continue;
+            row = *tapped;
             draw_printer_list(p, top, row);
             key = KEY_ENTER;
         }

@@ -223,7 +223,7 @@ int write_caption(Program& p) {
 
     clear_command_area(p);
     put_image(p.video, strip.data(), STRIP_LEFT, STRIP_TOP, PUT_COPY);
-    return 1;
+    return CAPTION_WRITTEN;
 }
 
 }  // namespace qm

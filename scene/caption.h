@@ -14,7 +14,9 @@ inline constexpr int MARGIN_TONE_COLUMN = 46;
 inline constexpr int MARGIN_TONE_HZ = 494;
 inline constexpr int MARGIN_TONE_UNITS = 10;
 
-// The editor's "write": 1.
+// What write_caption gives: the caption is written.
+inline constexpr int CAPTION_WRITTEN = 1;
+// The editor's "write": CAPTION_WRITTEN.
 int write_caption(Program& p);
 // Draws text from the cell (row, column) on, row by row, and blanks every
 // cell after it up to row 4, column 50.

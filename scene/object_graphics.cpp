@@ -34,9 +34,9 @@ void report_object_file(Program& p, const char* format, const char* name) {
     show_message(p, text, 1);
 }
 
-// Reads one object graphics file into the kind's three size records.
-// 1, or -1 when the file is short or damaged.
-int load_object_file(Program& p, object_kind& kind, int handle) {
+// Reads one object graphics file into the kind's three size records: false
+// when the file is short or damaged.
+bool load_object_file(Program& p, object_kind& kind, int handle) {
     Files& files = p.platform.files();
     std::uint8_t unused[2];
     bool ok = read_exactly(p.platform.files(), handle, unused, sizeof unused);
@@ -56,7 +56,7 @@ int load_object_file(Program& p, object_kind& kind, int handle) {
         ok = !size.mask().empty() && size_level_valid(size);
     }
     if (files.close(handle) != 0) ok = false;
-    return ok ? 1 : -1;
+    return ok;
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void object_file_base(const char* kind_name, char* dest) {
     dest[i] = '\0';
 }
 
-int load_object_graphics(Program& p) {
+object_graphics_result load_object_graphics(Program& p) {
     name_object_kinds(p);
     Files& files = p.platform.files();
     const char* set_ext = scene_set_table[p.shell.scene_set].graphics_ext;
@@ -85,14 +85,14 @@ int load_object_graphics(Program& p) {
         }
         if (handle < 0) {
             report_object_file(p, "ERROR: cannot open %s", name);
-            return -1;
+            return OBJECT_GRAPHICS_MISSING;
         }
-        if (load_object_file(p, kind, handle) != 1) {
+        if (!load_object_file(p, kind, handle)) {
             report_object_file(p, "ERROR: cannot read %s", name);
-            return -1;
+            return OBJECT_GRAPHICS_MISSING;
         }
     }
-    return 1;
+    return OBJECT_GRAPHICS_LOADED;
 }
 
 }  // namespace qm

@@ -16,9 +16,14 @@ struct Program;
 
 // Names the kinds of the current scene set (before their graphics load).
 void name_object_kinds(Program& p);
-// Names the kinds and reads the current scene set's object graphics. 1, or
-// -1 (the file named on standard output and in a message).
-int load_object_graphics(Program& p);
+// What load_object_graphics came to.
+enum object_graphics_result : int {
+    OBJECT_GRAPHICS_LOADED = 1,
+    OBJECT_GRAPHICS_MISSING = -1,  // the file named on standard output and in a message
+};
+// Names the kinds and reads the current scene set's object graphics:
+// OBJECT_GRAPHICS_LOADED or OBJECT_GRAPHICS_MISSING.
+object_graphics_result load_object_graphics(Program& p);
 // The object graphics file base name of a kind: at most 8 characters, each
 // space made "_". dest holds at least 9 characters.
 void object_file_base(const char* kind_name, char* dest);

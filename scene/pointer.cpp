@@ -131,7 +131,7 @@ int place_with_pointer(Program& p, int kind, int& x, int& y, int& depth) {
             x = ps.pointer_x;
             y = ps.pointer_y;
             depth = ps.pointer_depth;
-            return 1;
+            return PLACE_CHOSEN;
         case POINTER_CANCEL: draw_pointer(p, x, y, depth); return LEAVE_MENU;
         case POINTER_MOVED:
             draw_pointer(p, x, y, depth);
@@ -161,7 +161,7 @@ int choose_speed(Program& p) {
     if (r == LEAVE_MENU) r = 2;
     if (r < 0 || r > 2) return LEAVE_MENU;
     p.scene.pointer.pointer_step = SPEED_STEPS[r];
-    return 1;
+    return SPEED_CHOSEN;
 }
 
 int pick_key(Program& p, screen_point* tap) {

@@ -20,8 +20,10 @@ inline constexpr int POINTER_NOTHING = -1;
 inline constexpr int POINTER_SPEED = 10;
 inline constexpr int POINTER_CANCEL = -2;
 
-// Steers Zibo until Return (1: x, y and depth hold the place) or Escape
-// (LEAVE_MENU). The pointer state keeps its last values either way.
+// place_with_pointer's answer besides LEAVE_MENU.
+inline constexpr int PLACE_CHOSEN = 1;
+// Steers Zibo until Return (PLACE_CHOSEN: x, y and depth hold the place) or
+// Escape (LEAVE_MENU). The pointer state keeps its last values either way.
 int place_with_pointer(Program& p, int kind, int& x, int& y, int& depth);
 // Waits for one key or tap and applies it to the pointer.
 int pointer_key(Program& p, int kind, int& x, int& y, int& depth, int step);
@@ -35,7 +37,9 @@ void clamp_pointer(const Program& p, int kind, int& x, int& y, int depth);
 // Zibo for the depth centred on (x, y), by exclusive-or: a second call with
 // the same arguments removes it.
 void draw_pointer(Program& p, int x, int y, int depth);
-// The speed menu: 1 when a speed was chosen, LEAVE_MENU on Escape.
+// choose_speed's answer besides LEAVE_MENU.
+inline constexpr int SPEED_CHOSEN = 1;
+// The speed menu: SPEED_CHOSEN when a speed was chosen, LEAVE_MENU on Escape.
 int choose_speed(Program& p);
 // pick_key results.
 inline constexpr int PICK_TAKE = 2;

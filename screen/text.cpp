@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/text.h"
 
+#include <optional>
+
 #include "core/program.h"
 
 namespace qm {
@@ -10,10 +12,12 @@ namespace {
 // The punctuation characters in the order of their glyph table.
 constexpr char PUNCTUATION[] = ";,.:?()-_'\"!";
 
-int punctuation_index(int code) {
+// The code's place in PUNCTUATION; none for the NUL that ends it.
+std::optional<int> punctuation_index(int code) {
+    if (code == 0) return std::nullopt;
     for (int i = 0; PUNCTUATION[i] != '\0'; ++i)
         if (PUNCTUATION[i] == code) return i;
-    return -1;
+    return std::nullopt;
 }
 
 // Draws one loaded image; an empty slot (the font not yet loaded) draws
@@ -30,7 +34,7 @@ void put_cell(Program& p, int cell, int x, int y, int mode) {
 // Whether draw_char gives the code a cell.
 bool takes_space(int code) {
     return code == ' ' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
-           (code >= 'a' && code <= 'z') || punctuation_index(code) >= 0;
+           (code >= 'a' && code <= 'z') || punctuation_index(code).has_value();
 }
 
 }  // namespace
@@ -48,12 +52,12 @@ int draw_char(Program& p, int code, int x, int y) {
     } else if (code == ' ') {
         return x + CHAR_ADVANCE;
     } else {
-        const int index = code == 0 ? -1 : punctuation_index(code);
-        if (index < 0) return x;
+        const std::optional<int> index = punctuation_index(code);
+        if (!index) return x;
         // These four glyphs leave parts of their cell untouched, so the cell
         // is blanked first.
         if (code == '-' || code == '\'' || code == '"' || code == '!') put_cell(p, 0, x, y, PUT_COPY);
-        glyph = &r.punctuation[static_cast<std::size_t>(index)];
+        glyph = &r.punctuation[static_cast<std::size_t>(*index)];
     }
     put_glyph(p, *glyph, x, y, PUT_COPY);
     return x + CHAR_ADVANCE;

@@ -35,10 +35,10 @@ int main_menu_step(Program& p) {
     // from the start which objects there are.
     show_object_names(p, p.screen.name_list_top);
     const int choice = menu_bar(p, main_menu_table, MAIN_MENU_ROWS);
-    if (choice == MENU_ESCAPED || choice == LEAVE_MENU) return may_quit(p) ? LEAVE_MENU : 1;
+    if (choice == MENU_ESCAPED || choice == LEAVE_MENU) return may_quit(p) ? LEAVE_MENU : ROW_DONE;
     const menu_handler handler = main_menu_table[choice].handler;
     while (handler(p, 0) != LEAVE_MENU) {}
-    return 1;
+    return ROW_DONE;
 }
 
 int picture_menu(Program& p, int) {
@@ -48,11 +48,11 @@ int picture_menu(Program& p, int) {
     p.scene.picture_saved = 1;
     const int choice = menu_bar(p, picture_menu_table, PICTURE_MENU_ROWS);
     if (choice == MENU_ESCAPED || choice == LEAVE_MENU) return LEAVE_MENU;
-    if (picture_menu_table[choice].handler(p, 1) == LEAVE_MENU) return 1;
+    if (picture_menu_table[choice].handler(p, 1) == LEAVE_MENU) return ROW_DONE;
     // A loaded picture goes on being edited: the editor runs on the
     // current picture without clearing it.
     while (start_new_picture(p, 0) != LEAVE_MENU) {}
-    return 1;
+    return ROW_DONE;
 }
 
 int book_menu(Program& p, int) {
@@ -65,7 +65,7 @@ int book_menu(Program& p, int) {
     const menu_handler handler = book_menu_table[choice].handler;
     int first_call = 1;
     while (handler(p, first_call) != LEAVE_MENU) first_call = 0;
-    return 1;
+    return ROW_DONE;
 }
 
 }  // namespace qm

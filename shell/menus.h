@@ -16,10 +16,11 @@ extern const menu_row main_menu_table[MAIN_MENU_ROWS];
 extern const menu_row picture_menu_table[PICTURE_MENU_ROWS];
 extern const menu_row book_menu_table[BOOK_MENU_ROWS];
 
-// 1 after a chosen entry has finished, LEAVE_MENU when the program is to end.
+// ROW_DONE after a chosen entry has finished, LEAVE_MENU when the program is
+// to end.
 int main_menu_step(Program& p);
-// The handlers of the main menu's "Picture" and "Book" rows: 1 when the
-// chosen sub-menu entry has finished, LEAVE_MENU to go back to the main
+// The handlers of the main menu's "Picture" and "Book" rows: ROW_DONE when
+// the chosen sub-menu entry has finished, LEAVE_MENU to go back to the main
 // menu. The int argument is not used.
 int picture_menu(Program& p, int first_call);
 int book_menu(Program& p, int first_call);

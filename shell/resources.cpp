@@ -58,7 +58,7 @@ bool load_image_file(Program& p, const image_file& file) {
 
 }  // namespace
 
-int load_resources(Program& p) {
+resources_result load_resources(Program& p) {
     // The images are allocated one by one as they are read, each no larger
     // than the screen, so there is no pool to claim beforehand and this
     // step cannot fail.
@@ -73,7 +73,7 @@ int load_resources(Program& p) {
         step_background(p, 1);
         flush_keys(p);
         record_load_name(p, "pointer");
-        return -1;
+        return RESOURCES_MISSING;
     }
     std::memcpy(r.selection_arrow.data(), arrow, sizeof arrow);
 
@@ -86,9 +86,9 @@ int load_resources(Program& p) {
         step_background(p, 1);
         flush_keys(p);
         record_load_name(p, file.name);
-        if (!load_image_file(p, file)) return -1;
+        if (!load_image_file(p, file)) return RESOURCES_MISSING;
     }
-    return 1;
+    return RESOURCES_LOADED;
 }
 
 void report_load_failure(Program& p, const char* name) {

@@ -7,9 +7,15 @@ namespace qm {
 
 struct Program;
 
-// Reads the selection arrow, the font, the cell images and Zibo's images.
-// 1, or -1 with the failing resource's name in load_name.
-int load_resources(Program& p);
+// What load_resources came to.
+enum resources_result : int {
+    RESOURCES_LOADED = 1,
+    RESOURCES_MISSING = -1,  // a file missing or damaged: its name is in load_name
+};
+// Reads the selection arrow, the font, the cell images and Zibo's images:
+// RESOURCES_LOADED, or RESOURCES_MISSING with the failing resource's name
+// in load_name.
+resources_result load_resources(Program& p);
 // Three lines on standard output naming what could not be loaded.
 void report_load_failure(Program& p, const char* name);
 

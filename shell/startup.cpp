@@ -44,36 +44,36 @@ std::optional<int> scene_set_from_args(const std::vector<std::string>& args) {
 
 int program_main(Program& p, const std::vector<std::string>& args) {
     auto set = scene_set_from_args(args);
-    if (!set) return 1;
+    if (!set) return STATUS_NO_SCENE_SET;
     p.shell.scene_set = *set;
-    if (start_up(p) == -1) return 0;
+    if (start_up(p) == START_FAILED) return STATUS_ENDED;
     flush_keys(p);
     open_start_file(p);
     while (main_menu_step(p) != LEAVE_MENU) {}
     shut_down(p);
-    return 0;
+    return STATUS_ENDED;
 }
 
-int start_up(Program& p) {
+start_result start_up(Program& p) {
     install_error_handler(p);
     install_close_handling(p);
     p.print.printer_model = load_printer_choice(p);
     restore_video_vector(p);
-    if (load_resources(p) == -1) {
+    if (load_resources(p) == RESOURCES_MISSING) {
         shut_down(p);
         report_load_failure(p, p.shell.load_name.data());
-        return -1;
+        return START_FAILED;
     }
-    if (load_object_graphics(p) == -1) {
+    if (load_object_graphics(p) == OBJECT_GRAPHICS_MISSING) {
         shut_down(p);
         report_load_failure(p, "pictures");
-        return -1;
+        return START_FAILED;
     }
     enter_graphics(p);
     step_background(p, 0);
     fill_rect(p.video, 0, 0, 319, 199, 0);
     make_book_empty(p);
-    return 1;
+    return START_READY;
 }
 
 void open_start_file(Program& p) {

@@ -14,16 +14,23 @@ struct Program;
 // decimal digits, stopping at the first non-digit. Empty when no digit was
 // taken or the number does not fit 16 bits.
 std::optional<int> parse_scene_number(const std::string& arg);
+// The exit statuses program_main gives.
+inline constexpr int STATUS_ENDED = 0;         // the child left, or the disk could not be loaded
+inline constexpr int STATUS_NO_SCENE_SET = 1;  // the arguments select no scene set
 // The scene set the arguments select, or empty when the run must end with
-// status 1.
+// STATUS_NO_SCENE_SET.
 std::optional<int> scene_set_from_args(const std::vector<std::string>& args);
 
 // The program's entry: the arguments after the program name (platform
 // options already removed). Returns the exit status.
 int program_main(Program& p, const std::vector<std::string>& args);
 
-// 1 when the program is ready, -1 when a resource could not be loaded.
-int start_up(Program& p);
+// What start_up came to.
+enum start_result : int {
+    START_READY = 1,
+    START_FAILED = -1,  // a resource could not be loaded (reported)
+};
+start_result start_up(Program& p);
 void shut_down(Program& p);
 // Opens the file given from outside (shell.opening), if any: the picture in
 // the editor or the book on the book screen, until the child leaves it.

@@ -22,7 +22,7 @@ void set_text(char* field, const std::string& text) { std::memcpy(field, text.c_
 TEST(BookFile, TheLayoutOfSmallBooks) {
     BookMachine m;
     book_record& book = m.p.book.current_book;
-    ASSERT_EQ(write_book_file(m.p, "A:empty.fmb", book), 1);
+    ASSERT_EQ(write_book_file(m.p, "A:empty.fmb", book), BOOK_FILE_DONE);
     EXPECT_EQ(m.read("empty.fmb"), Bytes(6, 0));
 
     // Title 3, author 4, two pages: 34 bytes.
@@ -30,7 +30,7 @@ TEST(BookFile, TheLayoutOfSmallBooks) {
     set_text(book.author.data(), "Anna");
     m.pages({"COW", "BARN"});
     book.pages[1].reserved = 0x1234;
-    ASSERT_EQ(write_book_file(m.p, "A:two.fmb", book), 1);
+    ASSERT_EQ(write_book_file(m.p, "A:two.fmb", book), BOOK_FILE_DONE);
     const Bytes two = m.read("two.fmb");
     const Bytes expected = {3,   0,   'C', 'o', 'w', 0,   4,   0,    'A',  'n', 'n', 'a', 2,   0,   0,   0,   'C',
                             'O', 'W', ' ', ' ', ' ', ' ', ' ', 0x34, 0x12, 'B', 'A', 'R', 'N', ' ', ' ', ' ', ' '};
@@ -41,7 +41,7 @@ TEST(BookFile, TheLayoutOfSmallBooks) {
         set_text(book.title.data(), title);
         set_text(book.author.data(), std::string(18, 'a'));
         m.pages({});
-        ASSERT_EQ(write_book_file(m.p, "A:long.fmb", book), 1);
+        ASSERT_EQ(write_book_file(m.p, "A:long.fmb", book), BOOK_FILE_DONE);
         const Bytes bytes = m.read("long.fmb");
         ASSERT_EQ(bytes.size(), 6u + 30 + 18) << title.size();
         EXPECT_EQ(bytes[0], title.size());
@@ -58,11 +58,11 @@ TEST(BookFile, ReadsBackWhatItWrites) {
     m.pages({"PIG", "COW", "PIG", "A-B_1"});
     book.pages[0].reserved = 7;
     book.pages[3].reserved = 0xFFFF;
-    ASSERT_EQ(write_book_file(m.p, "A:farm.fmb", book), 1);
+    ASSERT_EQ(write_book_file(m.p, "A:farm.fmb", book), BOOK_FILE_DONE);
     const book_record written = book;
 
     make_book_empty(m.p);
-    ASSERT_EQ(read_book_file(m.p, "A:FARM.FMB"), 1);
+    ASSERT_EQ(read_book_file(m.p, "A:FARM.FMB"), BOOK_FILE_DONE);
     EXPECT_STREQ(book.title.data(), "The Farm Day");
     EXPECT_STREQ(book.author.data(), "Sam");
     EXPECT_EQ(m.page_names(), (std::vector<std::string>{"PIG     ", "COW     ", "PIG     ", "A-B_1   "}));
@@ -75,7 +75,7 @@ TEST(BookFile, ReadsBackWhatItWrites) {
     longer.push_back(9);
     m.write("longer.fmb", longer);
     make_book_empty(m.p);
-    ASSERT_EQ(read_book_file(m.p, "A:longer.fmb"), 1);
+    ASSERT_EQ(read_book_file(m.p, "A:longer.fmb"), BOOK_FILE_DONE);
     EXPECT_EQ(book.page_count(), 4);
 }
 
@@ -129,13 +129,13 @@ TEST(BookFile, RefusesDamagedAndHostileFiles) {
     for (const auto& c : cases) {
         m.write("bad.fmb", c.bytes);
         m.script("Space");
-        EXPECT_EQ(read_book_file(m.p, "A:bad.fmb"), -1) << c.what;
+        EXPECT_EQ(read_book_file(m.p, "A:bad.fmb"), BOOK_FILE_FAILED) << c.what;
         EXPECT_EQ(m.platform.script_left(), 0u) << c.what;  // the message waited
         EXPECT_STREQ(book.title.data(), "Kept") << c.what;
         EXPECT_EQ(m.page_names(), std::vector<std::string>{"KEPT    "}) << c.what;
     }
     m.write("good.fmb", good);
-    EXPECT_EQ(read_book_file(m.p, "A:good.fmb"), 1);
+    EXPECT_EQ(read_book_file(m.p, "A:good.fmb"), BOOK_FILE_DONE);
     EXPECT_EQ(book.page_count(), 2);
 }
 
@@ -146,22 +146,22 @@ TEST(BookFile, ABookTooLongForOneFileIsNotWritten) {
     m.write("big.fmb", old_copy);
     // 6 + 10N <= 7052: 704 pages without title or author.
     m.pages(std::vector<std::string>(704, "COW"));
-    ASSERT_EQ(write_book_file(m.p, "A:full.fmb", book), 1);
+    ASSERT_EQ(write_book_file(m.p, "A:full.fmb", book), BOOK_FILE_DONE);
     EXPECT_EQ(m.read("full.fmb").size(), 7046u);
     make_book_empty(m.p);
-    ASSERT_EQ(read_book_file(m.p, "A:full.fmb"), 1);
+    ASSERT_EQ(read_book_file(m.p, "A:full.fmb"), BOOK_FILE_DONE);
     EXPECT_EQ(book.page_count(), 704);
     m.pages(std::vector<std::string>(705, "COW"));
-    EXPECT_EQ(write_book_file(m.p, "A:big.fmb", book), -1);
+    EXPECT_EQ(write_book_file(m.p, "A:big.fmb", book), BOOK_FILE_FAILED);
     // With the longest title and author: 699 pages fit, 700 do not.
     set_text(book.title.data(), std::string(30, 't'));
     set_text(book.author.data(), std::string(18, 'a'));
     m.pages(std::vector<std::string>(699, "COW"));
-    EXPECT_EQ(write_book_file(m.p, "A:big.fmb", book), 1);
+    EXPECT_EQ(write_book_file(m.p, "A:big.fmb", book), BOOK_FILE_DONE);
     EXPECT_EQ(m.read("big.fmb").size(), 7044u);
     m.write("big.fmb", old_copy);
     book.pages.push_back(book.pages[0]);
-    EXPECT_EQ(write_book_file(m.p, "A:big.fmb", book), -1);
+    EXPECT_EQ(write_book_file(m.p, "A:big.fmb", book), BOOK_FILE_FAILED);
     EXPECT_EQ(m.read("big.fmb"), old_copy);
 }
 
@@ -227,7 +227,7 @@ TEST_F(BookDialogue, SavingToAnotherDriveMovesWhereThePicturesAreLookedFor) {
 
 TEST_F(BookDialogue, QuitAsksOnlyWhenSomethingWasAdded) {
     // Yes saves and leaves; No leaves; Escape stays in the book.
-    EXPECT_EQ(m.run("Esc", quit_book), 1);
+    EXPECT_EQ(m.run("Esc", quit_book), ROW_DONE);
     EXPECT_EQ(m.run("\"n\" Enter", quit_book), LEAVE_MENU);
     EXPECT_FALSE(m.exists("farm.fmb"));
     EXPECT_EQ(m.run("Enter \"a\" Enter \"farm\" Enter Space", quit_book), LEAVE_MENU);

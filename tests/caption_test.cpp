@@ -30,7 +30,7 @@ struct Caption : ::testing::Test {
     }
     std::string write(const std::string& keys) {
         m.script(keys + " Esc");
-        EXPECT_EQ(write_caption(p), 1);
+        EXPECT_EQ(write_caption(p), CAPTION_WRITTEN);
         EXPECT_EQ(m.platform.script_left(), 0u);
         return text();
     }
@@ -141,7 +141,7 @@ TEST_F(Caption, LeavingRestoresTheStripAndThePicture) {
     fill_rect(p.video, 40, 110, 90, 140, 3);
     VideoMemory before = m.platform.video();
     m.script("\"abc\" Wait:1 Enter \"d\" Esc");
-    EXPECT_EQ(write_caption(p), 1);
+    EXPECT_EQ(write_caption(p), CAPTION_WRITTEN);
     for (int y = 0; y < 155; ++y)
         for (int x = 0; x < 320; ++x)
             ASSERT_EQ(raster_pixel(m.platform.video(), x, y), raster_pixel(before, x, y)) << x << "," << y;

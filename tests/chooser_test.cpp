@@ -167,12 +167,12 @@ TEST(ChooseFile, ReturnTakesTheHighlightedNameEscapeLeavesTheDestination) {
     fill_list(m.program, 31);
     m.script("Down*9 Down Enter");  // bottom-left slot, then a one-row scroll
     char dest[13] = "untouched";
-    EXPECT_EQ(choose_file(m.program, dest, 31), 1);
+    EXPECT_EQ(choose_file(m.program, dest, 31), NAME_CHOSEN);
     EXPECT_STREQ(dest, "N30     ");
     EXPECT_EQ(bells(m), 0);
 
     m.script("Up Left PgUp #65 Right Enter");
-    EXPECT_EQ(choose_file(m.program, dest, 31), 1);  // a new call starts at the first name
+    EXPECT_EQ(choose_file(m.program, dest, 31), NAME_CHOSEN);  // a new call starts at the first name
     EXPECT_STREQ(dest, "N1      ");
     EXPECT_EQ(bells(m), 4);
 
@@ -191,7 +191,7 @@ TEST(ChooseFile, TheHighlightLeavesNoBarOverTheBlanksOfAShortName) {
     fill_list(p, 3);
     m.script("Right Right Left Enter");
     char dest[13] = {};
-    EXPECT_EQ(choose_file(p, dest, 3), 1);
+    EXPECT_EQ(choose_file(p, dest, 3), NAME_CHOSEN);
     EXPECT_STREQ(dest, "N1      ");
     for (int y = 1; y <= 2; ++y)
         for (int x = 0; x < 48; ++x) {
@@ -205,7 +205,7 @@ TEST(ChooseFile, TheHighlightLeavesNoBarOverTheBlanksOfAShortName) {
     clear_screen(p);
     p.book.book_saved = 1;
     m.script("Right Left Enter");
-    EXPECT_EQ(choose_available(p, dest, 3, 0), 1);
+    EXPECT_EQ(choose_available(p, dest, 3, 0), NAME_CHOSEN);
     EXPECT_STREQ(dest, "N0      ");
     for (int y = 31; y <= 32; ++y)
         for (int x = 0; x < 48; ++x) {
@@ -220,23 +220,23 @@ TEST(ChooseAvailable, KeepsItsPlaceUntilToldToForgetItAndNeverPassesTheCount) {
     m.program.book.book_saved = 0;
     char dest[13] = {};
     m.script("PgDn Right Enter");
-    EXPECT_EQ(choose_available(m.program, dest, 40, 1), 1);
+    EXPECT_EQ(choose_available(m.program, dest, 40, 1), NAME_CHOSEN);
     EXPECT_STREQ(dest, "N17     ");
     m.script("Enter");  // the next call continues where this one stopped
-    EXPECT_EQ(choose_available(m.program, dest, 40, 0), 1);
+    EXPECT_EQ(choose_available(m.program, dest, 40, 0), NAME_CHOSEN);
     EXPECT_STREQ(dest, "N17     ");
 
     // A shorter list (another book) cannot reach the kept place.
     m.script("Enter");
-    EXPECT_EQ(choose_available(m.program, dest, 10, 0), 1);
+    EXPECT_EQ(choose_available(m.program, dest, 10, 0), NAME_CHOSEN);
     EXPECT_STREQ(dest, "N0      ");
 
     m.script("Down Enter");
-    EXPECT_EQ(choose_available(m.program, dest, 10, 0), 1);
+    EXPECT_EQ(choose_available(m.program, dest, 10, 0), NAME_CHOSEN);
     EXPECT_STREQ(dest, "N2      ");
     forget_available_place(m.program);
     m.script("Enter");
-    EXPECT_EQ(choose_available(m.program, dest, 10, 0), 1);
+    EXPECT_EQ(choose_available(m.program, dest, 10, 0), NAME_CHOSEN);
     EXPECT_STREQ(dest, "N0      ");
 }
 
@@ -260,7 +260,7 @@ TEST(FindFiles, ListsOrdinaryFilesOfOneExtensionAsPaddedCapitals) {
 
     // No match: -1, and the list from before stays.
     m.script("Space");
-    EXPECT_EQ(find_files(p, drive_text, "msp", count, 0), -1);
+    EXPECT_EQ(find_files(p, drive_text, "msp", count, 0), NO_FILES_FOUND);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(names.count(p.ui.file_list[0].data()), 1u);
 }

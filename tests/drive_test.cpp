@@ -77,7 +77,7 @@ TEST_F(LinkedDrive, AFileWithAnotherNameOutsideIsReadButNeverWrittenInPlace) {
     EXPECT_GT(files.open_read("A:hard.fmp"), 0);
     EXPECT_EQ(files.create("A:hard.fmp"), -1);
     // A save gives the drive's name a file of its own.
-    EXPECT_EQ(write_picture(m.program, "A:hard.fmp"), 1);
+    EXPECT_EQ(write_picture(m.program, "A:hard.fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(read(outside / "secret.fmp"), "Farm outside");
     EXPECT_EQ(read(a / "hard.fmp").substr(0, 4), "Farm");
 }
@@ -86,8 +86,8 @@ TEST_F(LinkedDrive, ASaveNeverFollowsALeftoverTemporaryName) {
     // Names an earlier save wrote its new copy under, now links out.
     link("cow.$$$", "../outside/secret.fmp");
     link("pig.$$$", "../outside/made.fmp");
-    EXPECT_EQ(write_picture(m.program, "A:cow.fmp"), 1);
-    EXPECT_EQ(write_picture(m.program, "A:pig.fmp"), 1);
+    EXPECT_EQ(write_picture(m.program, "A:cow.fmp"), PICTURE_FILE_DONE);
+    EXPECT_EQ(write_picture(m.program, "A:pig.fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(read(outside / "secret.fmp"), "Farm outside");
     EXPECT_EQ(entries(outside), std::set<std::string>{"secret.fmp"});
     EXPECT_EQ(read(a / "cow.fmp").substr(0, 4), "Farm");
@@ -106,7 +106,7 @@ TEST_F(LinkedDrive, LeftoversNeverBlockASaveAndOldOnesAreCleanedUp) {
     fs::last_write_time(a / ".qm-save-0123456789abcdef.tmp", yesterday);
     // A link with a stale name is not a leftover of ours: it stays.
     link("lnk.$$$", "../outside/secret.fmp");
-    EXPECT_EQ(write_picture(m.program, "A:cow.fmp"), 1);
+    EXPECT_EQ(write_picture(m.program, "A:cow.fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(read(a / "cow.fmp").substr(0, 4), "Farm");
     // The fresh leftover may belong to a save still running; it stays.
     EXPECT_EQ(entries(a), (std::set<std::string>{"cow.$$$", "cow.fmp", "lnk.$$$", "real.fmp"}));

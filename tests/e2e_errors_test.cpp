@@ -28,7 +28,7 @@ std::string line2_of(const std::string& dump) {
 std::string line2_showing(const char* text) {
     test::Machine m;
     m.platform.set_program_dir(program_dir());
-    EXPECT_EQ(load_resources(m.program), 1);
+    EXPECT_EQ(load_resources(m.program), RESOURCES_LOADED);
     clear_command_area(m.program);
     draw_text(m.program, text, 5, 175, STYLE_PLAIN);
     return line2_of(std::string(reinterpret_cast<const char*>(m.platform.video().data()), VIDEO_BYTES));

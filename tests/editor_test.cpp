@@ -41,7 +41,7 @@ TEST_F(Editor, NamesAreFoundExactlyInEverySet) {
             }
         }
         for (const char* wrong : {"", "cows", "Cow", "co", "police car", "owl", "zzz", "a"})
-            EXPECT_EQ(find_object_name(p, wrong), -1) << wrong;
+            EXPECT_FALSE(find_object_name(p, wrong)) << wrong;
     }
     for (unsigned char c : {'a', 'e', 'i', 'o', 'u', 'A', 'E', 'I', 'O', 'U'}) EXPECT_EQ(starts_with_vowel(c), 1);
     for (unsigned char c : {'b', 'y', 'Z', ' ', '\0'}) EXPECT_EQ(starts_with_vowel(c), 0);
@@ -69,8 +69,8 @@ TEST_F(Editor, AskingForAnObject) {
 
 TEST_F(Editor, DrawPlacesInFrontOfItsDepthAndMarksTheChange) {
     p.scene.pointer = {100, 60, 5, 4};
-    EXPECT_EQ(run("\"cow\" Enter Enter", draw_command), 1);
-    EXPECT_EQ(run("\"pig\" Enter Right Enter", draw_command), 1);
+    EXPECT_EQ(run("\"cow\" Enter Enter", draw_command), COMMAND_DONE);
+    EXPECT_EQ(run("\"pig\" Enter Right Enter", draw_command), COMMAND_DONE);
     EXPECT_EQ(p.scene.picture_saved, 0);
     EXPECT_EQ(p.scene.model.kinds[COW].placed_count, 1);
     placed_object* front = front_of_depth(p.scene.model.depth_table[5]);
@@ -90,12 +90,12 @@ TEST_F(Editor, MovingBringsTheObjectToTheFront) {
     run("\"pig\" Enter Right Enter", draw_command);
     // The pointer went elsewhere; moving the cow starts at the cow.
     p.scene.pointer = {200, 100, 30, 4};
-    EXPECT_EQ(run("\"cow\" Enter Enter", move_command), 1);
+    EXPECT_EQ(run("\"cow\" Enter Enter", move_command), COMMAND_DONE);
     EXPECT_EQ(front_of_depth(p.scene.model.depth_table[5])->kind, COW);
     EXPECT_EQ(m.pixel(103, 60), 2);
     EXPECT_EQ(m.pixel(108, 60), 3);
     // A move to another place and depth cuts the old shape.
-    EXPECT_EQ(run("\"cow\" Enter Down*10 \"-\"*20 Enter", move_command), 1);
+    EXPECT_EQ(run("\"cow\" Enter Down*10 \"-\"*20 Enter", move_command), COMMAND_DONE);
     EXPECT_EQ(m.pixel(96, 60), 0);
     placed_object* cow = p.scene.model.depth_table[25];
     ASSERT_NE(cow, nullptr);
@@ -142,20 +142,20 @@ TEST_F(Editor, FlipTwiceAndEraseRestoreThePicture) {
     const VideoMemory barn_only = m.platform.video();
     run("\"cow\" Enter \"+\" Enter", draw_command);
     const VideoMemory with_cow = m.platform.video();
-    EXPECT_EQ(run("\"cow\" Enter", flip_command), 1);
+    EXPECT_EQ(run("\"cow\" Enter", flip_command), COMMAND_DONE);
     EXPECT_NE(m.platform.video(), with_cow);
-    EXPECT_EQ(run("\"cow\" Enter", flip_command), 1);
+    EXPECT_EQ(run("\"cow\" Enter", flip_command), COMMAND_DONE);
     EXPECT_EQ(m.platform.video(), with_cow);
 
     p.scene.picture_saved = 1;
-    EXPECT_EQ(run("\"cow\" Enter", erase_command), 1);
+    EXPECT_EQ(run("\"cow\" Enter", erase_command), COMMAND_DONE);
     EXPECT_EQ(m.platform.video(), barn_only);
     EXPECT_EQ(p.scene.model.kinds[COW].placed_count, 0);
     EXPECT_EQ(live(), 1);
     EXPECT_EQ(p.scene.picture_saved, 0);
     // Erasing the last object leaves picture_saved as it was.
     p.scene.picture_saved = 1;
-    EXPECT_EQ(run("\"barn\" Enter", erase_command), 1);
+    EXPECT_EQ(run("\"barn\" Enter", erase_command), COMMAND_DONE);
     EXPECT_EQ(p.scene.picture_saved, 1);
     EXPECT_EQ(live(), 0);
 }
@@ -172,16 +172,16 @@ TEST_F(Editor, TheSaveQuestionAndWhatQuitKeeps) {
 
     draw_one();
     // Escape at the question: the editor goes on.
-    EXPECT_EQ(run("Esc", quit_command), 1);
+    EXPECT_EQ(run("Esc", quit_command), COMMAND_DONE);
     EXPECT_EQ(live(), 1);
     // Yes, then Escape at the drive question: the save did not happen, so
     // the picture stays.
     m.script("Enter Esc");
-    EXPECT_EQ(quit_command(p), 1);
+    EXPECT_EQ(quit_command(p), COMMAND_DONE);
     EXPECT_EQ(live(), 1);
     EXPECT_EQ(p.scene.picture_saved, 0);
     m.script("Enter Esc");
-    EXPECT_EQ(clear_command(p), 1);
+    EXPECT_EQ(clear_command(p), COMMAND_DONE);
     EXPECT_EQ(live(), 1);
     EXPECT_EQ(p.scene.caption[0], ' ');
     // No: the picture and the caption are given up.
@@ -191,7 +191,7 @@ TEST_F(Editor, TheSaveQuestionAndWhatQuitKeeps) {
     EXPECT_EQ(p.scene.picture_saved, 1);
 
     draw_one();
-    EXPECT_EQ(run("\"n\" Enter", clear_command), 1);
+    EXPECT_EQ(run("\"n\" Enter", clear_command), COMMAND_DONE);
     EXPECT_EQ(live(), 0);
     EXPECT_EQ(p.scene.model.kinds[COW].placed_count, 0);
     for (auto* e : p.scene.model.depth_table) EXPECT_EQ(e, nullptr);

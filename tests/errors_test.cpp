@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 struct FontMachine : test::Machine {
     FontMachine() {
         platform.set_program_dir(std::string(QUILLMERE_SOURCE_DIR) + "/data");
-        EXPECT_EQ(load_resources(program), 1);
+        EXPECT_EQ(load_resources(program), RESOURCES_LOADED);
     }
 };
 

@@ -148,9 +148,9 @@ TEST(Menus, SubMenusSetTheirFlagsAndComeBackToTheMainMenu) {
     // once (nothing changed), back to the picture menu. Book menu: "Start a
     // new book" asks for the drive, and Escape there comes back.
     m.script("Enter \"l\" Enter Esc \"s\" Enter Esc Esc \"b\" Enter \"s\" Enter Esc \"r\" Enter Esc");
-    EXPECT_EQ(main_menu_step(m.program), 1);
+    EXPECT_EQ(main_menu_step(m.program), ROW_DONE);
     EXPECT_EQ(m.program.scene.picture_saved, 1);
-    EXPECT_EQ(main_menu_step(m.program), 1);
+    EXPECT_EQ(main_menu_step(m.program), ROW_DONE);
     EXPECT_EQ(m.program.book.book_saved, 1);
     EXPECT_EQ(main_menu_step(m.program), LEAVE_MENU);
     EXPECT_EQ(m.platform.script_left(), 0u);

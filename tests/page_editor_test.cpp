@@ -262,12 +262,12 @@ TEST(PageEditor, TheEditMenuRunsOneCommandARound) {
     BookMachine m;
     m.available({"COW"});
     m.p.book.book_saved = 1;
-    EXPECT_EQ(m.run("Enter Enter Esc", page_editor_round), 1);
+    EXPECT_EQ(m.run("Enter Enter Esc", page_editor_round), ROW_DONE);
     EXPECT_EQ(m.p.book.current_book.page_count(), 1);
     EXPECT_EQ(m.run("\"q\" Enter", page_editor_round), LEAVE_MENU);
     EXPECT_EQ(m.run("Esc", page_editor_round), LEAVE_MENU);
     // From the book command menu: "edit" stays until the edit menu is left.
-    EXPECT_EQ(m.run("Enter Enter Enter Esc Enter Enter Esc Esc", book_commands), 1);
+    EXPECT_EQ(m.run("Enter Enter Enter Esc Enter Enter Esc Esc", book_commands), ROW_DONE);
     EXPECT_EQ(m.p.book.current_book.page_count(), 3);
 }
 

@@ -107,7 +107,7 @@ Bytes farm_file(int background, const std::vector<picture_record>& records, cons
 TEST(PictureFile, AnEmptyFarmPictureIsElevenBytes) {
     test::Machine m;
     Disk disk(m);
-    EXPECT_EQ(write_picture(m.program, "A:empty   .fmp"), 1);
+    EXPECT_EQ(write_picture(m.program, "A:empty   .fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(disk.read("empty.fmp"), (Bytes{'F', 'a', 'r', 'm', 0, 0, 0, 0, 0, 0, 0}));
 }
 
@@ -121,7 +121,7 @@ TEST(PictureFile, RecordsRunFrontToBackFromDepthZero) {
     place(p, 22, 200, 120, 0, 0);
     place(p, 7, 30, 30, 49, 1);
     std::strcpy(p.scene.caption.data(), "A cow  ");
-    EXPECT_EQ(write_picture(p, "a:Cows.fmp"), 1);
+    EXPECT_EQ(write_picture(p, "a:Cows.fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(
         disk.read("cows.fmp"),
         farm_file(1, {{22, 200, 120, 0, 0}, {7, 100, 50, 3, 1}, {0, 60, 40, 3, 0}, {7, 30, 30, 49, 1}}, "A cow  "));
@@ -134,7 +134,7 @@ TEST(PictureFile, ParsesWhatItWrites) {
     const std::vector<picture_record> records{{22, 200, 120, 0, 0}, {7, 100, 50, 3, 1}, {0, 60, 40, 3, 0}};
     const Bytes file = farm_file(3, records, "A cow  ");
     picture_contents c;
-    ASSERT_EQ(parse_picture(p, file.data(), static_cast<int>(file.size()), c), 1);
+    ASSERT_EQ(parse_picture(p, file.data(), static_cast<int>(file.size()), c), PICTURE_FILE_DONE);
     EXPECT_EQ(c.background, 3);
     EXPECT_EQ(c.caption, "A cow  ");
     ASSERT_EQ(c.records.size(), records.size());
@@ -148,28 +148,28 @@ TEST(PictureFile, ParsesWhatItWrites) {
     // Any stored flag but 0 reads as mirrored, and is kept as 1.
     for (const auto& [stored, read] : {std::pair{0, 0}, {1, 1}, {2, 1}, {-1, 1}, {0x7FFF, 1}}) {
         const Bytes flagged = farm_file(0, {{7, 100, 50, 3, stored}}, "");
-        ASSERT_EQ(parse_picture(p, flagged.data(), static_cast<int>(flagged.size()), c), 1) << stored;
+        ASSERT_EQ(parse_picture(p, flagged.data(), static_cast<int>(flagged.size()), c), PICTURE_FILE_DONE) << stored;
         EXPECT_EQ(c.records[0].flipped, read) << stored;
     }
     // Only the name's own length is compared; the end byte is not needed.
     Bytes no_end(file.begin(), file.end() - 1);
-    EXPECT_EQ(parse_picture(p, no_end.data(), static_cast<int>(no_end.size()), c), 1);
+    EXPECT_EQ(parse_picture(p, no_end.data(), static_cast<int>(no_end.size()), c), PICTURE_FILE_DONE);
     // The other sets' names are 6 and 8 characters long; the words follow.
     for (int set : {SAFARI, MAIN_STR}) {
         p.shell.scene_set = set;
         const Bytes other = farm_file(1, {{27, 100, 50, 49, 1}}, "x", scene_set_table[set].name);
-        ASSERT_EQ(parse_picture(p, other.data(), static_cast<int>(other.size()), c), 1) << set;
+        ASSERT_EQ(parse_picture(p, other.data(), static_cast<int>(other.size()), c), PICTURE_FILE_DONE) << set;
         ASSERT_EQ(c.records.size(), 1u);
         EXPECT_EQ(c.records[0].kind, 27);
         EXPECT_EQ(c.records[0].depth, 49);
         EXPECT_EQ(c.caption, "x");
-        EXPECT_EQ(parse_picture(p, file.data(), static_cast<int>(file.size()), c), -1) << set;
+        EXPECT_EQ(parse_picture(p, file.data(), static_cast<int>(file.size()), c), PICTURE_FILE_FAILED) << set;
     }
     p.shell.scene_set = FARM;
     // Objects as near the edges as their images allow.
     const Bytes edges =
         farm_file(0, {{1, 10, 5, 0, 0}, {1, 309, 194, 16, 0}, {1, 2, 1, 49, 0}, {1, 317, 198, 40, 0}}, "");
-    EXPECT_EQ(parse_picture(p, edges.data(), static_cast<int>(edges.size()), c), 1);
+    EXPECT_EQ(parse_picture(p, edges.data(), static_cast<int>(edges.size()), c), PICTURE_FILE_DONE);
 }
 
 TEST(PictureFile, RefusesDamagedAndHostileFiles) {
@@ -217,7 +217,8 @@ TEST(PictureFile, RefusesDamagedAndHostileFiles) {
     for (const Case& c : cases) {
         picture_contents out;
         out.caption = "kept";
-        EXPECT_EQ(parse_picture(p, c.bytes.data(), static_cast<int>(c.bytes.size()), out), -1) << c.what;
+        EXPECT_EQ(parse_picture(p, c.bytes.data(), static_cast<int>(c.bytes.size()), out), PICTURE_FILE_FAILED)
+            << c.what;
         EXPECT_EQ(out.caption, "kept") << c.what;
     }
 }
@@ -234,7 +235,7 @@ TEST(PictureFile, AFileThatIsRefusedLeavesTheSceneAsItWas) {
     disk.write("damaged.fmp", farm_file(0, {{7, 100, 50, 60, 0}}, "new"));
     m.script("Space*4");  // each refusal waits for a key
     for (const char* path : {"A:safari.fmp", "A:damaged.fmp", "A:missing.fmp", "E:cat.fmp"}) {
-        EXPECT_EQ(load_picture(p, path), -1) << path;
+        EXPECT_EQ(load_picture(p, path), PICTURE_FILE_FAILED) << path;
         EXPECT_EQ(p.scene.model.depth_table[5], kept) << path;
         EXPECT_EQ(p.shell.blue_background, 1) << path;
         EXPECT_STREQ(p.scene.caption.data(), "old caption") << path;
@@ -248,9 +249,9 @@ TEST(PictureFile, ASafariPictureIsRefusedInTheFarmSetAndReadInItsOwn) {
     give_kinds_sizes(p);
     disk.write("zoo.sfp", farm_file(1, {}, "zebras", "Safari"));
     m.script("Space");
-    EXPECT_EQ(load_picture(p, "A:zoo.sfp"), -1);
+    EXPECT_EQ(load_picture(p, "A:zoo.sfp"), PICTURE_FILE_FAILED);
     p.shell.scene_set = SAFARI;
-    EXPECT_EQ(load_picture(p, "A:ZOO     .sfp"), 1);
+    EXPECT_EQ(load_picture(p, "A:ZOO     .sfp"), PICTURE_FILE_DONE);
     EXPECT_EQ(p.shell.blue_background, 1);
     EXPECT_STREQ(p.scene.caption.data(), "zebras");
 }
@@ -266,27 +267,27 @@ TEST(PictureFile, AFailedSaveLeavesThePreviousCopy) {
     // The disk fills up half way through the new file.
     disk.write("cow.fmp", old_copy);
     files.fill_disk_after(12);
-    EXPECT_EQ(write_picture(p, "A:cow     .fmp"), -1);
+    EXPECT_EQ(write_picture(p, "A:cow     .fmp"), PICTURE_FILE_FAILED);
     files.fill_disk_after(-1);
     EXPECT_EQ(disk.read("cow.fmp"), old_copy);
 
     // The new copy cannot be flushed to the disk: the save is not reported
     // as done.
     files.fail_syncs(true);
-    EXPECT_EQ(write_picture(p, "A:cow.fmp"), -1);
+    EXPECT_EQ(write_picture(p, "A:cow.fmp"), PICTURE_FILE_FAILED);
     files.fail_syncs(false);
     EXPECT_EQ(disk.read("cow.fmp"), old_copy);
 
     // A write-protected picture stays as it is.
     fs::permissions(disk.path / "cow.fmp", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_FALSE(files.writable("A:cow.fmp"));
-    EXPECT_EQ(write_picture(p, "A:cow.fmp"), -1);
+    EXPECT_EQ(write_picture(p, "A:cow.fmp"), PICTURE_FILE_FAILED);
     EXPECT_EQ(disk.read("cow.fmp"), old_copy);
     fs::permissions(disk.path / "cow.fmp", fs::perms::owner_write, fs::perm_options::add);
 
     // A picture too long to be read back whole is not written.
     for (int i = 0; i < 620; ++i) place(p, 1, 100, 50, 10, 0);
-    EXPECT_EQ(write_picture(p, "A:cow.fmp"), -1);
+    EXPECT_EQ(write_picture(p, "A:cow.fmp"), PICTURE_FILE_FAILED);
     EXPECT_EQ(disk.read("cow.fmp"), old_copy);
 
     // No half-written copy is left beside it.
@@ -299,21 +300,21 @@ TEST(PictureFile, TheLongestPictureThatFitsIsSaved) {
     Program& p = m.program;
     // 4 + 7 + 10N <= 6200: 618 objects without a caption in the Farm set.
     for (int i = 0; i < 618; ++i) place(p, 1, 100, 50, i % DEPTH_COUNT, 0);
-    EXPECT_EQ(write_picture(p, "A:full.fmp"), 1);
+    EXPECT_EQ(write_picture(p, "A:full.fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(6191));
     // A caption of nine characters makes the file exactly 6200 bytes: it is
     // saved and reads back whole. One character more is refused.
     std::snprintf(p.scene.caption.data(), p.scene.caption.size(), "%s", "nine char");
-    EXPECT_EQ(write_picture(p, "A:full.fmp"), 1);
+    EXPECT_EQ(write_picture(p, "A:full.fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(FILE_READ_LIMIT));
-    EXPECT_EQ(load_picture(p, "A:full.fmp"), 1);
+    EXPECT_EQ(load_picture(p, "A:full.fmp"), PICTURE_FILE_DONE);
     EXPECT_STREQ(p.scene.caption.data(), "nine char");
     std::snprintf(p.scene.caption.data(), p.scene.caption.size(), "%s", "ten chars!");
-    EXPECT_EQ(write_picture(p, "A:full.fmp"), -1);
+    EXPECT_EQ(write_picture(p, "A:full.fmp"), PICTURE_FILE_FAILED);
     EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(FILE_READ_LIMIT));
     p.scene.caption[0] = '\0';
     place(p, 1, 100, 50, 0, 0);
-    EXPECT_EQ(write_picture(p, "A:full.fmp"), -1);
+    EXPECT_EQ(write_picture(p, "A:full.fmp"), PICTURE_FILE_FAILED);
 }
 
 // Places an object in front of its depth, as "draw" does.
@@ -336,7 +337,7 @@ TEST(PictureFile, SavingLoadingAndSavingAgainGivesTheSameFile) {
     draw(p, 7, 30, 30, 49, 1);
     draw(p, 7, 150, 90, 3, 0);
     std::strcpy(p.scene.caption.data(), "Cows on the farm   ");
-    ASSERT_EQ(write_picture(p, "A:farm.fmp"), 1);
+    ASSERT_EQ(write_picture(p, "A:farm.fmp"), PICTURE_FILE_DONE);
     const Bytes saved = disk.read("farm.fmp");
     EXPECT_EQ(
         saved,
@@ -350,7 +351,7 @@ TEST(PictureFile, SavingLoadingAndSavingAgainGivesTheSameFile) {
     give_kinds_sizes(q);
     q.shell.blue_background = 0;
     draw(q, 5, 100, 100, 3, 0);  // replaced by the loaded picture
-    ASSERT_EQ(load_picture(q, "B:FARM    .fmp"), 1);
+    ASSERT_EQ(load_picture(q, "B:FARM    .fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(q.shell.blue_background, 1);
     EXPECT_STREQ(q.scene.caption.data(), "Cows on the farm   ");
     // The chain of depth 3, front to back, is as it was.
@@ -360,12 +361,12 @@ TEST(PictureFile, SavingLoadingAndSavingAgainGivesTheSameFile) {
     const placed_object* cow = front_of_depth(q.scene.model.depth_table[3]);
     EXPECT_EQ(cow->left, 140);
     EXPECT_EQ(cow->bottom, 95);
-    ASSERT_EQ(write_picture(q, "B:again.fmp"), 1);
+    ASSERT_EQ(write_picture(q, "B:again.fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(disk.read("again.fmp"), saved);
 
     // An empty caption loads as the empty string.
     disk.write("plain.fmp", farm_file(0, {{1, 20, 20, 0, 0}}, ""));
-    ASSERT_EQ(load_picture(q, "B:plain.fmp"), 1);
+    ASSERT_EQ(load_picture(q, "B:plain.fmp"), PICTURE_FILE_DONE);
     EXPECT_STREQ(q.scene.caption.data(), "");
     EXPECT_EQ(q.scene.model.live.size(), 1u);
 }

@@ -79,6 +79,31 @@ TEST(DosNames, OnlyEntriesWithTheShortFormAreListedAsDosNames) {
     }
 }
 
+TEST(DosNames, AFileFromOutsideTakesAShortLowerCaseName) {
+    const struct {
+        const char* name;
+        const char* dos;  // nullptr: no name is left
+    } cases[] = {
+        {"cows.fmp", "cows.fmp"},
+        {"My Cows!.FMP", "mycows!.fmp"},
+        {"abcdefgh.fmb", "abcdefgh.fmb"},
+        {"ABCDEFGHI.fmb", "abcdefgh.fmb"},
+        {"a b c d e f g h i.fmp", "abcdefgh.fmp"},
+        {"old.cows.fmp", "oldcows.fmp"},
+        {"Über.fmp", "ber.fmp"},
+        {"*?<>|.fmp", nullptr},
+        {" .fmp", nullptr},
+        {"cows", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> dos = outside_dos_name(c.name);
+        ASSERT_EQ(dos.has_value(), c.dos != nullptr) << c.name;
+        if (dos) {
+            EXPECT_EQ(*dos, c.dos) << c.name;
+        }
+    }
+}
+
 TEST(Files, DrivesAreDirectoriesWithDosNames) {
     TempDir program("program"), a("a");
     program.file("LETTERS.CAP", "caps");

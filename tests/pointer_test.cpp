@@ -80,7 +80,7 @@ TEST_F(Steering, ArrowsAtFastSpeedStopAtTheBound) {
     p.scene.pointer = {25, 90, 0, 11};
     int x, y, depth;
     const VideoMemory before = m.platform.video();
-    EXPECT_EQ(run("Left Enter", 0, x, y, depth), 1);
+    EXPECT_EQ(run("Left Enter", 0, x, y, depth), PLACE_CHOSEN);
     EXPECT_EQ(x, 20);
     EXPECT_EQ(m.platform.video(), before);
     // Every edge at Fast speed.
@@ -131,6 +131,26 @@ TEST_F(Steering, EscapeLeavesThePictureAndKeepsThePlace) {
     EXPECT_EQ(p.scene.pointer.pointer_y, 94);
     EXPECT_EQ(p.scene.pointer.pointer_depth, 1);
     EXPECT_EQ(p.shell.blue_background & 1, 1);
+}
+
+TEST_F(Steering, TheSpeedMenuSetsTheStepOrLeavesItOnEscape) {
+    const struct {
+        const char* keys;
+        int result;
+        int step;  // the step afterwards; it starts at 7, no speed's step
+    } cases[] = {
+        {"Enter", SPEED_CHOSEN, 1},
+        {"Space Enter", SPEED_CHOSEN, 4},
+        // Enter on the last row is Fast, not leaving.
+        {"Space Space Enter", SPEED_CHOSEN, 11},
+        {"Esc", LEAVE_MENU, 7},
+    };
+    for (const auto& c : cases) {
+        p.scene.pointer.pointer_step = 7;
+        m.script(c.keys);
+        EXPECT_EQ(choose_speed(p), c.result) << c.keys;
+        EXPECT_EQ(p.scene.pointer.pointer_step, c.step) << c.keys;
+    }
 }
 
 TEST_F(Steering, KeyResults) {

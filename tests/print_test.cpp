@@ -218,6 +218,9 @@ TEST(PrintScreen, EscapePrintsNothingAndAnyOtherKeyPrintsTheCaptionedScreen) {
         m.script("Esc");
         EXPECT_EQ(print_picture(m.program, 0), LEAVE_MENU);
         EXPECT_TRUE(m.sent().empty());
+        // The prompt is gone: the menu comes back over a clean command area.
+        for (int y = 156; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) ASSERT_EQ(m.pixel(x, y), 0) << x << "," << y;
     }
     for (int model : {0, 4, 7}) {
         PrintMachine m;
@@ -226,7 +229,7 @@ TEST(PrintScreen, EscapePrintsNothingAndAnyOtherKeyPrintsTheCaptionedScreen) {
         m.program.scene.caption[0] = 'A';
         // An extended key is taken whole: nothing is left for the menu.
         m.script("F1");
-        EXPECT_EQ(print_picture(m.program, 0), 1);
+        EXPECT_EQ(print_picture(m.program, 0), PRINT_DONE);
         const FamilyFrame& f = FRAMES[static_cast<int>(family_of_model(model))];
         ASSERT_EQ(m.sent().size(), f.start.size() + 50 * LINE_BYTES + 2 * f.end.size() + 62);
         EXPECT_TRUE(std::equal(f.start.begin(), f.start.end(), m.sent().begin()));

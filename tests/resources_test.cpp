@@ -34,7 +34,7 @@ struct Disk {
 
 TEST(Resources, LoadsEveryFileOfTheFixtureDisk) {
     Disk d("whole");
-    ASSERT_EQ(load_resources(d.m.program), 1);
+    ASSERT_EQ(load_resources(d.m.program), RESOURCES_LOADED);
     const Resources& r = d.m.program.resources;
     EXPECT_EQ(r.capitals[25], test::fixture_glyph());
     EXPECT_EQ(r.punctuation[11], test::fixture_glyph());
@@ -89,7 +89,7 @@ TEST(Resources, RefusesMissingShortAndDamagedFilesByName) {
     for (const Case& c : cases) {
         Disk d("damaged");
         c.damage(d.dir / c.file);
-        EXPECT_EQ(load_resources(d.m.program), -1) << c.what;
+        EXPECT_EQ(load_resources(d.m.program), RESOURCES_MISSING) << c.what;
         const std::string expected = std::string(c.file) == "pointer.dat" ? "pointer" : c.file;
         EXPECT_EQ(d.load_name(), expected) << c.what;
     }
@@ -105,7 +105,7 @@ TEST(Resources, PointerFileIsLookedForOnDriveAThenCutToItsSlot) {
     test::write_file(a / "pointer.dat", longer);
     fs::remove(d.dir / "pointer.dat");
     d.m.platform.files().set_drive(1, a.string());
-    ASSERT_EQ(load_resources(d.m.program), 1);
+    ASSERT_EQ(load_resources(d.m.program), RESOURCES_LOADED);
     EXPECT_TRUE(std::equal(arrow.begin(), arrow.end(), d.m.program.resources.selection_arrow.begin()));
 }
 
@@ -119,8 +119,8 @@ TEST(Resources, ReadWholeFileTriesTheDrivesOnlyForBareNames) {
     EXPECT_EQ(read_whole_file(m.program, "x.dat", buffer, 8000), FILE_READ_LIMIT);
     EXPECT_EQ(read_whole_file(m.program, "x.dat", buffer, 10), 10);
     EXPECT_EQ(read_whole_file(m.program, "b:x.dat", buffer, 8000), FILE_READ_LIMIT);
-    EXPECT_EQ(read_whole_file(m.program, "c:x.dat", buffer, 8000), -1);
-    EXPECT_EQ(read_whole_file(m.program, "y.dat", buffer, 8000), -1);
+    EXPECT_EQ(read_whole_file(m.program, "c:x.dat", buffer, 8000), READ_FAILED);
+    EXPECT_EQ(read_whole_file(m.program, "y.dat", buffer, 8000), READ_FAILED);
 }
 
 TEST(ObjectGraphics, CutsNamesAndFallsBackToTheSharedExtension) {
@@ -136,7 +136,7 @@ TEST(ObjectGraphics, CutsNamesAndFallsBackToTheSharedExtension) {
 
     Disk d("objects");
     fs::rename(d.dir / "boy.fmx", d.dir / "boy.gnx");
-    ASSERT_EQ(load_object_graphics(d.m.program), 1);
+    ASSERT_EQ(load_object_graphics(d.m.program), OBJECT_GRAPHICS_LOADED);
     const object_kind& barn = d.m.program.scene.model.kinds[0];
     EXPECT_STREQ(barn.name, "barn");
     EXPECT_EQ(barn.sizes[0].half_width, 12);
@@ -147,15 +147,15 @@ TEST(ObjectGraphics, CutsNamesAndFallsBackToTheSharedExtension) {
 
     Disk safari("objects-safari");
     safari.m.program.shell.scene_set = SAFARI;
-    ASSERT_EQ(load_object_graphics(safari.m.program), 1);
+    ASSERT_EQ(load_object_graphics(safari.m.program), OBJECT_GRAPHICS_LOADED);
 }
 
 TEST(ObjectGraphics, MissingFileIsNamedAndWaitsForAKey) {
     Disk d("objects-missing");
-    ASSERT_EQ(load_resources(d.m.program), 1);
+    ASSERT_EQ(load_resources(d.m.program), RESOURCES_LOADED);
     fs::remove(d.dir / "boy.fmx");
     d.m.script("\"x\"");
-    EXPECT_EQ(load_object_graphics(d.m.program), -1);
+    EXPECT_EQ(load_object_graphics(d.m.program), OBJECT_GRAPHICS_MISSING);
     EXPECT_EQ(d.m.platform.stdout_text(), "ERROR: cannot open boy.gnx");
     EXPECT_EQ(d.m.platform.script_left(), 0u);
 }
@@ -194,10 +194,10 @@ TEST(ObjectGraphics, RefusesDamagedPackedImagesByName) {
     };
     for (const Case& c : cases) {
         Disk d("objects-damaged");
-        ASSERT_EQ(load_resources(d.m.program), 1);
+        ASSERT_EQ(load_resources(d.m.program), RESOURCES_LOADED);
         test::write_file(d.dir / "cow.fmx", c.content);
         d.m.script("\"x\"");
-        EXPECT_EQ(load_object_graphics(d.m.program), -1) << c.what;
+        EXPECT_EQ(load_object_graphics(d.m.program), OBJECT_GRAPHICS_MISSING) << c.what;
         EXPECT_EQ(d.m.platform.stdout_text(), "ERROR: cannot read cow.fmx") << c.what;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "core/keyboard.h"
 #include "core/program.h"
@@ -51,15 +52,16 @@ void draw_page(Program& p, const grid_layout& g, const grid_painter& painter, co
     say(p, entry(p, pos.top + pos.sel));
 }
 
-// The slot of the page whose name a tap lands on, or -1.
-int grid_slot_at(const grid_layout& g, const grid_painter& painter, const grid_position& pos, int count,
-                 const Program& p, screen_point at) {
+// The slot of the page whose name a tap lands on, if any.
+std::optional<int> grid_slot_at(const grid_layout& g, const grid_painter& painter, const grid_position& pos, int count,
+                                const Program& p, screen_point at) {
     for (int n = 0; n < g.page && pos.top + n < count; ++n)
         if (text_tapped(entry(p, pos.top + n), painter.x(n), painter.y(n), at)) return n;
-    return -1;
+    return std::nullopt;
 }
 
-// The key loop both choosers share: 1 with the name in dest, or LEAVE_MENU.
+// The key loop both choosers share: NAME_CHOSEN with the name in dest, or
+// LEAVE_MENU.
 int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid_position& pos, char* dest, int count,
              int keep_highlight) {
     draw_page(p, g, painter, pos, count);
@@ -69,17 +71,17 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
         if (key == KEY_TAP) {
             // A tap on a name of the page: the highlight goes there, and
             // Enter.
-            const int slot = grid_slot_at(g, painter, pos, count, p, at);
-            if (slot < 0) continue;
+            const std::optional<int> slot = grid_slot_at(g, painter, pos, count, p, at);
+            if (!slot) continue;
             painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 1);
-            pos.sel = slot;
+            pos.sel = *slot;
             painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
             key = KEY_ENTER;
         }
         if (key == KEY_ESCAPE || key == KEY_ENTER) {
             if (key == KEY_ENTER) std::memcpy(dest, entry(p, pos.top + pos.sel), 9);
             if (!keep_highlight) painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 1);
-            return key == KEY_ENTER ? 1 : LEAVE_MENU;
+            return key == KEY_ENTER ? NAME_CHOSEN : LEAVE_MENU;
         }
         if (key != 0) {
             bell(p);
@@ -174,7 +176,7 @@ int find_files(Program& p, char* drive_text, const char* extension, int& file_co
         char text[64];
         std::snprintf(text, sizeof text, "There are no %s files on this disk", scene_set_table[p.shell.scene_set].name);
         show_message(p, text, 1);
-        return -1;
+        return NO_FILES_FOUND;
     }
     clear_picture_area(p);
     int count = 0;

@@ -13,14 +13,20 @@ namespace qm {
 
 struct Program;
 
+// find_files' answer when the disk holds no file of the extension.
+inline constexpr int NO_FILES_FOUND = -1;
+// What the grid choosers give besides LEAVE_MENU.
+inline constexpr int NAME_CHOSEN = 1;
+
 // Fills file_list with the data disk's files of one extension: data_drive
-// (1-4) when at least one was found, -1 when none (message shown),
-// LEAVE_MENU for Escape at the drive question.
+// (1-4) when at least one was found, NO_FILES_FOUND when none (message
+// shown), LEAVE_MENU for Escape at the drive question.
 int find_files(Program& p, char* drive_text, const char* extension, int& file_count, int ask);
-// Three columns of ten names over the picture area: 1 with the name (8
-// characters and a NUL) in dest, or LEAVE_MENU.
+// Three columns of ten names over the picture area: NAME_CHOSEN with the
+// name (8 characters and a NUL) in dest, or LEAVE_MENU.
 int choose_file(Program& p, char* dest, int count);
-// Two columns of eight names in the book screen's list; keeps its position.
+// Two columns of eight names in the book screen's list: NAME_CHOSEN or
+// LEAVE_MENU, as choose_file; keeps its position.
 // keep_highlight 1 leaves the taken name highlighted.
 int choose_available(Program& p, char* dest, int count, int keep_highlight);
 // The next choose_available starts at the first name.

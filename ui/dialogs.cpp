@@ -193,13 +193,13 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
         // An empty name names no file: ask again.
         if (name[0] != '\0') {
             path = q.path_of(p, name);
-            if (!p.platform.files().writable(path)) return 1;
+            if (!p.platform.files().writable(path)) return SAVE_NAME_CHOSEN;
             q.clear(p);
             std::snprintf(line, sizeof line, "%s exists. Overwrite?", name);
             show_line1(p, line);
             const int answer = ask_yes_no(p);
             if (answer == LEAVE_MENU) return LEAVE_MENU;
-            if (answer == ANSWER_YES) return 1;
+            if (answer == ANSWER_YES) return SAVE_NAME_CHOSEN;
         }
         q.clear(p);
         std::snprintf(line, sizeof line, "Enter a new %s name", q.what);

@@ -49,7 +49,9 @@ struct save_question {
 // The save dialogue: the drive (p.ui.drive_text gets it), "Put the disk in
 // the disk drive" until RETURN, then a name into name (name_max + 1 bytes),
 // asked again while it is empty or names a file the user will not have
-// overwritten. 1 with path set to the file's path, LEAVE_MENU after Escape.
+// overwritten. SAVE_NAME_CHOSEN with path set to the file's path,
+// LEAVE_MENU after Escape.
+inline constexpr int SAVE_NAME_CHOSEN = 1;
 int ask_save_name(Program& p, const save_question& q, char* name, std::string& path);
 
 }  // namespace qm

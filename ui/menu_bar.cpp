@@ -77,10 +77,10 @@ int menu_bar(Program& p, const menu_row* table, int count) {
         const int key = read_key_or_tap(p, at);
         if (key == KEY_TAP) {
             // A tap on a row's word: the highlight goes there, as for Enter.
-            const int row = menu_row_at(table, count, at);
-            if (row < 0) continue;
-            move_to(row);
-            return row == count - 1 ? LEAVE_MENU : row;
+            const std::optional<int> row = menu_row_at(table, count, at);
+            if (!row) continue;
+            move_to(*row);
+            return *row == count - 1 ? LEAVE_MENU : *row;
         }
         if (key == KEY_ESCAPE) return MENU_ESCAPED;
         if (key == ' ') {
@@ -103,10 +103,10 @@ int menu_bar(Program& p, const menu_row* table, int count) {
     }
 }
 
-int menu_row_at(const menu_row* table, int count, screen_point at) {
+std::optional<int> menu_row_at(const menu_row* table, int count, screen_point at) {
     for (int i = 0; i < count; ++i)
         if (text_tapped(table[i].label, table[i].x, table[i].y, at)) return i;
-    return -1;
+    return std::nullopt;
 }
 
 int leave_menu_handler(Program&, int) { return LEAVE_MENU; }

@@ -2,6 +2,8 @@
 // The menu bar behind every menu of the program.
 #pragma once
 
+#include <optional>
+
 #include "core/keyboard.h"
 
 namespace qm {
@@ -19,6 +21,10 @@ struct menu_row {
     int y;
 };
 
+// What a handler or a round of a menu gives when it has run and the menu
+// goes on (LEAVE_MENU leaves the menu).
+inline constexpr int ROW_DONE = 1;
+
 // menu_bar's answer to Escape (Enter on the last row gives LEAVE_MENU).
 inline constexpr int MENU_ESCAPED = 27;
 
@@ -27,8 +33,8 @@ inline constexpr int MENU_ESCAPED = 27;
 // highlight moved there and Enter.
 int menu_bar(Program& p, const menu_row* table, int count);
 
-// The row whose word a tap lands on, or -1.
-int menu_row_at(const menu_row* table, int count, screen_point at);
+// The row whose word a tap lands on, if any.
+std::optional<int> menu_row_at(const menu_row* table, int count, screen_point at);
 
 // F1 in every key loop: switches the background between blue and black.
 void toggle_background(Program& p);

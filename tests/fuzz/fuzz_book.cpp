@@ -36,7 +36,7 @@ struct Machine {
     Machine() {
         platform.set_program_dir(QUILLMERE_SOURCE_DIR "/data");
         platform.files().set_drive(1, drive().string());
-        if (qm::load_resources(program) != 1) std::abort();
+        if (qm::load_resources(program) != qm::RESOURCES_LOADED) std::abort();
         qm::set_graphics_mode(platform, 0);
     }
 };
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     qm::make_book_empty(p);
     try {
-        if (qm::read_book_file(p, "A:book.fmb") != 1) return 0;
+        if (qm::read_book_file(p, "A:book.fmb") != qm::BOOK_FILE_DONE) return 0;
     } catch (const qm::ProgramEnd&) {
         // The refusal's message waited for a key that never came.
         return 0;
@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::draw_book_screen(p, 0);
     const int count = read.page_count();
     qm::show_pages(p, count > qm::PAGE_LIST_ROWS ? count - qm::PAGE_LIST_ROWS : 0, qm::PAGE_LIST_ROWS - 1, 1);
-    if (qm::write_book_file(p, "A:again.fmb", read) != 1) return 0;
+    if (qm::write_book_file(p, "A:again.fmb", read) != qm::BOOK_FILE_DONE) return 0;
     qm::make_book_empty(p);
-    if (qm::read_book_file(p, "A:again.fmb") != 1 || !same_book(p.book.current_book, read)) std::abort();
+    if (qm::read_book_file(p, "A:again.fmb") != qm::BOOK_FILE_DONE || !same_book(p.book.current_book, read))
+        std::abort();
     return 0;
 }

@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::Program p(platform);
     p.shell.scene_set = set;
     try {
-        if (qm::load_object_graphics(p) != 1) return 0;
+        if (qm::load_object_graphics(p) != qm::OBJECT_GRAPHICS_LOADED) return 0;
         qm::set_graphics_mode(platform, 0);
         const std::string path = "A:pic." + std::string(ext);
-        if (qm::load_picture(p, path.c_str()) == 1) {
+        if (qm::load_picture(p, path.c_str()) == qm::PICTURE_FILE_DONE) {
             qm::count_objects(p);
             qm::mark_all(p);
             qm::redraw_marked(p);

@@ -41,7 +41,9 @@ struct Machine {
         platform.set_program_dir(QUILLMERE_SOURCE_DIR "/data");
         platform.files().set_drive(1, drive().string());
         program.shell.scene_set = set;
-        if (qm::load_resources(program) != 1 || qm::load_object_graphics(program) != 1) std::abort();
+        if (qm::load_resources(program) != qm::RESOURCES_LOADED ||
+            qm::load_object_graphics(program) != qm::OBJECT_GRAPHICS_LOADED)
+            std::abort();
         qm::set_graphics_mode(platform, 0);
     }
 };
@@ -68,17 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool accepted = qm::parse_picture(p, reinterpret_cast<const std::uint8_t*>(body.data()),
                                             static_cast<int>(body.size()), contents) == 1;
     if (!accepted) return 0;  // load_picture would refuse it with its message
-    if (qm::load_picture(p, ("A:fuzz." + ext).c_str()) != 1) std::abort();
+    if (qm::load_picture(p, ("A:fuzz." + ext).c_str()) != qm::PICTURE_FILE_DONE) std::abort();
     qm::count_objects(p);
     qm::mark_all(p);
     qm::clear_screen(p);
     qm::redraw_marked(p);
-    if (qm::write_picture(p, ("A:again." + ext).c_str()) != 1) std::abort();
+    if (qm::write_picture(p, ("A:again." + ext).c_str()) != qm::PICTURE_FILE_DONE) std::abort();
 
     std::ifstream in(drive() / ("again." + ext), std::ios::binary);
     const std::vector<std::uint8_t> again{std::istreambuf_iterator<char>(in), {}};
     qm::picture_contents reread;
-    if (qm::parse_picture(p, again.data(), static_cast<int>(again.size()), reread) != 1) std::abort();
+    if (qm::parse_picture(p, again.data(), static_cast<int>(again.size()), reread) != qm::PICTURE_FILE_DONE)
+        std::abort();
     if (reread.records.size() != contents.records.size() || reread.caption != contents.caption ||
         reread.background != contents.background)
         std::abort();

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::Program p(platform);
     p.shell.scene_set = set;
     try {
-        if (qm::load_resources(p) == 1 && qm::load_object_graphics(p) == 1) {
+        if (qm::load_resources(p) == qm::RESOURCES_LOADED &&
+            qm::load_object_graphics(p) == qm::OBJECT_GRAPHICS_LOADED) {
             qm::set_graphics_mode(platform, 0);
             for (int c = 0; c < 256; ++c) qm::draw_char(p, c, 100, 100);
             qm::draw_text(p, "Abc 019 ;,.:?()-_'\"!", 5, 190, qm::STYLE_HIGHLIGHTED);
