@@ -2,18 +2,18 @@
 // The settings files and the classroom locks, through the real program:
 // which setting wins, what a line the program cannot use does, and each
 // lock held end to end.
-#include <cstdlib>
-
 #include "e2e_support.h"
 #include "platform/settings.h"
 
 namespace qm::e2e {
 namespace {
 
-// The machine's and the user's settings files of this test, in its folder;
+// The machine's (the further one) and the user's settings files of this test;
 // every run of the program in the test reads these two and no others.
 struct SettingsFiles {
-    fs::path system = work_dir() / "system.conf";
+    // The further machine's file (e2e_support.h), which the program reads
+    // as the machine's own.
+    fs::path system = machine_settings_file();
     // The runs' own configuration folder (XDG_CONFIG_HOME, e2e_support.h).
     fs::path config = environment_dir() / "config";
     fs::path user = config / "quillmere" / "quillmere.conf";
@@ -22,7 +22,6 @@ struct SettingsFiles {
         fs::remove(system);
         fs::remove_all(config / "quillmere");
         fs::create_directories(user.parent_path());
-        ::setenv("QUILLMERE_SYSTEM_SETTINGS", system.c_str(), 1);
     }
     void write(const std::string& system_text, const std::string& user_text) const {
         fs::remove(system);
