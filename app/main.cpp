@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -154,7 +155,7 @@ std::function<void(const std::string&)> printout_news(std::function<void(const s
 qm::OptionsResult read_options(int argc, char** argv, Options& o) {
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
     const std::string extra = extra_settings_path();
-    const std::vector<qm::SettingRow> rows = qm::setting_rows();
+    const std::span<const qm::SettingRow> rows = qm::setting_rows();
     const std::vector<std::string> paths = qm::settings_paths(env, extra);
     std::vector<qm::SettingsFile> files;
     for (std::size_t i = 0; i < paths.size(); ++i)

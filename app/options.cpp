@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/options.h"
 
+#include <array>
 #include <cctype>
 #include <utility>
 
@@ -195,6 +196,24 @@ constexpr option_row OPTION_TABLE[] = {
 
 #undef QM_CHECKED
 
+// The settings' rows, made from the table when the program is built: pure
+// data, so that a build that reads only settings files (the browser's)
+// takes none of the options' functions with it.
+constexpr std::size_t SETTING_COUNT = [] {
+    std::size_t n = 0;
+    for (const option_row& row : OPTION_TABLE) n += row.setting != nullptr;
+    return n;
+}();
+constexpr std::array<SettingRow, SETTING_COUNT> SETTING_ROWS = [] {
+    std::array<SettingRow, SETTING_COUNT> rows{};
+    std::size_t n = 0;
+    for (const option_row& row : OPTION_TABLE)
+        if (row.setting)
+            rows[n++] = {row.setting, row.name,
+                         row.form == option_form::VALUE ? SettingKind::VALUE : SettingKind::SWITCH, row.prefix};
+    return rows;
+}();
+
 // The row of the option word a ("--name" or, for a SWITCH, "--no-name"),
 // and whether it was the "--no-" form.
 struct found_option {
@@ -221,14 +240,7 @@ const option_row* row_of_setting(const std::string& name) {
 
 std::span<const option_row> option_table() { return OPTION_TABLE; }
 
-std::vector<SettingRow> setting_rows() {
-    std::vector<SettingRow> rows;
-    for (const option_row& row : OPTION_TABLE)
-        if (row.setting)
-            rows.push_back({row.setting, row.name,
-                            row.form == option_form::VALUE ? SettingKind::VALUE : SettingKind::SWITCH, row.prefix});
-    return rows;
-}
+std::span<const SettingRow> setting_rows() { return SETTING_ROWS; }
 
 void print_option_help(std::FILE* out) {
     for (const option_row& row : OPTION_TABLE)

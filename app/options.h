@@ -85,7 +85,7 @@ struct option_row {
 std::span<const option_row> option_table();
 
 // The settings files' rows, made from the option table.
-std::vector<SettingRow> setting_rows();
+std::span<const SettingRow> setting_rows();
 
 // The option lines of --help, in the table's order.
 void print_option_help(std::FILE* out);

@@ -32,7 +32,7 @@ struct Reading {
 };
 
 Reading read_all(const std::vector<std::pair<fs::path, bool>>& files, const std::vector<std::string>& args = {}) {
-    const std::vector<SettingRow> rows = setting_rows();
+    const std::span<const SettingRow> rows = setting_rows();
     std::vector<SettingsFile> read;
     read.reserve(files.size());
     for (const auto& [path, machine] : files) read.push_back(read_settings_file(path.string(), machine, rows));

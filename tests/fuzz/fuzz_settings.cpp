@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/options.h"
 #include "platform/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::vector<qm::SettingRow> rows = qm::setting_rows();
+    const std::span<const qm::SettingRow> rows = qm::setting_rows();
     for (const qm::SettingLine& line : qm::parse_settings(text, "fuzz.conf", rows)) {
         if (line.where.rfind("fuzz.conf:", 0) != 0) std::abort();
         if (line.words.empty()) {
