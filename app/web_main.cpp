@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "app/options.h"
 #include "core/classroom.h"
 #include "core/program.h"
 #include "platform/key_script.h"
@@ -33,9 +34,10 @@ struct BrowserSettings {
 };
 
 void apply_page_settings(const std::string& text, const char* source, BrowserSettings& s) {
-    for (const qm::SettingLine& line : qm::parse_settings(text, source)) {
-        bool on = false;
-        const bool is_on_off = qm::parse_on_off(line.value, on);
+    for (const qm::SettingLine& line : qm::parse_settings(text, source, qm::setting_rows())) {
+        const std::optional<bool> on_off = qm::parse_on_off(line.value);
+        const bool is_on_off = on_off.has_value();
+        const bool on = on_off.value_or(false);
         bool used = line.problem.empty();
         if (!used) {
             // parse_settings has said why.
@@ -49,7 +51,9 @@ void apply_page_settings(const std::string& text, const char* source, BrowserSet
                                                                    : &qm::ClassroomState::can_print;
             s.locks.*lock = on;
         } else if (line.name == "prints-per-minute") {
-            used = qm::prints_per_minute_from_text(line.value, s.locks.prints_per_minute);
+            const std::optional<int> limit = qm::prints_per_minute_from_text(line.value);
+            used = limit.has_value();
+            if (limit) s.locks.prints_per_minute = *limit;
         } else {
             used = false;
         }

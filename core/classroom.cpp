@@ -49,12 +49,12 @@ void keep_locks(ClassroomState& locks, const ClassroomState& held) {
         locks.prints_per_minute = held.prints_per_minute;
 }
 
-bool prints_per_minute_from_text(const std::string& text, int& limit) {
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+std::optional<int> prints_per_minute_from_text(const std::string& text) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     const int n = std::stoi(text);
-    if (n > PRINTS_PER_MINUTE_MAX) return false;
-    limit = n;
-    return true;
+    if (n > PRINTS_PER_MINUTE_MAX) return std::nullopt;
+    return n;
 }
 
 void print_started(Program& p) {

@@ -4,6 +4,7 @@
 // if the child had pressed Escape.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace qm {
@@ -25,7 +26,7 @@ struct ClassroomState;
 // settings say.
 void keep_locks(ClassroomState& locks, const ClassroomState& held);
 // A printouts-per-minute limit written out: 0 (no limit) to
-// PRINTS_PER_MINUTE_MAX; false for anything else.
-bool prints_per_minute_from_text(const std::string& text, int& limit);
+// PRINTS_PER_MINUTE_MAX; nothing for anything else.
+std::optional<int> prints_per_minute_from_text(const std::string& text);
 
 }  // namespace qm

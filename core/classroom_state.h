@@ -22,6 +22,8 @@ struct ClassroomState {
     // in order; print_count of them are in use.
     std::array<std::int32_t, PRINTS_PER_MINUTE_MAX> print_ticks{};
     int print_count = 0;
+
+    bool operator==(const ClassroomState&) const = default;
 };
 
 }  // namespace qm

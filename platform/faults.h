@@ -22,6 +22,8 @@ struct DeviceFault {
     int drive = 0;  // 0 the program disk, 1-4 drives A-D
     long from = 1;  // the byte or access the fault starts at; for FULL_DISK the bytes left
     int attempts = 1;
+
+    bool operator==(const DeviceFault&) const = default;
 };
 
 // False for text that is not one of the forms above.

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/key_script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host_file.h"
 #include "platform/scan_codes.h"
 
 namespace qm {
@@ -290,50 +287,20 @@ bool parse_key_script_text(std::string&& owned, KeyScript& out, std::string& err
 
 bool read_key_script_file(const std::string& path, KeyScript& out, std::string& error) {
     out = KeyScript{};
-    // Opened without waiting (a pipe with no writer would hold the open),
-    // and read only when it is a regular file of a bounded size.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        error = "cannot read key script " + path + " (" + std::strerror(errno) + ")";
-        return false;
-    }
-    struct stat st {};
-    std::string text;
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && S_ISDIR(st.st_mode)) {
-        error = "the key script " + path + " is a folder";
-        ok = false;
-    } else if (ok && !S_ISREG(st.st_mode)) {
-        error = "the key script " + path + " is not a regular file";
-        ok = false;
-    } else if (ok && static_cast<std::uint64_t>(st.st_size) > MAX_SCRIPT_BYTES) {
+    HostFile file = read_host_file(path, static_cast<std::size_t>(MAX_SCRIPT_BYTES));
+    switch (file.result) {
+    case host_read::read: return parse_key_script_text(std::move(file.text), out, error);
+    case host_read::missing: error = "cannot read key script " + path + " (" + std::strerror(ENOENT) + ")"; break;
+    case host_read::folder: error = "the key script " + path + " is a folder"; break;
+    case host_read::not_a_file: error = "the key script " + path + " is not a regular file"; break;
+    case host_read::too_big:
         error = "the key script " + path + " is longer than " + std::to_string(MAX_SCRIPT_BYTES) + " bytes";
-        ok = false;
+        break;
+    case host_read::unreadable:
+        error = "cannot read key script " + path + " (" + std::strerror(file.error) + ")";
+        break;
     }
-    if (ok) {
-        // Up to one byte more than the limit, which tells a file that grew
-        // meanwhile.
-        const std::size_t most = static_cast<std::size_t>(MAX_SCRIPT_BYTES) + 1;
-        text.resize(std::min(static_cast<std::size_t>(st.st_size) + 1, most));
-        std::size_t got = 0;
-        for (;;) {
-            if (got == text.size()) {
-                if (got >= most) break;
-                text.resize(std::min(got * 2, most));
-            }
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        text.resize(got);
-        if (!ok) error = "cannot read key script " + path;
-    }
-    ::close(fd);
-    return ok && parse_key_script_text(std::move(text), out, error);
+    return false;
 }
 
 }  // namespace qm

@@ -2,7 +2,6 @@
 #include "platform/program_disk.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include "platform/host_file.h"
 
 namespace qm {
 
@@ -49,28 +50,17 @@ std::string default_program_dir(const std::string& data_from_bin) {
 }
 
 outside_read read_outside_file(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
-    // O_NONBLOCK: a named pipe given as the file does not hold the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? outside_read::missing : outside_read::failed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const bool folder = S_ISDIR(st.st_mode);
-        ::close(fd);
-        return folder ? outside_read::folder : outside_read::failed;
+    HostFile file = read_host_file(path, limit, host_limit::cut);
+    bytes.assign(file.text.begin(), file.text.end());
+    switch (file.result) {
+    case host_read::read: return outside_read::done;
+    case host_read::missing: return outside_read::missing;
+    case host_read::folder: return outside_read::folder;
+    case host_read::not_a_file:
+    case host_read::too_big:
+    case host_read::unreadable: break;
     }
-    bool failed = false;
-    std::uint8_t chunk[8192];
-    while (bytes.size() < limit) {
-        const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
-        const ssize_t got = ::read(fd, chunk, want);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failed = true;
-        if (got <= 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    if (::close(fd) != 0) failed = true;
-    return failed ? outside_read::failed : outside_read::done;
+    return outside_read::failed;
 }
 
 std::string folder_of(const std::string& path) {

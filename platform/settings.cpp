@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
+#include <cstring>
+
+#include "platform/host_file.h"
+
+// The machine's settings file; the build names it (CMakeLists.txt,
+// QUILLMERE_MACHINE_SETTINGS).
+#ifndef QUILLMERE_MACHINE_SETTINGS
+#define QUILLMERE_MACHINE_SETTINGS "/etc/quillmere/quillmere.conf"
+#endif
 
 namespace qm {
 
@@ -25,29 +28,49 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-const SettingRow* find_row(const std::string& name) {
-    for (const SettingRow& row : SETTING_TABLE)
+const SettingRow* find_row(const std::string& name, std::span<const SettingRow> rows) {
+    for (const SettingRow& row : rows)
         if (name == row.name) return &row;
     return nullptr;
 }
 
 }  // namespace
 
-bool parse_on_off(std::string_view text, bool& on) {
+std::optional<bool> parse_on_off(std::string_view text) {
     const std::string word = lower(text);
-    if (word == "on" || word == "yes" || word == "true" || word == "1") {
-        on = true;
-        return true;
-    }
-    if (word == "off" || word == "no" || word == "false" || word == "0") {
-        on = false;
-        return true;
-    }
-    return false;
+    if (word == "on" || word == "yes" || word == "true" || word == "1") return true;
+    if (word == "off" || word == "no" || word == "false" || word == "0") return false;
+    return std::nullopt;
 }
 
-std::vector<SettingLine> parse_settings(std::string_view text, const std::string& file) {
+std::string escaped_for_terminal(std::string_view text, std::size_t most) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == most) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c >= 0x7f) {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::vector<SettingLine> parse_settings(std::string_view text, const std::string& file,
+                                        std::span<const SettingRow> rows) {
     std::vector<SettingLine> lines;
+    // A byte-order mark, as some editors write at the start of a UTF-8 file.
+    constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
+    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) text.remove_prefix(BYTE_ORDER_MARK.size());
     int number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -62,23 +85,23 @@ std::vector<SettingLine> parse_settings(std::string_view text, const std::string
         s.where = file + ":" + std::to_string(number);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
-            s.problem.append("'").append(line).append("' is not a setting (give NAME = VALUE)");
+            s.problem = "'" + escaped_for_terminal(line) + "' is not a setting (give NAME = VALUE)";
             continue;
         }
         s.name = lower(trim(line.substr(0, equals)));
         s.value = std::string(trim(line.substr(equals + 1)));
-        const SettingRow* row = find_row(s.name);
+        const SettingRow* row = find_row(s.name, rows);
         if (!row) {
-            s.problem = "unknown setting '" + s.name + "'";
+            s.problem = "unknown setting '" + escaped_for_terminal(s.name) + "'";
             continue;
         }
         if (row->kind == SettingKind::SWITCH) {
-            bool on = false;
-            if (!parse_on_off(s.value, on)) {
-                s.problem = "'" + s.name + " = " + s.value + "': give on or off";
+            const std::optional<bool> on = parse_on_off(s.value);
+            if (!on) {
+                s.problem = "'" + s.name + " = " + escaped_for_terminal(s.value) + "': give on or off";
                 continue;
             }
-            s.words = {std::string(on ? "--" : "--no-") + row->option};
+            s.words = {std::string(*on ? "--" : "--no-") + row->option};
         } else {
             if (s.value.empty()) {
                 s.problem = "'" + s.name + "' has no value";
@@ -90,58 +113,44 @@ std::vector<SettingLine> parse_settings(std::string_view text, const std::string
     return lines;
 }
 
-std::string system_settings_path() {
-    const char* redirected = std::getenv("QUILLMERE_SYSTEM_SETTINGS");
-    if (redirected && *redirected) return redirected;
-    return "/etc/quillmere/quillmere.conf";
-}
+std::string machine_settings_path() { return QUILLMERE_MACHINE_SETTINGS; }
 
 std::string user_settings_path(const UserEnvironment& env) {
     const std::string dir = user_config_dir(env);
     return dir.empty() ? std::string() : dir + "/quillmere.conf";
 }
 
-std::vector<SettingLine> read_settings_file(const std::string& path) {
-    std::vector<SettingLine> problems;
-    auto problem = [&](const char* why) {
-        problems.push_back({path, "", "", {}, why});
-        return problems;
-    };
-    if (path.empty()) return {};
-    // Not blocking on open: a pipe or a device at the path is refused
-    // below, never waited for.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return problem("cannot be read");
-        return {};
+std::vector<std::string> settings_paths(const UserEnvironment& env, const std::string& extra) {
+    std::vector<std::string> paths{machine_settings_path()};
+    if (!extra.empty()) paths.push_back(extra);
+    paths.push_back(user_settings_path(env));
+    return paths;
+}
+
+std::size_t machine_settings_count(const std::string& extra) { return extra.empty() ? 1 : 2; }
+
+SettingsFile read_settings_file(const std::string& path, bool machine, std::span<const SettingRow> rows) {
+    SettingsFile file;
+    file.path = path;
+    file.machine = machine;
+    if (path.empty()) return file;
+    const HostFile read = read_host_file(path, SETTINGS_FILE_LIMIT);
+    switch (read.result) {
+    case host_read::read:
+        if (read.text.find('\0') != std::string::npos) file.problem = "holds a NUL byte: not a settings file";
+        break;
+    case host_read::missing: return file;
+    case host_read::folder:
+    case host_read::not_a_file:
+    case host_read::too_big: file.problem = "not a settings file (a plain file of at most 64 KB)"; break;
+    case host_read::unreadable: file.problem = std::string("cannot be read (") + std::strerror(read.error) + ")"; break;
     }
-    struct stat st {};
-    std::string text;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<unsigned long long>(st.st_size) <= SETTINGS_FILE_LIMIT;
-    const char* why = "not a settings file (a plain file of at most 64 KB)";
-    if (ok) {
-        why = "cannot be read";
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0) break;
-            text.append(buf, static_cast<std::size_t>(n));
-            // A file that grows while it is read is still bounded.
-            if (text.size() > SETTINGS_FILE_LIMIT) {
-                ok = false;
-                break;
-            }
-        }
+    if (!file.problem.empty()) {
+        file.whole = false;
+        return file;
     }
-    ::close(fd);
-    if (!ok) return problem(why);
-    return parse_settings(text, path);
+    file.lines = parse_settings(read.text, path, rows);
+    return file;
 }
 
 }  // namespace qm

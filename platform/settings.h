@@ -4,16 +4,17 @@
 //
 // A settings file holds "NAME = VALUE" lines; "#" starts a comment, blank
 // lines are skipped. Every setting is one of the program's lasting options,
-// and SETTING_TABLE says which: a setting is turned into the words of its
+// and the option table (app/options.h) says which: a setting is turned into the words of its
 // option ("paper = a4" into --paper a4, "window = on" into --window,
 // "window = off" into --no-window), so the files and the command line are
 // read by one option parser and a later word wins. The files are read in
-// turn, the system's (/etc/quillmere/quillmere.conf) and then the user's
+// turn, the machine's (settings_paths below) and then the user's
 // ($XDG_CONFIG_HOME/quillmere/quillmere.conf), before the command line.
-//
-// An option that becomes lasting gets one more row in the table.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,30 +38,6 @@ struct SettingRow {
     const char* prefix;  // put before a VALUE's text
 };
 
-inline constexpr SettingRow SETTING_TABLE[] = {
-    {"window", "window", SettingKind::SWITCH, ""},
-    {"bright", "bright", SettingKind::SWITCH, ""},
-    {"program-dir", "program-dir", SettingKind::VALUE, ""},
-    {"drive-a", "drive", SettingKind::VALUE, "A="},
-    {"drive-b", "drive", SettingKind::VALUE, "B="},
-    {"drive-c", "drive", SettingKind::VALUE, "C="},
-    {"drive-d", "drive", SettingKind::VALUE, "D="},
-    {"printer", "printer", SettingKind::VALUE, ""},
-    {"printouts", "printouts", SettingKind::VALUE, ""},
-    {"print-command", "print-command", SettingKind::VALUE, ""},
-    {"paper", "paper", SettingKind::VALUE, ""},
-    {"printer-family", "printer-family", SettingKind::VALUE, ""},
-    {"keyboard", "keyboard", SettingKind::VALUE, ""},
-    {"speech", "speech", SettingKind::SWITCH, ""},
-    {"printout-style", "printout-style", SettingKind::VALUE, ""},
-    {"picture-images", "picture-images", SettingKind::VALUE, ""},
-    // The classroom locks.
-    {"quit", "quit", SettingKind::SWITCH, ""},
-    {"save", "save", SettingKind::SWITCH, ""},
-    {"print", "print", SettingKind::SWITCH, ""},
-    {"prints-per-minute", "prints-per-minute", SettingKind::VALUE, ""},
-};
-
 // A settings file longer than this is not read at all: no teacher's file
 // comes near it, and a runaway one (a device, a log) costs no time.
 inline constexpr std::size_t SETTINGS_FILE_LIMIT = 64 * 1024;
@@ -76,22 +53,50 @@ struct SettingLine {
     std::string problem;
 };
 
-// The lines of a settings file's text, in order.
-std::vector<SettingLine> parse_settings(std::string_view text, const std::string& file);
+// The lines of a settings file's text, in order. A UTF-8 byte-order mark
+// at the start is skipped.
+std::vector<SettingLine> parse_settings(std::string_view text, const std::string& file,
+                                        std::span<const SettingRow> rows);
 
-// The settings file of the whole machine: $QUILLMERE_SYSTEM_SETTINGS when it
-// is set (tests, and a machine that keeps it elsewhere), else
-// /etc/quillmere/quillmere.conf.
-std::string system_settings_path();
+// A settings file read: its lines when it was read whole (whole), else
+// nothing of it and problem says why. A missing file is whole and empty.
+struct SettingsFile {
+    std::string path;
+    // The machine's (a teacher's): its locks hold against the user's file
+    // and the command line, and one that cannot be read whole locks all.
+    bool machine = false;
+    bool whole = true;
+    std::vector<SettingLine> lines;
+    std::string problem;
+};
+
+// The settings file of the whole machine, fixed when the program is built
+// (/etc/quillmere/quillmere.conf unless the build says otherwise; the test
+// builds name one of their own).
+std::string machine_settings_path();
 // The user's own: quillmere.conf in the user's settings folder; empty when
 // there is no home folder.
 std::string user_settings_path(const UserEnvironment& env);
 
-// Reads a settings file (a missing one is no settings); a file that cannot
-// be read or is too long is one line that cannot be used.
-std::vector<SettingLine> read_settings_file(const std::string& path);
+// The settings files in the order they are read: the machine's, then the
+// further machine file extra names ($QUILLMERE_SYSTEM_SETTINGS; none when
+// empty), whose locks add to the machine's and can lift none of them, then
+// the user's.
+std::vector<std::string> settings_paths(const UserEnvironment& env, const std::string& extra);
+// How many of settings_paths' first files are the machine's.
+std::size_t machine_settings_count(const std::string& extra);
 
-// "on", "yes", "true", "1" and "off", "no", "false", "0", in any case.
-bool parse_on_off(std::string_view text, bool& on);
+// Reads a settings file. A file that is there but is not a plain file of at
+// most SETTINGS_FILE_LIMIT bytes of text (no NUL) is not read whole.
+SettingsFile read_settings_file(const std::string& path, bool machine, std::span<const SettingRow> rows);
+
+// Text from a file made safe to show on a terminal: control characters,
+// bytes beyond ASCII and backslashes escaped (\x1b), and at most most
+// characters of it, "..." after a longer one.
+std::string escaped_for_terminal(std::string_view text, std::size_t most = 80);
+
+// "on", "yes", "true", "1" and "off", "no", "false", "0", in any case;
+// nothing for any other word.
+std::optional<bool> parse_on_off(std::string_view text);
 
 }  // namespace qm

@@ -107,9 +107,9 @@ std::optional<std::string> parse_user_dir(std::string_view text, const std::stri
 std::string user_dir(const UserEnvironment& env, std::string_view key, const char* fallback) {
     const std::string config = base_dir(env.xdg_config_home, env.home, "/.config");
     if (!config.empty()) {
-        std::string text;
-        if (read_host_file(config + "/user-dirs.dirs", text, USER_DIRS_FILE_LIMIT))
-            if (auto dir = parse_user_dir(text, env.home, key)) return *dir;
+        const HostFile file = read_host_file(config + "/user-dirs.dirs", USER_DIRS_FILE_LIMIT);
+        if (file.result == host_read::read)
+            if (auto dir = parse_user_dir(file.text, env.home, key)) return *dir;
     }
     if (env.home.empty()) return {};
     return env.home + fallback;

@@ -43,8 +43,10 @@ Snapshot snapshot(const fs::path& root, const std::function<bool(const fs::path&
     return s;
 }
 
-// The package manager's record of what is installed.
-constexpr const char PACKAGE_STATE[] = "/var/lib/dpkg/info";
+// The package manager's record of what is installed: its status file is
+// written by every install and removal, so a package installed and purged
+// again while the suites run (the package test) still shows.
+constexpr const char PACKAGE_STATE[] = "/var/lib/dpkg";
 
 // The source tree less its build trees (a folder with a CMakeCache.txt) and
 // Git's own folder.

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Command-line and environment mistakes, through the real program.
+#include <sys/stat.h>
+
 #include "e2e_support.h"
 
 namespace qm::e2e {
@@ -36,6 +38,22 @@ TEST(EndToEndOptions, KeyScriptsThatCannotBePlayedEndWithStatusOneAndSayWhy) {
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+TEST(EndToEndOptions, ANamedPipeAsTheUserDirsFileDoesNotHoldTheStart) {
+    // Nobody writes to the pipe: a reader that waited on its open would
+    // hang here until the test's timeout.
+    const fs::path user_dirs = environment_dir() / "config/user-dirs.dirs";
+    fs::create_directories(user_dirs.parent_path());
+    fs::remove(user_dirs);
+    ASSERT_EQ(::mkfifo(user_dirs.c_str(), 0600), 0);
+    const RunResult r = run_program("1", "Esc");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const RunResult help = spawn_program({"--help"});
+    EXPECT_NE(help.out.find("drive A:      " + (work_dir() / "Documents/Quillmere/A").string() + "\n"),
+              std::string::npos)
+        << help.out;
+    fs::remove(user_dirs);
 }
 
 TEST(EndToEndOptions, ARelativeDataHomeIsIgnored) {

@@ -2,18 +2,18 @@
 // The settings files and the classroom locks, through the real program:
 // which setting wins, what a line the program cannot use does, and each
 // lock held end to end.
-#include <cstdlib>
-
 #include "e2e_support.h"
 #include "platform/settings.h"
 
 namespace qm::e2e {
 namespace {
 
-// The machine's and the user's settings files of this test, in its folder;
+// The machine's (the further one) and the user's settings files of this test;
 // every run of the program in the test reads these two and no others.
 struct SettingsFiles {
-    fs::path system = work_dir() / "system.conf";
+    // The further machine's file (e2e_support.h), which the program reads
+    // as the machine's own.
+    fs::path system = machine_settings_file();
     // The runs' own configuration folder (XDG_CONFIG_HOME, e2e_support.h).
     fs::path config = environment_dir() / "config";
     fs::path user = config / "quillmere" / "quillmere.conf";
@@ -22,7 +22,6 @@ struct SettingsFiles {
         fs::remove(system);
         fs::remove_all(config / "quillmere");
         fs::create_directories(user.parent_path());
-        ::setenv("QUILLMERE_SYSTEM_SETTINGS", system.c_str(), 1);
     }
     void write(const std::string& system_text, const std::string& user_text) const {
         fs::remove(system);
@@ -114,6 +113,19 @@ TEST(Settings, ALineThatCannotBeUsedIsNamedByFileAndLineAndTheProgramStarts) {
     fs::remove(files.system);
 }
 
+TEST(Settings, TheFurtherMachineFileIsReadAfterTheMachinesOwnAndNotInItsPlace) {
+    const SettingsFiles files;
+    files.write("", "");
+    const RunResult r = spawn_program({"--help"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string machine = machine_settings_path();
+    const std::size_t at = r.out.find("\n  " + machine);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_LT(at, r.out.find("\n  " + files.system.string())) << r.out;
+    // The test builds' machine file is their own, never the machine's.
+    EXPECT_NE(machine, "/etc/quillmere/quillmere.conf");
+}
+
 TEST(Settings, ASwitchInAFileIsTheOptionAndTheCommandLineCanTurnItBack) {
     const SettingsFiles files;
     const fs::path shot = work_dir() / "shot.png";
@@ -161,6 +173,11 @@ TEST(ClassroomLocks, TheChildCannotEndTheProgramFromTheMainMenu) {
         {"the user's file's lock lifted on the command line", "", "quit = off\n", "--quit", 0},
         {"the machine's lock is not lifted by the user's file", "quit = off\n", "quit = on\n", "", 3},
         {"nor by the command line", "quit = off\n", "", "--quit", 3},
+        // A machine's file the program cannot use whole fails closed.
+        {"a byte-order mark", "\xEF\xBB\xBFquit = off\n", "", "--quit", 3},
+        {"a bad value on the lock's line", "quit = of\n", "", "--quit", 3},
+        {"a NUL in the file", std::string("# \0\n", 4), "", "--quit", 3},
+        {"a file over the limit", std::string(SETTINGS_FILE_LIMIT + 1, '#'), "", "--quit", 3},
     };
     for (const Case& c : cases) {
         files.write(c.system, c.user);
@@ -169,6 +186,18 @@ TEST(ClassroomLocks, TheChildCannotEndTheProgramFromTheMainMenu) {
         EXPECT_EQ(r.status, 0) << c.what << r.err;
         EXPECT_EQ(bells_in(slurp(sounds)), c.bells) << c.what;
     }
+    // A folder where the machine's file should be: every lock holds, and
+    // the teacher is told at the start.
+    files.write("", "");
+    fs::create_directories(files.system);
+    fs::remove(sounds);
+    const RunResult r = run_program("--sound-log " + sounds.string() + " --quit 1", keys);
+    EXPECT_EQ(bells_in(slurp(sounds)), 3);
+    EXPECT_NE(r.err.find(files.system.string() + ": not a settings file (a plain file of at most 64 KB); every "
+                                                 "classroom lock holds (quit, save and print are off)"),
+              std::string::npos)
+        << r.err;
+    fs::remove(files.system);
 }
 
 // Draws a cow in a new picture and opens "save" on drive A: as "cow".

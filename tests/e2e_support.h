@@ -82,6 +82,12 @@ inline fs::path work_dir() { return test_folder("qm-e2e-"); }
 // files of a drive).
 inline fs::path environment_dir() { return test_folder("qm-e2e-env-"); }
 
+// The further machine's settings file every run of the current test reads
+// (QUILLMERE_SYSTEM_SETTINGS), in its environment folder: none unless the
+// test writes it. The runs' own machine file is the build's, which the
+// test presets keep in their build tree.
+inline fs::path machine_settings_file() { return environment_dir() / "machine.conf"; }
+
 // The program disk as committed, copied for the current test into a folder
 // of its own: a copy that may be written (a test of what the program keeps
 // on its disk), made anew under the tag.
@@ -120,7 +126,8 @@ inline std::vector<std::string> split_args(const std::string& text) {
 // TMPDIR and every XDG_ variable pointing into the test's own folders (so
 // that no default folder, configuration, cache or drive of the program is
 // ever the developer's own), the names in unset removed and the entries of
-// set ("NAME=VALUE") added last. HOME and XDG_DATA_HOME are the test's
+// set ("NAME=VALUE") added last; QUILLMERE_SYSTEM_SETTINGS is
+// machine_settings_file(), never the developer's. HOME and XDG_DATA_HOME are the test's
 // folder; the configuration folder holds a user-dirs.dirs that names the
 // home's Documents and Pictures, unless the test wrote one itself.
 inline std::vector<std::string> test_environment(const std::vector<std::string>& unset = {},
@@ -149,12 +156,16 @@ inline std::vector<std::string> test_environment(const std::vector<std::string>&
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("XDG_", 0) == 0 || entry.rfind("HOME=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0) continue;
+        if (entry.rfind("XDG_", 0) == 0 || entry.rfind("HOME=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0 ||
+            entry.rfind("QUILLMERE_SYSTEM_SETTINGS=", 0) == 0)
+            continue;
         if (named(entry, unset) || named(entry, set)) continue;
         env.push_back(entry);
     }
     for (const auto& [name, dir] : own)
         if (!named(name, unset) && !named(name, set)) env.push_back(name + "=" + dir.string());
+    if (!named("QUILLMERE_SYSTEM_SETTINGS", unset) && !named("QUILLMERE_SYSTEM_SETTINGS", set))
+        env.push_back("QUILLMERE_SYSTEM_SETTINGS=" + machine_settings_file().string());
     env.insert(env.end(), set.begin(), set.end());
     return env;
 }

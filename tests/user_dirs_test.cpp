@@ -4,6 +4,7 @@
 #include "platform/user_dirs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -61,6 +62,19 @@ struct Home {
     }
     std::string at(const std::string& rel) const { return (dir.path / rel).string(); }
 };
+
+TEST(UserDirs, AUserDirsFileThatIsNoPlainFileIsPassedOver) {
+    // A named pipe nobody writes to once hung the start; a folder or a
+    // file over the limit is no user-dirs file either.
+    Home h;
+    const fs::path config = h.dir.path / ".config";
+    fs::create_directories(config);
+    ASSERT_EQ(::mkfifo((config / "user-dirs.dirs").c_str(), 0600), 0);
+    EXPECT_EQ(documents_dir(h.env), h.at("Documents"));
+    fs::remove(config / "user-dirs.dirs");
+    fs::create_directories(config / "user-dirs.dirs");
+    EXPECT_EQ(documents_dir(h.env), h.at("Documents"));
+}
 
 TEST(UserDirs, DocumentsFolderComesFromTheConfigFolderOrIsDocumentsInHome) {
     Home h;

@@ -32,7 +32,7 @@
   const context = canvas.getContext('2d');
   stage.hidden = false;
 
-  // ---- the screen: the desktop's scale rule (platform/desktop/frame.h's
+  // ---- the screen: the desktop's scale rule (platform/window/frame.h's
   // place_picture): the 4:3 shape of the monitor the picture was made for,
   // as large as fits, each CGA pixel the nearest device pixels (crisp, the
   // blocks differing by one at most), counted in device pixels. [w, h].
