@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Images of saved pictures: a colour PNG of each picture, under the
-// picture's name, in a folder of the desktop's Pictures, where a family
+// Images of saved pictures: a colour PNG of each picture file, under a name
+// of its own (the picture's name, set and drive), in a folder of the desktop's Pictures, where a family
 // finds the child's pictures beside their photos.
 #pragma once
 

@@ -396,8 +396,9 @@ TEST(EndToEndOpen, APictureOrBookGivenOnTheCommandLineOpensAtOnce) {
     EXPECT_EQ(slurp(dir / "bad.sfp"), "Safari????");
 }
 
-// With --picture-images on a save also leaves NAME.png in Quillmere of the
-// Pictures folder, the picture's own image as quillmere-render makes it.
+// With --picture-images on a save also leaves an image in Quillmere of the
+// Pictures folder, named after the picture file (its name, set and drive),
+// the picture's own image as quillmere-render makes it.
 // When that folder cannot be made the save still succeeds, and the failure
 // is told once however many saves follow.
 TEST(EndToEndPictureImages, ASaveKeepsThePicturesImageAndNeverFailsForIt) {
@@ -412,9 +413,9 @@ TEST(EndToEndPictureImages, ASaveKeepsThePicturesImageAndNeverFailsForIt) {
                                 {"XDG_CONFIG_HOME"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(fs::exists(dir / "mycow.fmp"));
-    ASSERT_TRUE(fs::exists(pictures / "mycow.png")) << r.err;
+    ASSERT_TRUE(fs::exists(pictures / "mycow - Farm - A.png")) << r.err;
     ASSERT_EQ(render((dir / "mycow.fmp").string() + " " + (dir / "rendered.png").string()), "status 0\n");
-    EXPECT_TRUE(read_rgb(pictures / "mycow.png").pixels == read_rgb(dir / "rendered.png").pixels);
+    EXPECT_TRUE(read_rgb(pictures / "mycow - Farm - A.png").pixels == read_rgb(dir / "rendered.png").pixels);
     // No part file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
 
@@ -444,6 +445,43 @@ TEST(EndToEndPictureImages, ASaveKeepsThePicturesImageAndNeverFailsForIt) {
                       {"XDG_CONFIG_HOME"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(dir / "Pictures"));
+}
+
+// One image per picture file: a picture of the same name in another set
+// or on another drive keeps its own image, and saving the same picture
+// again updates its image (in any case of its name) rather than adding one.
+TEST(EndToEndPictureImages, EachPictureFileKeepsItsOwnImage) {
+    const fs::path dir = work_dir() / "own-images";
+    const fs::path pictures = work_dir() / "Pictures" / "Quillmere";
+    fs::remove_all(work_dir() / "Pictures");
+    fs::create_directories(dir / "b");
+    write_file(dir / "cows.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "A cow"));
+    write_file(dir / "barn.fmp", picture_file("Farm", 0, {{0, 160, 60, 10, 0}}, "The barn"));
+    write_file(dir / "lion.sfp", picture_file("Safari", 1, {{3, 100, 90, 10, 0}}, "Roar"));
+    const auto save_as = [&](const fs::path& picture, const std::string& keys) {
+        std::ofstream(dir / "keys.txt") << keys << " Space Wait:1";
+        const RunResult r = spawn_program(
+            split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " + program_dir() +
+                       " --drive B=" + (dir / "b").string() + " --picture-images on " + picture.string()),
+            {"XDG_CONFIG_HOME"});
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    save_as(dir / "cows.fmp", R"("s" Enter "a" Enter "zoo" Enter)");
+    save_as(dir / "lion.sfp", R"("s" Enter "a" Enter "zoo" Enter)");
+    save_as(dir / "lion.sfp", R"("s" Enter "b" Enter "zoo" Enter)");
+    const Rgb farm = read_rgb(pictures / "zoo - Farm - A.png");
+    const Rgb safari = read_rgb(pictures / "zoo - Safari - A.png");
+    ASSERT_EQ(farm.width, 1600);
+    ASSERT_EQ(safari.width, 1600);
+    EXPECT_FALSE(farm.pixels == safari.pixels);
+    EXPECT_TRUE(read_rgb(pictures / "zoo - Safari - B.png").pixels == safari.pixels);
+    // Another Farm picture saved over zoo (as ZOO): that file's image is
+    // the new picture's, the others stay as they were.
+    save_as(dir / "barn.fmp", R"("s" Enter "a" Enter "ZOO" Enter "y" Enter)");
+    ASSERT_EQ(render((dir / "barn.fmp").string() + " " + (dir / "barn.png").string()), "status 0\n");
+    EXPECT_TRUE(read_rgb(pictures / "zoo - Farm - A.png").pixels == read_rgb(dir / "barn.png").pixels);
+    EXPECT_TRUE(read_rgb(pictures / "zoo - Safari - A.png").pixels == safari.pixels);
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 3);
 }
 
 // The colour printout style: a picture fills the width between the
