@@ -40,7 +40,7 @@ FileRenderer::FileRenderer(const std::string& program_dir, const std::string& dr
     machine_->set_palette_look(look);
     program_ = std::make_unique<Program>(*machine_);
     program_->shell.scene_set = scene_set;
-    ready_ = start_up(*program_) == 1;
+    ready_ = start_up(*program_) == START_READY;
     std::memcpy(program_->ui.drive_text.data(), "A:", 3);
     program_->ui.data_drive = 1;
 }
@@ -51,12 +51,13 @@ std::string FileRenderer::check(file_kind kind, const std::vector<std::uint8_t>&
     const std::string refused =
         std::string("That is not a file for ") + scene_set_table[program_->shell.scene_set].name;
     if (kind == file_kind::book)
-        return parse_book(bytes.data(), std::min(bytes.size(), BOOK_READ_LIMIT), program_->book.current_book) == 1
+        return parse_book(bytes.data(), std::min(bytes.size(), BOOK_READ_LIMIT), program_->book.current_book) ==
+                       BOOK_READ
                    ? std::string()
                    : refused;
     picture_contents ignored;
     const int length = static_cast<int>(std::min<std::size_t>(bytes.size(), FILE_READ_LIMIT));
-    return parse_picture(*program_, bytes.data(), length, ignored) == 1 ? std::string() : refused;
+    return parse_picture(*program_, bytes.data(), length, ignored) == PICTURE_READ ? std::string() : refused;
 }
 
 void FileRenderer::show_picture(const std::vector<std::uint8_t>& bytes) {

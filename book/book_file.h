@@ -30,7 +30,9 @@ inline constexpr int BOOK_PAGE_BYTES = 10;
 // when the title is longer than 30 or the author longer than 18 characters,
 // the bytes end before the counts say, or a page name is not a DOS base
 // name padded with blanks. Bytes after the last page are not looked at.
-// out is only changed on 1.
+// out is only changed on 1 (BOOK_READ).
+inline constexpr int BOOK_READ = 1;
+inline constexpr int BOOK_REFUSED = -1;
 int parse_book(const std::uint8_t* data, std::size_t length, book_record& out);
 // The file's bytes for the book, built in the scene's mask_buffer: the
 // length, or -1 when they would not fit it.

@@ -46,6 +46,8 @@ struct picture_contents {
 // bytes, a kind outside 0-27, a depth outside 0-49, a caption over 200
 // characters, or a centre that would put the object's image off the
 // screen). Nothing is changed on -1.
+inline constexpr int PICTURE_READ = 1;
+inline constexpr int PICTURE_REFUSED = -1;
 int parse_picture(const scene_model& model, int scene_set, const std::uint8_t* data, int length, picture_contents& out);
 // The file's bytes for the scene with its caption, the scene set and the
 // background, built in out: the length, or -1 when the file would be longer

@@ -22,7 +22,10 @@ std::optional<int> scene_set_from_args(const std::vector<std::string>& args);
 // options already removed). Returns the exit status.
 int program_main(Program& p, const std::vector<std::string>& args);
 
-// 1 when the program is ready, -1 when a resource could not be loaded.
+// START_READY when the program is ready, START_FAILED when a resource
+// could not be loaded.
+inline constexpr int START_READY = 1;
+inline constexpr int START_FAILED = -1;
 int start_up(Program& p);
 void shut_down(Program& p);
 // Opens the file given from outside (shell.opening), if any: the picture in
