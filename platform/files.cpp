@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,24 +129,6 @@ std::FILE* open_in_place(int dir_fd, const std::string& entry, bool create) {
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || st.st_nlink > 1 || (create && ::ftruncate(fd.fd, 0) != 0))
         return nullptr;
     return unbuffered(to_stream(fd, create ? "wb" : "r+b"));
-}
-
-// Calls f(name) for every entry of the directory but "." and "..".
-template <class F>
-void for_each_entry(int dir_fd, F f) {
-    // A descriptor of its own, so the listing starts at the beginning.
-    const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return;
-    }
-    while (dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") f(name);
-    }
-    ::closedir(d);
 }
 
 // The entry a wanted lower-case name means: the one that matches without

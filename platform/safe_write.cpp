@@ -59,7 +59,7 @@ bool is_part_name(std::string_view name) {
     return true;
 }
 
-void remove_stale_parts(int dir_fd, const std::function<bool(const std::string&)>& also) {
+void for_each_entry(int dir_fd, const std::function<void(const std::string&)>& f) {
     // A descriptor of its own, so the listing starts at the beginning.
     const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -68,17 +68,23 @@ void remove_stale_parts(int dir_fd, const std::function<bool(const std::string&)
         ::close(fd);
         return;
     }
-    const std::time_t now = std::time(nullptr);
-    std::vector<std::string> stale;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (!is_part_name(name) && !(also && also(name))) continue;
+        if (name != "." && name != "..") f(name);
+    }
+    ::closedir(d);
+}
+
+void remove_stale_parts(int dir_fd, const std::function<bool(const std::string&)>& also) {
+    const std::time_t now = std::time(nullptr);
+    std::vector<std::string> stale;
+    for_each_entry(dir_fd, [&](const std::string& name) {
+        if (!is_part_name(name) && !(also && also(name))) return;
         struct stat st {};
         if (::fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             now - st.st_mtime > STALE_SECONDS)
             stale.push_back(name);
-    }
-    ::closedir(d);
+    });
     for (const std::string& name : stale) ::unlinkat(dir_fd, name.c_str(), 0);
 }
 

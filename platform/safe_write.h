@@ -40,6 +40,8 @@ enum class commit_result {
 
 // ---- The pieces on an open folder (Files keeps its drives' folders open).
 
+// Calls f(name) for every entry of the folder but "." and "..".
+void for_each_entry(int dir_fd, const std::function<void(const std::string&)>& f);
 // Whether an entry's name is a part file's.
 bool is_part_name(std::string_view name);
 // Removes the part files of the folder (and the entries also() names) that
