@@ -316,13 +316,13 @@ TEST(EndToEndRender, TheOutputNeverReplacesOrFollowsWhatWasNotNamed) {
     EXPECT_EQ(fs::symlink_status(dir / "pipe.png").type(), fs::file_type::fifo);
 
     // A disk that fills while writing: OUT stays as it was, nothing is left.
+    const std::string limited = "sh -c 'trap \"\" XFSZ; ulimit -f 2; exec \"$0\" \"$@\"' " +
+                                std::string(QUILLMERE_RENDER_BIN) + " --program-dir " + program_dir();
     for (const std::string& input : {picture, book}) {
         SCOPED_TRACE(input);
         const std::string out = (dir / (input == book ? "kept.pdf" : "kept.png")).string();
         write_file(out, "the user's image");
-        const std::string said =
-            run("sh -c 'trap \"\" XFSZ; ulimit -f 2; exec \"$0\" \"$@\"' " + std::string(QUILLMERE_RENDER_BIN) +
-                " --program-dir " + program_dir() + " " + input + " " + out);
+        const std::string said = run(std::string(limited).append(" ").append(input).append(" ").append(out));
         EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
         EXPECT_NE(said.find("status 1"), std::string::npos) << said;
         EXPECT_EQ(slurp(out), "the user's image");

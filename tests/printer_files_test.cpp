@@ -208,7 +208,12 @@ TEST(PrinterFiles, TheCommandWritesOnlyWhatItWasAskedTo) {
     ASSERT_EQ(::mkfifo((dir.path / "pipe.pdf").c_str(), 0600), 0);
     fs::create_directory(dir.path / "folder.png");
     for (const char* name : {"pipe.pdf", "folder.png"}) {
-        out = said("timeout 20 " + tool + " " + stream + " " + (dir.path / name).string());
+        out = said(std::string("timeout 20 ")
+                       .append(tool)
+                       .append(" ")
+                       .append(stream)
+                       .append(" ")
+                       .append((dir.path / name).string()));
         EXPECT_NE(out.find("is not a file"), std::string::npos) << name << ": " << out;
         EXPECT_NE(out.find("status 1"), std::string::npos) << name << ": " << out;
     }
@@ -216,9 +221,10 @@ TEST(PrinterFiles, TheCommandWritesOnlyWhatItWasAskedTo) {
     EXPECT_TRUE(fs::is_empty(dir.path / "folder.png"));
 
     for (const char* name : {"kept.pdf", "kept.png", "kept-2.png"}) dir.file(name, "the user's");
+    // The tool under a file size limit of 8 blocks, its signal ignored.
+    const std::string limited = "sh -c 'trap \"\" XFSZ; ulimit -f 8; exec \"$0\" \"$@\"' " + tool + " " + stream;
     for (const char* name : {"kept.pdf", "kept.png"}) {
-        out = said("sh -c 'trap \"\" XFSZ; ulimit -f 8; exec \"$0\" \"$@\"' " + tool + " " + stream + " " +
-                   (dir.path / name).string());
+        out = said(std::string(limited).append(" ").append((dir.path / name).string()));
         EXPECT_NE(out.find("nothing was kept"), std::string::npos) << name << ": " << out;
         EXPECT_NE(out.find("status 1"), std::string::npos) << name << ": " << out;
     }
