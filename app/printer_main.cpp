@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
@@ -22,6 +21,8 @@
 #include <vector>
 
 #include "app/entry.h"
+#include "platform/program_disk.h"
+#include "platform/safe_write.h"
 #include "printer/dot_pages.h"
 #include "printer/nine_pin.h"
 #include "printer/printer_files.h"
@@ -29,6 +30,9 @@
 namespace {
 
 using namespace qm::printer;
+using qm::commit_mode;
+using qm::commit_result;
+using qm::PartFile;
 
 constexpr int PRINTED = 0;
 constexpr int NOT_PRINTED = 1;
@@ -85,57 +89,89 @@ struct Options {
     std::string stream, out;
 };
 
-// Where the sheets go, one at a time; what it wrote is removed when the
-// printout cannot be written whole.
+// Where the sheets go, one at a time. Each file is written into a part
+// file beside OUT (platform/safe_write.h) and takes its name only when the
+// whole printout is written: a run that fails or is cut off leaves OUT and
+// its neighbours as they were, and removes nothing it did not make.
 class Printout {
 public:
     explicit Printout(const Options& o) : o_(o), pdf_(ends_with(o.out, ".pdf")) {
-        if (pdf_) writer_ = std::make_unique<PdfWriter>(o.out);
+        first_ = PartFile::create(qm::folder_of(o.out));
+        failed_ = !first_;
+        if (pdf_) {
+            writer_ = std::make_unique<PdfWriter>(first_ ? first_->stream() : nullptr);
+            failed_ = !writer_->ok();
+        }
     }
     bool pdf() const { return pdf_; }
     int sheets() const { return sheets_; }
     bool failed() const { return failed_; }
-    bool full() const { return sheets_ >= MAX_STREAM_SHEETS; }
+    // A sheet came after the most one printout holds.
+    bool over() const { return over_; }
 
     void sheet(const RasterPage& page) {
         if (!take()) return;
-        if (pdf_) failed_ = !writer_->add_page(page);
-        else failed_ = !write_page_png(written(page_path(o_.out, sheets_)), page);
+        if (pdf_) {
+            failed_ = !writer_->add_page(page);
+            return;
+        }
+        std::vector<std::uint8_t> png;
+        failed_ = !encode_page_png(page, png) || !keep_png(png);
     }
     void sheet(const DotPage& page) {
-        if (take()) failed_ = !write_dots_png(written(page_path(o_.out, sheets_)), page);
+        std::vector<std::uint8_t> png;
+        if (take()) failed_ = !encode_dots_png(page, png) || !keep_png(png);
     }
-    // Finishes the printout; false (and nothing left behind) when it could
-    // not be written whole.
+    // Puts the printout in place; false (and nothing left behind) when it
+    // could not be written whole.
     bool finish() {
+        if (failed_) return false;
         if (pdf_) {
-            failed_ = !writer_->close() || failed_;
-            if (sheets_ > 0 || failed_) written(o_.out);
-            if (sheets_ == 0) remove_all();
+            if (sheets_ == 0) return true;
+            failed_ = !writer_->close() || !first_->finish(writer_->length()) ||
+                      first_->commit(qm::name_in_folder(o_.out), commit_mode::replace) != commit_result::done;
+            return !failed_;
         }
-        if (failed_) remove_all();
+        std::vector<std::string> placed;
+        for (std::size_t i = 0; i < sheets_done_.size() && !failed_; ++i) {
+            const std::string path = page_path(o_.out, static_cast<int>(i) + 1);
+            failed_ = sheets_done_[i]->commit(qm::name_in_folder(path), commit_mode::replace) != commit_result::done;
+            if (!failed_) placed.push_back(path);
+        }
+        // What this run put in place of a printout that then failed is its
+        // own and goes with it.
+        if (failed_)
+            for (const std::string& path : placed) std::remove(path.c_str());
         return !failed_;
     }
 
 private:
     bool take() {
-        if (failed_ || full()) return false;
+        if (failed_ || over_) return false;
+        if (sheets_ >= MAX_STREAM_SHEETS) {
+            over_ = true;
+            return false;
+        }
         ++sheets_;
         return true;
     }
-    const std::string& written(std::string path) { return files_.emplace_back(std::move(path)); }
-    void remove_all() {
-        std::error_code ec;
-        for (const std::string& f : files_) std::filesystem::remove(f, ec);
-        files_.clear();
+    // The sheet's PNG, written whole into a part file of its own.
+    bool keep_png(const std::vector<std::uint8_t>& png) {
+        std::unique_ptr<PartFile> part = sheets_done_.empty() ? std::move(first_) : sheets_done_[0]->another();
+        if (!part || std::fwrite(png.data(), 1, png.size(), part->stream()) != png.size() || !part->finish())
+            return false;
+        sheets_done_.push_back(std::move(part));
+        return true;
     }
 
     const Options& o_;
     bool pdf_;
+    std::unique_ptr<PartFile> first_;
     std::unique_ptr<PdfWriter> writer_;
+    std::vector<std::unique_ptr<PartFile>> sheets_done_;
     int sheets_ = 0;
     bool failed_ = false;
-    std::vector<std::string> files_;
+    bool over_ = false;
 };
 
 // Feeds the stream to the printer a block at a time, until it ends, the
@@ -148,9 +184,9 @@ ReadEnd feed(std::FILE* in, NinePin& printer, const Printout& printout) {
         const std::size_t n = std::fread(block.data(), 1, block.size(), in);
         if (n > 0) {
             const auto room = static_cast<std::size_t>(std::min<long long>(MAX_STREAM_BYTES - total, (long long)n));
-            for (std::size_t i = 0; i < room && !printout.failed() && !printout.full(); ++i) printer.put(block[i]);
+            for (std::size_t i = 0; i < room && !printout.failed() && !printout.over(); ++i) printer.put(block[i]);
             total += static_cast<long long>(room);
-            if (printout.failed() || printout.full()) return ReadEnd::STOPPED;
+            if (printout.failed() || printout.over()) return ReadEnd::STOPPED;
             if (room < n) return ReadEnd::TOO_LONG;
         }
         if (n < block.size()) return std::ferror(in) ? ReadEnd::CANNOT_READ : ReadEnd::DONE;
@@ -169,14 +205,16 @@ int print(const Options& o) {
         DotGrid grid([&](const DotPage& page) { printout.sheet(page); });
         NinePin printer(grid, o.paper, o.family);
         end = feed(in, printer, printout);
-        if (!printout.failed() && !printout.full()) printer.end_job();
+        if (!printout.failed() && !printout.over()) printer.end_job();
     } else {
         PageRenderer renderer([&](const RasterPage& page) { printout.sheet(page); });
         NinePin printer(renderer, o.paper, o.family);
         end = feed(in, printer, printout);
-        if (!printout.failed() && !printout.full()) printer.end_job();
+        if (!printout.failed() && !printout.over()) printer.end_job();
     }
     if (in != stdin) std::fclose(in);
+    // The sheet after the last one kept, from what was left at the end.
+    if (printout.over()) end = ReadEnd::STOPPED;
     const int sheets = printout.sheets();
     if (!printout.finish()) {
         std::fprintf(stderr, "quillmere-printer: cannot write %s whole; nothing was kept\n", o.out.c_str());
@@ -233,6 +271,13 @@ int run(int argc, char** argv) {
     const bool pdf = ends_with(o.out, ".pdf");
     if (!pdf && !ends_with(o.out, ".png")) return usage_error("the printout is a .pdf or a .png file");
     if (o.dots && pdf) return usage_error("--dots makes PNG files only");
+    // A printout is a file: a folder, a device or a pipe under its name is
+    // never written to or replaced.
+    const qm::path_kind at_out = qm::path_kind_at(o.out);
+    if (at_out == qm::path_kind::folder || at_out == qm::path_kind::other) {
+        std::fprintf(stderr, "quillmere-printer: %s is not a file; nothing was printed\n", o.out.c_str());
+        return NOT_PRINTED;
+    }
     return print(o);
 }
 

@@ -6,12 +6,22 @@
 // on a headless machine, so they look exactly as the program shows them;
 // nothing here opens a window.
 //
-//   quillmere-render [--width W | --size N | --screen] [--program-dir DIR] [--bright] FILE OUT
+//   quillmere-render [--width W | --size N | --screen] [--program-dir DIR] [--bright] [--] FILE OUT
+//
+// Every file is written into a part file beside where it goes
+// (platform/safe_write.h) and takes its name whole: OUT itself is replaced
+// (a link there too, never what it points to), a folder's file takes a
+// free name. A book's PDF is bounded as a printout is: at most
+// MAX_SHEETS_PER_JOB pages, MAX_PDF_BYTES and MAX_RENDER_SECONDS.
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,14 +32,25 @@
 #include "core/resources.h"
 #include "platform/png_out.h"
 #include "platform/program_disk.h"
+#include "platform/safe_write.h"
+#include "printer/job_timer.h"
 #include "printer/printer_files.h"
 
 namespace {
 
+constexpr int RENDERED = 0;
 constexpr int USAGE_ERROR = 2;
 constexpr int FILE_ERROR = 1;
 // The widest image asked for: 16 image pixels per screen pixel across.
 constexpr int MAX_WIDTH = 5120;
+// The most files of one name in a folder (name.pdf, name-2.pdf ...).
+constexpr int MAX_SAME_NAME = 9999;
+// A book's PDF: at most as many pages as one printout, and no larger or
+// slower to make than this (the longest book the program saves, 702 pages,
+// is a few hundred MB at the widest and takes a few minutes).
+constexpr int MAX_BOOK_PAGES = qm::printer::MAX_SHEETS_PER_JOB;
+constexpr long MAX_PDF_BYTES = 1L << 30;
+constexpr int MAX_RENDER_SECONDS = 600;
 // A book's PDF page: 8 x 6 inches, the screen's 4:3 shape.
 constexpr double BOOK_PAGE_WIDTH_PT = 576;
 constexpr double BOOK_PAGE_HEIGHT_PT = 432;
@@ -42,17 +63,19 @@ struct Options {
 
 int usage(std::FILE* out = stderr) {
     std::fputs(
-        "usage: quillmere-render [--width W | --size N | --screen] [--program-dir DIR] [--bright] FILE OUT\n"
+        "usage: quillmere-render [--width W | --size N | --screen] [--program-dir DIR] [--bright] [--] FILE OUT\n"
         "  FILE           a picture (.fmp, .sfp, .msp) or a book (.fmb, .sfb, .msb)\n"
         "  OUT            a picture's PNG, or a book's PDF (OUT.png: its first page's PNG);\n"
-        "                 a folder: the file is named after the picture, or the book's title\n"
+        "                 a folder: the file is named after the picture, or the book's title,\n"
+        "                 and never replaces one there (NAME-2.png, NAME-3.png ...)\n"
         "  --width W      the image W pixels wide, in the 4:3 shape (default 1600 x 1200)\n"
         "  --size N       the image fits N x N, in the 4:3 shape (for thumbnails)\n"
         "  --screen       one image pixel per screen pixel, 320 x 200\n"
         "  --program-dir  the program disk (the font and graphics files)\n"
-        "  --bright       the intensified colours throughout\n",
+        "  --bright       the intensified colours throughout\n"
+        "  --             the arguments after it are FILE and OUT, even one that starts with '-'\n",
         out);
-    return out == stdout ? 0 : USAGE_ERROR;
+    return out == stdout ? RENDERED : USAGE_ERROR;
 }
 
 bool parse_size(const char* text, int& value) {
@@ -65,11 +88,16 @@ bool parse_size(const char* text, int& value) {
 
 bool parse_options(int argc, char** argv, Options& o) {
     std::vector<std::string> files;
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
         int n = 0;
-        if (a == "--width" && has_value && parse_size(argv[++i], n)) {
+        if (options_end) {
+            files.push_back(a);
+        } else if (a == "--") {
+            options_end = true;
+        } else if (a == "--width" && has_value && parse_size(argv[++i], n)) {
             o.width = n;
             o.height = n * 3 / 4;
         } else if (a == "--size" && has_value && parse_size(argv[++i], n)) {
@@ -99,27 +127,36 @@ bool is_folder(const std::string& path) {
     return qm::read_outside_file(path, 0, ignored) == qm::outside_read::folder;
 }
 
-// A name for a file made from a title: letters, digits, blanks, '-' and '_'
-// kept, anything else (a slash, a dot at the start) made '_'.
-std::string file_name_from(const std::string& text, const std::string& fallback) {
-    std::string name;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        name += std::isalnum(u) || c == ' ' || c == '-' || c == '_' ? c : '_';
-    }
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name.empty() ? fallback : name;
-}
-
 std::string base_name(const std::string& path) {
     std::string name = qm::name_in_folder(path);
     const auto dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::string output_path(const Options& o, const std::string& name, const char* ext) {
-    if (!is_folder(o.out)) return o.out;
-    return o.out + "/" + name + "." + ext;
+// Puts a written part file where it goes: in a folder OUT under the first
+// free name of name.ext, name-2.ext ...; else at OUT, replacing what is
+// there. The path it took, or nothing (and said so).
+std::optional<std::string> place(qm::PartFile& part, const Options& o, const std::string& name, const char* ext,
+                                 long length = -1) {
+    std::optional<std::string> path;
+    if (part.finish(length)) {
+        if (is_folder(o.out)) {
+            const std::optional<std::string> entry = part.commit_free_name(
+                [&](int n) { return name + (n > 1 ? "-" + std::to_string(n) : "") + "." + ext; }, MAX_SAME_NAME);
+            if (entry) path = o.out + "/" + *entry;
+        } else if (part.commit(qm::name_in_folder(o.out), qm::commit_mode::replace) == qm::commit_result::done) {
+            path = o.out;
+        }
+    }
+    if (!path) std::fprintf(stderr, "quillmere-render: cannot write %s\n", o.out.c_str());
+    return path;
+}
+
+// A part file where the output goes.
+std::unique_ptr<qm::PartFile> part_for(const Options& o) {
+    std::unique_ptr<qm::PartFile> part = qm::PartFile::create(is_folder(o.out) ? o.out : qm::folder_of(o.out));
+    if (!part) std::fprintf(stderr, "quillmere-render: cannot write %s\n", o.out.c_str());
+    return part;
 }
 
 std::vector<std::uint32_t> screen_image(const qm::FileRenderer& renderer, const Options& o) {
@@ -134,18 +171,20 @@ bool ends_with_png(const std::string& path) {
 }
 
 // The screen as it stands, as a PNG at the size asked for.
-int write_image(const qm::FileRenderer& renderer, const Options& o, const std::string& out) {
+int write_image(const qm::FileRenderer& renderer, const Options& o, const std::string& name) {
     const std::vector<std::uint32_t> image = screen_image(renderer, o);
-    if (!qm::write_png(out, image.data(), o.width, o.height)) {
-        std::fprintf(stderr, "quillmere-render: cannot write %s\n", out.c_str());
-        return FILE_ERROR;
-    }
-    return 0;
+    std::vector<std::uint8_t> png;
+    std::unique_ptr<qm::PartFile> part = part_for(o);
+    if (!part) return FILE_ERROR;
+    const bool written = qm::printer::encode_rgb_png(image.data(), o.width, o.height, 0, png) &&
+                         std::fwrite(png.data(), 1, png.size(), part->stream()) == png.size();
+    if (!written) std::fprintf(stderr, "quillmere-render: cannot write %s\n", o.out.c_str());
+    return written && place(*part, o, name, "png") ? RENDERED : FILE_ERROR;
 }
 
 int render_picture(qm::FileRenderer& renderer, const Options& o, const std::vector<std::uint8_t>& bytes) {
     renderer.show_picture(bytes);
-    return write_image(renderer, o, output_path(o, base_name(o.in), "png"));
+    return write_image(renderer, o, base_name(o.in));
 }
 
 int render_book(qm::FileRenderer& renderer, const Options& o) {
@@ -155,32 +194,52 @@ int render_book(qm::FileRenderer& renderer, const Options& o) {
         // its title page while it has no pages.
         const bool title_page = book.title[0] != '\0';
         renderer.show_book_screen(title_page && book.page_count() > 0 ? 1 : 0);
-        return write_image(renderer, o, o.out);
+        return write_image(renderer, o, base_name(o.in));
     }
-    const std::string out = output_path(o, file_name_from(book.title.data(), base_name(o.in)), "pdf");
-    qm::printer::PdfWriter pdf(out);
+    std::unique_ptr<qm::PartFile> part = part_for(o);
+    if (!part) return FILE_ERROR;
+    qm::printer::PdfWriter pdf(part->stream());
     pdf.set_info(book.title.data(), book.author.data());
-    qm::printer::PdfImagePlace place;
-    place.width_pt = BOOK_PAGE_WIDTH_PT;
-    place.height_pt = BOOK_PAGE_HEIGHT_PT;
-    bool encoded = true;
+    qm::printer::PdfImagePlace place_on_page;
+    place_on_page.width_pt = BOOK_PAGE_WIDTH_PT;
+    place_on_page.height_pt = BOOK_PAGE_HEIGHT_PT;
+    bool written = pdf.ok();
+    const auto started = std::chrono::steady_clock::now();
+    const int screens = std::min(renderer.book_screens(), MAX_BOOK_PAGES);
     // A page whose picture cannot be read shows what the viewer shows (an
     // empty picture) once the program's message is answered.
-    for (int i = 0; i < renderer.book_screens(); ++i) {
+    for (int i = 0; i < screens && written; ++i) {
         renderer.show_book_screen(i);
         const std::vector<std::uint32_t> image = screen_image(renderer, o);
         std::vector<std::uint8_t> png;
-        encoded = qm::printer::encode_rgb_png(image.data(), o.width, o.height, 0, png) && encoded;
-        pdf.add_colour_page(BOOK_PAGE_WIDTH_PT, BOOK_PAGE_HEIGHT_PT, place, o.width, o.height, png);
+        written = qm::printer::encode_rgb_png(image.data(), o.width, o.height, 0, png) &&
+                  pdf.add_colour_page(BOOK_PAGE_WIDTH_PT, BOOK_PAGE_HEIGHT_PT, place_on_page, o.width, o.height, png);
+        if (written && pdf.length() > MAX_PDF_BYTES) {
+            std::fprintf(stderr, "quillmere-render: %s: the PDF would be larger than %ld MB; nothing was written\n",
+                         o.in.c_str(), MAX_PDF_BYTES >> 20);
+            return FILE_ERROR;
+        }
+        if (written && std::chrono::steady_clock::now() - started > std::chrono::seconds(MAX_RENDER_SECONDS)) {
+            std::fprintf(stderr, "quillmere-render: %s: the PDF takes longer than %d minutes; nothing was written\n",
+                         o.in.c_str(), MAX_RENDER_SECONDS / 60);
+            return FILE_ERROR;
+        }
     }
-    if (!pdf.close() || !encoded) {
-        std::fprintf(stderr, "quillmere-render: cannot write %s\n", out.c_str());
+    if (!written || !pdf.close()) {
+        std::fprintf(stderr, "quillmere-render: cannot write %s\n", o.out.c_str());
         return FILE_ERROR;
     }
+    if (!place(*part, o, qm::file_name_from(book.title.data(), base_name(o.in)), "pdf", pdf.length()))
+        return FILE_ERROR;
     if (renderer.answered() > 0)
         std::fprintf(stderr, "quillmere-render: %s: %d of its pictures could not be read; their pages are empty\n",
                      o.in.c_str(), renderer.answered());
-    return 0;
+    if (screens < renderer.book_screens()) {
+        std::fprintf(stderr, "quillmere-render: %s: only its first %d pages are in the PDF, the most one holds\n",
+                     o.in.c_str(), MAX_BOOK_PAGES);
+        return FILE_ERROR;
+    }
+    return RENDERED;
 }
 
 int render(const Options& o) {
@@ -190,6 +249,12 @@ int render(const Options& o) {
                      "quillmere-render: %s: not a picture or book of the program (its name ends in .fmp, "
                      ".sfp, .msp, .fmb, .sfb or .msb)\n",
                      o.in.c_str());
+        return FILE_ERROR;
+    }
+    // A file output is a file: a device, a pipe or a socket under OUT's
+    // name is never written to or replaced.
+    if (qm::path_kind_at(o.out) == qm::path_kind::other) {
+        std::fprintf(stderr, "quillmere-render: %s is not a file or a folder\n", o.out.c_str());
         return FILE_ERROR;
     }
     const bool book = type->kind == qm::file_kind::book;

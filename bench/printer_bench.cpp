@@ -17,6 +17,7 @@
 
 #include "core/program.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/safe_write.h"
 #include "print/screen_dump.h"
 #include "printer/dot_pages.h"
 #include "printer/nine_pin.h"
@@ -68,17 +69,20 @@ void BM_PrintOneDumpToPngAndPdf(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / "qm-bench-printer";
     std::filesystem::create_directories(dir);
     for (auto _ : state) {
-        PdfWriter pdf((dir / "job.pdf").string());
+        std::unique_ptr<qm::PartFile> job = qm::PartFile::create(dir.string());
+        PdfWriter pdf(job->stream());
         PageRenderer renderer([&](const RasterPage& page) {
             std::vector<std::uint8_t> png;
             encode_page_png(page, png);
-            write_bytes((dir / "page.png").string(), png);
+            qm::write_whole((dir / "page.png").string(), png, qm::commit_mode::replace);
             pdf.add_page(page, png);
         });
         NinePin printer(renderer, LETTER_PAPER, Family::EPSON);
         printer.put(bytes.data(), bytes.size());
         printer.end_job();
         pdf.close();
+        job->finish(pdf.length());
+        job->commit("job.pdf", qm::commit_mode::replace);
     }
     std::filesystem::remove_all(dir);
 }

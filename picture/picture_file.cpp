@@ -4,11 +4,14 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/classroom.h"
 #include "core/disk.h"
 #include "core/program.h"
 #include "picture/editor.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "scene/caption.h"
 #include "scene/objects.h"
@@ -42,13 +45,19 @@ void show_with_name(Program& p, const char* format, const char* name, int wait) 
 // Hands the platform the picture's own screen (as a book page or
 // quillmere-render shows it) for an image beside the save. The screen is
 // drawn and put back between two presents, so the child never sees it.
+// The image is named after the picture file itself, its name (in small
+// letters, as the disk's names match without regard to case), its set and
+// its drive: "mycow - Farm - A". Saving the same picture again updates its
+// own image, never the image of another set's or another drive's picture.
 void keep_image(Program& p, const char* name) {
     if (!p.platform.keeps_picture_images()) return;
+    const std::string image =
+        lower_case(std::string_view(name, std::strcspn(name, " "))) + " - " + set_name(p) + " - " + p.ui.drive_text[0];
     const VideoMemory editing = p.video;
     clear_command_area(p);
     draw_separator(p);
     draw_picture_screen(p, CAPTION_STYLE_SCREEN);
-    p.platform.keep_picture_image(name, p.video);
+    p.platform.keep_picture_image(image, p.video);
     p.video = editing;
 }
 

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/colour_printout.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/png_out.h"
@@ -21,19 +18,6 @@ constexpr int GAP_DIVISOR = 2;
 constexpr std::uint32_t WHITE = 0xFFFFFF;
 // The most PDFs of one name (name.pdf, name-2.pdf ...) looked for.
 constexpr int MAX_SAME_NAME = 9999;
-
-// A name for a file made from a title: letters, digits, blanks, '-' and
-// '_' kept, anything else (a slash, a dot) made '_'.
-std::string file_name_from(const std::string& text) {
-    std::string name;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool plain = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-        name += plain || c == ' ' || c == '-' || c == '_' ? c : '_';
-    }
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name;
-}
 
 }  // namespace
 
@@ -118,8 +102,8 @@ void ColourPrintoutFolder::sheet(const VideoMemory& screen, const VideoState& st
         if (!make_dirs(setup_.folder)) {
             failed_ = true;
         } else {
-            part_path_ = setup_.folder + "/.colour-printout-" + std::to_string(::getpid()) + ".pdf";
-            pdf_ = std::make_unique<printer::PdfWriter>(part_path_);
+            part_ = PartFile::create(setup_.folder);
+            pdf_ = std::make_unique<printer::PdfWriter>(part_ ? part_->stream() : nullptr);
             failed_ = !pdf_->ok();
         }
     }
@@ -133,6 +117,7 @@ void ColourPrintoutFolder::sheet(const VideoMemory& screen, const VideoState& st
 
 void ColourPrintoutFolder::finish(const std::string& name, const std::string& title, const std::string& author) {
     std::unique_ptr<printer::PdfWriter> pdf = std::move(pdf_);
+    std::unique_ptr<PartFile> part = std::move(part_);
     const bool failed = failed_;
     failed_ = false;
     if (!pdf) {
@@ -140,41 +125,29 @@ void ColourPrintoutFolder::finish(const std::string& name, const std::string& ti
         return;
     }
     pdf->set_info(title, author);
-    if (!pdf->close() || failed) {
-        std::remove(part_path_.c_str());
+    if (!pdf->close() || failed || !part->finish(pdf->length())) {
         if (setup_.report) setup_.report("cannot make a colour printout in " + setup_.folder);
         return;
     }
     // The finished PDF takes the first free name: NAME.pdf, NAME-2.pdf ...
     // (picture-1.pdf ... for a printout without a name); an existing file
     // is never replaced.
-    const std::string base = file_name_from(name).empty() ? "picture" : file_name_from(name);
-    const bool numbered = file_name_from(name).empty();
-    for (int n = 1; n <= MAX_SAME_NAME; ++n) {
-        std::string path = setup_.folder + "/" + base;
-        if (numbered || n > 1) path.append("-").append(std::to_string(n));
-        path.append(".pdf");
-        if (::link(part_path_.c_str(), path.c_str()) == 0) {
-            ::unlink(part_path_.c_str());
-            printouts_.push_back(path);
-            if (setup_.printed) setup_.printed(path);
-            if (!setup_.command.empty()) commands_.run(setup_.command, path);
-            commands_.collect();
-            return;
-        }
-        // A disk without hard links (a FAT stick): a rename, where the name
-        // is still free.
-        if (errno != EEXIST && ::access(path.c_str(), F_OK) != 0 &&
-            std::rename(part_path_.c_str(), path.c_str()) == 0) {
-            printouts_.push_back(path);
-            if (setup_.printed) setup_.printed(path);
-            if (!setup_.command.empty()) commands_.run(setup_.command, path);
-            return;
-        }
-        if (errno != EEXIST && ::access(path.c_str(), F_OK) != 0) break;
+    const std::string base = file_name_from(name, "");
+    const std::optional<std::string> entry = part->commit_free_name(
+        [&](int n) {
+            const bool numbered = base.empty() || n > 1;
+            return (base.empty() ? std::string("picture") : base) + (numbered ? "-" + std::to_string(n) : "") + ".pdf";
+        },
+        MAX_SAME_NAME);
+    if (!entry) {
+        if (setup_.report) setup_.report("cannot name the colour printout in " + setup_.folder);
+        return;
     }
-    ::unlink(part_path_.c_str());
-    if (setup_.report) setup_.report("cannot name the colour printout in " + setup_.folder);
+    const std::string path = setup_.folder + "/" + *entry;
+    printouts_.push_back(path);
+    if (setup_.printed) setup_.printed(path);
+    if (!setup_.command.empty()) commands_.run(setup_.command, path);
+    commands_.collect();
 }
 
 }  // namespace qm

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "platform/printer/print_command.h"
+#include "platform/safe_write.h"
 #include "printer/nine_pin.h"
 #include "printer/printer_files.h"
 
@@ -51,8 +52,9 @@ public:
 
 private:
     ColourPrintoutSetup setup_;
+    // The printout being made: its part file and the PDF in it.
+    std::unique_ptr<PartFile> part_;
     std::unique_ptr<printer::PdfWriter> pdf_;
-    std::string part_path_;
     bool failed_ = false;
     std::vector<std::string> printouts_;
     printer::PrintCommands commands_;

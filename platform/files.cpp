@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
-#include <random>
 
 #include "platform/dos_names.h"
+#include "platform/safe_write.h"
 
 namespace qm {
 
@@ -31,17 +28,8 @@ struct Files::OpenFile {
 
 namespace {
 
-// A temporary file untouched for this long is left from a save that was cut
-// off: no save takes more than a moment.
-constexpr std::time_t STALE_TEMP_SECONDS = 3600;
-// What the hidden temporary files are called: the prefix, 16 random hex
-// digits and the suffix. The leading dot and the length put them outside
-// the 8.3 names, so no DOS name reaches them and no list shows them.
-constexpr std::string_view TEMP_PREFIX = ".qm-save-";
-constexpr std::string_view TEMP_SUFFIX = ".tmp";
 // Files written beside their picture by earlier versions as NAME.$$$.
 constexpr std::string_view OLD_TEMP_EXT = "$$$";
-constexpr int TEMP_NAME_TRIES = 16;
 
 // An owned file descriptor.
 struct Fd {
@@ -112,16 +100,6 @@ void make_dirs(const std::string& dir) {
     }
 }
 
-// Gives the file temp the name entry in one step. Only new: an entry
-// made by someone else meanwhile is never replaced (a hard link fails on
-// it; a host without hard links has had the entry looked for just before).
-bool take_name(int dir, const std::string& temp, const std::string& entry, bool only_new) {
-    if (!only_new) return ::renameat(dir, temp.c_str(), dir, entry.c_str()) == 0;
-    if (::linkat(dir, temp.c_str(), dir, entry.c_str(), 0) == 0) return ::unlinkat(dir, temp.c_str(), 0) == 0;
-    if (errno == EEXIST) return false;
-    return ::renameat(dir, temp.c_str(), dir, entry.c_str()) == 0;
-}
-
 // Opens an entry of the directory without following a link and without
 // waiting on a device or a pipe; -1 unless it is an ordinary file.
 int open_entry(int dir_fd, const std::string& name, int flags, mode_t mode = 0) {
@@ -153,24 +131,6 @@ std::FILE* open_in_place(int dir_fd, const std::string& entry, bool create) {
     return unbuffered(to_stream(fd, create ? "wb" : "r+b"));
 }
 
-// Calls f(name) for every entry of the directory but "." and "..".
-template <class F>
-void for_each_entry(int dir_fd, F f) {
-    // A descriptor of its own, so the listing starts at the beginning.
-    const int fd = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return;
-    }
-    while (dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") f(name);
-    }
-    ::closedir(d);
-}
-
 // The entry a wanted lower-case name means: the one that matches without
 // regard to case, an ordinary file before anything else and the exact
 // spelling first; the wanted name itself when there is none.
@@ -191,41 +151,11 @@ std::string find_entry(int dir_fd, const std::string& wanted) {
     return found.empty() ? wanted : found;
 }
 
-bool is_temp_name(const std::string& name) {
-    if (name.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() && name.starts_with(TEMP_PREFIX) &&
-        name.ends_with(TEMP_SUFFIX))
-        return true;
+// The temporary files of earlier versions, removed when stale as the part
+// files are.
+bool is_old_temp_name(const std::string& name) {
     const auto dot = name.rfind('.');
     return dot != std::string::npos && dot > 0 && name.substr(dot + 1) == OLD_TEMP_EXT;
-}
-
-// Removes the temporary files of saves that were cut off long ago.
-void remove_stale_temps(int dir_fd) {
-    const std::time_t now = std::time(nullptr);
-    std::vector<std::string> stale;
-    for_each_entry(dir_fd, [&](const std::string& name) {
-        struct stat st {};
-        if (is_temp_name(name) && entry_stat(dir_fd, name, st) && S_ISREG(st.st_mode) &&
-            now - st.st_mtime > STALE_TEMP_SECONDS)
-            stale.push_back(name);
-    });
-    for (const std::string& name : stale) ::unlinkat(dir_fd, name.c_str(), 0);
-}
-
-std::string random_temp_name() {
-    std::uint8_t bytes[8] = {};
-    if (::getentropy(bytes, sizeof bytes) != 0) {
-        std::random_device device;
-        for (auto& b : bytes) b = static_cast<std::uint8_t>(device());
-    }
-    static const char digits[] = "0123456789abcdef";
-    std::string name(TEMP_PREFIX);
-    for (std::uint8_t b : bytes) {
-        name += digits[b >> 4];
-        name += digits[b & 15];
-    }
-    name += TEMP_SUFFIX;
-    return name;
 }
 
 }  // namespace
@@ -410,26 +340,20 @@ int Files::create_temp(std::string_view dos_name) {
     std::string entry;
     Fd dir(open_drive(dos_name, file->drive, entry));
     if (dir.fd < 0) return -1;
-    remove_stale_temps(dir.fd);
-    for (int attempt = 0; attempt < TEMP_NAME_TRIES; ++attempt) {
-        const std::string name = random_temp_name();
-        Fd fd(::openat(dir.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (fd.fd < 0) {
-            if (errno == EEXIST) continue;
-            return -1;
-        }
-        std::FILE* f = unbuffered(to_stream(fd, "wb"));
-        if (!f) {
-            ::unlinkat(dir.fd, name.c_str(), 0);
-            return -1;
-        }
-        file->file = f;
-        file->temp_name = name;
-        file->written = entry_path(file->drive, false, name);
-        file->dir_fd = dir.release();
-        return add_open(std::move(file));
+    remove_stale_parts(dir.fd, is_old_temp_name);
+    std::optional<part_entry> part = create_part(dir.fd);
+    if (!part) return -1;
+    Fd fd(part->fd);
+    std::FILE* f = unbuffered(to_stream(fd, "wb"));
+    if (!f) {
+        ::unlinkat(dir.fd, part->name.c_str(), 0);
+        return -1;
     }
-    return -1;
+    file->file = f;
+    file->temp_name = part->name;
+    file->written = entry_path(file->drive, false, part->name);
+    file->dir_fd = dir.release();
+    return add_open(std::move(file));
 }
 
 int Files::open_update(std::string_view dos_name) {
@@ -550,7 +474,9 @@ int Files::put_in_place(int temp_handle, std::string_view dos_name, bool only_ne
     const bool synced = std::fflush(temp->file) == 0 && !syncs_fail_ && ::fsync(fd) == 0;
     const bool closed = std::fclose(temp->file) == 0;
     temp->file = nullptr;
-    if (!synced || !closed || !take_name(dir, temp->temp_name, entry, only_new)) {
+    if (!synced || !closed ||
+        take_name(dir, temp->temp_name, entry, only_new ? commit_mode::never_replace : commit_mode::replace) !=
+            commit_result::done) {
         discard(*temp);
         return -1;
     }

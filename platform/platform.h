@@ -225,8 +225,8 @@ public:
     // ---- images of saved pictures
     // After a picture is saved the program hands over the screen that shows
     // it by itself (the picture with its caption, as a book page shows it)
-    // with the picture's name; a front end that keeps images of saved
-    // pictures writes it where a family finds them. None is kept unless a
+    // with a name for its image, one per picture file; a front end that
+    // keeps images of saved pictures writes it where a family finds them. None is kept unless a
     // keeper is set. A keeper never fails the save: it tells its own faults.
     using picture_image_keeper =
         std::function<void(const std::string& name, const VideoMemory& screen, const VideoState& state)>;

@@ -5,9 +5,14 @@
 
 namespace qm {
 
-bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height) {
+commit_result write_png(const std::string& path, const std::uint32_t* pixels, int width, int height, commit_mode mode) {
     std::vector<std::uint8_t> png;
-    return printer::encode_rgb_png(pixels, width, height, 0, png) && printer::write_bytes(path, png);
+    if (!printer::encode_rgb_png(pixels, width, height, 0, png)) return commit_result::failed;
+    return write_whole(path, png, mode);
+}
+
+bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height) {
+    return write_png(path, pixels, width, height, commit_mode::replace) == commit_result::done;
 }
 
 std::vector<std::uint32_t> raster_image(const VideoMemory& video, const VideoState& state, PaletteLook look, int width,

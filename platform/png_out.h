@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/safe_write.h"
 
 namespace qm {
 
@@ -16,7 +17,11 @@ namespace qm {
 inline constexpr int PICTURE_IMAGE_WIDTH = 1600;
 inline constexpr int PICTURE_IMAGE_HEIGHT = 1200;
 
-// Writes width x height 0xRRGGBB pixels as an RGB PNG. False on failure.
+// Writes width x height 0xRRGGBB pixels as an RGB PNG, whole, through a
+// part file (platform/safe_write.h); mode says whether it may replace what
+// is at path.
+commit_result write_png(const std::string& path, const std::uint32_t* pixels, int width, int height, commit_mode mode);
+// The same, replacing: false when it was not written.
 bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height);
 
 // The raster in its colours at width x height: every image pixel takes the

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 namespace qm::printer {
@@ -134,33 +133,14 @@ bool encode_rgb_png(const std::uint32_t* pixels, int width, int height, int dpi,
     });
 }
 
-bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) == 0 && written) return true;
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return false;
+bool encode_dots_png(const DotPage& page, std::vector<std::uint8_t>& png) {
+    return encode_grey_png(png, page.width, page.height, 0, [&](int y, std::uint8_t* row) {
+        for (int x = 0; x < page.width; ++x) row[x] = page.at(x, y) ? 0 : 255;
+        return row;
+    });
 }
 
-bool write_page_png(const std::string& path, const RasterPage& page) {
-    std::vector<std::uint8_t> png;
-    return encode_page_png(page, png) && write_bytes(path, png);
-}
-
-bool write_dots_png(const std::string& path, const DotPage& page) {
-    std::vector<std::uint8_t> png;
-    return encode_grey_png(png, page.width, page.height, 0,
-                           [&](int y, std::uint8_t* row) {
-                               for (int x = 0; x < page.width; ++x) row[x] = page.at(x, y) ? 0 : 255;
-                               return row;
-                           }) &&
-           write_bytes(path, png);
-}
-
-PdfWriter::PdfWriter(const std::string& path, bool exclusive) : path_(path) {
-    file_ = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
+PdfWriter::PdfWriter(std::FILE* out) : file_(out) {
     if (!file_) return;
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     // The catalogue and the page tree come first in number; the tree is
@@ -169,10 +149,6 @@ PdfWriter::PdfWriter(const std::string& path, bool exclusive) : path_(path) {
     new_object();
     object_offsets_[CATALOG_OBJECT - 1] = offset_;
     write("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
-}
-
-PdfWriter::~PdfWriter() {
-    if (file_ && !close() && file_) std::fclose(file_);
 }
 
 int PdfWriter::new_object() {
@@ -256,7 +232,6 @@ bool PdfWriter::add_image_page(double width_pt, double length_pt, const PdfImage
     offset_ = mark;
     object_offsets_.resize(objects);
     page_objects_.resize(pages);
-    rewound_ = true;
     return false;
 }
 
@@ -292,15 +267,10 @@ bool PdfWriter::close() {
         failed_ = std::fseek(file_, mark, SEEK_SET) != 0;
         offset_ = mark;
         object_offsets_.resize(objects);
-        rewound_ = true;
         if (!failed_) return false;
     }
-    const bool good = !failed_;
-    const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    std::error_code ec;
-    if (good && closed && rewound_) std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(offset_), ec);
-    return good && closed && !ec;
+    return !failed_;
 }
 
 }  // namespace qm::printer

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual printer's files: a PNG per sheet and a PDF per job, at the
 // sheet's real size. The PDF carries each sheet's picture as the PNG's own
-// compressed data, so a sheet is compressed once for both.
+// compressed data, so a sheet is compressed once for both. Nothing here
+// opens a file: the PNGs are bytes, and a PDF is written into a stream the
+// caller opened (platform/safe_write.h), which puts the finished file in
+// place.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +18,8 @@ namespace qm::printer {
 
 // The sheet as an 8-bit grey PNG that says its resolution. False on failure.
 bool encode_page_png(const RasterPage& page, std::vector<std::uint8_t>& png);
-bool write_page_png(const std::string& path, const RasterPage& page);
 // One pixel per dot position: black where a pin struck, white elsewhere.
-bool write_dots_png(const std::string& path, const DotPage& page);
-// Writes the whole file or, on failure, removes what was written.
-bool write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+bool encode_dots_png(const DotPage& page, std::vector<std::uint8_t>& png);
 // width x height 0xRRGGBB pixels as an 8-bit RGB PNG; with dpi above 0 it
 // says its resolution. False on failure.
 bool encode_rgb_png(const std::uint32_t* pixels, int width, int height, int dpi, std::vector<std::uint8_t>& png);
@@ -33,10 +33,9 @@ struct PdfImagePlace {
 // sheet's picture filling it.
 class PdfWriter {
 public:
-    // With exclusive set, a file that exists already is left alone and the
-    // writer is not ok.
-    explicit PdfWriter(const std::string& path, bool exclusive = false);
-    ~PdfWriter();
+    // Writes into out from its current place (its start), which stays the
+    // caller's: null makes a writer that is not ok.
+    explicit PdfWriter(std::FILE* out);
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
     bool ok() const { return file_ != nullptr && !failed_; }
@@ -52,11 +51,15 @@ public:
     // The document's title and author, for its Info dictionary.
     void set_info(const std::string& title, const std::string& author);
     int pages() const { return static_cast<int>(page_objects_.size()); }
-    // Finishes the file; false when it could not be written whole. While
-    // is_open() stays true after a false, the end did not fit and close
-    // may be tried again.
+    // Finishes the document; false when it could not be written whole.
+    // While is_open() stays true after a false, the end did not fit and
+    // close may be tried again. After a true the document is the first
+    // length() bytes of the stream (a page taken back may have left bytes
+    // beyond): the caller cuts the file there.
     bool close();
     bool is_open() const { return file_ != nullptr; }
+    // The bytes of the document written so far.
+    long length() const { return offset_; }
 
 private:
     int new_object();
@@ -65,11 +68,8 @@ private:
     void write(const std::string& text);
     void write(const std::uint8_t* data, std::size_t size);
 
-    std::string path_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
-    // A page was taken back: the file may hold bytes beyond the end.
-    bool rewound_ = false;
     long offset_ = 0;
     std::vector<long> object_offsets_;  // by object number - 1
     std::vector<int> page_objects_;

@@ -196,6 +196,32 @@ int files_in(const fs::path& dir) {
     return n;
 }
 
+// A stream of exactly the most sheets one printout holds is printed whole
+// (status 0); what follows the last sheet counts only when it prints.
+TEST(EndToEndBounds, QuillmerePrinterPrintsAStreamOfExactlyItsLimit) {
+    const fs::path dir = work_dir();
+    const struct {
+        const char* what;
+        std::string stream;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"1,000 sheets", letter_sheets(1000), 0, "1000 sheets\n"},
+        {"1,000 sheets and a line feed", letter_sheets(1000) + "\r\n", 0, "1000 sheets\n"},
+        {"1,000 sheets and a letter", letter_sheets(1000) + "x", 1, "stopped after 1000 sheets"},
+    };
+    for (const auto& c : cases) {
+        write_file(dir / "stream.prn", c.stream);
+        const Measured m = measured_run(
+            {QUILLMERE_PRINTER_BIN, (dir / "stream.prn").string(), (dir / "job.pdf").string()}, 20, 60 * SLOWER);
+        EXPECT_EQ(m.status, c.status) << c.what << ": " << m.err;
+        EXPECT_NE(m.err.find(c.says), std::string::npos) << c.what << ": " << m.err;
+        EXPECT_TRUE(fs::exists(dir / "job.pdf")) << c.what;
+        fs::remove(dir / "job.pdf");
+    }
+    fs::remove(dir / "stream.prn");
+}
+
 TEST(EndToEndBounds, QuillmerePrinterHoldsOneSheetAndStopsAtItsLimit) {
     const fs::path dir = work_dir();
     const std::string tool = QUILLMERE_PRINTER_BIN;

@@ -2,6 +2,8 @@
 // The program's files outside the program: quillmere-render's images and
 // PDFs against the headless front end's screens, a file given on the
 // command line, and the image kept beside every save.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -273,6 +275,97 @@ TEST(EndToEndRender, ABookBecomesOnePdfOfItsPagesNamedAfterIt) {
     EXPECT_NE(run("pdfinfo " + (out / "untitled.pdf").string()).find("Pages:           2"), std::string::npos);
 }
 
+// What stands at OUT decides what quillmere-render does with it: a file
+// or a link there is replaced (the link itself, never what it points to), a
+// device or pipe is refused without waiting on it, and a folder's files
+// are never replaced: the output takes a free name there. A write that
+// fails (a disk that fills: a file size limit) leaves OUT as it was and no
+// part file behind.
+TEST(EndToEndRender, TheOutputNeverReplacesOrFollowsWhatWasNotNamed) {
+    const fs::path dir = work_dir() / "outputs";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "into");
+    write_file(dir / "cows.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "A cow"));
+    write_file(dir / "tax.fmb", book_file("Tax return", "", {"cows"}));
+    write_file(dir / "victim", "the user's");
+    const std::string picture = (dir / "cows.fmp").string(), book = (dir / "tax.fmb").string();
+
+    // Into a folder: the user's files of those names stay.
+    write_file(dir / "into" / "Tax return.pdf", "the user's return");
+    write_file(dir / "into" / "cows.png", "the user's cows");
+    ASSERT_EQ(render("--size 64 " + book + " " + (dir / "into").string()), "status 0\n");
+    ASSERT_EQ(render("--size 64 " + picture + " " + (dir / "into").string()), "status 0\n");
+    EXPECT_EQ(slurp(dir / "into" / "Tax return.pdf"), "the user's return");
+    EXPECT_EQ(slurp(dir / "into" / "cows.png"), "the user's cows");
+    EXPECT_EQ(slurp(dir / "into" / "Tax return-2.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(read_rgb(dir / "into" / "cows-2.png").width, 64);
+
+    // A link at OUT is replaced by the file; what it pointed to is untouched.
+    fs::create_symlink(dir / "victim", dir / "link.png");
+    ASSERT_EQ(render("--size 64 " + picture + " " + (dir / "link.png").string()), "status 0\n");
+    EXPECT_EQ(fs::symlink_status(dir / "link.png").type(), fs::file_type::regular);
+    EXPECT_EQ(read_rgb(dir / "link.png").width, 64);
+    EXPECT_EQ(slurp(dir / "victim"), "the user's");
+
+    // A pipe at OUT (as a device would be) is refused at once and stays.
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    const std::string piped = run("timeout 20 " + std::string(QUILLMERE_RENDER_BIN) + " --program-dir " +
+                                  program_dir() + " --size 64 " + picture + " " + (dir / "pipe.png").string());
+    EXPECT_NE(piped.find("is not a file"), std::string::npos) << piped;
+    EXPECT_NE(piped.find("status 1"), std::string::npos) << piped;
+    EXPECT_EQ(fs::symlink_status(dir / "pipe.png").type(), fs::file_type::fifo);
+
+    // A disk that fills while writing: OUT stays as it was, nothing is left.
+    const std::string limited = "sh -c 'trap \"\" XFSZ; ulimit -f 2; exec \"$0\" \"$@\"' " +
+                                std::string(QUILLMERE_RENDER_BIN) + " --program-dir " + program_dir();
+    for (const std::string& input : {picture, book}) {
+        SCOPED_TRACE(input);
+        const std::string out = (dir / (input == book ? "kept.pdf" : "kept.png")).string();
+        write_file(out, "the user's image");
+        const std::string said = run(std::string(limited).append(" ").append(input).append(" ").append(out));
+        EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
+        EXPECT_NE(said.find("status 1"), std::string::npos) << said;
+        EXPECT_EQ(slurp(out), "the user's image");
+    }
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path() << " was left behind";
+
+    // After --, a file whose name starts with '-'.
+    fs::copy_file(dir / "cows.fmp", dir / "-cows.fmp");
+    EXPECT_EQ(run("cd " + dir.string() + " && " + QUILLMERE_RENDER_BIN + " --program-dir " + program_dir() +
+                  " --size 64 -- -cows.fmp -out.png"),
+              "status 0\n");
+    EXPECT_EQ(read_rgb(dir / "-out.png").width, 64);
+}
+
+// A book's PDF holds at most as many pages as a printout, 1,000: a longer
+// book gives its first 1,000 and says so; one of exactly 1,000 is whole.
+TEST(EndToEndRender, ABooksPdfIsBoundedAsAPrintoutIs) {
+    if (run("command -v pdfinfo").find("status 0") == std::string::npos) GTEST_SKIP() << "poppler-utils missing";
+    const fs::path dir = work_dir() / "long-books";
+    fs::create_directories(dir);
+    write_file(dir / "cows.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "A cow"));
+    const struct {
+        const char* what;
+        int pages;  // with the title page
+        const char* status;
+        const char* pdf_pages;
+        bool said;
+    } cases[] = {
+        {"1,000 pages", 1000, "status 0", "Pages:           1000", false},
+        {"1,001 pages", 1001, "status 1", "Pages:           1000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir / "long.fmb", book_file("Long", "", std::vector<std::string>(c.pages - 1, "cows")));
+        fs::remove(dir / "long.pdf");
+        const std::string said = render("--screen " + (dir / "long.fmb").string() + " " + (dir / "long.pdf").string());
+        EXPECT_NE(said.find(c.status), std::string::npos) << said;
+        EXPECT_EQ(said.find("only its first 1000 pages") != std::string::npos, c.said) << said;
+        EXPECT_NE(run("pdfinfo " + (dir / "long.pdf").string()).find(c.pdf_pages), std::string::npos);
+    }
+}
+
 // "quillmere FILE": the file's extension chooses the set whatever number
 // comes before it, its folder is drive A:, the picture comes up in the
 // editor and the book on the book screen.
@@ -303,8 +396,9 @@ TEST(EndToEndOpen, APictureOrBookGivenOnTheCommandLineOpensAtOnce) {
     EXPECT_EQ(slurp(dir / "bad.sfp"), "Safari????");
 }
 
-// With --picture-images on a save also leaves NAME.png in Quillmere of the
-// Pictures folder, the picture's own image as quillmere-render makes it.
+// With --picture-images on a save also leaves an image in Quillmere of the
+// Pictures folder, named after the picture file (its name, set and drive),
+// the picture's own image as quillmere-render makes it.
 // When that folder cannot be made the save still succeeds, and the failure
 // is told once however many saves follow.
 TEST(EndToEndPictureImages, ASaveKeepsThePicturesImageAndNeverFailsForIt) {
@@ -319,9 +413,11 @@ TEST(EndToEndPictureImages, ASaveKeepsThePicturesImageAndNeverFailsForIt) {
                                 {"XDG_CONFIG_HOME"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(fs::exists(dir / "mycow.fmp"));
-    ASSERT_TRUE(fs::exists(pictures / "mycow.png")) << r.err;
+    ASSERT_TRUE(fs::exists(pictures / "mycow - Farm - A.png")) << r.err;
     ASSERT_EQ(render((dir / "mycow.fmp").string() + " " + (dir / "rendered.png").string()), "status 0\n");
-    EXPECT_TRUE(read_rgb(pictures / "mycow.png").pixels == read_rgb(dir / "rendered.png").pixels);
+    EXPECT_TRUE(read_rgb(pictures / "mycow - Farm - A.png").pixels == read_rgb(dir / "rendered.png").pixels);
+    // No part file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 1);
 
     // The Pictures folder's Quillmere is a file: no image can be kept.
     fs::remove_all(dir / "Pictures");
@@ -349,6 +445,43 @@ TEST(EndToEndPictureImages, ASaveKeepsThePicturesImageAndNeverFailsForIt) {
                       {"XDG_CONFIG_HOME"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(dir / "Pictures"));
+}
+
+// One image per picture file: a picture of the same name in another set
+// or on another drive keeps its own image, and saving the same picture
+// again updates its image (in any case of its name) rather than adding one.
+TEST(EndToEndPictureImages, EachPictureFileKeepsItsOwnImage) {
+    const fs::path dir = work_dir() / "own-images";
+    const fs::path pictures = work_dir() / "Pictures" / "Quillmere";
+    fs::remove_all(work_dir() / "Pictures");
+    fs::create_directories(dir / "b");
+    write_file(dir / "cows.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "A cow"));
+    write_file(dir / "barn.fmp", picture_file("Farm", 0, {{0, 160, 60, 10, 0}}, "The barn"));
+    write_file(dir / "lion.sfp", picture_file("Safari", 1, {{3, 100, 90, 10, 0}}, "Roar"));
+    const auto save_as = [&](const fs::path& picture, const std::string& keys) {
+        std::ofstream(dir / "keys.txt") << keys << " Space Wait:1";
+        const RunResult r = spawn_program(
+            split_args("--headless --keys " + (dir / "keys.txt").string() + " --program-dir " + program_dir() +
+                       " --drive B=" + (dir / "b").string() + " --picture-images on " + picture.string()),
+            {"XDG_CONFIG_HOME"});
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    save_as(dir / "cows.fmp", R"("s" Enter "a" Enter "zoo" Enter)");
+    save_as(dir / "lion.sfp", R"("s" Enter "a" Enter "zoo" Enter)");
+    save_as(dir / "lion.sfp", R"("s" Enter "b" Enter "zoo" Enter)");
+    const Rgb farm = read_rgb(pictures / "zoo - Farm - A.png");
+    const Rgb safari = read_rgb(pictures / "zoo - Safari - A.png");
+    ASSERT_EQ(farm.width, 1600);
+    ASSERT_EQ(safari.width, 1600);
+    EXPECT_FALSE(farm.pixels == safari.pixels);
+    EXPECT_TRUE(read_rgb(pictures / "zoo - Safari - B.png").pixels == safari.pixels);
+    // Another Farm picture saved over zoo (as ZOO): that file's image is
+    // the new picture's, the others stay as they were.
+    save_as(dir / "barn.fmp", R"("s" Enter "a" Enter "ZOO" Enter "y" Enter)");
+    ASSERT_EQ(render((dir / "barn.fmp").string() + " " + (dir / "barn.png").string()), "status 0\n");
+    EXPECT_TRUE(read_rgb(pictures / "zoo - Farm - A.png").pixels == read_rgb(dir / "barn.png").pixels);
+    EXPECT_TRUE(read_rgb(pictures / "zoo - Safari - A.png").pixels == safari.pixels);
+    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 3);
 }
 
 // The colour printout style: a picture fills the width between the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual printer's files: the golden rendering of a printed picture,
 // the PDF read back by an independent renderer, and quillmere-printer.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -14,6 +16,7 @@
 #include "golden_support.h"
 #include "platform/printer/print_command.h"
 #include "platform/printer/virtual_printer.h"
+#include "platform/safe_write.h"
 #include "platform/user_dirs.h"
 #include "printer/dot_pages.h"
 #include "printer/nine_pin.h"
@@ -61,6 +64,12 @@ std::vector<RasterPage> render(const bytes& stream, Family family, Paper paper) 
 
 const fs::path SOURCE = QUILLMERE_SOURCE_DIR;
 
+// The sheet's PNG as a file, the way the tools write it.
+bool write_page_png(const std::string& path, const RasterPage& page) {
+    bytes png;
+    return encode_page_png(page, png) && write_whole(path, png, commit_mode::replace) == commit_result::done;
+}
+
 TEST(PrinterFiles, APrintedPictureRendersAsItsGoldenImage) {
     // A farm picture with its caption, as the program sent it to the port.
     const auto pages = render(slurp(SOURCE / "tests/fixtures/farm-picture.prn"), Family::EPSON, LETTER_PAPER);
@@ -94,9 +103,13 @@ TEST(PrinterFiles, ThePdfShowsEachSheetAtItsRealSize) {
     const auto pages = render(stream, Family::EPSON, A4_PAPER);
     ASSERT_EQ(pages.size(), 2u);
     {
-        PdfWriter pdf((dir.path / "job.pdf").string());
+        std::FILE* file = std::fopen((dir.path / "job.pdf").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        PdfWriter pdf(file);
         for (const auto& page : pages) pdf.add_page(page);
-        ASSERT_TRUE(pdf.close());
+        EXPECT_TRUE(pdf.close());
+        EXPECT_EQ(std::ftell(file), pdf.length());
+        std::fclose(file);
     }
     const std::string info = run("pdfinfo " + (dir.path / "job.pdf").string());
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
@@ -164,6 +177,61 @@ TEST(PrinterFiles, TheCommandRendersRawStreams) {
         EXPECT_EQ(std::system((tool + asked + " >/dev/null 2>&1").c_str()) >> 8, 0) << asked;
     EXPECT_NE(test::command_output(tool + " --help 2>/dev/null").find("Usage: quillmere-printer"), std::string::npos);
     EXPECT_EQ(test::command_output(tool + " --version 2>/dev/null").rfind("quillmere-printer ", 0), 0u);
+}
+
+// quillmere-printer writes OUT whole or not at all: a link at OUT is
+// replaced, never written through; a pipe (as a device) or a folder under
+// OUT's name is refused at once; a disk that fills (a file size limit)
+// leaves OUT and OUT-2.png as they were, with no part file behind.
+TEST(PrinterFiles, TheCommandWritesOnlyWhatItWasAskedTo) {
+    test::TempDir dir("command-out");
+    // Standard error and the status of the command.
+    const auto said = [](const std::string& command) {
+        return test::command_output(command + " 2>&1; echo status $?");
+    };
+    const std::string tool = QUILLMERE_PRINTER_BIN;
+    const std::string one = (SOURCE / "tests/fixtures/farm-picture.prn").string();
+    bytes two = slurp(one);
+    two.push_back(0x0C);
+    two.push_back('x');
+    std::ofstream(dir.path / "two.prn", std::ios::binary)
+        .write(reinterpret_cast<const char*>(two.data()), static_cast<std::streamsize>(two.size()));
+    const std::string stream = (dir.path / "two.prn").string();
+    dir.file("victim", "the user's");
+
+    fs::create_symlink(dir.path / "victim", dir.path / "link.pdf");
+    std::string out = said(tool + " " + stream + " " + (dir.path / "link.pdf").string());
+    EXPECT_NE(out.find("status 0"), std::string::npos) << out;
+    EXPECT_EQ(fs::symlink_status(dir.path / "link.pdf").type(), fs::file_type::regular);
+    EXPECT_EQ(slurp(dir.path / "victim"), bytes({'t', 'h', 'e', ' ', 'u', 's', 'e', 'r', '\'', 's'}));
+
+    ASSERT_EQ(::mkfifo((dir.path / "pipe.pdf").c_str(), 0600), 0);
+    fs::create_directory(dir.path / "folder.png");
+    for (const char* name : {"pipe.pdf", "folder.png"}) {
+        out = said(std::string("timeout 20 ")
+                       .append(tool)
+                       .append(" ")
+                       .append(stream)
+                       .append(" ")
+                       .append((dir.path / name).string()));
+        EXPECT_NE(out.find("is not a file"), std::string::npos) << name << ": " << out;
+        EXPECT_NE(out.find("status 1"), std::string::npos) << name << ": " << out;
+    }
+    EXPECT_EQ(fs::symlink_status(dir.path / "pipe.pdf").type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_empty(dir.path / "folder.png"));
+
+    for (const char* name : {"kept.pdf", "kept.png", "kept-2.png"}) dir.file(name, "the user's");
+    // The tool under a file size limit of 8 blocks, its signal ignored.
+    const std::string limited = "sh -c 'trap \"\" XFSZ; ulimit -f 8; exec \"$0\" \"$@\"' " + tool + " " + stream;
+    for (const char* name : {"kept.pdf", "kept.png"}) {
+        out = said(std::string(limited).append(" ").append((dir.path / name).string()));
+        EXPECT_NE(out.find("nothing was kept"), std::string::npos) << name << ": " << out;
+        EXPECT_NE(out.find("status 1"), std::string::npos) << name << ": " << out;
+    }
+    for (const char* name : {"kept.pdf", "kept.png", "kept-2.png"})
+        EXPECT_EQ(slurp(dir.path / name).size(), 10u) << name;
+    for (const auto& e : fs::directory_iterator(dir.path))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path() << " was left behind";
 }
 
 TEST(PrintCommand, WordsAreSplitWithoutAShell) {

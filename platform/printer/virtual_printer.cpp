@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/safe_write.h"
+
 namespace qm::printer {
 
 namespace fs = std::filesystem;
@@ -50,18 +52,18 @@ void VirtualPrinter::family_hint(Family family) {
 bool VirtualPrinter::start_job() {
     std::error_code ec;
     fs::create_directories(setup_.folder, ec);
-    // Another run printing into the same folder may take a number first.
-    constexpr int TRIES = 20;
-    int number = next_job_number(setup_.folder);
-    for (int i = 0; i < TRIES; ++i, ++number) {
-        job_base_ = (fs::path(setup_.folder) / (JOB_PREFIX + padded(number, 3))).string();
-        pdf_ = std::make_unique<PdfWriter>(job_base_ + ".pdf", true);
-        if (pdf_->ok()) break;
-    }
+    // The PDF is written into a part file and takes the job's name when
+    // it is finished; another run printing into the same folder may take
+    // a number first.
+    const int number = next_job_number(setup_.folder);
+    job_base_ = (fs::path(setup_.folder) / (JOB_PREFIX + padded(number, 3))).string();
+    part_ = PartFile::create(setup_.folder);
+    pdf_ = std::make_unique<PdfWriter>(part_ ? part_->stream() : nullptr);
     if (!pdf_->ok()) {
         // Nowhere to print: the printer counts as not ready.
         if (setup_.report) setup_.report("cannot make a printout in " + setup_.folder);
         pdf_.reset();
+        part_.reset();
         return false;
     }
     job_open_ = true;
@@ -118,7 +120,8 @@ bool VirtualPrinter::write_sheet(const RasterPage& sheet) {
     if (!pdf_ && !start_job()) return false;
     std::vector<std::uint8_t> png;
     const std::string png_path = job_base_ + "-page-" + std::to_string(page_number_ + 1) + ".png";
-    if (!encode_page_png(sheet, png) || !write_bytes(png_path, png)) return false;
+    if (!encode_page_png(sheet, png) || write_whole(png_path, png, commit_mode::never_replace) != commit_result::done)
+        return false;
     if (!pdf_->add_page(sheet, png)) {
         std::error_code ec;
         fs::remove(png_path, ec);
@@ -131,8 +134,9 @@ bool VirtualPrinter::write_sheet(const RasterPage& sheet) {
 }
 
 void VirtualPrinter::remove_printout() {
+    // The PDF never took its name; the sheets' PNGs did, made by this job.
+    part_.reset();
     std::error_code ec;
-    fs::remove(job_base_ + ".pdf", ec);
     for (int page = 1; page <= page_number_; ++page)
         fs::remove(job_base_ + "-page-" + std::to_string(page) + ".png", ec);
 }
@@ -151,8 +155,16 @@ bool VirtualPrinter::close_printout() {
         if (!pdf_->is_open()) abandon_printout();
         return !pdf_;
     }
-    pdf_.reset();
     const std::string pdf_path = job_base_ + ".pdf";
+    const bool named =
+        part_->finish(pdf_->length()) &&
+        part_->commit(fs::path(pdf_path).filename().string(), commit_mode::never_replace) == commit_result::done;
+    pdf_.reset();
+    if (!named) {
+        abandon_printout();
+        return true;
+    }
+    part_.reset();
     printouts_.push_back(pdf_path);
     if (setup_.printed) setup_.printed(pdf_path);
     commands_.run(setup_.command, pdf_path);

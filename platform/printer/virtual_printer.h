@@ -28,6 +28,7 @@
 
 #include "platform/printer/print_command.h"
 #include "platform/printer_port.h"
+#include "platform/safe_write.h"
 #include "printer/dot_pages.h"
 #include "printer/job_timer.h"
 #include "printer/nine_pin.h"
@@ -87,6 +88,9 @@ private:
     VirtualPrinterSetup setup_;
     PageRenderer renderer_;
     NinePin printer_;
+    // The printout's part file (its name taken when it is finished) and the
+    // PDF written into it.
+    std::unique_ptr<qm::PartFile> part_;
     std::unique_ptr<PdfWriter> pdf_;
     std::string job_base_;
     bool job_open_ = false;
