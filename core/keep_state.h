@@ -30,11 +30,11 @@ struct KeepState {
     // True when a picture or a book has changes a save would keep.
     bool (*work_unsaved)(Program&) = nullptr;
     // Writes the unsaved picture and book to recovery files.
-    void (*keep_work)(Program&) = nullptr;
+    void (*write_recovery_files)(Program&) = nullptr;
     // On a host that keeps the work ahead (Platform::keeps_work_ahead):
     // brings the recovery files up to date with the unsaved work, and
     // removes the run's own once its work is saved or given up.
-    void (*keep_ahead)(Program&) = nullptr;
+    void (*update_recovery_files)(Program&) = nullptr;
     // Asks the save questions; true when the run is to end, false when the
     // person chose to go on (the screen is then as it was).
     bool (*ask_before_closing)(Program&) = nullptr;

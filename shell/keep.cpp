@@ -108,8 +108,8 @@ std::string recovery_name(int n) {
 
 void install_close_handling(Program& p) {
     p.keep.work_unsaved = work_unsaved;
-    p.keep.keep_work = keep_work;
-    p.keep.keep_ahead = keep_work_ahead_of_time;
+    p.keep.write_recovery_files = write_recovery_files;
+    p.keep.update_recovery_files = update_recovery_files;
     p.keep.ask_before_closing = ask_before_closing;
 }
 
@@ -117,9 +117,9 @@ void install_close_handling(Program& p) {
 // recovery file would be a save by another name.
 bool work_unsaved(Program& p) { return p.classroom.can_save && (picture_unsaved(p) || book_unsaved(p)); }
 
-void keep_work(Program& p) { keep_both(p, false); }
+void write_recovery_files(Program& p) { keep_both(p, false); }
 
-void keep_work_ahead_of_time(Program& p) { keep_both(p, true); }
+void update_recovery_files(Program& p) { keep_both(p, true); }
 
 bool ask_before_closing(Program& p) {
     // What a person who goes on comes back to: the screen, the scratch
