@@ -7,33 +7,40 @@
 
 namespace qm {
 
-// Every wait for a key first hands the voice what the screen has to say.
-int read_key(Program& p) {
+namespace {
+
+// The start of every wait for a key, in this one place: the voice is handed
+// what the screen has to say, a close request is served and the work is
+// kept ahead. Keys typed before a close are read before it is served, so
+// the scan code of an extended key never becomes an answer; a request that
+// nobody can answer (CloseRequest::end) is served at once, typed-ahead keys
+// or not.
+void begin_key_wait(Program& p) {
     speak_pending(p);
+    Platform& m = p.platform;
+    if (m.close_request() == CloseRequest::end || !m.key_buffered()) serve_close_request(p);
+    if (!m.key_buffered()) keep_work_ahead(p);
+}
+
+}  // namespace
+
+int read_key(Program& p) {
     for (;;) {
-        // Keys typed before a close are read before it is served, so the
-        // scan code of an extended key never becomes an answer; a request
-        // that nobody can answer is served at once.
-        if (p.platform.close_request() == CloseRequest::end || !p.platform.key_buffered()) serve_close_request(p);
-        if (!p.platform.key_buffered()) keep_work_ahead(p);
+        begin_key_wait(p);
         const int code = p.platform.read_key();
         if (code != Platform::NO_KEY_CLOSING) return code & 0xFF;
     }
 }
 
 int read_key_or_tap(Program& p, screen_point& at) {
-    speak_pending(p);
     for (;;) {
-        if (!p.platform.key_buffered()) {
-            serve_close_request(p);
-            keep_work_ahead(p);
-        }
+        begin_key_wait(p);
         Platform::Tap tap;
         if (p.platform.wait_key_or_tap(tap)) {
             at = {tap.x, tap.y};
             return KEY_TAP;
         }
-        // A key, or a close request (served above on the next round).
+        // A key, or a close request (served on the next round).
         if (p.platform.key_buffered()) return read_key(p);
     }
 }
@@ -45,11 +52,7 @@ int read_whole_key(Program& p) {
 }
 
 int key_waiting(Program& p) {
-    speak_pending(p);
-    if (!p.platform.key_buffered()) {
-        serve_close_request(p);
-        keep_work_ahead(p);
-    }
+    begin_key_wait(p);
     return p.platform.key_waiting(true) ? 1 : 0;
 }
 
