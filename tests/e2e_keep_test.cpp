@@ -138,5 +138,20 @@ TEST(EndToEndKeep, ADriveThatCannotTakeItGivesWayToTheNext) {
     EXPECT_NE(r.result.err.find("B:KEPT0001.fmp (" + b.string() + "/kept0001.fmp)"), std::string::npos) << r.result.err;
 }
 
+TEST(EndToEndKeep, UnderTheQuitLockTheWindowsCloseRingsAndTheRunGoesOn) {
+    const fs::path a = fresh_drive("a");
+    const fs::path sounds = work_dir() / "sounds.txt";
+    // Nothing is unsaved, so a close that was served would end the run at
+    // once; refused, it rings, and the keys after it save a picture.
+    const Played r = play(a, "Close " + DRAW + SAVE_AFTER, "--no-quit --sound-log " + sounds.string());
+    EXPECT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(files_of(a), std::set<std::string>{"after.fmp"});
+    EXPECT_NE(slurp(sounds).find("bell"), std::string::npos);
+    // The session's end is no window close: it still keeps the work and ends.
+    const fs::path b = fresh_drive("b");
+    const Played ended = play(b, DRAW + "Term " + SAVE_AFTER, "--no-quit");
+    EXPECT_EQ(files_of(b), std::set<std::string>{"kept0001.fmp"}) << ended.result.err;
+}
+
 }  // namespace
 }  // namespace qm::e2e
