@@ -44,14 +44,16 @@ std::string keep_bytes(Program& p, const std::vector<std::uint8_t>& bytes, const
     for (int drive : drives) {
         for (int n = 1; n <= MAX_RECOVERY_FILES; ++n) {
             std::string name = dos_name(drive, recovery_name(n), ext);
-            if (files.exists(name)) continue;
+            // Whatever has the name (a file, a folder, a link, a FIFO) is
+            // passed over, untouched.
+            if (files.name_taken(name)) continue;
             if (write_new(files, name, bytes.data(), bytes.size()) == REPLACE_DONE) {
                 own = name;
                 return name;
             }
-            // Someone else took the name meanwhile: the next one; otherwise
+            // Something took the name meanwhile: the next one; otherwise
             // the drive cannot take the file.
-            if (!files.exists(name)) break;
+            if (!files.name_taken(name)) break;
         }
     }
     return {};

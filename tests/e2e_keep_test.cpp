@@ -5,6 +5,8 @@
 // program, the recovery files they leave and those files loaded again.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <set>
 
 #include "e2e_support.h"
@@ -136,6 +138,57 @@ TEST(EndToEndKeep, ADriveThatCannotTakeItGivesWayToTheNext) {
     EXPECT_EQ(r.result.status, 0);
     EXPECT_TRUE(fs::exists(b / "kept0001.fmp")) << r.result.err;
     EXPECT_NE(r.result.err.find("B:KEPT0001.fmp (" + b.string() + "/kept0001.fmp)"), std::string::npos) << r.result.err;
+}
+
+TEST(EndToEndKeep, ANameTakenByAnythingButAFileIsPassedOverOnTheSameDrive) {
+    // A folder, a dangling link or a FIFO under the first recovery name:
+    // the work is KEPT0002 on drive A:, the thing in the way untouched.
+    enum class in_the_way { folder, dangling_link, fifo };
+    struct Case {
+        const char* what;
+        in_the_way thing;
+        const char* taken;  // its name
+        std::string keys;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"a folder", in_the_way::folder, "KEPT0001.FMP", DRAW + "Term", "kept0002.fmp"},
+        {"a dangling link", in_the_way::dangling_link, "KEPT0001.FMP", DRAW + "Term", "kept0002.fmp"},
+        {"a FIFO", in_the_way::fifo, "KEPT0001.FMP", DRAW + "Term", "kept0002.fmp"},
+        {"a FIFO in the way of a book", in_the_way::fifo, "kept0001.fmb", MAKE_BOOK + "Term", "kept0002.fmb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path a = fresh_drive("a");
+        if (c.keys.rfind(MAKE_BOOK, 0) == 0) play(a, DRAW + R"("s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+        const fs::path on_b = work_dir() / ("kept0001" + fs::path(c.kept).extension().string());
+        fs::remove(on_b);
+        const fs::path taken = a / c.taken;
+        switch (c.thing) {
+        case in_the_way::folder: fs::create_directory(taken); break;
+        case in_the_way::dangling_link: fs::create_symlink("nowhere", taken); break;
+        case in_the_way::fifo: ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0); break;
+        }
+        std::set<std::string> before = files_of(a);
+        const Played r = play(a, c.keys);
+        EXPECT_EQ(r.result.status, 0) << r.result.err;
+        before.insert(c.kept);
+        EXPECT_EQ(files_of(a), before) << r.result.err;
+        EXPECT_NE(r.result.err.find(std::string("(") + a.string() + "/" + c.kept + ")"), std::string::npos)
+            << r.result.err;
+        // The thing in the way is as it was; the link still points nowhere.
+        const fs::file_status status = fs::symlink_status(taken);
+        switch (c.thing) {
+        case in_the_way::folder: EXPECT_TRUE(fs::is_directory(status) && fs::is_empty(taken)); break;
+        case in_the_way::dangling_link:
+            EXPECT_TRUE(fs::is_symlink(status));
+            EXPECT_FALSE(fs::exists(a / "nowhere"));
+            break;
+        case in_the_way::fifo: EXPECT_EQ(status.type(), fs::file_type::fifo); break;
+        }
+        // Nothing went to drive B: (the test's own folder).
+        EXPECT_FALSE(fs::exists(on_b)) << r.result.err;
+    }
 }
 
 TEST(EndToEndKeep, UnderTheQuitLockTheWindowsCloseRingsAndTheRunGoesOn) {
