@@ -21,6 +21,9 @@ struct KeepState {
     std::string picture_recovery, book_recovery;
     // What those files hold, so that unchanged work is not written again.
     std::vector<std::uint8_t> picture_written, book_written;
+    // Set once standard error has said that the picture or the book is too
+    // long for a file to keep; cleared when it fits again.
+    bool picture_too_long_told = false, book_too_long_told = false;
     // Set while the work is being written to recovery files: a device
     // error then gives up at once, as nobody is there to mend it.
     bool keeping = false;

@@ -7,7 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "e2e_support.h"
 
@@ -188,6 +190,95 @@ TEST(EndToEndKeep, ANameTakenByAnythingButAFileIsPassedOverOnTheSameDrive) {
         }
         // Nothing went to drive B: (the test's own folder).
         EXPECT_FALSE(fs::exists(on_b)) << r.result.err;
+    }
+}
+
+std::vector<std::uint8_t> words(const std::vector<int>& values) {
+    std::vector<std::uint8_t> out;
+    for (int v : values) {
+        out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    }
+    return out;
+}
+
+void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The longest picture a file holds: 618 cows and a caption of nine, 6200
+// bytes.
+std::vector<std::uint8_t> longest_picture() {
+    std::vector<std::uint8_t> out{'F', 'a', 'r', 'm'};
+    std::vector<int> w{1, 618};
+    for (int i = 0; i < 618; ++i) w.insert(w.end(), {7, 100, 50, i % 50, 0});
+    w.push_back(9);
+    const std::vector<std::uint8_t> head = words(w);
+    out.insert(out.end(), head.begin(), head.end());
+    for (char c : std::string("nine char")) out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(0);
+    return out;
+}
+
+// The longest book a file holds: 704 pages, no title or author.
+std::vector<std::uint8_t> longest_book() {
+    std::vector<std::uint8_t> out = words({0, 0, 704});
+    for (int i = 0; i < 704; ++i) {
+        const std::vector<std::uint8_t> reserved = words({0});
+        out.insert(out.end(), reserved.begin(), reserved.end());
+        for (char c : std::string("COW     ")) out.push_back(static_cast<std::uint8_t>(c));
+    }
+    return out;
+}
+
+TEST(EndToEndKeep, WorkTooLongForAFileIsUnsavedWork) {
+    // "Picture", "Load an old picture" (the longest one), "draw" one cow
+    // more: the picture no longer fits a file.
+    const std::string LONG_PICTURE = R"(Enter "l" Enter "a" Enter Enter "cow" Enter Enter )";
+    // "Book", "Load an old book" (the longest one), "edit", "add" a page.
+    const std::string LONG_BOOK = R"(Space Enter Enter "a" Enter Enter "e" Enter "a" Enter Enter Esc Esc )";
+    struct Case {
+        const char* what;
+        std::string keys;
+        const char* told;  // on standard error
+    };
+    const Case cases[] = {
+        {"the session ends: the picture cannot be kept, and that is said", LONG_PICTURE + "Term",
+         "the unsaved picture could not be kept: it is too long for a picture file"},
+        {"the window is closed: the question is up when the session ends", LONG_PICTURE + "Close Wait:1 Term",
+         "the unsaved picture could not be kept: it is too long for a picture file"},
+        {"the session ends: the book cannot be kept", LONG_BOOK + "Term",
+         "the unsaved book could not be kept: it is too long for a book file"},
+        {"the window is closed with the book: asked", LONG_BOOK + "Close Wait:1 Term",
+         "the unsaved book could not be kept: it is too long for a book file"},
+        {"a page hidden twice and the session's end: said once", LONG_PICTURE + "Hide Wait:1 Hide Wait:1 Term",
+         "the unsaved picture could not be kept: it is too long for a picture file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path a = fresh_drive("a");
+        const bool book = c.keys.rfind(LONG_BOOK, 0) == 0;
+        write_bytes(a / "long.fmp", longest_picture());
+        if (book) write_bytes(a / "long.fmb", longest_book());
+        const std::set<std::string> before = files_of(a);
+        const Played r = play(a, c.keys);
+        EXPECT_EQ(r.result.status, 0) << r.result.err;
+        const std::size_t told = r.result.err.find(c.told);
+        EXPECT_NE(told, std::string::npos) << r.result.err;
+        EXPECT_EQ(r.result.err.find(c.told, told + 1), std::string::npos) << r.result.err;
+        EXPECT_EQ(files_of(a), before);
+    }
+    // The window's close asks (the question is on the screen when the keys
+    // run out), and Escape there goes back to the work, the screen as it was.
+    for (const std::string& keys : {LONG_PICTURE, LONG_BOOK}) {
+        const fs::path a = fresh_drive("a");
+        write_bytes(a / "long.fmp", longest_picture());
+        write_bytes(a / "long.fmb", longest_book());
+        const Played worked = play(a, keys);
+        EXPECT_FALSE(play(a, keys + "Close").dump == worked.dump) << keys;
+        const Played escaped = play(a, keys + "Close Esc");
+        EXPECT_TRUE(escaped.dump == worked.dump) << keys;
     }
 }
 
