@@ -282,6 +282,33 @@ TEST(EndToEndKeep, WorkTooLongForAFileIsUnsavedWork) {
     }
 }
 
+TEST(EndToEndKeep, AYesWhoseSaveDidNotHappenGoesBackToTheWork) {
+    // Yes, then Escape at the drive or at the name: the work again, the
+    // screen as it was, and the work still kept when the session ends.
+    struct Case {
+        std::string work, answer;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {DRAW, "Enter Esc", "kept0001.fmp"},
+        {DRAW, R"(Enter "a" Enter Enter Esc)", "kept0001.fmp"},
+        {MAKE_BOOK, R"(Enter "a" Enter Esc)", "kept0001.fmb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.work + "Close " + c.answer);
+        const fs::path a = fresh_drive("a");
+        if (c.work == MAKE_BOOK) play(a, DRAW + R"("s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+        const std::set<std::string> before = files_of(a);
+        const Played worked = play(a, c.work);
+        const Played back = play(a, c.work + "Close " + c.answer);
+        EXPECT_TRUE(back.dump == worked.dump);
+        const Played ended = play(a, c.work + "Close " + c.answer + " Wait:1 Term");
+        std::set<std::string> after = before;
+        after.insert(c.kept);
+        EXPECT_EQ(files_of(a), after) << ended.result.err;
+    }
+}
+
 TEST(EndToEndKeep, UnderTheQuitLockTheWindowsCloseRingsAndTheRunGoesOn) {
     const fs::path a = fresh_drive("a");
     const fs::path sounds = work_dir() / "sounds.txt";
