@@ -112,10 +112,18 @@ int build_book(const book_record& book, std::span<std::uint8_t, BOOK_FILE_LIMIT>
     return at;
 }
 
+namespace {
+
+bool book_empty(const book_record& book) {
+    return book.page_count() == 0 && book.title[0] == '\0' && book.author[0] == '\0';
+}
+
+}  // namespace
+
 bool current_book_bytes(const Program& p, std::vector<std::uint8_t>& out) {
     out.clear();
     const book_record& book = p.book.current_book;
-    if (book.page_count() == 0 && book.title[0] == '\0' && book.author[0] == '\0') return false;
+    if (book_empty(book)) return false;
     std::array<std::uint8_t, BOOK_FILE_LIMIT> bytes{};
     const int length = build_book(book, bytes);
     if (length == BOOK_TOO_LONG) return false;
@@ -127,7 +135,9 @@ void note_book_kept(Program& p) { current_book_bytes(p, p.keep.book_kept); }
 
 bool book_unsaved(const Program& p) {
     std::vector<std::uint8_t> now;
-    return current_book_bytes(p, now) && now != p.keep.book_kept;
+    if (current_book_bytes(p, now)) return now != p.keep.book_kept;
+    // A book too long for a file is unsaved too: no save can keep it.
+    return !book_empty(p.book.current_book);
 }
 
 book_file_result write_book_file(Program& p, const char* path, const book_record& book) {

@@ -47,8 +47,8 @@ int build_book(Program& p, const book_record& book);
 // The same bytes built in out.
 int build_book(const book_record& book, std::span<std::uint8_t, BOOK_FILE_LIMIT> out);
 
-// True when the book has changes since it was last saved or loaded (an
-// empty book has none).
+// True when the book has changes since it was last saved or loaded, or is
+// too long for a file (an empty book has none).
 bool book_unsaved(const Program& p);
 // Notes the book as it stands as kept on the disk (saved or loaded).
 void note_book_kept(Program& p);

@@ -30,6 +30,11 @@ void draw_centred(Program& p, const char* text, int y) {
 }  // namespace
 
 int show_title_page(Program& p, int seconds) {
+    std::int32_t start = clock_ticks(p);
+    return show_title_page(p, seconds, start);
+}
+
+int show_title_page(Program& p, int seconds, std::int32_t& start) {
     const book_record& book = p.book.current_book;
     if (book.title[0] == '\0') return NO_TITLE_PAGE;
     clear_screen(p);
@@ -43,7 +48,7 @@ int show_title_page(Program& p, int seconds) {
         if (viewed) say(p, std::string("by ") + book.author.data());
     }
     // Escape here does not stop what follows.
-    wait_seconds(p, seconds);
+    wait_seconds_from(p, start, seconds);
     if (viewed) hush(p);
     return 1;
 }
@@ -74,12 +79,16 @@ int view_book(Program& p, int) {
         show_message(p, "There are no pages to show in this book!", 1);
         return LEAVE_MENU;
     }
-    show_title_page(p, PAGE_SECONDS);
+    // Each screen's time is counted from where the one before ended, the
+    // drawing and the picture's reading included, so a long book keeps the
+    // pace of one screen every PAGE_SECONDS.
+    std::int32_t start = clock_ticks(p);
+    show_title_page(p, PAGE_SECONDS, start);
     for (const book_page& page : book.pages) {
         show_book_page(p, page, CAPTION_STYLE_SCREEN);
         // Any key but Escape goes on to the next page at once. Escape
         // leaves the picture in the scene until the next one is read.
-        const int waited = wait_seconds(p, PAGE_SECONDS);
+        const int waited = wait_seconds_from(p, start, PAGE_SECONDS);
         // The page's words end with the page, when its time is up or a key
         // skipped it.
         hush(p);

@@ -3,6 +3,8 @@
 // from the data disk when its turn comes, into the one scene.
 #pragma once
 
+#include <cstdint>
+
 namespace qm {
 
 struct Program;
@@ -22,6 +24,9 @@ inline constexpr int NO_TITLE_PAGE = -2;
 // key code is taken): 1, or NO_TITLE_PAGE when the book has no title
 // (nothing drawn, nothing waited for).
 int show_title_page(Program& p, int seconds);
+// The same, its wait one of a run of timed screens counted from `start`
+// (wait_seconds_from), which becomes the next screen's start.
+int show_title_page(Program& p, int seconds, std::int32_t& start);
 // Reads the page's picture into the scene and draws it with its caption in
 // `caption_style` (the screen's or the printer's).
 void show_book_page(Program& p, const book_page& page, int caption_style);

@@ -7,10 +7,11 @@ namespace qm {
 
 namespace {
 
-void keep_work(Program& p) {
-    if (!p.keep.keep_work || p.keep.keeping) return;
+// Keeps the unsaved work in recovery files now, unless that is under way.
+void keep_work_now(Program& p) {
+    if (!p.keep.write_recovery_files || p.keep.keeping) return;
     p.keep.keeping = true;
-    p.keep.keep_work(p);
+    p.keep.write_recovery_files(p);
     p.keep.keeping = false;
 }
 
@@ -26,9 +27,9 @@ struct Answering {
 }  // namespace
 
 void keep_work_ahead(Program& p) {
-    if (!p.platform.keeps_work_ahead() || !p.keep.keep_ahead || p.keep.keeping) return;
+    if (!p.platform.keeps_work_ahead() || !p.keep.update_recovery_files || p.keep.keeping) return;
     p.keep.keeping = true;
-    p.keep.keep_ahead(p);
+    p.keep.update_recovery_files(p);
     p.keep.keeping = false;
 }
 
@@ -38,12 +39,12 @@ void serve_close_request(Program& p) {
     if (request == CloseRequest::none || p.keep.keeping) return;
     m.clear_close_request();
     switch (request) {
-    case CloseRequest::keep: keep_work(p); return;
-    case CloseRequest::end: keep_work(p); throw ProgramEnd{0};
+    case CloseRequest::keep: keep_work_now(p); return;
+    case CloseRequest::end: keep_work_now(p); throw ProgramEnd{0};
     case CloseRequest::ask: {
         if (!p.keep.work_unsaved || !p.keep.work_unsaved(p)) throw ProgramEnd{0};
         if (!p.keep.ask_before_closing) {
-            keep_work(p);
+            keep_work_now(p);
             throw ProgramEnd{0};
         }
         bool ends = false;

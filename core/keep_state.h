@@ -21,6 +21,9 @@ struct KeepState {
     std::string picture_recovery, book_recovery;
     // What those files hold, so that unchanged work is not written again.
     std::vector<std::uint8_t> picture_written, book_written;
+    // Set once standard error has said that the picture or the book is too
+    // long for a file to keep; cleared when it fits again.
+    bool picture_too_long_told = false, book_too_long_told = false;
     // Set while the work is being written to recovery files: a device
     // error then gives up at once, as nobody is there to mend it.
     bool keeping = false;
@@ -30,11 +33,11 @@ struct KeepState {
     // True when a picture or a book has changes a save would keep.
     bool (*work_unsaved)(Program&) = nullptr;
     // Writes the unsaved picture and book to recovery files.
-    void (*keep_work)(Program&) = nullptr;
+    void (*write_recovery_files)(Program&) = nullptr;
     // On a host that keeps the work ahead (Platform::keeps_work_ahead):
     // brings the recovery files up to date with the unsaved work, and
     // removes the run's own once its work is saved or given up.
-    void (*keep_ahead)(Program&) = nullptr;
+    void (*update_recovery_files)(Program&) = nullptr;
     // Asks the save questions; true when the run is to end, false when the
     // person chose to go on (the screen is then as it was).
     bool (*ask_before_closing)(Program&) = nullptr;

@@ -7,33 +7,44 @@
 
 namespace qm {
 
-// Every wait for a key first hands the voice what the screen has to say.
-int read_key(Program& p) {
+namespace {
+
+// How late a timed screen's wait may begin and still count from the start
+// it was given (wait_seconds_from): a second.
+constexpr std::int32_t CATCH_UP_TICKS = 18;
+
+// The start of every wait for a key, in this one place: the voice is handed
+// what the screen has to say, a close request is served and the work is
+// kept ahead. Keys typed before a close are read before it is served, so
+// the scan code of an extended key never becomes an answer; a request that
+// nobody can answer (CloseRequest::end) is served at once, typed-ahead keys
+// or not.
+void begin_key_wait(Program& p) {
     speak_pending(p);
+    Platform& m = p.platform;
+    if (m.close_request() == CloseRequest::end || !m.key_buffered()) serve_close_request(p);
+    if (!m.key_buffered()) keep_work_ahead(p);
+}
+
+}  // namespace
+
+int read_key(Program& p) {
     for (;;) {
-        // Keys typed before a close are read before it is served, so the
-        // scan code of an extended key never becomes an answer; a request
-        // that nobody can answer is served at once.
-        if (p.platform.close_request() == CloseRequest::end || !p.platform.key_buffered()) serve_close_request(p);
-        if (!p.platform.key_buffered()) keep_work_ahead(p);
+        begin_key_wait(p);
         const int code = p.platform.read_key();
         if (code != Platform::NO_KEY_CLOSING) return code & 0xFF;
     }
 }
 
 int read_key_or_tap(Program& p, screen_point& at) {
-    speak_pending(p);
     for (;;) {
-        if (!p.platform.key_buffered()) {
-            serve_close_request(p);
-            keep_work_ahead(p);
-        }
+        begin_key_wait(p);
         Platform::Tap tap;
         if (p.platform.wait_key_or_tap(tap)) {
             at = {tap.x, tap.y};
             return KEY_TAP;
         }
-        // A key, or a close request (served above on the next round).
+        // A key, or a close request (served on the next round).
         if (p.platform.key_buffered()) return read_key(p);
     }
 }
@@ -45,11 +56,7 @@ int read_whole_key(Program& p) {
 }
 
 int key_waiting(Program& p) {
-    speak_pending(p);
-    if (!p.platform.key_buffered()) {
-        serve_close_request(p);
-        keep_work_ahead(p);
-    }
+    begin_key_wait(p);
     return p.platform.key_waiting(true) ? 1 : 0;
 }
 
@@ -69,16 +76,34 @@ std::int32_t clock_ticks(Program& p) {
 }
 
 int wait_seconds(Program& p, int seconds) {
+    std::int32_t start = clock_ticks(p);
+    return wait_seconds_from(p, start, seconds);
+}
+
+int wait_seconds_from(Program& p, std::int32_t& start, int seconds) {
     const auto ticks = static_cast<std::int32_t>(seconds * TICKS_PER_SECOND);
-    const std::int32_t start = clock_ticks(p);
+    bool waited = false;
+    std::int32_t now = clock_ticks(p);
+    // Up to a second late, the screen's time is counted from its start;
+    // later than that (someone was answering a message between the
+    // screens), from now.
+    if (now - start > CATCH_UP_TICKS) start = now;
     for (;;) {
-        if (clock_ticks(p) - start >= ticks) break;
-        if (key_waiting(p)) break;
+        if (now - start >= ticks) break;
+        waited = true;
+        const bool key = key_waiting(p) != 0;
+        now = clock_ticks(p);
+        if (key) break;
     }
-    // A key waiting as the wait ends is taken, even by a wait of no time: a
-    // key typed ahead is asked for with the short wait, so that a front end
-    // whose keys arrive only when the program waits hands it over too.
-    if (key_waiting(p)) {
+    // The next wait of a run starts where this one's time ran out, however
+    // late the reading came, so the run keeps its pace; after a key it
+    // starts from the key.
+    start = now - start >= ticks ? start + ticks : now;
+    // A key waiting as the wait ends is taken. A wait of no time asks with
+    // the short wait, so that a front end whose keys arrive only when the
+    // program waits hands a typed-ahead key over too; a wait that has
+    // polled asks without it, so that its time is its ticks and no more.
+    if (waited ? p.platform.key_waiting(false) : key_waiting(p) != 0) {
         const int key = read_key(p);
         if (key == KEY_ESCAPE) return LEAVE_MENU;
         // An extended key is taken whole: its scan code left waiting would

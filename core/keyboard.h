@@ -61,6 +61,14 @@ std::int32_t clock_ticks(Program& p);
 // Waits the seconds or until a key, which it reads whole (an extended key
 // with its scan code); LEAVE_MENU when that key was Escape.
 int wait_seconds(Program& p, int seconds);
+// wait_seconds for one of a run of timed screens, counted from `start` (a
+// clock_ticks reading taken before the screen was drawn) rather than from
+// now. `start` becomes the next screen's: where this wait's time ran out,
+// or the moment a key ended it, so the time spent drawing and reading
+// between the waits never adds up over the run. A wait that begins more
+// than a second after its start (a message between the screens waited for
+// a key) counts from now.
+int wait_seconds_from(Program& p, std::int32_t& start, int seconds);
 void bell(Program& p);
 // Sounds frequency_hz for duration units of about 10 ms.
 void tone(Program& p, int frequency_hz, int duration_units);

@@ -101,9 +101,15 @@ int build_picture(Program& p) {
     return build_picture(p.scene, p.shell.scene_set, p.shell.blue_background, p.scene.model.mask_buffer);
 }
 
+namespace {
+
+bool picture_empty(const Program& p) { return p.scene.model.live.empty() && p.scene.caption[0] == '\0'; }
+
+}  // namespace
+
 bool current_picture_bytes(const Program& p, std::vector<std::uint8_t>& out) {
     out.clear();
-    if (p.scene.model.live.empty() && p.scene.caption[0] == '\0') return false;
+    if (picture_empty(p)) return false;
     std::array<std::uint8_t, MASK_BUFFER_BYTES> bytes{};
     const int length = build_picture(p.scene, p.shell.scene_set, p.shell.blue_background, bytes);
     if (length == PICTURE_TOO_LONG) return false;
@@ -115,7 +121,9 @@ void note_picture_kept(Program& p) { current_picture_bytes(p, p.keep.picture_kep
 
 bool picture_unsaved(const Program& p) {
     std::vector<std::uint8_t> now;
-    return current_picture_bytes(p, now) && now != p.keep.picture_kept;
+    if (current_picture_bytes(p, now)) return now != p.keep.picture_kept;
+    // A picture too long for a file is unsaved too: no save can keep it.
+    return !picture_empty(p);
 }
 
 picture_file_result write_picture(Program& p, const char* path) {

@@ -58,7 +58,8 @@ int build_picture(Program& p);
 bool current_picture_bytes(const Program& p, std::vector<std::uint8_t>& out);
 // Notes the picture as it stands as kept on the disk (saved or loaded).
 void note_picture_kept(Program& p);
-// True when the picture has changes since it was last saved or loaded.
+// True when the picture has changes since it was last saved or loaded, or
+// is too long for a file.
 bool picture_unsaved(const Program& p);
 
 }  // namespace qm

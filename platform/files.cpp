@@ -513,6 +513,14 @@ bool Files::exists(std::string_view dos_name) {
     return dir.fd >= 0 && is_regular_entry(dir.fd, entry);
 }
 
+bool Files::name_taken(std::string_view dos_name) {
+    int drive = 0;
+    std::string entry;
+    Fd dir(open_drive(dos_name, drive, entry));
+    struct stat st {};
+    return dir.fd >= 0 && entry_stat(dir.fd, entry, st);
+}
+
 std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
     std::vector<std::string> out;
     if (!disk_ready(drive)) return out;

@@ -97,6 +97,10 @@ public:
     bool writable(std::string_view dos_name);
     // True when the name is an ordinary file of its drive.
     bool exists(std::string_view dos_name);
+    // True when anything of its drive has the name, in any case: a file, a
+    // folder, a link (a dangling one too), a FIFO. A name to make a new
+    // file under is one that is not taken.
+    bool name_taken(std::string_view dos_name);
 
     // A disk that fills up: after `bytes` more bytes every write fails, as
     // on a full disk (negative: the disk never fills). For trying out what

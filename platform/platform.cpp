@@ -102,6 +102,12 @@ void Platform::request_close(CloseRequest request) {
     if (static_cast<int>(request) > static_cast<int>(close_request_)) close_request_ = request;
 }
 
+bool Platform::refuse_window_close() {
+    if (!close_refused_) return false;
+    ring_bell();
+    return true;
+}
+
 void Platform::write_stderr(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 // ---- pointer

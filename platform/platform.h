@@ -264,6 +264,12 @@ public:
     bool close_refused() const { return close_refused_; }
 
 protected:
+    // A front end's window closed (its close button, the window manager's
+    // close, a key script's Close): while the close is refused it rings the
+    // bell and gives true, and the program runs on; otherwise false, and the
+    // front end asks the program to close.
+    bool refuse_window_close();
+
     // Queues a tap behind the keys already queued; a point off the screen
     // is no tap.
     void push_tap(int x, int y);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "book/book.h"
@@ -44,58 +45,88 @@ std::string keep_bytes(Program& p, const std::vector<std::uint8_t>& bytes, const
     for (int drive : drives) {
         for (int n = 1; n <= MAX_RECOVERY_FILES; ++n) {
             std::string name = dos_name(drive, recovery_name(n), ext);
-            if (files.exists(name)) continue;
+            // Whatever has the name (a file, a folder, a link, a FIFO) is
+            // passed over, untouched.
+            if (files.name_taken(name)) continue;
             if (write_new(files, name, bytes.data(), bytes.size()) == REPLACE_DONE) {
                 own = name;
                 return name;
             }
-            // Someone else took the name meanwhile: the next one; otherwise
+            // Something took the name meanwhile: the next one; otherwise
             // the drive cannot take the file.
-            if (!files.exists(name)) break;
+            if (!files.name_taken(name)) break;
         }
     }
     return {};
 }
 
+// How one piece of work stands: what it is and what its recovery files
+// are called, where the run's own is and what it holds.
+struct work_piece {
+    const char* what;  // "picture", "book"
+    const char* ext;
+    const char* file_kind;  // "picture file", "book file"
+    std::string& own;
+    std::vector<std::uint8_t>& written;
+    bool& too_long_told;
+};
+
 // One piece of work: kept when unsaved (unless its recovery file already
 // holds it), and with drop set, its recovery file removed when it is not.
-void keep_one(Program& p, bool unsaved, const std::vector<std::uint8_t>& bytes, const char* ext, const char* what,
-              std::string& own, std::vector<std::uint8_t>& written, bool drop) {
+// Work too long for a file cannot be kept: that is said once, and a
+// recovery file made before it grew stays as the nearest kept.
+void keep_one(Program& p, bool unsaved, bool built, const std::vector<std::uint8_t>& bytes, work_piece piece,
+              bool drop) {
     Files& files = p.platform.files();
     if (!unsaved) {
-        if (drop && !own.empty()) {
-            files.remove(own);
-            own.clear();
-            written.clear();
+        piece.too_long_told = false;
+        if (drop && !piece.own.empty()) {
+            files.remove(piece.own);
+            piece.own.clear();
+            piece.written.clear();
         }
         return;
     }
-    if (!own.empty() && bytes == written) return;
-    const std::string before = own;
-    const std::string name = keep_bytes(p, bytes, ext, own);
+    if (!built) {
+        if (!std::exchange(piece.too_long_told, true))
+            p.platform.write_stderr(std::string("quillmere: the unsaved ") + piece.what +
+                                    " could not be kept: it is too long for a " + piece.file_kind + "\n");
+        return;
+    }
+    piece.too_long_told = false;
+    if (!piece.own.empty() && bytes == piece.written) return;
+    const std::string before = piece.own;
+    const std::string name = keep_bytes(p, bytes, piece.ext, piece.own);
     if (name.empty()) {
-        p.platform.write_stderr(std::string("quillmere: the unsaved ") + what +
+        p.platform.write_stderr(std::string("quillmere: the unsaved ") + piece.what +
                                 " could not be kept: no data drive would take it\n");
         return;
     }
-    written = bytes;
+    piece.written = bytes;
     // Said once, when the file is made.
     if (name == before) return;
     const int drive = name[0] - 'A' + 1;
     std::string file = name.substr(2);
     for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    p.platform.write_stderr(std::string("quillmere: the unsaved ") + what + " is kept as " + name + " (" +
+    p.platform.write_stderr(std::string("quillmere: the unsaved ") + piece.what + " is kept as " + name + " (" +
                             files.drive_dir(drive) + "/" + file + ")\n");
 }
 
 void keep_both(Program& p, bool drop) {
     if (!p.classroom.can_save) return;
     const SceneSetRow& set = scene_set_table[p.shell.scene_set];
+    KeepState& k = p.keep;
     std::vector<std::uint8_t> bytes;
-    const bool picture = picture_unsaved(p) && current_picture_bytes(p, bytes);
-    keep_one(p, picture, bytes, set.picture_ext, "picture", p.keep.picture_recovery, p.keep.picture_written, drop);
-    const bool book = book_unsaved(p) && current_book_bytes(p, bytes);
-    keep_one(p, book, bytes, set.book_ext, "book", p.keep.book_recovery, p.keep.book_written, drop);
+    bool unsaved = picture_unsaved(p);
+    bool built = unsaved && current_picture_bytes(p, bytes);
+    keep_one(
+        p, unsaved, built, bytes,
+        {"picture", set.picture_ext, "picture file", k.picture_recovery, k.picture_written, k.picture_too_long_told},
+        drop);
+    unsaved = book_unsaved(p);
+    built = unsaved && current_book_bytes(p, bytes);
+    keep_one(p, unsaved, built, bytes,
+             {"book", set.book_ext, "book file", k.book_recovery, k.book_written, k.book_too_long_told}, drop);
 }
 
 }  // namespace
@@ -108,8 +139,8 @@ std::string recovery_name(int n) {
 
 void install_close_handling(Program& p) {
     p.keep.work_unsaved = work_unsaved;
-    p.keep.keep_work = keep_work;
-    p.keep.keep_ahead = keep_work_ahead_of_time;
+    p.keep.write_recovery_files = write_recovery_files;
+    p.keep.update_recovery_files = update_recovery_files;
     p.keep.ask_before_closing = ask_before_closing;
 }
 
@@ -117,9 +148,9 @@ void install_close_handling(Program& p) {
 // recovery file would be a save by another name.
 bool work_unsaved(Program& p) { return p.classroom.can_save && (picture_unsaved(p) || book_unsaved(p)); }
 
-void keep_work(Program& p) { keep_both(p, false); }
+void write_recovery_files(Program& p) { keep_both(p, false); }
 
-void keep_work_ahead_of_time(Program& p) { keep_both(p, true); }
+void update_recovery_files(Program& p) { keep_both(p, true); }
 
 bool ask_before_closing(Program& p) {
     // What a person who goes on comes back to: the screen, the scratch

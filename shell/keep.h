@@ -25,10 +25,10 @@ bool work_unsaved(Program& p);
 // Writes the unsaved picture and book to recovery files, each on the data
 // drive in use (else the first drive that takes it), and says where on
 // standard error.
-void keep_work(Program& p);
-// keep_work, and the run's own recovery files removed once their work is
-// saved or given up: for a host that keeps the work ahead.
-void keep_work_ahead_of_time(Program& p);
+void write_recovery_files(Program& p);
+// write_recovery_files, and the run's own recovery files removed once their
+// work is saved or given up: for a host that keeps the work ahead.
+void update_recovery_files(Program& p);
 // The save questions; true when the run is to end, false when the person
 // went on (Escape, or a save that did not happen), with the screen as it was.
 bool ask_before_closing(Program& p);

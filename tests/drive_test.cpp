@@ -4,6 +4,7 @@
 // save or a load touch anything else, or report a save that is not on the
 // disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,23 @@ struct LinkedDrive : ::testing::Test {
         return names;
     }
 };
+
+TEST_F(LinkedDrive, ANameIsTakenByAnythingThatHasIt) {
+    link("dangle.fmp", "../outside/made.fmp");
+    link("out.fmp", "../outside/secret.fmp");
+    fs::create_directory(a / "FOLDER.FMP");
+    ASSERT_EQ(::mkfifo((a / "pipe.fmp").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        bool taken;
+    } cases[] = {
+        {"A:real.fmp", true},   {"A:REAL.FMP", true}, {"A:dangle.fmp", true}, {"A:out.fmp", true},
+        {"A:folder.fmp", true}, {"A:pipe.fmp", true}, {"A:free.fmp", false},  {"A:secret.fmp", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files.name_taken(c.name), c.taken) << c.name;
+    // Asking touches nothing: the dangling link's target is not made.
+    EXPECT_FALSE(fs::exists(outside / "made.fmp"));
+}
 
 TEST_F(LinkedDrive, NoLinkIsListedReadOrWrittenThrough) {
     link("out.fmp", "../outside/secret.fmp");

@@ -5,7 +5,11 @@
 // program, the recovery files they leave and those files loaded again.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include "e2e_support.h"
 
@@ -136,6 +140,188 @@ TEST(EndToEndKeep, ADriveThatCannotTakeItGivesWayToTheNext) {
     EXPECT_EQ(r.result.status, 0);
     EXPECT_TRUE(fs::exists(b / "kept0001.fmp")) << r.result.err;
     EXPECT_NE(r.result.err.find("B:KEPT0001.fmp (" + b.string() + "/kept0001.fmp)"), std::string::npos) << r.result.err;
+}
+
+TEST(EndToEndKeep, ANameTakenByAnythingButAFileIsPassedOverOnTheSameDrive) {
+    // A folder, a dangling link or a FIFO under the first recovery name:
+    // the work is KEPT0002 on drive A:, the thing in the way untouched.
+    enum class in_the_way { folder, dangling_link, fifo };
+    struct Case {
+        const char* what;
+        in_the_way thing;
+        const char* taken;  // its name
+        std::string keys;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"a folder", in_the_way::folder, "KEPT0001.FMP", DRAW + "Term", "kept0002.fmp"},
+        {"a dangling link", in_the_way::dangling_link, "KEPT0001.FMP", DRAW + "Term", "kept0002.fmp"},
+        {"a FIFO", in_the_way::fifo, "KEPT0001.FMP", DRAW + "Term", "kept0002.fmp"},
+        {"a FIFO in the way of a book", in_the_way::fifo, "kept0001.fmb", MAKE_BOOK + "Term", "kept0002.fmb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path a = fresh_drive("a");
+        if (c.keys.rfind(MAKE_BOOK, 0) == 0) play(a, DRAW + R"("s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+        const fs::path on_b = work_dir() / ("kept0001" + fs::path(c.kept).extension().string());
+        fs::remove(on_b);
+        const fs::path taken = a / c.taken;
+        switch (c.thing) {
+        case in_the_way::folder: fs::create_directory(taken); break;
+        case in_the_way::dangling_link: fs::create_symlink("nowhere", taken); break;
+        case in_the_way::fifo: ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0); break;
+        }
+        std::set<std::string> before = files_of(a);
+        const Played r = play(a, c.keys);
+        EXPECT_EQ(r.result.status, 0) << r.result.err;
+        before.insert(c.kept);
+        EXPECT_EQ(files_of(a), before) << r.result.err;
+        EXPECT_NE(r.result.err.find(std::string("(") + a.string() + "/" + c.kept + ")"), std::string::npos)
+            << r.result.err;
+        // The thing in the way is as it was; the link still points nowhere.
+        const fs::file_status status = fs::symlink_status(taken);
+        switch (c.thing) {
+        case in_the_way::folder: EXPECT_TRUE(fs::is_directory(status) && fs::is_empty(taken)); break;
+        case in_the_way::dangling_link:
+            EXPECT_TRUE(fs::is_symlink(status));
+            EXPECT_FALSE(fs::exists(a / "nowhere"));
+            break;
+        case in_the_way::fifo: EXPECT_EQ(status.type(), fs::file_type::fifo); break;
+        }
+        // Nothing went to drive B: (the test's own folder).
+        EXPECT_FALSE(fs::exists(on_b)) << r.result.err;
+    }
+}
+
+std::vector<std::uint8_t> words(const std::vector<int>& values) {
+    std::vector<std::uint8_t> out;
+    for (int v : values) {
+        out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    }
+    return out;
+}
+
+void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The longest picture a file holds: 618 cows and a caption of nine, 6200
+// bytes.
+std::vector<std::uint8_t> longest_picture() {
+    std::vector<std::uint8_t> out{'F', 'a', 'r', 'm'};
+    std::vector<int> w{1, 618};
+    for (int i = 0; i < 618; ++i) w.insert(w.end(), {7, 100, 50, i % 50, 0});
+    w.push_back(9);
+    const std::vector<std::uint8_t> head = words(w);
+    out.insert(out.end(), head.begin(), head.end());
+    for (char c : std::string("nine char")) out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(0);
+    return out;
+}
+
+// The longest book a file holds: 704 pages, no title or author.
+std::vector<std::uint8_t> longest_book() {
+    std::vector<std::uint8_t> out = words({0, 0, 704});
+    for (int i = 0; i < 704; ++i) {
+        const std::vector<std::uint8_t> reserved = words({0});
+        out.insert(out.end(), reserved.begin(), reserved.end());
+        for (char c : std::string("COW     ")) out.push_back(static_cast<std::uint8_t>(c));
+    }
+    return out;
+}
+
+TEST(EndToEndKeep, WorkTooLongForAFileIsUnsavedWork) {
+    // "Picture", "Load an old picture" (the longest one), "draw" one cow
+    // more: the picture no longer fits a file.
+    const std::string LONG_PICTURE = R"(Enter "l" Enter "a" Enter Enter "cow" Enter Enter )";
+    // "Book", "Load an old book" (the longest one), "edit", "add" a page.
+    const std::string LONG_BOOK = R"(Space Enter Enter "a" Enter Enter "e" Enter "a" Enter Enter Esc Esc )";
+    struct Case {
+        const char* what;
+        std::string keys;
+        const char* told;  // on standard error
+    };
+    const Case cases[] = {
+        {"the session ends: the picture cannot be kept, and that is said", LONG_PICTURE + "Term",
+         "the unsaved picture could not be kept: it is too long for a picture file"},
+        {"the window is closed: the question is up when the session ends", LONG_PICTURE + "Close Wait:1 Term",
+         "the unsaved picture could not be kept: it is too long for a picture file"},
+        {"the session ends: the book cannot be kept", LONG_BOOK + "Term",
+         "the unsaved book could not be kept: it is too long for a book file"},
+        {"the window is closed with the book: asked", LONG_BOOK + "Close Wait:1 Term",
+         "the unsaved book could not be kept: it is too long for a book file"},
+        {"a page hidden twice and the session's end: said once", LONG_PICTURE + "Hide Wait:1 Hide Wait:1 Term",
+         "the unsaved picture could not be kept: it is too long for a picture file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path a = fresh_drive("a");
+        const bool book = c.keys.rfind(LONG_BOOK, 0) == 0;
+        write_bytes(a / "long.fmp", longest_picture());
+        if (book) write_bytes(a / "long.fmb", longest_book());
+        const std::set<std::string> before = files_of(a);
+        const Played r = play(a, c.keys);
+        EXPECT_EQ(r.result.status, 0) << r.result.err;
+        const std::size_t told = r.result.err.find(c.told);
+        EXPECT_NE(told, std::string::npos) << r.result.err;
+        EXPECT_EQ(r.result.err.find(c.told, told + 1), std::string::npos) << r.result.err;
+        EXPECT_EQ(files_of(a), before);
+    }
+    // The window's close asks (the question is on the screen when the keys
+    // run out), and Escape there goes back to the work, the screen as it was.
+    for (const std::string& keys : {LONG_PICTURE, LONG_BOOK}) {
+        const fs::path a = fresh_drive("a");
+        write_bytes(a / "long.fmp", longest_picture());
+        write_bytes(a / "long.fmb", longest_book());
+        const Played worked = play(a, keys);
+        EXPECT_FALSE(play(a, keys + "Close").dump == worked.dump) << keys;
+        const Played escaped = play(a, keys + "Close Esc");
+        EXPECT_TRUE(escaped.dump == worked.dump) << keys;
+    }
+}
+
+TEST(EndToEndKeep, AYesWhoseSaveDidNotHappenGoesBackToTheWork) {
+    // Yes, then Escape at the drive or at the name: the work again, the
+    // screen as it was, and the work still kept when the session ends.
+    struct Case {
+        std::string work, answer;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {DRAW, "Enter Esc", "kept0001.fmp"},
+        {DRAW, R"(Enter "a" Enter Enter Esc)", "kept0001.fmp"},
+        {MAKE_BOOK, R"(Enter "a" Enter Esc)", "kept0001.fmb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.work + "Close " + c.answer);
+        const fs::path a = fresh_drive("a");
+        if (c.work == MAKE_BOOK) play(a, DRAW + R"("s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+        const std::set<std::string> before = files_of(a);
+        const Played worked = play(a, c.work);
+        const Played back = play(a, c.work + "Close " + c.answer);
+        EXPECT_TRUE(back.dump == worked.dump);
+        const Played ended = play(a, c.work + "Close " + c.answer + " Wait:1 Term");
+        std::set<std::string> after = before;
+        after.insert(c.kept);
+        EXPECT_EQ(files_of(a), after) << ended.result.err;
+    }
+}
+
+TEST(EndToEndKeep, UnderTheQuitLockTheWindowsCloseRingsAndTheRunGoesOn) {
+    const fs::path a = fresh_drive("a");
+    const fs::path sounds = work_dir() / "sounds.txt";
+    // Nothing is unsaved, so a close that was served would end the run at
+    // once; refused, it rings, and the keys after it save a picture.
+    const Played r = play(a, "Close " + DRAW + SAVE_AFTER, "--no-quit --sound-log " + sounds.string());
+    EXPECT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(files_of(a), std::set<std::string>{"after.fmp"});
+    EXPECT_NE(slurp(sounds).find("bell"), std::string::npos);
+    // The session's end is no window close: it still keeps the work and ends.
+    const fs::path b = fresh_drive("b");
+    const Played ended = play(b, DRAW + "Term " + SAVE_AFTER, "--no-quit");
+    EXPECT_EQ(files_of(b), std::set<std::string>{"kept0001.fmp"}) << ended.result.err;
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(Keyboard, WaitSecondsCountsTicksAndKeys) {
         int next_key;                 // what is left to read, -1 none
     };
     const Case cases[] = {
-        {"", 1, 14900, 15100, -1},  // 273 ticks, no key
+        {"", 1, 14990, 15095, -1},  // 273 ticks, no key, no wait after
         {"Wait:3 Esc", LEAVE_MENU, 3000, 3100, -1},
         {"Wait:2 \"q\" \"r\"", 1, 2000, 2100, 'r'},  // consumes the one key
         {"Wait:1 Left \"s\"", 1, 1000, 1100, 's'},   // takes an extended key whole
@@ -67,6 +67,34 @@ TEST(Keyboard, WaitTicksFollowTheFixedRate) {
     wait_seconds(m.program, 5);
     // 91 ticks of 1/18.2065 s.
     EXPECT_NEAR(static_cast<double>(m.platform.clock_ms() - start), 91 / 18.2065 * 1000, 110);
+}
+
+TEST(Keyboard, ARunOfTimedWaitsKeepsItsPace) {
+    // 200 screens of 15 s in a row: 200 x 273 ticks from the first start,
+    // however the polls fall between the ticks.
+    test::Machine m;
+    Program& p = m.program;
+    m.script("Wait:3100");
+    const std::int64_t began = m.platform.clock_ms();
+    std::int32_t start = clock_ticks(p);
+    const std::int32_t first = start;
+    for (int screen = 0; screen < 200; ++screen) ASSERT_EQ(wait_seconds_from(p, start, 15), 1);
+    EXPECT_EQ(start - first, 200 * 273);
+    EXPECT_NEAR(static_cast<double>(m.platform.clock_ms() - began), 200 * 273 / 18.2065 * 1000, 150);
+
+    // A key ends a screen early: the next one counts from the key.
+    m.script("Wait:4 Space");
+    start = clock_ticks(p);
+    EXPECT_EQ(wait_seconds_from(p, start, 15), 1);
+    EXPECT_NEAR(static_cast<double>(start), static_cast<double>(clock_ticks(p)), 2);
+
+    // A screen that begins long after its start (a message between the
+    // screens waited for a key) still gets its whole time.
+    m.script("");
+    start = clock_ticks(p) - 200;
+    const std::int64_t late = m.platform.clock_ms();
+    EXPECT_EQ(wait_seconds_from(p, start, 15), 1);
+    EXPECT_NEAR(static_cast<double>(m.platform.clock_ms() - late), 15000, 110);
 }
 
 TEST(Keyboard, ClockRunsAcrossMidnight) {

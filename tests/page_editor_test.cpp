@@ -315,6 +315,27 @@ TEST_F(Viewing, EveryPageStaysFifteenSecondsUnlessAKeyComes) {
     EXPECT_EQ(m.pixel(100, 100), 2);  // the divider
 }
 
+TEST_F(Viewing, ALongBookKeepsThePaceOfOneScreenEveryFifteenSeconds) {
+    // 250 pages, each its own picture, said as it is shown.
+    std::vector<std::string> names;
+    for (int i = 0; i < 250; ++i) {
+        names.push_back("P" + std::to_string(i));
+        m.write(names.back() + ".fmp", test::farm_picture(1, "page " + std::to_string(i)));
+    }
+    m.pages(names);
+    p.speech.on = true;
+    // 3001 s in: 200 screens of 273 ticks are over (the title page and 199
+    // pages), and Escape stops the 201st.
+    m.script("Wait:3001 Esc");
+    EXPECT_EQ(view_book(p, 0), LEAVE_MENU);
+    EXPECT_STREQ(p.scene.caption.data(), "page 199");
+    // The whole book: 251 screens of 273 ticks.
+    m.script("Wait:4000");
+    const std::int64_t start = m.platform.clock_ms();
+    EXPECT_EQ(view_book(p, 0), LEAVE_MENU);
+    EXPECT_NEAR(static_cast<double>(m.platform.clock_ms() - start), 251 * 273 / 18.2065 * 1000, 150);
+}
+
 TEST_F(Viewing, ABookWithoutATitleStartsAtTheFirstPage) {
     set_text(p.book.current_book.title.data(), "");
     EXPECT_EQ(show_title_page(p, PAGE_SECONDS), NO_TITLE_PAGE);

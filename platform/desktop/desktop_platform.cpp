@@ -564,9 +564,8 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         request_close(CloseRequest::ask);
         break;
     case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_CLOSE && close_refused()) {
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE && refuse_window_close()) {
             impl_->close_was_refused = true;
-            ring_bell();
             break;
         }
         // Shown, uncovered, resized or moved to another display: the

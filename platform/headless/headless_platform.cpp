@@ -32,6 +32,9 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
         }
         if (item.close != 0) {
             script_.pop();
+            // A refused window close rings and the run goes on, as the
+            // window's own does.
+            if (item.close == SCRIPT_CLOSE_WINDOW && refuse_window_close()) return;
             request_close(item.close == SCRIPT_CLOSE_WINDOW    ? CloseRequest::ask
                           : item.close == SCRIPT_CLOSE_SESSION ? CloseRequest::end
                                                                : CloseRequest::keep);
