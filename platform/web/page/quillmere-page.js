@@ -112,15 +112,19 @@
 
   // ---- the keyboard: keys as the PC keyboard gives them, one code byte or
   // 0 and a scan code; the browser's own use of them is held off.
+  // The scan codes by the names the program's table gives them (page-keys.js).
+  const SCAN = window.quillmereKeyTable.scan;
   const extended = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, PageUp: 73, PageDown: 81,
-    Home: 71, End: 79, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+    ArrowUp: SCAN.Up, ArrowDown: SCAN.Down, ArrowLeft: SCAN.Left, ArrowRight: SCAN.Right,
+    PageUp: SCAN.PgUp, PageDown: SCAN.PgDn, Home: SCAN.Home, End: SCAN.End, Insert: SCAN.Ins, Delete: SCAN.Del,
   };
+  for (let n = 1; n <= 10; ++n) extended['F' + n] = SCAN['F' + n];
+  // The number pad: its digit with Num Lock on, its cursor key with Num Lock
+  // off. The 5 in the middle moves nothing and gives no key then.
   const keypad = {
-    Numpad7: ['7', 71], Numpad8: ['8', 72], Numpad9: ['9', 73], Numpad4: ['4', 75], Numpad5: ['5', 76],
-    Numpad6: ['6', 77], Numpad1: ['1', 79], Numpad2: ['2', 80], Numpad3: ['3', 81], Numpad0: ['0', 82],
-    NumpadDecimal: ['.', 83],
+    Numpad7: ['7', SCAN.Home], Numpad8: ['8', SCAN.Up], Numpad9: ['9', SCAN.PgUp], Numpad4: ['4', SCAN.Left],
+    Numpad5: ['5', null], Numpad6: ['6', SCAN.Right], Numpad1: ['1', SCAN.End], Numpad2: ['2', SCAN.Down],
+    Numpad3: ['3', SCAN.PgDn], Numpad0: ['0', SCAN.Ins], NumpadDecimal: ['.', SCAN.Del],
   };
   const keypadChars = { NumpadAdd: '+', NumpadSubtract: '-', NumpadMultiply: '*', NumpadDivide: '/' };
   const plain = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
@@ -131,7 +135,8 @@
   function codesOf(e, numLock) {
     if (e.code in keypad) {
       const [digit, scan] = keypad[e.code];
-      return numLock ? [digit.charCodeAt(0)] : [0, scan];
+      if (numLock) return [digit.charCodeAt(0)];
+      return scan === null ? null : [0, scan];
     }
     if (e.code in keypadChars) return [keypadChars[e.code].charCodeAt(0)];
     if (e.code === 'NumpadEnter') return [13];
