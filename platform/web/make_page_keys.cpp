@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the page's script of keys, page-keys.js, on standard output: the PC
-// keyboard's scan codes by name and the on-screen keys with their codes,
-// widths and rows, all from the program's own tables, so that the page's
-// keys are the desktop window's. Run under node when the site is built.
+// keyboard's scan codes by name, the on-screen keys with their codes, widths
+// and rows, the screen's size and the code of a tap, all from the program's
+// own tables, so that the page's keys are the desktop window's and its taps
+// the ones the front end reads. Run under node when the site is built.
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/onscreen_key_table.h"
+#include "platform/platform.h"
 #include "platform/scan_codes.h"
+#include "platform/web/web_page.h"
 
 namespace {
 
@@ -56,9 +59,15 @@ int main() {
         "// SPDX-License-Identifier: GPL-3.0-or-later\n"
         "// Written by make_page_keys when the site is built, from the program's\n"
         "// tables: the PC keyboard's scan codes by name, the on-screen keys (the\n"
-        "// codes each sends, its label, its width in keys) and their layouts.\n"
+        "// codes each sends, its label, its width in keys) and their layouts;\n"
+        "// the screen's size and the code of a tap at (x, y) of it,\n"
+        "// tapCodeBase + y * width + x, above every key code.\n"
         "'use strict';\n\n"
-        "window.quillmereKeyTable = Object.freeze({\n  scan: Object.freeze({\n";
+        "window.quillmereKeyTable = Object.freeze({\n";
+    out += "  screen: Object.freeze({ width: " + std::to_string(qm::VIDEO_WIDTH) +
+           ", height: " + std::to_string(qm::VIDEO_HEIGHT) + " }),\n";
+    out += "  tapCodeBase: " + std::to_string(qm::PAGE_TAP_CODE_BASE) + ",\n";
+    out += "  scan: Object.freeze({\n";
     for (const qm::NamedScanCode& s : qm::EXTENDED_KEYS)
         out += "    " + quoted(s.name) + ": " + std::to_string(s.scan) + ",\n";
     out += "  }),\n  keys: Object.freeze({\n";

@@ -430,9 +430,10 @@
     // The set's object names, told by the program (for page-help.js).
     objectNames: [],
     // A tap at (x, y) of the 320 x 200 screen, in its place among the keys:
-    // one code above every key code, 256 + y * 320 + x.
+    // one code above every key code (page-keys.js).
     pushTap(x, y) {
-      if (x >= 0 && x < 320 && y >= 0 && y < 200) this.pushCodes([256 + y * 320 + x]);
+      const { screen, tapCodeBase } = window.quillmereKeyTable;
+      if (x >= 0 && x < screen.width && y >= 0 && y < screen.height) this.pushCodes([tapCodeBase + y * screen.width + x]);
     },
     // For page scripts, inside a touch's or a click's own handler: the
     // sound may start now, as browsers require.
