@@ -29,6 +29,10 @@
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const hint = document.getElementById('hint');
+  // The screen's size in CGA pixels, the program's (page-keys.js).
+  const SCREEN = window.quillmereKeyTable.screen;
+  canvas.width = SCREEN.width;
+  canvas.height = SCREEN.height;
   const context = canvas.getContext('2d');
   stage.hidden = false;
 
@@ -39,15 +43,15 @@
   function placePicture(width, height) {
     const w = Math.min(Math.floor(width), Math.floor((Math.floor(height) * 4) / 3));
     const h = Math.min(Math.floor(height), Math.floor((w * 3 + 2) / 4));
-    return w >= 320 && h >= 200 ? [w, h] : [320, 200];
+    return w >= SCREEN.width && h >= SCREEN.height ? [w, h] : [SCREEN.width, SCREEN.height];
   }
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement != null;
     // On-screen keys, beside or below the screen, take their room first,
     // measured beside a small screen (a large one would squeeze them).
-    canvas.style.width = '320px';
-    canvas.style.height = '200px';
+    canvas.style.width = SCREEN.width + 'px';
+    canvas.style.height = SCREEN.height + 'px';
     const keys = document.getElementById('keyboard');
     const beside = !keys.hidden && keys.classList.contains('beside');
     const width = (window.innerWidth - (beside ? keys.offsetWidth : 0)) * ratio;
@@ -432,8 +436,8 @@
     // A tap at (x, y) of the 320 x 200 screen, in its place among the keys:
     // one code above every key code (page-keys.js).
     pushTap(x, y) {
-      const { screen, tapCodeBase } = window.quillmereKeyTable;
-      if (x >= 0 && x < screen.width && y >= 0 && y < screen.height) this.pushCodes([tapCodeBase + y * screen.width + x]);
+      const base = window.quillmereKeyTable.tapCodeBase;
+      if (x >= 0 && x < SCREEN.width && y >= 0 && y < SCREEN.height) this.pushCodes([base + y * SCREEN.width + x]);
     },
     // For page scripts, inside a touch's or a click's own handler: the
     // sound may start now, as browsers require.
@@ -461,11 +465,11 @@
     setVideo(ptr, bytes) { this.video = ptr; this.videoBytes = bytes; },
     // The box (x, y, w, h) of the picture at rgba changed: only it is
     // copied and put on the canvas.
-    present(rgba, border, x = 0, y = 0, w = 320, h = 200) {
-      if (!shownImage) shownImage = context.createImageData(320, 200);
+    present(rgba, border, x = 0, y = 0, w = SCREEN.width, h = SCREEN.height) {
+      if (!shownImage) shownImage = context.createImageData(SCREEN.width, SCREEN.height);
       const heap = Module.HEAPU8;
       for (let row = y; row < y + h; ++row) {
-        const at = (row * 320 + x) * 4;
+        const at = (row * SCREEN.width + x) * 4;
         shownImage.data.set(heap.subarray(rgba + at, rgba + at + w * 4), at);
       }
       context.putImageData(shownImage, 0, 0, x, y, w, h);
@@ -519,7 +523,7 @@
     // speaker have done up to now, for tests.
     scriptDone(sounds) {
       this.finalRaster = Module.HEAPU8.slice(this.video, this.video + this.videoBytes);
-      this.finalPixels = context.getImageData(0, 0, 320, 200).data;
+      this.finalPixels = context.getImageData(0, 0, SCREEN.width, SCREEN.height).data;
       this.scriptSounds = sounds;
       this.done = true;
     },
