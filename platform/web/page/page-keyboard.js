@@ -30,8 +30,10 @@
   function store(value) {
     try { localStorage.setItem(STORED, value); } catch (e) { /* not kept */ }
   }
+  // A layout by its name; any other name (one every object has too) is none.
+  const isLayout = (name) => name != null && Object.hasOwn(LAYOUTS, name);
   const asked = new URLSearchParams(location.search).get('keyboard');
-  let layout = LAYOUTS[asked] ? asked : (LAYOUTS[stored()] ? stored() : 'abc');
+  let layout = isLayout(asked) ? asked : (isLayout(stored()) ? stored() : 'abc');
 
   // Held keys repeat after half a second, ten times a second.
   const REPEAT_AFTER_MS = 500;
@@ -131,8 +133,8 @@
   build();
 
   window.addEventListener('resize', place);
-  let decided = asked === 'off' || LAYOUTS[asked] !== undefined;
-  show(LAYOUTS[asked] !== undefined);
+  let decided = asked === 'off' || isLayout(asked);
+  show(isLayout(asked));
   if (!decided && document.body.classList.contains('touch')) show(true);
   page.on('touch', () => { if (!decided) show(true); });
   // The first key typed on a real keyboard: the on-screen keys give way.
