@@ -58,7 +58,8 @@ int main() {
     std::string out =
         "// SPDX-License-Identifier: GPL-3.0-or-later\n"
         "// Written by make_page_keys when the site is built, from the program's\n"
-        "// tables: the PC keyboard's scan codes by name, the on-screen keys (the\n"
+        "// tables: the PC keyboard's scan codes by name, the number pad's cursor\n"
+        "// keys by its digits (null: none), the on-screen keys (the\n"
         "// codes each sends, its label, its width in keys) and their layouts;\n"
         "// the screen's size and the code of a tap at (x, y) of it,\n"
         "// tapCodeBase + y * width + x, above every key code.\n"
@@ -70,6 +71,10 @@ int main() {
     out += "  scan: Object.freeze({\n";
     for (const qm::NamedScanCode& s : qm::EXTENDED_KEYS)
         out += "    " + quoted(s.name) + ": " + std::to_string(s.scan) + ",\n";
+    out += "  }),\n  numberPad: Object.freeze({\n";
+    for (const qm::NumberPadKey& k : qm::NUMBER_PAD)
+        out +=
+            "    " + quoted(std::string_view(&k.digit, 1)) + ": " + (k.scan ? std::to_string(k.scan) : "null") + ",\n";
     out += "  }),\n  keys: Object.freeze({\n";
     for (const OnscreenKeyKind& k : qm::NAMED_ONSCREEN_KEYS) out += "    " + key_entry(k);
     for (std::size_t i = 0; i < qm::ONSCREEN_SINGLES.size(); ++i) {

@@ -123,13 +123,10 @@
     PageUp: SCAN.PgUp, PageDown: SCAN.PgDn, Home: SCAN.Home, End: SCAN.End, Insert: SCAN.Ins, Delete: SCAN.Del,
   };
   for (let n = 1; n <= 10; ++n) extended['F' + n] = SCAN['F' + n];
-  // The number pad: its digit with Num Lock on, its cursor key with Num Lock
-  // off. The 5 in the middle moves nothing and gives no key then.
-  const keypad = {
-    Numpad7: ['7', SCAN.Home], Numpad8: ['8', SCAN.Up], Numpad9: ['9', SCAN.PgUp], Numpad4: ['4', SCAN.Left],
-    Numpad5: ['5', null], Numpad6: ['6', SCAN.Right], Numpad1: ['1', SCAN.End], Numpad2: ['2', SCAN.Down],
-    Numpad3: ['3', SCAN.PgDn], Numpad0: ['0', SCAN.Ins], NumpadDecimal: ['.', SCAN.Del],
-  };
+  // The number pad: its digit with Num Lock on, its cursor key (none for
+  // the 5) with Num Lock off, by the program's table.
+  const PAD = window.quillmereKeyTable.numberPad;
+  const keypadDigit = (code) => (code === 'NumpadDecimal' ? '.' : /^Numpad[0-9]$/.test(code) ? code.slice(6) : null);
   const keypadChars = { NumpadAdd: '+', NumpadSubtract: '-', NumpadMultiply: '*', NumpadDivide: '/' };
   const plain = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
 
@@ -137,10 +134,10 @@
   let wake = null;
 
   function codesOf(e, numLock) {
-    if (e.code in keypad) {
-      const [digit, scan] = keypad[e.code];
+    const digit = keypadDigit(e.code);
+    if (digit !== null) {
       if (numLock) return [digit.charCodeAt(0)];
-      return scan === null ? null : [0, scan];
+      return PAD[digit] === null ? null : [0, PAD[digit]];
     }
     if (e.code in keypadChars) return [keypadChars[e.code].charCodeAt(0)];
     if (e.code === 'NumpadEnter') return [13];
