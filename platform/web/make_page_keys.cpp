@@ -44,6 +44,8 @@ std::string rows(const char* name, const std::string_view* first, const std::str
         out += "      [";
         bool any = false;
         for (std::string_view id : qm::onscreen_row_ids(*row)) {
+            // The ids the window shows a key for, and only those.
+            if (!qm::onscreen_key_kind(id)) continue;
             out += (any ? ", " : "") + quoted(id);
             any = true;
         }
