@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/host_file.h"
+#include "platform/platform.h"
 #include "platform/scan_codes.h"
 
 namespace qm {
@@ -64,15 +65,12 @@ bool make_code(std::string_view rest, Token& token) {
     return true;
 }
 
-// A tap lands on the 320 x 200 screen.
-constexpr long SCRIPT_TAP_WIDTH = 320, SCRIPT_TAP_HEIGHT = 200;
-
 // Tap:X,Y with X 0-319 and Y 0-199.
 bool make_tap(std::string_view place, Token& token) {
     const std::size_t comma = place.find(',');
     long x = 0, y = 0;
     if (comma == std::string_view::npos || !parse_count(place.substr(0, comma), x) ||
-        !parse_count(place.substr(comma + 1), y) || x >= SCRIPT_TAP_WIDTH || y >= SCRIPT_TAP_HEIGHT)
+        !parse_count(place.substr(comma + 1), y) || x >= Platform::TAP_WIDTH || y >= Platform::TAP_HEIGHT)
         return false;
     token.kind = Kind::tap;
     token.tap_x = static_cast<std::uint16_t>(x);

@@ -244,7 +244,7 @@ public:
     struct Tap {
         int x = 0, y = 0;
     };
-    static constexpr int TAP_WIDTH = 320, TAP_HEIGHT = 200;
+    static constexpr int TAP_WIDTH = VIDEO_WIDTH, TAP_HEIGHT = VIDEO_HEIGHT;
     // Waits until a key code or a tap is next: true with the tap taken into
     // `tap`, false when a key code is next (read_key gives it) or a close
     // request came (see below).

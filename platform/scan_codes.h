@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The PC keyboard's scan codes of the keys that reach the program as
 // extended keys: a code byte 0, then the scan code. This is the one table of
-// them: the program's key loops, the key scripts and the desktop front end's
-// key translation all take their values from here.
+// them: the program's key loops, the key scripts, the desktop front end's
+// key translation and the page's keys (page-keys.js, written from it) all
+// take their values from here.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,24 @@ inline constexpr NamedScanCode EXTENDED_KEYS[] = {
     {"F1", scan::F1},     {"F2", scan::F2},     {"F3", scan::F3},     {"F4", scan::F4},       {"F5", scan::F5},
     {"F6", scan::F6},     {"F7", scan::F7},     {"F8", scan::F8},     {"F9", scan::F9},       {"F10", scan::F10},
 };
+
+// The number pad: each key's digit (or the point), and the cursor key it is
+// with Num Lock off; the 5 in the middle moves nothing and is none (0).
+struct NumberPadKey {
+    char digit;
+    std::uint8_t scan;
+};
+
+inline constexpr NumberPadKey NUMBER_PAD[] = {
+    {'7', scan::HOME}, {'8', scan::UP},   {'9', scan::PGUP}, {'4', scan::LEFT}, {'5', 0},         {'6', scan::RIGHT},
+    {'1', scan::END},  {'2', scan::DOWN}, {'3', scan::PGDN}, {'0', scan::INS},  {'.', scan::DEL},
+};
+
+// The cursor key of the number pad's key with digit, 0 for none.
+constexpr std::uint8_t number_pad_scan(char digit) {
+    for (const NumberPadKey& k : NUMBER_PAD)
+        if (k.digit == digit) return k.scan;
+    return 0;
+}
 
 }  // namespace qm

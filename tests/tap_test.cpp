@@ -9,6 +9,7 @@
 
 #include "core/keyboard.h"
 #include "test_support.h"
+#include "ui/menu_bar.h"
 
 namespace qm {
 namespace {
@@ -61,6 +62,46 @@ TEST(Taps, TypedAheadTapsAreBoundedAndFlushedWithTheKeys) {
     flush_keys(p);
     m.script("\"z\"");
     EXPECT_EQ(read_all(p, 1), std::vector<std::string>{"122"});
+}
+
+// The main menu's words: "Picture" (7 letters of 6 pixels) at x 10, "Book"
+// at 70 and "Quit" at 112, all at y 160, 10 pixels high. Each word's box
+// reaches 2 pixels past it on every side, so that Picture's and Book's
+// boxes meet at x 53 / 68 with a gap between, and Book's and Quit's too.
+TEST(Taps, LandOnAWordUpToTwoPixelsAroundItAndNoFurther) {
+    const menu_row rows[] = {{nullptr, "Picture", 10, 160}, {nullptr, "Book", 70, 160}, {nullptr, "Quit", 112, 160}};
+    struct Case {
+        int x, y, row;
+    };
+    const Case cases[] = {
+        // Across the row, at the words' height.
+        {7, 165, -1},
+        {8, 165, 0},
+        {53, 165, 0},
+        {54, 165, -1},
+        {67, 165, -1},
+        {68, 165, 1},
+        {95, 165, 1},
+        {96, 165, -1},
+        {109, 165, -1},
+        {110, 165, 2},
+        {137, 165, 2},
+        {138, 165, -1},
+        // Above and below a word, and its box's corners.
+        {30, 157, -1},
+        {30, 158, 0},
+        {30, 171, 0},
+        {30, 172, -1},
+        {8, 158, 0},
+        {53, 171, 0},
+        {7, 158, -1},
+        {8, 157, -1},
+        {54, 171, -1},
+        {53, 172, -1},
+    };
+    // A row of -1: the tap lands on no word.
+    for (const Case& c : cases)
+        EXPECT_EQ(menu_row_at(rows, 3, screen_point{c.x, c.y}).value_or(-1), c.row) << c.x << "," << c.y;
 }
 
 }  // namespace

@@ -29,25 +29,16 @@ constexpr ExtendedKey EXTENDED[] = {
 };
 
 // The number pad: its digit with Num Lock on, its cursor key with Num Lock
-// off. The 5 in the middle moves nothing and gives no key then.
+// off (scan_codes.h's NUMBER_PAD). The 5 in the middle moves nothing and
+// gives no key then.
 struct PadKey {
     SDL_Keycode key;
     char digit;
-    std::uint8_t scan;  // 0: no key without Num Lock
 };
 
 constexpr PadKey PAD[] = {
-    {SDLK_KP_7, '7', scan::HOME},
-    {SDLK_KP_8, '8', scan::UP},
-    {SDLK_KP_9, '9', scan::PGUP},
-    {SDLK_KP_4, '4', scan::LEFT},
-    {SDLK_KP_5, '5', 0},
-    {SDLK_KP_6, '6', scan::RIGHT},
-    {SDLK_KP_1, '1', scan::END},
-    {SDLK_KP_2, '2', scan::DOWN},
-    {SDLK_KP_3, '3', scan::PGDN},
-    {SDLK_KP_0, '0', scan::INS},
-    {SDLK_KP_PERIOD, '.', scan::DEL},
+    {SDLK_KP_7, '7'}, {SDLK_KP_8, '8'}, {SDLK_KP_9, '9'}, {SDLK_KP_4, '4'}, {SDLK_KP_5, '5'},      {SDLK_KP_6, '6'},
+    {SDLK_KP_1, '1'}, {SDLK_KP_2, '2'}, {SDLK_KP_3, '3'}, {SDLK_KP_0, '0'}, {SDLK_KP_PERIOD, '.'},
 };
 
 // Keypad keys that type the same character whatever the locks.
@@ -101,12 +92,13 @@ KeyResult translate_key(const KeyDown& k, bool num_lock) {
         if (p.key == k.key) {
             // Shift turns the keypad the other way, as on the PC.
             if (num_lock != shift) return code(static_cast<std::uint8_t>(p.digit), p.digit);
-            if (p.scan == 0) {
+            const std::uint8_t scan = number_pad_scan(p.digit);
+            if (scan == 0) {
                 KeyResult r;
                 r.paired_text = p.digit;
                 return r;
             }
-            return extended(p.scan, p.digit);
+            return extended(scan, p.digit);
         }
     for (const auto& s : PAD_SIGNS)
         if (s.key == k.key) return code(static_cast<std::uint8_t>(s.sign), s.sign);

@@ -27,6 +27,39 @@ EM_JS(void, js_object_names, (const char* names), { Module.qmPage.objectNames = 
 EM_JS(void, js_settings, (int source, char* out, int size),
       { stringToUTF8(Module.qmPage.settingsText(source), out, size); });
 
+EM_JS(void, js_set_video, (const std::uint8_t* video, int bytes), { Module.qmPage.setVideo(video, bytes); });
+EM_JS(void, js_present, (const std::uint8_t* rgba, int border, int x, int y, int w, int h),
+      { Module.qmPage.present(rgba, border, x, y, w, h); });
+EM_ASYNC_JS(void, js_wait_keys, (int timeout_ms), { await Module.qmPage.waitKeys(timeout_ms); });
+EM_JS(int, js_take_key, (), { return Module.qmPage.takeKey(); });
+EM_JS(int, js_take_keep, (), { return Module.qmPage.takeKeep(); });
+EM_JS(int, js_reading_drives, (), { return Module.qmPage.readingDrives() ? 1 : 0; });
+EM_JS(void, js_set_num_lock, (int on), { Module.qmPage.numLock = !!on; });
+EM_JS(double, js_now_ms, (), { return performance.now(); });
+EM_JS(double, js_ms_since_midnight, (), {
+    var d = new Date();
+    return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
+});
+EM_JS(double, js_day, (), {
+    var d = new Date();
+    return Math.floor(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / 86400000);
+});
+EM_JS(void, js_speaker, (int hz), { Module.qmPage.speaker(hz); });
+EM_JS(void, js_tone, (int hz, int ms), { Module.qmPage.tone(hz, ms); });
+EM_JS(void, js_say, (const char* text), {
+    if (Module.qmPage.say) Module.qmPage.say(UTF8ToString(text));
+});
+EM_JS(void, js_script_done, (const char* sounds), { Module.qmPage.scriptDone(UTF8ToString(sounds)); });
+EM_JS(void, js_stdout, (const char* text, int length), { Module.qmPage.stdout(UTF8ToString(text, length)); });
+// 1 when done.
+EM_ASYNC_JS(int, js_commit, (const char* paths),
+            { return await Module.qmPage.commit(UTF8ToString(paths).split("\n")); });
+
+EM_JS(void, js_print_begin, (), { Module.qmPage.printBegin(); });
+EM_JS(void, js_print_sheet, (const std::uint8_t* grey, int width, int height, double inches_wide, double inches_long),
+      { Module.qmPage.printSheet(grey, width, height, inches_wide, inches_long); });
+EM_JS(void, js_print_end, (int sheets), { Module.qmPage.printEnd(sheets); });
+
 }  // namespace
 
 int page_scene_set() { return js_scene_set(); }
@@ -58,5 +91,57 @@ std::string page_settings_text(page_settings_source source) {
 void page_object_names(const std::string& names) { js_object_names(names.c_str()); }
 
 void page_program_ended(int status, const std::string& text) { js_program_ended(status, text.c_str()); }
+
+void page_set_video(const std::uint8_t* video, int bytes) { js_set_video(video, bytes); }
+
+void page_present(const std::uint8_t* rgba, std::uint32_t border, int x, int y, int w, int h) {
+    js_present(rgba, static_cast<int>(border), x, y, w, h);
+}
+
+void page_wait_keys(int timeout_ms) { js_wait_keys(timeout_ms); }
+
+std::optional<int> page_take_key() {
+    const int code = js_take_key();
+    if (code < 0) return std::nullopt;
+    return code;
+}
+
+bool page_take_keep() { return js_take_keep() != 0; }
+
+bool page_reading_drives() { return js_reading_drives() != 0; }
+
+void page_set_num_lock(bool on) { js_set_num_lock(on ? 1 : 0); }
+
+double page_now_ms() { return js_now_ms(); }
+
+double page_ms_since_midnight() { return js_ms_since_midnight(); }
+
+double page_day() { return js_day(); }
+
+void page_sleep_ms(unsigned ms) { emscripten_sleep(ms); }
+
+void page_speaker(int hz) { js_speaker(hz); }
+
+void page_tone(int hz, int ms) { js_tone(hz, ms); }
+
+void page_say(const std::string& text) { js_say(text.c_str()); }
+
+void page_script_done(const std::string& sounds) { js_script_done(sounds.c_str()); }
+
+void page_stdout(std::string_view text) { js_stdout(text.data(), static_cast<int>(text.size())); }
+
+bool page_commit(const std::vector<std::string>& paths) {
+    std::string lines;
+    for (const std::string& path : paths) lines += (lines.empty() ? "" : "\n") + path;
+    return js_commit(lines.c_str()) == 1;
+}
+
+void page_print_begin() { js_print_begin(); }
+
+void page_print_sheet(const std::uint8_t* grey, int width, int height, double inches_wide, double inches_long) {
+    js_print_sheet(grey, width, height, inches_wide, inches_long);
+}
+
+void page_print_end(int sheets) { js_print_end(sheets); }
 
 }  // namespace qm

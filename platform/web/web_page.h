@@ -1,11 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the browser build's entry asks of the page around it (the page
-// object of page/quillmere-page.js) and tells it, so that the entry itself
-// needs no browser header.
+// Every call of the browser build into the page around it: what the entry,
+// the front end and the printer ask of the page object (Module.qmPage, set
+// up by page/quillmere-page.js and the page's other scripts) and tell it,
+// so that nothing else needs a browser header.
+//
+// The page object's members these calls use, each named once here and in
+// web_page.cpp and nowhere else of the program (tests/web/contract.test.mjs
+// holds the page to the list, and the list to the calls):
+//   page-members: canSpeak commit letterPaper numLock objectNames present
+//   page-members: printBegin printEnd printSheet programEnded readingDrives
+//   page-members: say sceneSet scriptDone setVideo settingsText speaker
+//   page-members: stdout takeKeep takeKey tone virtualClock waitKeys keyScript
+// numLock and objectNames are set by the program, the others called; say
+// and canSpeak may be missing (page-speech.js not loaded), the rest must be
+// there.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Marks a function that the page's scripts call (extern "C", by name), so
 // that the build keeps and exports it, as EMSCRIPTEN_KEEPALIVE would.
@@ -35,5 +51,49 @@ std::string page_settings_text(page_settings_source source);
 void page_object_names(const std::string& names);
 // The program ended with status and wrote text on its standard output.
 void page_program_ended(int status, const std::string& text);
+
+// ---- the front end (web_platform.cpp)
+// The video memory, for the page's tests.
+void page_set_video(const std::uint8_t* video, int bytes);
+// Puts the box (x, y, w, h) of the 320 x 200 RGBA picture at rgba on the
+// canvas, the border in the colour 0xRRGGBB; the rest stays as it was.
+void page_present(const std::uint8_t* rgba, std::uint32_t border, int x, int y, int w, int h);
+// Suspends the program until the page has a key or timeout_ms has passed
+// (no limit when negative; 0 only hands the browser its event loop).
+void page_wait_keys(int timeout_ms);
+// The page's next key code (a tap above every code byte, see
+// PAGE_TAP_CODE_BASE), or none.
+std::optional<int> page_take_key();
+// A tap at (x, y) comes from the page as PAGE_TAP_CODE_BASE + y * 320 + x.
+inline constexpr int PAGE_TAP_CODE_BASE = 256;
+// True once when the page was hidden or is going away since the last call.
+bool page_take_keep();
+// While another page's changes are being read in.
+bool page_reading_drives();
+void page_set_num_lock(bool on);
+// The browser's clock: milliseconds from an arbitrary start, milliseconds
+// since local midnight, days since 1970-01-01 (local date).
+double page_now_ms();
+double page_ms_since_midnight();
+double page_day();
+// Suspends the program for ms, the browser's event loop running.
+void page_sleep_ms(unsigned ms);
+// The speaker at hz (0: off); a bell of hz for ms.
+void page_speaker(int hz);
+void page_tone(int hz, int ms);
+// An utterance to read aloud ("" stops the one speaking).
+void page_say(const std::string& text);
+// The key script is used up; the sound log, one line each.
+void page_script_done(const std::string& sounds);
+void page_stdout(std::string_view text);
+// Writes the files at the paths through to the browser's storage, or
+// removes them there when they are gone; true when done.
+bool page_commit(const std::vector<std::string>& paths);
+
+// ---- the printer (web_printer.cpp)
+void page_print_begin();
+// One sheet: grey bytes (255 paper white), its size in pixels and inches.
+void page_print_sheet(const std::uint8_t* grey, int width, int height, double inches_wide, double inches_long);
+void page_print_end(int sheets);
 
 }  // namespace qm

@@ -57,7 +57,8 @@ private:
     VideoMemory shown_{};
     VideoState shown_state_{};
     bool shown_valid_ = false;
-    std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(320 * 200 * 4);
+    std::vector<std::uint8_t> rgba_ =
+        std::vector<std::uint8_t>(static_cast<std::size_t>(VIDEO_WIDTH) * VIDEO_HEIGHT * 4);
 };
 
 }  // namespace qm

@@ -1,19 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/web/web_printer.h"
 
-#include <emscripten.h>
+#include "platform/web/web_page.h"
 
 namespace qm {
-
-namespace {
-
-EM_JS(void, js_print_begin, (), { Module.qmPage.printBegin(); });
-// One sheet: grey bytes (255 paper white), its size in pixels and inches.
-EM_JS(void, js_print_sheet, (const std::uint8_t* grey, int width, int height, double inches_wide, double inches_long),
-      { Module.qmPage.printSheet(grey, width, height, inches_wide, inches_long); });
-EM_JS(void, js_print_end, (int sheets), { Module.qmPage.printEnd(sheets); });
-
-}  // namespace
 
 WebPrinter::WebPrinter(printer::Paper paper)
     : renderer_([this](const printer::RasterPage& page) { page_done(page); }),
@@ -27,7 +17,7 @@ std::size_t WebPrinter::write(PrinterBytes bytes) {
     if (!job_open_) {
         job_open_ = true;
         sheets_ = 0;
-        js_print_begin();
+        page_print_begin();
     }
     timer_.byte_sent();
     printer_.put(bytes.data(), bytes.size());
@@ -44,22 +34,22 @@ void WebPrinter::flush() {
 
 void WebPrinter::page_done(const printer::RasterPage& page) {
     ++sheets_;
-    js_print_sheet(page.grey.data(), page.width, page.height,
-                   static_cast<double>(page.paper.width) / printer::UNITS_PER_INCH_X,
-                   static_cast<double>(page.paper.length) / printer::UNITS_PER_INCH_Y);
+    page_print_sheet(page.grey.data(), page.width, page.height,
+                     static_cast<double>(page.paper.width) / printer::UNITS_PER_INCH_X,
+                     static_cast<double>(page.paper.length) / printer::UNITS_PER_INCH_Y);
     // The page holds a job's sheets until its print dialog: a longer job
     // goes on in the next one.
     if (sheets_ >= printer::MAX_SHEETS_PER_JOB) {
-        js_print_end(sheets_);
+        page_print_end(sheets_);
         sheets_ = 0;
-        js_print_begin();
+        page_print_begin();
     }
 }
 
 void WebPrinter::end_job() {
     printer_.end_job();
     job_open_ = false;
-    js_print_end(sheets_);
+    page_print_end(sheets_);
 }
 
 }  // namespace qm

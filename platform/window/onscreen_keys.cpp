@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/onscreen_key_table.h"
+#include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "printer/dot_font.h"
 
@@ -12,100 +14,34 @@ namespace qm {
 
 namespace {
 
-constexpr int SCREEN_W = 320;
-constexpr int SCREEN_H = 200;
 // Room between two keys and around them all.
 constexpr int GAP = 4;
 constexpr float MM_PER_INCH = 25.4F;
 constexpr float KEY_MM = 9.0F;
 constexpr int MIN_KEY_PX = 48;
 
-// The keys a layout row names: a letter or sign stands for itself.
-struct KeyKind {
-    const char* id;
-    const char* label;        // nullptr: the code's own character
-    std::uint8_t code, scan;  // scan 0: a plain code byte
-    bool repeats;
-    int units;  // width in keys
-};
-
-constexpr KeyKind NAMED[] = {
-    {"Space", "Space", 32, 0, false, 2},
-    {"Enter", "Enter", 13, 0, false, 2},
-    {"Esc", "Esc", 27, 0, false, 1},
-    {"Back", "Back", 8, 0, true, 2},
-    {"Left", "", 0, scan::LEFT, true, 1},
-    {"Up", "", 0, scan::UP, true, 1},
-    {"Down", "", 0, scan::DOWN, true, 1},
-    {"Right", "", 0, scan::RIGHT, true, 1},
-    {"PgUp", "PgUp", 0, scan::PGUP, false, 2},
-    {"PgDn", "PgDn", 0, scan::PGDN, false, 2},
-    {"F1", "F1", 0, scan::F1, false, 1},
-    {"+", "+", '+', 0, true, 1},
-    {"-", "-", '-', 0, true, 1},
-};
-
-// Single letters and signs, each its own label.
-constexpr char SINGLES[] = "abcdefghijklmnopqrstuvwxyz.,?!'";
-
-// Rows of key names, blank-separated.
-constexpr const char* ABC_ROWS[] = {
-    "a b c d e f g",
-    "h i j k l m n",
-    "o p q r s t u",
-    "v w x y z . ,",
-    "? ! ' + - Back",
-    "Esc F1 PgUp PgDn Up",
-    "Space Enter Left Down Right",
-};
-constexpr const char* QWERTY_ROWS[] = {
-    "q w e r t y u i o p",      "a s d f g h j k l Back",         "z x c v b n m . , ?",
-    "! ' + - Esc F1 PgUp PgDn", "Space Enter Left Up Down Right",
-};
-
-bool kind_of(std::string_view id, KeyKind& out) {
-    for (const KeyKind& k : NAMED)
-        if (id == k.id) {
-            out = k;
-            return true;
-        }
-    if (id.size() == 1 && std::strchr(SINGLES, id[0])) {
-        // A letter or sign: its label is itself.
-        out = {"", nullptr, static_cast<std::uint8_t>(id[0]), 0, false, 1};
-        return true;
-    }
-    return false;
-}
-
 // A row's keys, in order.
-std::vector<KeyKind> row_keys(std::string_view row) {
-    std::vector<KeyKind> keys;
-    std::size_t i = 0;
-    while (i < row.size()) {
-        while (i < row.size() && row[i] == ' ') ++i;
-        std::size_t end = i;
-        while (end < row.size() && row[end] != ' ') ++end;
-        KeyKind k{};
-        if (end > i && kind_of(row.substr(i, end - i), k)) keys.push_back(k);
-        i = end;
-    }
+std::vector<OnscreenKeyKind> row_keys(std::string_view row) {
+    std::vector<OnscreenKeyKind> keys;
+    for (std::string_view id : onscreen_row_ids(row))
+        if (const auto k = onscreen_key_kind(id)) keys.push_back(*k);
     return keys;
 }
 
-int row_units(const std::vector<KeyKind>& keys) {
+int row_units(const std::vector<OnscreenKeyKind>& keys) {
     int units = 0;
-    for (const KeyKind& k : keys) units += k.units;
+    for (const OnscreenKeyKind& k : keys) units += k.units;
     return units;
 }
 
 // The keys of a layout, at their places in a keyboard whose corner is
 // (x, y); the keyboard's size in w and h.
 std::vector<OnscreenKey> place_keys(OnscreenLayout layout, int key_px, int x, int y, int& w, int& h) {
-    std::vector<std::vector<KeyKind>> rows;
+    std::vector<std::vector<OnscreenKeyKind>> rows;
     if (layout == OnscreenLayout::abc)
-        for (const char* r : ABC_ROWS) rows.push_back(row_keys(r));
+        for (std::string_view r : ONSCREEN_ABC_ROWS) rows.push_back(row_keys(r));
     if (layout == OnscreenLayout::qwerty)
-        for (const char* r : QWERTY_ROWS) rows.push_back(row_keys(r));
+        for (std::string_view r : ONSCREEN_QWERTY_ROWS) rows.push_back(row_keys(r));
     int widest = 0;
     for (const auto& r : rows) widest = std::max(widest, row_units(r));
     const int step = key_px + GAP;
@@ -116,10 +52,9 @@ std::vector<OnscreenKey> place_keys(OnscreenLayout layout, int key_px, int x, in
         // Each row centred.
         int kx = x + GAP + (widest - row_units(rows[r])) * step / 2;
         const int ky = y + GAP + static_cast<int>(r) * step;
-        for (const KeyKind& k : rows[r]) {
+        for (const OnscreenKeyKind& k : rows[r]) {
             OnscreenKey key;
-            if (k.label) std::strncpy(key.label.data(), k.label, key.label.size() - 1);
-            else key.label[0] = static_cast<char>(k.code);
+            k.window_label.copy(key.label.data(), key.label.size() - 1);
             key.codes = {k.scan ? std::uint8_t{0} : k.code, k.scan};
             key.code_count = k.scan ? 2 : 1;
             key.repeats = k.repeats;
@@ -231,9 +166,9 @@ int key_at(const WindowLayout& layout, int x, int y) {
 bool screen_point_at(const Placement& picture, int x, int y, int& screen_x, int& screen_y) {
     if (picture.w <= 0 || picture.h <= 0 || x < picture.x || y < picture.y) return false;
     // The screen pixel the window pixel shows (frame.cpp's draw_picture).
-    screen_x = static_cast<int>((2LL * (x - picture.x) + 1) * SCREEN_W / (2LL * picture.w));
-    screen_y = static_cast<int>((2LL * (y - picture.y) + 1) * SCREEN_H / (2LL * picture.h));
-    return screen_x < SCREEN_W && screen_y < SCREEN_H;
+    screen_x = static_cast<int>((2LL * (x - picture.x) + 1) * VIDEO_WIDTH / (2LL * picture.w));
+    screen_y = static_cast<int>((2LL * (y - picture.y) + 1) * VIDEO_HEIGHT / (2LL * picture.h));
+    return screen_x < VIDEO_WIDTH && screen_y < VIDEO_HEIGHT;
 }
 
 void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed, const KeyColours& colours) {

@@ -88,5 +88,30 @@ TEST(OnscreenKeys, MapWindowPointsToTheScreenAndKeysAtLeastNineMillimetres) {
     EXPECT_EQ(key_size_px(300), 107);  // 9 mm at 300 dpi
 }
 
+// The ABC keys beside the picture in a 1920 x 1080 window, 48 pixels a
+// key with 4 between: "a" at (1500, 360), "b" at 1552; "Back" two keys wide
+// (100 pixels) at (1760, 568); Space and Enter in the last row at 1500 and
+// 1604, its bottom at 719. A click lands on a key to its last pixel and
+// in a gap on none.
+TEST(OnscreenKeys, AClickLandsOnAKeyToItsLastPixelAndInTheGapsOnNone) {
+    const WindowLayout lay = lay_out_window(1920, 1080, OnscreenLayout::abc, 48);
+    struct Case {
+        int x, y;
+        const char* key;  // nullptr: none
+    };
+    const Case cases[] = {
+        {1499, 380, nullptr}, {1500, 380, "a"},     {1547, 380, "a"},     {1548, 380, nullptr}, {1551, 380, nullptr},
+        {1552, 380, "b"},     {1520, 359, nullptr}, {1520, 360, "a"},     {1520, 407, "a"},     {1520, 408, nullptr},
+        {1520, 411, nullptr}, {1520, 412, "h"},     {1500, 360, "a"},     {1547, 407, "a"},     {1759, 590, nullptr},
+        {1760, 590, "Back"},  {1859, 590, "Back"},  {1860, 590, nullptr}, {1599, 700, "Space"}, {1600, 700, nullptr},
+        {1604, 700, "Enter"}, {1520, 719, "Space"}, {1520, 720, nullptr},
+    };
+    for (const Case& c : cases) {
+        const int i = key_at(lay, c.x, c.y);
+        const std::string got = i < 0 ? "none" : lay.keys[static_cast<std::size_t>(i)].label.data();
+        EXPECT_EQ(got, c.key ? c.key : "none") << c.x << "," << c.y;
+    }
+}
+
 }  // namespace
 }  // namespace qm

@@ -83,6 +83,49 @@ test("the browser's own use of the program's keys is held off", { timeout: 60000
   }
 });
 
+test('the number pad gives its digit with Num Lock on, its cursor key without, and its 5 nothing then', { timeout: 60000 }, async () => {
+  const { context, page } = await livePage(1);
+  try {
+    // Each key: the event, Num Lock, and what the program gets: a character,
+    // an extended key by its key-script name, or nothing.
+    const cases = [
+      [{ key: '8', code: 'Numpad8' }, true, '8'],
+      [{ key: 'ArrowUp', code: 'Numpad8' }, false, 'Up'],
+      [{ key: '5', code: 'Numpad5' }, true, '5'],
+      [{ key: 'Clear', code: 'Numpad5' }, false, null],
+      [{ key: 'Home', code: 'Numpad7' }, false, 'Home'],
+      [{ key: 'Insert', code: 'Numpad0' }, false, 'Ins'],
+      [{ key: 'Delete', code: 'NumpadDecimal' }, false, 'Del'],
+      [{ key: '.', code: 'NumpadDecimal' }, true, '.'],
+      [{ key: 'PageDown', code: 'PageDown' }, false, 'PgDn'],
+      [{ key: 'F10', code: 'F10' }, false, 'F10'],
+    ];
+    const got = await page.evaluate((cases) => {
+      const q = window.quillmere;
+      const push = q.pushCodes;
+      const out = [];
+      try {
+        for (const [event, numLock] of cases) {
+          let sent = null;
+          q.pushCodes = (codes) => { sent = codes; };
+          q.numLock = numLock;
+          document.getElementById('screen').dispatchEvent(new KeyboardEvent('keydown', { ...event, bubbles: true, cancelable: true }));
+          out.push(sent);
+        }
+      } finally {
+        q.pushCodes = push;
+      }
+      return { out, scan: window.quillmereKeyTable.scan };
+    }, cases);
+    cases.forEach(([event, numLock, want], i) => {
+      const codes = want === null ? null : want.length === 1 ? [want.charCodeAt(0)] : [0, got.scan[want]];
+      assert.deepEqual(got.out[i], codes, `${event.code} with Num Lock ${numLock ? 'on' : 'off'}`);
+    });
+  } finally {
+    await context.close();
+  }
+});
+
 test('the first key starts the sound; a bell sounds through Web Audio', { timeout: 60000 }, async () => {
   const { context, page } = await livePage(1);
   try {

@@ -150,13 +150,19 @@ test('the keys give way to a real keyboard, come back with the button and keep t
   }
   // Asked for by name, or not at all; without touch the keys wait for the
   // button.
-  for (const [query, touch, shown] of [['&keyboard=off', true, false], ['&keyboard=abc', false, true], ['', false, false]]) {
+  // A name that is no layout (one every object has, too) is none asked for.
+  for (const [query, touch, shown] of [['&keyboard=off', true, false], ['&keyboard=abc', false, true], ['', false, false],
+    ['&keyboard=constructor', false, false], ['&keyboard=toString', true, true]]) {
     const context2 = await shared.browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: touch, isMobile: touch });
     try {
       const page2 = await context2.newPage();
+      const errors = [];
+      page2.on('pageerror', (e) => errors.push(String(e)));
       await openLive(page2, shared.server.url, '1' + query);
       assert.equal(await page2.isVisible('#keyboard'), shown, query || 'a desktop browser');
       assert.equal(await page2.isVisible('#keyboard-button'), true);
+      if (shown) assert.equal(await page2.getAttribute('#keyboard', 'data-layout'), 'abc', query);
+      assert.deepEqual(errors, [], query);
     } finally {
       await context2.close();
     }

@@ -15,35 +15,10 @@
   const bar = document.getElementById('parent-bar');
   if (!page || !board) return;
 
-  const ext = (scan) => [0, scan];
-  const ch = (c) => [c.charCodeAt(0)];
-  // Each key: its label, the codes it sends, a name for screen readers,
-  // whether it repeats and its width in key widths.
-  const KEYS = {
-    Space: { label: 'Space', codes: [32], wide: 3 },
-    Enter: { label: 'Enter ↵', codes: [13], wide: 2 },
-    Esc: { label: 'Esc', codes: [27] },
-    Back: { label: '⌫', codes: [8], name: 'Backspace', repeat: true },
-    Left: { label: '←', codes: ext(75), name: 'Left', repeat: true },
-    Up: { label: '↑', codes: ext(72), name: 'Up', repeat: true },
-    Down: { label: '↓', codes: ext(80), name: 'Down', repeat: true },
-    Right: { label: '→', codes: ext(77), name: 'Right', repeat: true },
-    PgUp: { label: 'PgUp', codes: ext(73) },
-    PgDn: { label: 'PgDn', codes: ext(81) },
-    F1: { label: 'F1', codes: ext(59) },
-    '+': { label: '+', codes: ch('+'), name: 'nearer', repeat: true },
-    '-': { label: '−', codes: ch('-'), name: 'farther', repeat: true },
-  };
-  for (const c of ".,?!'") KEYS[c] = { label: c, codes: ch(c) };
-  for (const c of 'abcdefghijklmnopqrstuvwxyz') KEYS[c] = { label: c, codes: ch(c) };
-
-  const rows = (text) => text.split('|').map((row) => row.trim().split(/\s+/));
-  const LAYOUTS = {
-    abc: rows('a b c d e f g | h i j k l m n | o p q r s t u | v w x y z . , | ? ! \' + - Back'
-      + ' | Esc F1 PgUp PgDn Up | Space Enter Left Down Right'),
-    qwerty: rows('q w e r t y u i o p | a s d f g h j k l Back | z x c v b n m . , ? | ! \' + - Esc F1 PgUp PgDn'
-      + ' | Space Enter Left Up Down Right'),
-  };
+  // Each key (page-keys.js, from the program's table, as the desktop window
+  // shows them): its label, the codes it sends, a name for screen readers,
+  // whether it repeats and its width in key widths; the rows of each layout.
+  const { keys: KEYS, layouts: LAYOUTS } = window.quillmereKeyTable;
   const NAMES = { abc: 'ABC', qwerty: 'QWERTY' };
   const STORED = 'quillmere-keyboard';
 
@@ -55,8 +30,10 @@
   function store(value) {
     try { localStorage.setItem(STORED, value); } catch (e) { /* not kept */ }
   }
+  // A layout by its name; any other name (one every object has too) is none.
+  const isLayout = (name) => name != null && Object.hasOwn(LAYOUTS, name);
   const asked = new URLSearchParams(location.search).get('keyboard');
-  let layout = LAYOUTS[asked] ? asked : (LAYOUTS[stored()] ? stored() : 'abc');
+  let layout = isLayout(asked) ? asked : (isLayout(stored()) ? stored() : 'abc');
 
   // Held keys repeat after half a second, ten times a second.
   const REPEAT_AFTER_MS = 500;
@@ -96,6 +73,7 @@
         button.textContent = key.label;
         button.dataset.key = id;
         button.style.flexGrow = String(key.wide || 1);
+        button.style.setProperty('--units', String(key.wide || 1));
         if (key.wide) button.classList.add('wide');
         button.setAttribute('aria-label', key.name || key.label);
         button.tabIndex = -1;
@@ -155,8 +133,8 @@
   build();
 
   window.addEventListener('resize', place);
-  let decided = asked === 'off' || LAYOUTS[asked] !== undefined;
-  show(LAYOUTS[asked] !== undefined);
+  let decided = asked === 'off' || isLayout(asked);
+  show(isLayout(asked));
   if (!decided && document.body.classList.contains('touch')) show(true);
   page.on('touch', () => { if (!decided) show(true); });
   // The first key typed on a real keyboard: the on-screen keys give way.

@@ -27,10 +27,11 @@
     e.preventDefault();
     const r = canvas.getBoundingClientRect();
     if (r.width <= 0 || r.height <= 0) return;
-    const x = Math.floor(((e.clientX - r.left) * 320) / r.width);
-    const y = Math.floor(((e.clientY - r.top) * 200) / r.height);
+    const { width, height } = window.quillmereKeyTable.screen;
+    const x = Math.floor(((e.clientX - r.left) * width) / r.width);
+    const y = Math.floor(((e.clientY - r.top) * height) / r.height);
     page.allowSound();
-    page.pushTap(Math.min(319, Math.max(0, x)), Math.min(199, Math.max(0, y)));
+    page.pushTap(Math.min(width - 1, Math.max(0, x)), Math.min(height - 1, Math.max(0, y)));
   });
   // The pointer is shown while the mouse moves and hidden while keys are
   // typed.

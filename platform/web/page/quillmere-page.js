@@ -29,6 +29,10 @@
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const hint = document.getElementById('hint');
+  // The screen's size in CGA pixels, the program's (page-keys.js).
+  const SCREEN = window.quillmereKeyTable.screen;
+  canvas.width = SCREEN.width;
+  canvas.height = SCREEN.height;
   const context = canvas.getContext('2d');
   stage.hidden = false;
 
@@ -39,15 +43,15 @@
   function placePicture(width, height) {
     const w = Math.min(Math.floor(width), Math.floor((Math.floor(height) * 4) / 3));
     const h = Math.min(Math.floor(height), Math.floor((w * 3 + 2) / 4));
-    return w >= 320 && h >= 200 ? [w, h] : [320, 200];
+    return w >= SCREEN.width && h >= SCREEN.height ? [w, h] : [SCREEN.width, SCREEN.height];
   }
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement != null;
     // On-screen keys, beside or below the screen, take their room first,
     // measured beside a small screen (a large one would squeeze them).
-    canvas.style.width = '320px';
-    canvas.style.height = '200px';
+    canvas.style.width = SCREEN.width + 'px';
+    canvas.style.height = SCREEN.height + 'px';
     const keys = document.getElementById('keyboard');
     const beside = !keys.hidden && keys.classList.contains('beside');
     const width = (window.innerWidth - (beside ? keys.offsetWidth : 0)) * ratio;
@@ -112,16 +116,17 @@
 
   // ---- the keyboard: keys as the PC keyboard gives them, one code byte or
   // 0 and a scan code; the browser's own use of them is held off.
+  // The scan codes by the names the program's table gives them (page-keys.js).
+  const SCAN = window.quillmereKeyTable.scan;
   const extended = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, PageUp: 73, PageDown: 81,
-    Home: 71, End: 79, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+    ArrowUp: SCAN.Up, ArrowDown: SCAN.Down, ArrowLeft: SCAN.Left, ArrowRight: SCAN.Right,
+    PageUp: SCAN.PgUp, PageDown: SCAN.PgDn, Home: SCAN.Home, End: SCAN.End, Insert: SCAN.Ins, Delete: SCAN.Del,
   };
-  const keypad = {
-    Numpad7: ['7', 71], Numpad8: ['8', 72], Numpad9: ['9', 73], Numpad4: ['4', 75], Numpad5: ['5', 76],
-    Numpad6: ['6', 77], Numpad1: ['1', 79], Numpad2: ['2', 80], Numpad3: ['3', 81], Numpad0: ['0', 82],
-    NumpadDecimal: ['.', 83],
-  };
+  for (let n = 1; n <= 10; ++n) extended['F' + n] = SCAN['F' + n];
+  // The number pad: its digit with Num Lock on, its cursor key (none for
+  // the 5) with Num Lock off, by the program's table.
+  const PAD = window.quillmereKeyTable.numberPad;
+  const keypadDigit = (code) => (code === 'NumpadDecimal' ? '.' : /^Numpad[0-9]$/.test(code) ? code.slice(6) : null);
   const keypadChars = { NumpadAdd: '+', NumpadSubtract: '-', NumpadMultiply: '*', NumpadDivide: '/' };
   const plain = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
 
@@ -129,9 +134,10 @@
   let wake = null;
 
   function codesOf(e, numLock) {
-    if (e.code in keypad) {
-      const [digit, scan] = keypad[e.code];
-      return numLock ? [digit.charCodeAt(0)] : [0, scan];
+    const digit = keypadDigit(e.code);
+    if (digit !== null) {
+      if (numLock) return [digit.charCodeAt(0)];
+      return PAD[digit] === null ? null : [0, PAD[digit]];
     }
     if (e.code in keypadChars) return [keypadChars[e.code].charCodeAt(0)];
     if (e.code === 'NumpadEnter') return [13];
@@ -425,9 +431,10 @@
     // The set's object names, told by the program (for page-help.js).
     objectNames: [],
     // A tap at (x, y) of the 320 x 200 screen, in its place among the keys:
-    // one code above every key code, 256 + y * 320 + x.
+    // one code above every key code (page-keys.js).
     pushTap(x, y) {
-      if (x >= 0 && x < 320 && y >= 0 && y < 200) this.pushCodes([256 + y * 320 + x]);
+      const base = window.quillmereKeyTable.tapCodeBase;
+      if (x >= 0 && x < SCREEN.width && y >= 0 && y < SCREEN.height) this.pushCodes([base + y * SCREEN.width + x]);
     },
     // For page scripts, inside a touch's or a click's own handler: the
     // sound may start now, as browsers require.
@@ -455,11 +462,11 @@
     setVideo(ptr, bytes) { this.video = ptr; this.videoBytes = bytes; },
     // The box (x, y, w, h) of the picture at rgba changed: only it is
     // copied and put on the canvas.
-    present(rgba, border, x = 0, y = 0, w = 320, h = 200) {
-      if (!shownImage) shownImage = context.createImageData(320, 200);
+    present(rgba, border, x = 0, y = 0, w = SCREEN.width, h = SCREEN.height) {
+      if (!shownImage) shownImage = context.createImageData(SCREEN.width, SCREEN.height);
       const heap = Module.HEAPU8;
       for (let row = y; row < y + h; ++row) {
-        const at = (row * 320 + x) * 4;
+        const at = (row * SCREEN.width + x) * 4;
         shownImage.data.set(heap.subarray(rgba + at, rgba + at + w * 4), at);
       }
       context.putImageData(shownImage, 0, 0, x, y, w, h);
@@ -513,7 +520,7 @@
     // speaker have done up to now, for tests.
     scriptDone(sounds) {
       this.finalRaster = Module.HEAPU8.slice(this.video, this.video + this.videoBytes);
-      this.finalPixels = context.getImageData(0, 0, 320, 200).data;
+      this.finalPixels = context.getImageData(0, 0, SCREEN.width, SCREEN.height).data;
       this.scriptSounds = sounds;
       this.done = true;
     },
