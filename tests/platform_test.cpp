@@ -144,9 +144,11 @@ TEST(Files, ChangesAreCommittedAndAFailedCommitFailsTheCall) {
     files.set_drive(1, a.path.string());
     const std::string dir = a.path.string() + "/";
     std::vector<std::vector<std::string>> commits;
+    std::vector<Files::commit_kind> kinds;
     bool accept = true;
-    files.set_commit_hook([&](const std::vector<std::string>& paths) {
+    files.set_commit_hook([&](const std::vector<std::string>& paths, Files::commit_kind kind) {
         commits.push_back(paths);
+        kinds.push_back(kind);
         return accept;
     });
     int r = files.open_read("a:old.fmp");
@@ -175,8 +177,18 @@ TEST(Files, ChangesAreCommittedAndAFailedCommitFailsTheCall) {
     EXPECT_FALSE(fs::exists(commits[1][1]));  // the temporary file's path, gone
     EXPECT_EQ(fs::path(commits[1][1]).parent_path(), a.path);
     EXPECT_EQ(commits[2], (Paths{dir + "old.fmp"}));
+    // Only a file put under a name no file had asks the storage for a new
+    // name; refused there, the write fails.
+    EXPECT_EQ(kinds, (std::vector<Files::commit_kind>(3, Files::COMMIT_CHANGE)));
+    EXPECT_EQ(write_new(files, "a:fresh.fmp", "abc", 3), REPLACE_DONE);
+    EXPECT_EQ(kinds.back(), Files::COMMIT_NEW);
+    EXPECT_EQ(commits.back().front(), dir + "fresh.fmp");
+    EXPECT_EQ(write_replacing(files, "a:fresh.fmp", "abcd", 4), REPLACE_DONE);
+    EXPECT_EQ(kinds.back(), Files::COMMIT_CHANGE);
 
     accept = false;
+    EXPECT_EQ(write_new(files, "a:taken.fmp", "abc", 3), REPLACE_FAILED);
+    EXPECT_EQ(kinds.back(), Files::COMMIT_NEW);
     commits.clear();
     w = files.create("a:other.fmp");
     ASSERT_GT(w, 0);

@@ -49,18 +49,21 @@ EM_JS(void, js_say, (const char* text), {
 EM_JS(void, js_script_done, (const char* sounds), { Module.qmPage.scriptDone(UTF8ToString(sounds)); });
 EM_JS(void, js_stdout, (const char* text, int length), { Module.qmPage.stdout(UTF8ToString(text, length)); });
 // Writes the files at the paths (one a line) through to the browser's
-// storage, or removes them there when they are gone; 1 when done.
-EM_ASYNC_JS(int, js_commit, (const char* paths),
-            { return await Module.qmPage.commit(UTF8ToString(paths).split("\n")); });
+// storage, or removes them there when they are gone; 1 when done. With
+// fresh set the first path must be a name the storage does not hold yet.
+EM_ASYNC_JS(int, js_commit, (const char* paths, int fresh), {
+    var list = UTF8ToString(paths).split("\n");
+    return await Module.qmPage.commit(list, fresh ? [list[0]] : []);
+});
 
 }  // namespace
 
 WebPlatform::WebPlatform(bool virtual_clock) : virtual_clock_(virtual_clock) {
     js_set_video(video().data(), VIDEO_BYTES);
-    files().set_commit_hook([](const std::vector<std::string>& paths) {
+    files().set_commit_hook([](const std::vector<std::string>& paths, Files::commit_kind kind) {
         std::string lines;
         for (const std::string& path : paths) lines += (lines.empty() ? "" : "\n") + path;
-        return js_commit(lines.c_str()) == 1;
+        return js_commit(lines.c_str(), kind == Files::COMMIT_NEW ? 1 : 0) == 1;
     });
     last_yield_ms_ = js_now_ms();
 }
