@@ -51,6 +51,33 @@ TEST(DosNames, FollowDosRules) {
     }
 }
 
+TEST(DosNames, LongNamesShortenToNamesTheProgramLists) {
+    struct Case {
+        const char* name;
+        const char* entry;  // nullptr: nothing of the base is left
+    };
+    const Case cases[] = {
+        {"farmhouse1.fmp", "farmhous.fmp"}, {"My Cow.FMP", "mycow.fmp"},
+        {"mycow.fmp", "mycow.fmp"},         {"a.b.c.fmb", "abc.fmb"},
+        {"12345678.fmp", "12345678.fmp"},   {"  .fmp", nullptr},
+        {"\xc3\xa9t\xc3\xa9.fmp", "t.fmp"}, {"***.fmp", nullptr},
+        {"cows.fmpx", "cows.fmp"},          {"noext", "noext"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<dos_name_parts> name = shortened_dos_name(c.name);
+        ASSERT_EQ(name.has_value(), c.entry != nullptr) << c.name;
+        if (!name) continue;
+        EXPECT_EQ(entry_name(*name), c.entry) << c.name;
+        // What it shortens to is a name the drives' lists show.
+        EXPECT_TRUE(entry_as_dos(entry_name(*name)).has_value()) << c.name;
+    }
+    // Free names keep within 8 characters, the number whole.
+    const std::pair<int, const char*> numbered[] = {
+        {1, "farmhou1"}, {9, "farmhou9"}, {10, "farmho10"}, {12345678, "12345678"}};
+    for (const auto& [n, base] : numbered) EXPECT_EQ(numbered_base("farmhous", n), base) << n;
+    EXPECT_EQ(numbered_base("cow", 2), "cow2");
+}
+
 TEST(DosNames, OnlyEntriesWithTheShortFormAreListedAsDosNames) {
     struct Case {
         const char* entry;
