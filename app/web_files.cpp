@@ -19,6 +19,7 @@
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "platform/web/web_page.h"
+#include "printer/job_timer.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ void put_text(const std::string& text, char* out, int size) {
 }
 
 std::string drive_folder(int drive) { return std::string("/drives/") + static_cast<char>('A' + drive - 1); }
+
+// The free names tried for an upload whose name is taken: the name
+// itself, then its base numbered 1, 2, ...
+constexpr int MAX_FREE_NAMES = 999;
 
 // Checks the bytes of a file by its name: empty, or why it is refused.
 std::string check_file(const std::string& name, const std::uint8_t* data, int length) {
@@ -51,6 +56,12 @@ std::string check_file(const std::string& name, const std::uint8_t* data, int le
 
 extern "C" {
 
+// The most bytes a picture or book upload may hold.
+PAGE_CALLABLE int qm_web_file_limit() { return MAX_UPLOAD; }
+
+// The most pages of a book's PDF: as many as the sheets of one printout.
+PAGE_CALLABLE int qm_web_pdf_page_limit() { return qm::printer::MAX_SHEETS_PER_JOB; }
+
 // 1 when the file, by its name and bytes, is a picture or book the program
 // reads; 0 with the reason in message.
 PAGE_CALLABLE int qm_web_check(const char* name, const std::uint8_t* data, int length, char* message, int size) {
@@ -59,30 +70,46 @@ PAGE_CALLABLE int qm_web_check(const char* name, const std::uint8_t* data, int l
     return refused.empty() ? 1 : 0;
 }
 
-// Checks the file and puts it on drive 1-4 (A: to D:) whole, beside any
-// file of its name and then in its place: 1 with the name it took ("A:
-// cows.fmp") in message, or 0 with the reason.
+// What putting an upload on a drive gave (qm_web_import).
+enum web_import_result : int {
+    WEB_IMPORT_REFUSED = 0,  // the reason in message
+    WEB_IMPORT_PLACED = 1,   // under the name it shortens to ("A:cows.fmp" in message)
+    WEB_IMPORT_RENAMED = 2,  // that name was taken: under a free one, "A:cows1.fmp\tA:cows.fmp" in message
+};
+
+// Checks the file and puts it on drive 1-4 (A: to D:) whole, under the
+// DOS name its name shortens to or, when a file has that name, the first
+// free numbered one: a file already there is never replaced.
 PAGE_CALLABLE int qm_web_import(int drive, const char* name, const std::uint8_t* data, int length, char* message,
                                 int size) {
     const std::string refused = check_file(name, data, length);
     if (!refused.empty() || drive < 1 || drive > 4) {
         put_text(refused.empty() ? std::string("There is no such drive") : refused, message, size);
-        return 0;
+        return WEB_IMPORT_REFUSED;
     }
-    const std::optional<std::string> dos = qm::outside_dos_name(name);
+    const std::optional<qm::dos_name_parts> dos = qm::shortened_dos_name(name);
     if (!dos) {
         put_text(std::string(name) + ": its name has no letters a DOS name can keep", message, size);
-        return 0;
+        return WEB_IMPORT_REFUSED;
     }
     qm::Files files(PROGRAM_DIR);
     files.set_drive(drive, drive_folder(drive));
-    const std::string path = std::string(1, static_cast<char>('A' + drive - 1)) + ":" + *dos;
-    if (qm::write_replacing(files, path, data, static_cast<std::size_t>(length)) != qm::REPLACE_DONE) {
-        put_text("Cannot put " + *dos + " on drive " + path.substr(0, 2), message, size);
-        return 0;
+    const std::string letter = std::string(1, static_cast<char>('A' + drive - 1)) + ":";
+    const std::string wanted = letter + qm::entry_name(*dos);
+    for (int n = 0; n <= MAX_FREE_NAMES; ++n) {
+        qm::dos_name_parts free = *dos;
+        if (n > 0) free.base = qm::numbered_base(dos->base, n);
+        const std::string path = letter + qm::entry_name(free);
+        if (files.exists(path)) continue;
+        if (qm::write_new(files, path, data, static_cast<std::size_t>(length)) == qm::REPLACE_DONE) {
+            put_text(n == 0 ? path : path + "\t" + wanted, message, size);
+            return n == 0 ? WEB_IMPORT_PLACED : WEB_IMPORT_RENAMED;
+        }
+        // Taken meanwhile: the next name; otherwise the drive cannot take it.
+        if (!files.exists(path)) break;
     }
-    put_text(path, message, size);
-    return 1;
+    put_text("Cannot put " + qm::entry_name(*dos) + " on drive " + letter, message, size);
+    return WEB_IMPORT_REFUSED;
 }
 
 // Draws screen `index` of the file at path (a file of the drives): a

@@ -36,19 +36,6 @@ std::string lower_case(std::string_view s) {
     return out;
 }
 
-std::optional<std::string> outside_dos_name(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return std::nullopt;
-    std::string base;
-    for (const char c : name.substr(0, dot)) {
-        if (base.size() == 8) break;
-        const auto u = static_cast<unsigned char>(c);
-        if (u != ' ' && is_dos_name_char(u)) base += c;
-    }
-    if (base.empty()) return std::nullopt;
-    return lower_case(base) + "." + lower_case(name.substr(dot + 1));
-}
-
 bool is_dos_name_char(unsigned char c) {
     if (c < 32 || c >= 127) return false;
     switch (c) {
@@ -116,6 +103,29 @@ std::string listed_name(std::string_view base) {
     std::string padded = upper_case(base);
     padded.resize(8, ' ');
     return padded;
+}
+
+std::optional<dos_name_parts> shortened_dos_name(std::string_view name) {
+    const auto dot = name.rfind('.');
+    const std::string_view base_part = name.substr(0, dot);
+    dos_name_parts out;
+    for (const char c : base_part) {
+        if (out.base.size() == 8) break;
+        if (c != ' ' && is_dos_name_char(static_cast<unsigned char>(c))) out.base += c;
+    }
+    if (out.base.empty()) return std::nullopt;
+    if (dot != std::string_view::npos)
+        for (const char c : name.substr(dot + 1))
+            if (out.ext.size() < 3 && c != ' ' && is_dos_name_char(static_cast<unsigned char>(c))) out.ext += c;
+    out.base = lower_case(out.base);
+    out.ext = lower_case(out.ext);
+    return out;
+}
+
+std::string numbered_base(std::string_view base, int n) {
+    const std::string number = std::to_string(n);
+    const std::size_t keep = number.size() >= 8 ? 0 : 8 - number.size();
+    return std::string(base.substr(0, keep)) + number;
 }
 
 }  // namespace qm

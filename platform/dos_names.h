@@ -35,15 +35,19 @@ std::string entry_name(const dos_name_parts& name);
 std::optional<dos_name_parts> entry_as_dos(std::string_view entry);
 // A base name as a file list shows it: upper case, blank-padded to 8.
 std::string listed_name(std::string_view base);
+// The DOS name (drive 0) a long name from elsewhere (an uploaded file's)
+// shortens to: of the base before its last dot, the characters a DOS name
+// may hold, blanks and dots dropped, cut to 8; the extension cut to 3;
+// both in small letters ("My Farm House.FMP" -> "myfarmho" "fmp").
+// Nothing when no character of the base is left.
+std::optional<dos_name_parts> shortened_dos_name(std::string_view name);
+// The n-th free name for a base (n >= 1): the base cut so that the number
+// follows it within 8 characters ("farmhous", 1 -> "farmhou1", 12 ->
+// "farmho12").
+std::string numbered_base(std::string_view base, int n);
 
 // The text with its letters A-Z made a-z, every other byte as it is: the
 // spelling a name's entry is looked for in.
 std::string lower_case(std::string_view s);
-// The DOS name a file from outside the drives takes (an upload): the
-// characters of its base name (before the last dot) that a DOS name may
-// hold, blanks and dots left out, cut to 8, then the extension, both in
-// lower case: "My Cows!.FMP" is "mycows!.fmp". Nothing when no character
-// of the base is left or the name has no dot.
-std::optional<std::string> outside_dos_name(std::string_view name);
 
 }  // namespace qm

@@ -274,8 +274,8 @@ std::string Files::entry_path(int drive, bool in_user_dir, const std::string& en
     return dir + "/" + entry;
 }
 
-bool Files::committed(const std::vector<std::string>& host_paths) const {
-    return !commit_hook_ || commit_hook_(host_paths);
+bool Files::committed(const std::vector<std::string>& host_paths, commit_kind kind) const {
+    return !commit_hook_ || commit_hook_(host_paths, kind);
 }
 
 int Files::add_open(std::unique_ptr<OpenFile> file) {
@@ -485,7 +485,9 @@ int Files::put_in_place(int temp_handle, std::string_view dos_name, bool only_ne
     ::close(dir);
     temp->dir_fd = -1;
     if (!dir_synced) return -1;
-    return committed({entry_path(temp->drive, false, entry), temp->written}) ? 0 : -1;
+    return committed({entry_path(temp->drive, false, entry), temp->written}, only_new ? COMMIT_NEW : COMMIT_CHANGE)
+               ? 0
+               : -1;
 }
 
 int Files::remove(std::string_view dos_name) {

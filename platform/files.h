@@ -139,8 +139,15 @@ public:
     // the host paths whose contents changed (a path no longer there was
     // removed); false fails the call. A host whose disks live in other
     // storage than the directories (the browser's) writes the change
-    // through here, so what the program reports as saved is kept.
-    using commit_hook = std::function<bool(const std::vector<std::string>& host_paths)>;
+    // through here, so what the program reports as saved is kept. With
+    // COMMIT_NEW (place_new) the first path must be a name that storage
+    // does not hold yet either: another program sharing it may have taken
+    // the name since this disk was read, and then the change is refused.
+    enum commit_kind : int {
+        COMMIT_CHANGE = 0,
+        COMMIT_NEW = 1,
+    };
+    using commit_hook = std::function<bool(const std::vector<std::string>& host_paths, commit_kind kind)>;
     void set_commit_hook(commit_hook hook) { commit_hook_ = std::move(hook); }
 
 private:
@@ -174,7 +181,7 @@ private:
     void discard(OpenFile& file);
     // The host path of a drive's entry (or of the user's copy).
     std::string entry_path(int drive, bool in_user_dir, const std::string& entry) const;
-    bool committed(const std::vector<std::string>& host_paths) const;
+    bool committed(const std::vector<std::string>& host_paths, commit_kind kind = COMMIT_CHANGE) const;
     error_handler error_handler_;
     commit_hook commit_hook_;
     std::vector<Fault> faults_[5];

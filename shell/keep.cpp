@@ -36,6 +36,9 @@ std::string keep_bytes(Program& p, const std::vector<std::uint8_t>& bytes, const
     if (!own.empty()) {
         files.remove(own);
         if (write_new(files, own, bytes.data(), bytes.size()) == REPLACE_DONE) return own;
+        // Not ours any more: another program sharing the drives' storage
+        // may have taken the name meanwhile, and its file is never removed.
+        own.clear();
     }
     // The drive in use first (a book's pictures are there), then the others.
     std::vector<int> drives;

@@ -51,6 +51,35 @@ TEST(DosNames, FollowDosRules) {
     }
 }
 
+TEST(DosNames, LongNamesShortenToNamesTheProgramLists) {
+    struct Case {
+        const char* name;
+        const char* entry;  // nullptr: nothing of the base is left
+    };
+    const Case cases[] = {
+        {"farmhouse1.fmp", "farmhous.fmp"}, {"My Cow.FMP", "mycow.fmp"},
+        {"mycow.fmp", "mycow.fmp"},         {"a.b.c.fmb", "abc.fmb"},
+        {"12345678.fmp", "12345678.fmp"},   {"  .fmp", nullptr},
+        {"\xc3\xa9t\xc3\xa9.fmp", "t.fmp"}, {"***.fmp", nullptr},
+        {"cows.fmpx", "cows.fmp"},          {"noext", "noext"},
+        {"My Cows!.FMP", "mycows!.fmp"},    {"ABCDEFGHI.fmb", "abcdefgh.fmb"},
+        {"a b c d e f g h i.fmp", "abcdefgh.fmp"}, {"*?<>|.fmp", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<dos_name_parts> name = shortened_dos_name(c.name);
+        ASSERT_EQ(name.has_value(), c.entry != nullptr) << c.name;
+        if (!name) continue;
+        EXPECT_EQ(entry_name(*name), c.entry) << c.name;
+        // What it shortens to is a name the drives' lists show.
+        EXPECT_TRUE(entry_as_dos(entry_name(*name)).has_value()) << c.name;
+    }
+    // Free names keep within 8 characters, the number whole.
+    const std::pair<int, const char*> numbered[] = {
+        {1, "farmhou1"}, {9, "farmhou9"}, {10, "farmho10"}, {12345678, "12345678"}};
+    for (const auto& [n, base] : numbered) EXPECT_EQ(numbered_base("farmhous", n), base) << n;
+    EXPECT_EQ(numbered_base("cow", 2), "cow2");
+}
+
 TEST(DosNames, OnlyEntriesWithTheShortFormAreListedAsDosNames) {
     struct Case {
         const char* entry;
@@ -76,31 +105,6 @@ TEST(DosNames, OnlyEntriesWithTheShortFormAreListedAsDosNames) {
         EXPECT_EQ(name->ext, c.ext) << c.entry;
         // Its entry name leads back to it, whatever the case on the disk.
         EXPECT_EQ(entry_name(*name), lower_case(c.entry)) << c.entry;
-    }
-}
-
-TEST(DosNames, AFileFromOutsideTakesAShortLowerCaseName) {
-    const struct {
-        const char* name;
-        const char* dos;  // nullptr: no name is left
-    } cases[] = {
-        {"cows.fmp", "cows.fmp"},
-        {"My Cows!.FMP", "mycows!.fmp"},
-        {"abcdefgh.fmb", "abcdefgh.fmb"},
-        {"ABCDEFGHI.fmb", "abcdefgh.fmb"},
-        {"a b c d e f g h i.fmp", "abcdefgh.fmp"},
-        {"old.cows.fmp", "oldcows.fmp"},
-        {"Über.fmp", "ber.fmp"},
-        {"*?<>|.fmp", nullptr},
-        {" .fmp", nullptr},
-        {"cows", nullptr},
-    };
-    for (const auto& c : cases) {
-        const std::optional<std::string> dos = outside_dos_name(c.name);
-        ASSERT_EQ(dos.has_value(), c.dos != nullptr) << c.name;
-        if (dos) {
-            EXPECT_EQ(*dos, c.dos) << c.name;
-        }
     }
 }
 
@@ -169,9 +173,11 @@ TEST(Files, ChangesAreCommittedAndAFailedCommitFailsTheCall) {
     files.set_drive(1, a.path.string());
     const std::string dir = a.path.string() + "/";
     std::vector<std::vector<std::string>> commits;
+    std::vector<Files::commit_kind> kinds;
     bool accept = true;
-    files.set_commit_hook([&](const std::vector<std::string>& paths) {
+    files.set_commit_hook([&](const std::vector<std::string>& paths, Files::commit_kind kind) {
         commits.push_back(paths);
+        kinds.push_back(kind);
         return accept;
     });
     int r = files.open_read("a:old.fmp");
@@ -200,8 +206,18 @@ TEST(Files, ChangesAreCommittedAndAFailedCommitFailsTheCall) {
     EXPECT_FALSE(fs::exists(commits[1][1]));  // the temporary file's path, gone
     EXPECT_EQ(fs::path(commits[1][1]).parent_path(), a.path);
     EXPECT_EQ(commits[2], (Paths{dir + "old.fmp"}));
+    // Only a file put under a name no file had asks the storage for a new
+    // name; refused there, the write fails.
+    EXPECT_EQ(kinds, (std::vector<Files::commit_kind>(3, Files::COMMIT_CHANGE)));
+    EXPECT_EQ(write_new(files, "a:fresh.fmp", "abc", 3), REPLACE_DONE);
+    EXPECT_EQ(kinds.back(), Files::COMMIT_NEW);
+    EXPECT_EQ(commits.back().front(), dir + "fresh.fmp");
+    EXPECT_EQ(write_replacing(files, "a:fresh.fmp", "abcd", 4), REPLACE_DONE);
+    EXPECT_EQ(kinds.back(), Files::COMMIT_CHANGE);
 
     accept = false;
+    EXPECT_EQ(write_new(files, "a:taken.fmp", "abc", 3), REPLACE_FAILED);
+    EXPECT_EQ(kinds.back(), Files::COMMIT_NEW);
     commits.clear();
     w = files.create("a:other.fmp");
     ASSERT_GT(w, 0);

@@ -52,8 +52,10 @@ EM_JS(void, js_say, (const char* text), {
 EM_JS(void, js_script_done, (const char* sounds), { Module.qmPage.scriptDone(UTF8ToString(sounds)); });
 EM_JS(void, js_stdout, (const char* text, int length), { Module.qmPage.stdout(UTF8ToString(text, length)); });
 // 1 when done.
-EM_ASYNC_JS(int, js_commit, (const char* paths),
-            { return await Module.qmPage.commit(UTF8ToString(paths).split("\n")); });
+EM_ASYNC_JS(int, js_commit, (const char* paths, int fresh), {
+    var list = UTF8ToString(paths).split("\n");
+    return await Module.qmPage.commit(list, fresh ? [list[0]] : []);
+});
 
 EM_JS(void, js_print_begin, (), { Module.qmPage.printBegin(); });
 EM_JS(void, js_print_sheet, (const std::uint8_t* grey, int width, int height, double inches_wide, double inches_long),
@@ -130,10 +132,10 @@ void page_script_done(const std::string& sounds) { js_script_done(sounds.c_str()
 
 void page_stdout(std::string_view text) { js_stdout(text.data(), static_cast<int>(text.size())); }
 
-bool page_commit(const std::vector<std::string>& paths) {
+bool page_commit(const std::vector<std::string>& paths, bool fresh) {
     std::string lines;
     for (const std::string& path : paths) lines += (lines.empty() ? "" : "\n") + path;
-    return js_commit(lines.c_str()) == 1;
+    return js_commit(lines.c_str(), fresh ? 1 : 0) == 1;
 }
 
 void page_print_begin() { js_print_begin(); }

@@ -87,8 +87,9 @@ void page_say(const std::string& text);
 void page_script_done(const std::string& sounds);
 void page_stdout(std::string_view text);
 // Writes the files at the paths through to the browser's storage, or
-// removes them there when they are gone; true when done.
-bool page_commit(const std::vector<std::string>& paths);
+// removes them there when they are gone; true when done. With fresh the
+// first path must be a name the storage does not hold yet.
+bool page_commit(const std::vector<std::string>& paths, bool fresh);
 
 // ---- the printer (web_printer.cpp)
 void page_print_begin();

@@ -21,7 +21,9 @@ constexpr double YIELD_EVERY_MS = 16;
 
 WebPlatform::WebPlatform(bool virtual_clock) : virtual_clock_(virtual_clock) {
     page_set_video(video().data(), VIDEO_BYTES);
-    files().set_commit_hook([](const std::vector<std::string>& paths) { return page_commit(paths); });
+    files().set_commit_hook([](const std::vector<std::string>& paths, Files::commit_kind kind) {
+        return page_commit(paths, kind == Files::COMMIT_NEW);
+    });
     last_yield_ms_ = page_now_ms();
 }
 

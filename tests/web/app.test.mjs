@@ -301,7 +301,20 @@ test('the caption cursor blinks by drawing only the cursor', { timeout: 60000 },
       };
     });
     await openLive(page, shared.server.url, 1);
-    await press(page, ['Enter', 's', 'Enter', 'w', 'Enter', 'H', 'i']);
+    // The program is idle at the caption once it waits for a key with no
+    // key left to take, here or its own: every typed letter is drawn then.
+    await page.evaluate(() => {
+      const q = window.quillmere;
+      const wait = q.waitKeys;
+      window.idleWaits = 0;
+      q.waitKeys = function (ms) {
+        if (ms !== 0 && q.pending() === 0) window.idleWaits += 1;
+        return wait.call(this, ms);
+      };
+    });
+    for (const key of ['Enter', 's', 'Enter', 'w', 'Enter', 'H', 'i']) await page.keyboard.press(key);
+    await page.evaluate(() => { window.idleWaits = 0; });
+    await page.waitForFunction(() => window.idleWaits > 0, null, { timeout: 30000, polling: 10 });
     await page.evaluate(() => { window.drawn = []; });
     await page.waitForTimeout(2000);
     const drawn = await page.evaluate(() => window.drawn);

@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { test } from 'node:test';
 import { headlessEnv, launchWithProfile, nativeBuilt, NATIVE_BIN, openLive, playInPage, programDiskCopy, serve, tempDir } from './support.mjs';
@@ -187,6 +188,174 @@ test('pictures and books go into the browser and out again unchanged', { skip: !
     } finally {
       await other.close();
     }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+// A zip of stored entries, as the panel's download makes them; each entry
+// [name, bytes] or [name, bytes, declared size, offset of its local header]
+// for an archive that lies about them.
+function zip(entries) {
+  const parts = [];
+  const central = [];
+  let offset = 0;
+  for (const [name, data, size = data.length, at = offset] of entries) {
+    const n = Buffer.from(name);
+    const local = Buffer.alloc(30);
+    local.writeUInt32LE(0x04034b50, 0);
+    local.writeUInt16LE(10, 4);
+    local.writeUInt32LE(zlib.crc32(data), 14);
+    local.writeUInt32LE(size, 18);
+    local.writeUInt32LE(size, 22);
+    local.writeUInt16LE(n.length, 26);
+    const entry = Buffer.alloc(46);
+    entry.writeUInt32LE(0x02014b50, 0);
+    entry.writeUInt16LE(10, 4);
+    entry.writeUInt16LE(10, 6);
+    entry.writeUInt32LE(zlib.crc32(data), 16);
+    entry.writeUInt32LE(size, 20);
+    entry.writeUInt32LE(size, 24);
+    entry.writeUInt16LE(n.length, 28);
+    entry.writeUInt32LE(at, 42);
+    if (at === offset) {
+      parts.push(local, n, data);
+      offset += 30 + n.length + data.length;
+    }
+    central.push(entry, n);
+  }
+  const size = central.reduce((s, p) => s + p.length, 0);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(entries.length, 8);
+  end.writeUInt16LE(entries.length, 10);
+  end.writeUInt32LE(size, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...parts, ...central, end]);
+}
+async function driveFiles(page, letter) {
+  return page.evaluate((dir) => Object.fromEntries(window.Module.FS.readdir(dir).filter((n) => n[0] !== '.')
+    .map((n) => [n, Array.from(window.Module.FS.readFile(dir + '/' + n))])), '/drives/' + letter);
+}
+
+test('uploads never replace a file: a taken name gets a free one and the panel says which', { timeout: 120000 }, async () => {
+  const dir = tempDir('names');
+  const farm = (caption) => picture('Farm', 1, [[7, 80, 80, 20, 0]], caption);
+  const server = await serve();
+  const browser = await launchWithProfile(tempDir('profile'));
+  try {
+    const page = await browser.newPage();
+    await openLive(page, server.url, 1);
+    await openPanel(page);
+    // Each step: the files uploaded (to drive A), what the panel says and
+    // the files it adds to drive A: by their captions.
+    const steps = [
+      { files: [['farmhouse1.fmp', 'one'], ['farmhouse2.fmp', 'two']],
+        said: /^2 files put on the drives\. One name was taken, so it has a new one:\nfarmhouse2\.fmp is farmhou1\.fmp on drive A: \(farmhous\.fmp is another file\)\.$/,
+        added: { 'farmhous.fmp': 'one', 'farmhou1.fmp': 'two' } },
+      { files: [['My Cow.fmp', 'mine'], ['mycow.fmp', 'yours']], said: /mycow\.fmp is mycow1\.fmp on drive A:/,
+        added: { 'mycow.fmp': 'mine', 'mycow1.fmp': 'yours' } },
+      // A name on the drive already: the picture there stays as it was.
+      { files: [['farmhouse1.fmp', 'three']], said: /^Put on the drive: A:farmhou2\.fmp One name was taken.*\nfarmhouse1\.fmp is farmhou2\.fmp on drive A: \(farmhous\.fmp is another file\)\.$/,
+        added: { 'farmhou2.fmp': 'three' } },
+      // A name twice in one archive, and once on the drive.
+      { zip: [['A/barn.fmp', 'first'], ['A/barn.fmp', 'second'], ['A/mycow.fmp', 'third']],
+        said: /^3 files put on the drives\. 2 names were taken, so they have new ones:\nbarn\.fmp is barn1\.fmp on drive A: \(barn\.fmp is another file\)\.\nmycow\.fmp is mycow2\.fmp/,
+        added: { 'barn.fmp': 'first', 'barn1.fmp': 'second', 'mycow2.fmp': 'third' } },
+    ];
+    const want = {};
+    for (const [i, step] of steps.entries()) {
+      let files;
+      if (step.zip) {
+        files = [path.join(dir, `step${i}.zip`)];
+        fs.writeFileSync(files[0], zip(step.zip.map(([name, caption]) => [name, farm(caption)])));
+      } else {
+        const sub = path.join(dir, String(i));
+        fs.mkdirSync(sub);
+        files = step.files.map(([name, caption]) => { fs.writeFileSync(path.join(sub, name), farm(caption)); return path.join(sub, name); });
+      }
+      assert.match(await upload(page, files), step.said, `step ${i}`);
+      for (const [name, caption] of Object.entries(step.added)) want[name] = Array.from(farm(caption));
+      assert.deepEqual(await driveFiles(page, 'A'), want, `step ${i}`);
+    }
+    // The panel lists them as the program's choosers do, and the browser
+    // keeps them: a new page has every one of them whole.
+    const listed = await page.textContent('#files-list');
+    for (const name of Object.keys(want)) assert.ok(listed.includes(name), name);
+    const again = await browser.newPage();
+    await openLive(again, server.url, 1);
+    assert.deepEqual(await driveFiles(again, 'A'), want);
+    // A status of several lines stays inside the panel at a phone's width.
+    await page.setViewportSize({ width: 360, height: 640 });
+    const [panelBox, statusBox] = await page.evaluate(() => ['files-panel', 'files-status'].map((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return [r.left, r.right];
+    }));
+    assert.ok(statusBox[0] >= panelBox[0] && statusBox[1] <= panelBox[1], `the status ${statusBox} leaves the panel ${panelBox}`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+test('a long book\'s PDF and a lying archive are bounded, and the page answers meanwhile', { skip: !haveTools && 'the native build or poppler-utils is missing', timeout: 240000 }, async () => {
+  const dir = tempDir('bounds');
+  const server = await serve();
+  const browser = await launchWithProfile(tempDir('profile'));
+  try {
+    const page = await browser.newPage();
+    await openLive(page, server.url, 1);
+    await openPanel(page);
+    // Archives refused from what their directory says, before any entry is
+    // read: nothing put on the drives.
+    const small = picture('Farm', 1, [[7, 80, 80, 20, 0]], 'cow');
+    const big = Buffer.alloc(30 << 20, 1);
+    const half = Buffer.alloc(1 << 19, 1);
+    const cases = [
+      ['one 30 MB entry named 401 times', [['A/big.fmp', big], ...Array.from({ length: 400 }, () => ['A/big.fmp', big, big.length, 0])],
+        /^A\/big\.fmp is too large to be a picture or book$/],
+      ['entries sharing their bytes', [['A/half.fmp', half], ...Array.from({ length: 200 }, (_, i) => [`A/h${i}.fmp`, half, half.length, 0])],
+        /add up to more than it holds/],
+      ['more files than a download holds', Array.from({ length: 4097 }, (_, i) => [`A/c${i}.fmp`, small]), /more than 4096 files/],
+    ];
+    for (const [what, entries, said] of cases) {
+      const file = path.join(dir, 'lying.zip');
+      fs.writeFileSync(file, zip(entries));
+      assert.match(await upload(page, [file]), said, what);
+      assert.deepEqual(await driveFiles(page, 'A'), {}, what);
+    }
+
+    // A book of 1000 pages and a title page: its PDF holds as many pages
+    // as a printout, and says so.
+    const pages = Array.from({ length: 1000 }, () => 'cow');
+    fs.writeFileSync(path.join(dir, 'cow.fmp'), small);
+    fs.writeFileSync(path.join(dir, 'long.fmb'), book('Long', 'Ann', pages));
+    assert.equal(await upload(page, [path.join(dir, 'cow.fmp'), path.join(dir, 'long.fmb')]), '2 files put on the drives.');
+    // The longest the page went without answering while the PDF was made.
+    await page.evaluate(() => {
+      window.longestGap = 0;
+      let last = performance.now();
+      window.ticker = setInterval(() => {
+        const now = performance.now();
+        window.longestGap = Math.max(window.longestGap, now - last);
+        last = now;
+      }, 10);
+    });
+    const down = tempDir('long');
+    const got = await downloads(page, '#files-list button[data-path="/drives/A/long.fmb"]', 2, down);
+    await page.waitForFunction(() => /PDF are downloaded/.test(document.getElementById('files-status').textContent), null, { timeout: 120000 });
+    const gap = await page.evaluate(() => { clearInterval(window.ticker); return window.longestGap; });
+    assert.match(await page.textContent('#files-status'),
+      /^long\.fmb and its PDF are downloaded\. The PDF holds the first 1000 of its 1001 pages: a PDF holds 1000 pages at most\.$/);
+    assert.ok(gap < 1000, `the page did not answer for ${Math.round(gap)} ms`);
+    const pdf = path.join(down, 'Long.pdf');
+    assert.ok(got['Long.pdf']);
+    assert.match(spawnSync('pdfinfo', [pdf], { encoding: 'utf8' }).stdout, /Pages:\s+1000\n/);
+    // Its last page is the picture, as quillmere-render draws it.
+    spawnSync('pdftocairo', ['-r', '200', '-png', '-f', '1000', '-l', '1000', pdf, path.join(down, 'page')]);
+    render([path.join(dir, 'cow.fmp'), path.join(dir, 'cow-rendered.png')]);
+    assert.equal(await pngsDiffer(page, fs.readFileSync(path.join(down, 'page-1000.png')), fs.readFileSync(path.join(dir, 'cow-rendered.png'))), 0);
   } finally {
     await browser.close();
     await server.close();

@@ -63,6 +63,68 @@ for (const way of ['hidden', 'closed']) {
   });
 }
 
+// Two tabs of one profile, each with an unsaved picture, hidden at once:
+// each keeps its own recovery file, whole. A tab may not have heard of the
+// other's file yet (the message between tabs cut off in the first rounds,
+// and missed by a tab the browser put to sleep), so the storage itself
+// gives each name once; the later rounds race as tabs do.
+test('two tabs hidden at once keep two recovery files, each whole', { skip, timeout: 240000 }, async () => {
+  const animals = ['cow', 'goat'];
+  const want = animals.map((animal) => {
+    const dir = tempDir('keep-' + animal);
+    playHeadless(1, `Enter "s" Enter Enter "${animal}" Enter Enter Term`, dir);
+    return fs.readFileSync(path.join(dir, 'kept0001.fmp'));
+  });
+  assert.notDeepEqual(want[0], want[1]);
+  const server = await serve();
+  const rounds = [false, false, true, true, true, true, true, true];
+  const stop = Date.now() + 150000;
+  try {
+    for (const [round, heard] of rounds.entries()) {
+      if (round > 2 && Date.now() > stop) break;
+      const browser = await launchWithProfile(tempDir('profile'));
+      try {
+        const pages = await Promise.all(animals.map(() => browser.newPage()));
+        const kept = pages.map((page) => new Promise((resolve) => {
+          page.on('console', (m) => { if (/the unsaved picture is kept as/.test(m.text())) resolve(m.text()); });
+        }));
+        if (!heard) for (const page of pages) await page.addInitScript(() => { window.BroadcastChannel = undefined; });
+        await Promise.all(pages.map((page, i) =>
+          playInPage(page, server.url, 1, `Enter "s" Enter Enter "${animals[i]}" Enter Enter `).then(() => settle(page))));
+        await Promise.all(pages.map(hide));
+        let timer;
+        const said = await Promise.race([Promise.all(kept),
+          new Promise((resolve) => { timer = setTimeout(() => resolve(null), 30000); })]);
+        clearTimeout(timer);
+        assert.ok(said, `round ${round}: a tab did not say it kept its picture`);
+        const stored = await pages[0].evaluate(() => new Promise((resolve, reject) => {
+          const open = indexedDB.open('quillmere', 1);
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const out = [];
+            const cursor = open.result.transaction('files').objectStore('files').openCursor();
+            cursor.onsuccess = () => {
+              const c = cursor.result;
+              if (!c) { open.result.close(); resolve(out); return; }
+              if (/\/kept\d+\.fmp$/.test(c.key)) out.push([c.key, Array.from(c.value)]);
+              c.continue();
+            };
+          };
+        }));
+        const names = stored.map(([name]) => name).sort();
+        assert.deepEqual(names, ['/drives/A/kept0001.fmp', '/drives/A/kept0002.fmp'], `round ${round} (${said.join('; ')})`);
+        const pictures = stored.map(([, bytes]) => Buffer.from(bytes));
+        for (const [i, animal] of animals.entries())
+          assert.equal(pictures.filter((b) => b.equals(want[i])).length, 1, `round ${round}: the ${animal} is not kept whole once`);
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    await server.close();
+  }
+});
+
 const shared = sharedBrowser();
 
 // The common screens: the picture takes the limiting side at 4:3, less the

@@ -6,7 +6,11 @@
 // Pictures, books and such an archive upload into a drive through the
 // program's own readers (Module._qm_web_check, _qm_web_import): a damaged
 // file is refused with the reason and nothing of an archive is written
-// unless all of it reads.
+// unless all of it reads. An upload never replaces a file: a name that is
+// taken, on the drive or earlier in the same upload, gets a free numbered
+// name and the panel says which. Long work (a book's PDF, an archive) is
+// bounded in pages, bytes and time and done in steps that let the page
+// answer in between.
 'use strict';
 
 (function () {
@@ -19,6 +23,11 @@
   const DRIVES = 'ABCD';
   const MESSAGE_BYTES = 512;
   const MAX_UPLOAD = 64 * 1024 * 1024;  // an archive of every drive stays far below
+  const MAX_ENTRIES = 4096;  // files in one archive, either way
+  const MAX_PDF_BYTES = 64 * 1024 * 1024;
+  const MAX_WORK_MS = 60000;  // a PDF stops at the pages made by then
+  const STEP_MS = 25;  // the longest the page is kept from answering
+  const MAX_RENAMES_SAID = 10;
   // A picture's image: each screen pixel 5 x 6 image pixels, the 4:3 shape.
   const SX = 5;
   const SY = 6;
@@ -54,6 +63,21 @@
 
   function say(text) { status.textContent = text; }
 
+  // Long work in steps: step() gives the page its turn once STEP_MS have
+  // gone since the last; spent() is the time since the work began.
+  function steps() {
+    const began = performance.now();
+    let last = began;
+    return {
+      async step() {
+        if (performance.now() - last < STEP_MS) return;
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        last = performance.now();
+      },
+      spent() { return performance.now() - began; },
+    };
+  }
+
   // ---- the drives in the program's file system
   function FS() { return window.Module && window.Module.FS; }
   function driveFiles(letter) {
@@ -83,7 +107,7 @@
         get.type = 'button';
         get.textContent = 'Download';
         get.dataset.path = path;
-        get.addEventListener('click', () => download(path).catch((e) => say(String(e.message || e))));
+        get.addEventListener('click', () => oneAtATime(() => download(path)));
         li.append(name + (BOOK.test(name) ? ' (book) ' : ' (picture) '), get);
         ul.appendChild(li);
       }
@@ -127,11 +151,19 @@
     return withText(name, (n) => withMemory(bytes, (data, message) =>
       [M._qm_web_check(n, data, bytes.length, message, MESSAGE_BYTES) === 1, M.UTF8ToString(message)]));
   }
+  // The program's answer (0 refused, 1 put under its own name, 2 under a
+  // free one) and its message.
+  const IMPORT_REFUSED = 0;
+  const IMPORT_RENAMED = 2;
   function put(drive, name, bytes) {
     const M = window.Module;
     return withText(name, (n) => withMemory(bytes, (data, message) =>
-      [M._qm_web_import(drive, n, data, bytes.length, message, MESSAGE_BYTES) === 1, M.UTF8ToString(message)]));
+      [M._qm_web_import(drive, n, data, bytes.length, message, MESSAGE_BYTES), M.UTF8ToString(message)]));
   }
+  // The most a picture or book file may hold, as the program reads them,
+  // and the most pages of one PDF, as the most sheets of one printout.
+  function fileLimit() { return window.Module._qm_web_file_limit(); }
+  function pdfPageLimit() { return window.Module._qm_web_pdf_page_limit(); }
   // The screen `index` of a file: {count, rgba, info} or throws the reason.
   function screen(path, index) {
     const M = window.Module;
@@ -183,9 +215,9 @@
     }
     return out + ')';
   }
-  // PDF's run-length encoding of bytes.
-  function runLength(bytes) {
-    const out = [];
+  // PDF's run-length encoding of bytes, appended to out (an array), with
+  // no end mark.
+  function runLength(bytes, out) {
     let i = 0;
     while (i < bytes.length) {
       let run = 1;
@@ -202,15 +234,40 @@
       for (let k = 0; k < lit; ++k) out.push(bytes[i + k]);
       i += lit;
     }
-    out.push(128);
-    return Uint8Array.from(out);
   }
-  // One PDF page per screen, 8 x 6 inches, each screen a 1600 x 1200 image
-  // of its few colours (an indexed image, run-length encoded).
-  function pdfOf(screens, title, author) {
+  // A screen as the 1600 x 1200 indexed image of its few colours,
+  // run-length encoded row by row (each screen row is SY image rows of its
+  // pixels SX times over): {hex palette, count, data}. Made from the 320 x
+  // 200 screen itself, so a page costs its own small output only.
+  function indexedImage(rgba) {
+    const palette = [];
+    const index = new Map();
+    const row = new Uint8Array(320 * SX);
+    const out = [];
+    for (let y = 0; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const at = (y * 320 + x) * 4;
+        const key = (rgba[at] << 16) | (rgba[at + 1] << 8) | rgba[at + 2];
+        if (!index.has(key)) { index.set(key, palette.length); palette.push(key); }
+        row.fill(index.get(key), x * SX, x * SX + SX);
+      }
+      const encoded = [];
+      runLength(row, encoded);
+      for (let k = 0; k < SY; ++k) out.push(...encoded);
+    }
+    out.push(128);
+    return { hex: palette.map((c) => c.toString(16).padStart(6, '0')).join(''), count: palette.length,
+             data: Uint8Array.from(out) };
+  }
+  // A PDF made page by page, one page per screen, 8 x 6 inches, each
+  // screen its indexed image: page(image) for each, then end(title,
+  // author) gives the Blob. size is the bytes so far.
+  function pdfWriter() {
     const chunks = [];
     let length = 0;
     const offsets = [];
+    const pages = [];
+    let next = 4;  // 1 catalogue, 2 pages, 3 information
     const add = (part) => {
       const bytes = typeof part === 'string' ? new TextEncoder().encode(part) : part;
       chunks.push(bytes);
@@ -218,41 +275,35 @@
     };
     const object = (n, body) => { offsets[n] = length; add(n + ' 0 obj\n'); body(); add('\nendobj\n'); };
     add('%PDF-1.4\n%\xE2\xE3\xCF\xD3\n');
-    const pages = [];
-    let next = 4;  // 1 catalogue, 2 pages, 3 information
-    for (const rgba of screens) {
-      const palette = [];
-      const index = new Map();
-      const big = bigPixels(rgba);
-      const indices = new Uint8Array(big.length / 4);
-      for (let i = 0; i < indices.length; ++i) {
-        const key = (big[4 * i] << 16) | (big[4 * i + 1] << 8) | big[4 * i + 2];
-        if (!index.has(key)) { index.set(key, palette.length); palette.push(key); }
-        indices[i] = index.get(key);
-      }
-      const hex = palette.map((c) => c.toString(16).padStart(6, '0')).join('');
-      const data = runLength(indices);
-      const [pageObject, contentObject, imageObject] = [next, next + 1, next + 2];
-      next += 3;
-      pages.push(pageObject);
-      object(pageObject, () => add(`<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 576 432 ] /Resources << /XObject << /Screen ${imageObject} 0 R >> >> /Contents ${contentObject} 0 R >>`));
-      const content = 'q 576 0 0 432 0 0 cm /Screen Do Q\n';
-      object(contentObject, () => add(`<< /Length ${content.length} >>\nstream\n${content}endstream`));
-      object(imageObject, () => {
-        add(`<< /Type /XObject /Subtype /Image /Width ${320 * SX} /Height ${200 * SY} /ColorSpace [ /Indexed /DeviceRGB ${palette.length - 1} <${hex}> ] /BitsPerComponent 8 /Filter /RunLengthDecode /Length ${data.length} >>\nstream\n`);
-        add(data);
-        add('\nendstream');
-      });
-    }
-    object(1, () => add('<< /Type /Catalog /Pages 2 0 R >>'));
-    object(2, () => add(`<< /Type /Pages /Kids [ ${pages.map((p) => p + ' 0 R').join(' ')} ] /Count ${pages.length} >>`));
-    object(3, () => add(`<< /Title ${pdfString(title)} /Author ${pdfString(author)} /Producer (Quillmere) >>`));
-    const xref = length;
-    let table = `xref\n0 ${next}\n0000000000 65535 f \n`;
-    for (let n = 1; n < next; ++n) table += String(offsets[n]).padStart(10, '0') + ' 00000 n \n';
-    add(table);
-    add(`trailer\n<< /Size ${next} /Root 1 0 R /Info 3 0 R >>\nstartxref\n${xref}\n%%EOF\n`);
-    return new Blob(chunks, { type: 'application/pdf' });
+    return {
+      get size() { return length; },
+      // The bytes a page of this image adds, at most.
+      pageBytes(image) { return image.data.length + image.hex.length + 600; },
+      page(image) {
+        const [pageObject, contentObject, imageObject] = [next, next + 1, next + 2];
+        next += 3;
+        pages.push(pageObject);
+        object(pageObject, () => add(`<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 576 432 ] /Resources << /XObject << /Screen ${imageObject} 0 R >> >> /Contents ${contentObject} 0 R >>`));
+        const content = 'q 576 0 0 432 0 0 cm /Screen Do Q\n';
+        object(contentObject, () => add(`<< /Length ${content.length} >>\nstream\n${content}endstream`));
+        object(imageObject, () => {
+          add(`<< /Type /XObject /Subtype /Image /Width ${320 * SX} /Height ${200 * SY} /ColorSpace [ /Indexed /DeviceRGB ${image.count - 1} <${image.hex}> ] /BitsPerComponent 8 /Filter /RunLengthDecode /Length ${image.data.length} >>\nstream\n`);
+          add(image.data);
+          add('\nendstream');
+        });
+      },
+      end(title, author) {
+        object(1, () => add('<< /Type /Catalog /Pages 2 0 R >>'));
+        object(2, () => add(`<< /Type /Pages /Kids [ ${pages.map((p) => p + ' 0 R').join(' ')} ] /Count ${pages.length} >>`));
+        object(3, () => add(`<< /Title ${pdfString(title)} /Author ${pdfString(author)} /Producer (Quillmere) >>`));
+        const xref = length;
+        let table = `xref\n0 ${next}\n0000000000 65535 f \n`;
+        for (let n = 1; n < next; ++n) table += String(offsets[n]).padStart(10, '0') + ' 00000 n \n';
+        add(table);
+        add(`trailer\n<< /Size ${next} /Root 1 0 R /Info 3 0 R >>\nstartxref\n${xref}\n%%EOF\n`);
+        return new Blob(chunks, { type: 'application/pdf' });
+      },
+    };
   }
 
   // ---- downloads
@@ -280,12 +331,38 @@
       page.emit('filesdownloaded', name);
       return;
     }
-    const screens = [first.rgba];
-    for (let i = 1; i < first.count; ++i) screens.push(screen(path, i).rgba);
+    // Page by page, the page answering in between, until the book ends or
+    // the PDF holds as many pages as a printout, or as many bytes or as
+    // much time as it may take.
+    const pdf = pdfWriter();
+    const most = Math.min(first.count, pdfPageLimit());
+    const work = steps();
+    let made = 0;
+    let cut = first.count > most ? 'a PDF holds ' + most + ' pages at most' : '';
+    say('Making the PDF of ' + name + ' ...');
+    for (let i = 0; i < most; ++i) {
+      const image = indexedImage(i === 0 ? first.rgba : screen(path, i).rgba);
+      if (pdf.size + pdf.pageBytes(image) > MAX_PDF_BYTES) { cut = 'a PDF may not grow larger'; break; }
+      pdf.page(image);
+      made += 1;
+      if (made < most && work.spent() > MAX_WORK_MS) { cut = 'making more took too long'; break; }
+      await work.step();
+    }
     const [title, author] = first.info.split('\t');
-    save(pdfOf(screens, title || '', author || ''), fileName(title || '', base) + '.pdf');
-    say(name + ' and its PDF are downloaded.');
+    save(pdf.end(title || '', author || ''), fileName(title || '', base) + '.pdf');
+    say(name + ' and its PDF are downloaded.' +
+        (cut ? ` The PDF holds the first ${made} of its ${first.count} pages: ${cut}.` : ''));
     page.emit('filesdownloaded', name);
+  }
+
+  // One long piece of work at a time (a PDF, an archive, an upload): a
+  // second click while one runs is told to wait.
+  let busy = false;
+  function oneAtATime(work) {
+    if (busy) { say('Wait until the last download or upload is done.'); return false; }
+    busy = true;
+    work().catch((e) => say(String(e.message || e))).finally(() => { busy = false; });
+    return true;
   }
 
   // ---- the archive: a zip of the drives' files, stored as they are
@@ -299,7 +376,7 @@
     for (const b of bytes) c = CRC[(c ^ b) & 0xFF] ^ (c >>> 8);
     return (c ^ 0xFFFFFFFF) >>> 0;
   }
-  function zipOf(entries) {
+  async function zipOf(entries, work) {
     const parts = [];
     const central = [];
     let offset = 0;
@@ -319,6 +396,7 @@
       parts.push(new Uint8Array(header.buffer), nameBytes, data);
       central.push(new Uint8Array(entry.buffer), nameBytes);
       offset += 30 + nameBytes.length + data.length;
+      await work.step();
     }
     const size = central.reduce((n, p) => n + p.length, 0);
     const end = new DataView(new ArrayBuffer(22));
@@ -328,16 +406,23 @@
     return new Blob([...parts, ...central, new Uint8Array(end.buffer)], { type: 'application/zip' });
   }
   // The entries of a zip made by zipOf (or any zip of stored files):
-  // [{name, data}], or throws why not.
-  function entriesOf(bytes) {
+  // [{name, data}], data a view into bytes, or throws why not. Every
+  // entry's declared place and size is checked against the bounds and the
+  // archive itself before any entry is read: no entry larger than a file
+  // may be, none beyond the archive, and all of them together no more than
+  // the archive holds (entries that share their bytes are refused).
+  async function entriesOf(bytes, work) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     let end = -1;
     for (let at = bytes.length - 22; at >= Math.max(0, bytes.length - 22 - 65535); --at)
       if (view.getUint32(at, true) === 0x06054b50) { end = at; break; }
     if (end < 0) throw new Error('This is not an archive of Quillmere drives');
     const count = view.getUint16(end + 10, true);
+    if (count > MAX_ENTRIES) throw new Error(`This archive holds more than ${MAX_ENTRIES} files`);
+    const limit = fileLimit();
     let at = view.getUint32(end + 16, true);
-    const entries = [];
+    const found = [];
+    let total = 0;
     for (let i = 0; i < count; ++i) {
       if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014b50)
         throw new Error('This archive is damaged');
@@ -348,79 +433,135 @@
       const nameLength = view.getUint16(at + 28, true);
       const extra = view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
       const local = view.getUint32(at + 42, true);
+      if (at + 46 + nameLength > bytes.length) throw new Error('This archive is damaged');
       const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
       at += 46 + nameLength + extra;
       if (name.endsWith('/')) continue;  // a folder
       if (method !== 0 || size !== stored)
         throw new Error(name + ' is compressed in this archive: only archives downloaded here can be read');
+      if (size > limit) throw new Error(name + ' is too large to be a picture or book');
+      total += 30 + size;
+      if (total > bytes.length) throw new Error('This archive is damaged: its files add up to more than it holds');
+      found.push({ name, crc, size, local });
+    }
+    const entries = [];
+    for (const { name, crc, size, local } of found) {
       if (local + 30 > bytes.length || view.getUint32(local, true) !== 0x04034b50)
         throw new Error('This archive is damaged');
       const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
       if (start + size > bytes.length) throw new Error('This archive is damaged');
-      const data = bytes.slice(start, start + size);
+      const data = bytes.subarray(start, start + size);
       if (crc32(data) !== crc)
         throw new Error(name + ' is damaged in this archive');
       entries.push({ name, data });
+      await work.step();
     }
     return entries;
   }
 
-  panel.querySelector('#files-all').addEventListener('click', () => {
-    const entries = [];
+  // Every file of the drives, if an upload can take them back: at most
+  // MAX_ENTRIES files and MAX_UPLOAD bytes, counted before any is read.
+  async function downloadAll() {
+    const paths = [];
+    let total = 0;
     for (const letter of DRIVES)
-      for (const path of driveFiles(letter))
-        entries.push({ name: letter + '/' + path.slice(path.lastIndexOf('/') + 1), data: FS().readFile(path) });
-    save(zipOf(entries), 'quillmere-drives.zip');
+      for (const path of driveFiles(letter)) {
+        paths.push([letter, path]);
+        total += FS().stat(path).size + 100;
+      }
+    if (paths.length > MAX_ENTRIES || total > MAX_UPLOAD)
+      throw new Error(`The drives hold more than one archive may (${MAX_ENTRIES} files, ${MAX_UPLOAD >> 20} MB): ` +
+                      'download the pictures and books one at a time.');
+    const work = steps();
+    const entries = [];
+    for (const [letter, path] of paths) {
+      entries.push({ name: letter + '/' + path.slice(path.lastIndexOf('/') + 1), data: FS().readFile(path) });
+      await work.step();
+    }
+    save(await zipOf(entries, work), 'quillmere-drives.zip');
     say(entries.length + ' files of drives A: to D: are downloaded in one archive.');
     page.emit('filesdownloaded', 'quillmere-drives.zip');
-  });
+  }
+  panel.querySelector('#files-all').addEventListener('click', () => oneAtATime(downloadAll));
 
   // ---- uploads
   // Every file is checked before any is written: [drive, name, bytes] each.
-  function plan(file, bytes, drive) {
+  async function plan(file, bytes, drive, work) {
     if (!/\.zip$/i.test(file.name)) return [[drive, file.name, bytes]];
-    return entriesOf(bytes).map(({ name, data }) => {
+    return (await entriesOf(bytes, work)).map(({ name, data }) => {
       const m = /^([A-Da-d])\/([^/]+)$/.exec(name);
       if (!m) throw new Error(name + ': the archive holds files outside the folders A to D');
       return [DRIVES.indexOf(m[1].toUpperCase()) + 1, m[2], data];
     });
   }
+  // Puts one checked file on its drive and has the browser keep it under
+  // a name no other page of the program has taken meanwhile: [code,
+  // message] as put gives them.
+  async function place(drive, name, bytes) {
+    for (let tries = 0; tries < 3; ++tries) {
+      const [code, message] = put(drive, name, bytes);
+      if (code === IMPORT_REFUSED) throw new Error(message);
+      const path = '/drives/' + message[0] + '/' + message.split('\t')[0].slice(2);
+      if (await page.commit([path], [path])) return [code, message];
+      // Refused: the name is another page's file now (shown here, and the
+      // next try takes another), or the browser kept nothing.
+      if (!FS().analyzePath(path).exists) break;
+    }
+    throw new Error('The browser did not keep the files');
+  }
   async function upload(files) {
     const drive = DRIVES.indexOf(panel.querySelector('#files-drive').value) + 1;
+    const work = steps();
     const todo = [];
     for (const file of files) {
-      if (file.size > MAX_UPLOAD) throw new Error(file.name + ' is too large');
-      todo.push(...plan(file, new Uint8Array(await file.arrayBuffer()), drive));
+      const zip = /\.zip$/i.test(file.name);
+      if (file.size > (zip ? MAX_UPLOAD : fileLimit()))
+        throw new Error(file.name + (zip ? ' is too large' : ' is too large to be a picture or book'));
+      todo.push(...await plan(file, new Uint8Array(await file.arrayBuffer()), drive, work));
+      if (todo.length > MAX_ENTRIES) throw new Error(`More than ${MAX_ENTRIES} files are uploaded at once`);
     }
     for (const [, name, bytes] of todo) {
       const [ok, message] = check(name, bytes);
       if (!ok) throw new Error(message + ' - nothing was put on the drives');
+      await work.step();
     }
-    const touched = new Set();
     const placed = [];
+    const renamed = [];
     for (const [d, name, bytes] of todo) {
-      const [ok, message] = put(d, name, bytes);
-      if (!ok) throw new Error(message);
-      placed.push(message);
-      touched.add(DRIVES[d - 1]);
+      const [code, message] = await place(d, name, bytes);
+      const [as, wanted] = message.split('\t');
+      placed.push(as);
+      if (code === IMPORT_RENAMED) renamed.push({ name, as, wanted });
+      await work.step();
     }
-    // The browser's storage keeps them before they are said to be there.
-    const kept = [];
-    for (const letter of touched) kept.push(...driveFiles(letter));
-    if (!(await page.commit(kept))) throw new Error('The browser did not keep the files');
-    return placed;
+    return { placed, renamed };
+  }
+  // "A:cows1.fmp" as the panel lists it: "cows1.fmp on drive A:".
+  function onDrive(as) { return as.slice(2) + ' on drive ' + as.slice(0, 2); }
+  function uploaded({ placed, renamed }) {
+    let text = placed.length === 1 ? 'Put on the drive: ' + placed[0] : placed.length + ' files put on the drives.';
+    if (renamed.length) {
+      text += renamed.length === 1 ? ' One name was taken, so it has a new one:'
+        : ` ${renamed.length} names were taken, so they have new ones:`;
+      for (const { name, as, wanted } of renamed.slice(0, MAX_RENAMES_SAID))
+        text += `\n${name} is ${onDrive(as)} (${wanted.slice(2)} is another file).`;
+      if (renamed.length > MAX_RENAMES_SAID) text += `\n... and ${renamed.length - MAX_RENAMES_SAID} more.`;
+    }
+    return text;
   }
   panel.querySelector('#files-upload').addEventListener('change', (e) => {
     const input = e.target;
-    upload([...input.files])
-      .then((placed) => {
-        say(placed.length === 1 ? 'Put on the drive: ' + placed[0] : placed.length + ' files put on the drives.');
-        page.emit('filesuploaded', placed);
+    const files = [...input.files];
+    const started = oneAtATime(() => upload(files)
+      .then((result) => {
+        say(uploaded(result));
+        page.emit('filesuploaded', result.placed);
       })
       .catch((err) => {
         say(String(err.message || err));
         page.emit('filesrefused', String(err.message || err));
       })
-      .finally(() => { input.value = ''; show(); });
+      .finally(() => { input.value = ''; show(); }));
+    if (!started) input.value = '';
   });
 })();

@@ -259,19 +259,24 @@
       }
     }
   }
-  function writeThrough(paths) {
+  // With fresh paths, names another page may have taken since this page
+  // read the drives (a recovery file's, an upload's): the storage is asked
+  // in the same transaction, so of two pages writing one such name at once
+  // only the first keeps it; the other is refused and shows that file.
+  function writeThrough(paths, fresh = []) {
     return new Promise((resolve) => {
       if (!database) { resolve(0); return; }
       const FS = Module.FS;
       let tx;
-      // A write the storage refused: the page shows what the storage
-      // holds, so a picture the program says was not saved is not listed
-      // and the old one is there whole.
+      // A write the storage refused, or a fresh name it holds already: the
+      // page shows what the storage holds, so a picture the program says
+      // was not saved is not listed and the old one is there whole.
       let answered = false;
+      let taken = false;
       const refused = (err) => {
         if (answered) return;
         answered = true;
-        console.warn('quillmere: the browser did not keep the file', err);
+        if (!taken) console.warn('quillmere: the browser did not keep the file', err);
         storedFiles(paths.filter((name) => KEPT.test(name)))
           .then(showStored)
           .catch((e) => console.warn('quillmere: the kept files could not be read again', e))
@@ -280,17 +285,31 @@
       try {
         tx = database.transaction('files', 'readwrite');
         const store = tx.objectStore('files');
-        for (const name of paths) {
-          if (!KEPT.test(name)) continue;
-          let data = null;
-          // Listed in its folder, not only found by name: the browser's file
-          // system can find a file by the name of one it replaced and that
-          // has since been removed.
-          const slash = name.lastIndexOf('/');
-          const listed = FS.readdir(name.slice(0, slash)).includes(name.slice(slash + 1));
-          try { if (listed) data = FS.readFile(name); } catch (e) { /* removed */ }
-          if (data) store.put(data, name);
-          else store.delete(name);
+        const write = () => {
+          for (const name of paths) {
+            if (!KEPT.test(name)) continue;
+            let data = null;
+            // Listed in its folder, not only found by name: the browser's file
+            // system can find a file by the name of one it replaced and that
+            // has since been removed.
+            const slash = name.lastIndexOf('/');
+            const listed = FS.readdir(name.slice(0, slash)).includes(name.slice(slash + 1));
+            try { if (listed) data = FS.readFile(name); } catch (e) { /* removed */ }
+            if (data) store.put(data, name);
+            else store.delete(name);
+          }
+        };
+        const asked = fresh.filter((name) => KEPT.test(name));
+        let left = asked.length;
+        if (!left) write();
+        for (const name of asked) {
+          const count = store.count(name);
+          count.onsuccess = () => {
+            taken = taken || count.result > 0;
+            if (--left) return;
+            if (taken) { tx.abort(); return; }
+            try { write(); } catch (err) { refused(err); tx.abort(); }
+          };
         }
       } catch (err) {
         refused(err);
@@ -534,7 +553,8 @@
       // A printout still on its way is printed first.
       printing.then(() => location.replace(url.toString()));
     },
-    commit(paths) { return inTurn(() => writeThrough(paths)); },
+    // fresh: the paths that must be names the storage does not hold yet.
+    commit(paths, fresh = []) { return inTurn(() => writeThrough(paths, fresh)); },
     // The settings as settings-file text: 0 the school's, 1 the start page's.
     settingsText(source) {
       if (source === 0) return settingsLines(schoolSettings);
