@@ -25,6 +25,7 @@
 namespace qm::e2e {
 
 namespace fs = std::filesystem;
+using test::slurp;
 
 struct RunResult {
     int status = -1;
@@ -248,13 +249,6 @@ inline RunResult run_program(const std::string& args, const std::string& keys = 
         "--headless --keys " + (dir / "keys.txt").string() + " --program-dir " + program_dir() +
         " --drive A=" + dir.string() + " --drive B=" + dir.string() + " --drive C=" + (dir / "drive-c").string() +
         " --drive D=" + (dir / "drive-d").string() + " --printouts " + (dir / "printouts").string() + " " + args));
-}
-
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Pixel value 0-3 at (x, y) of a raw screen dump.

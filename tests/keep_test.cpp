@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/program.h"
 #include "platform/files.h"
@@ -15,13 +14,6 @@ namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // Another program shares the drives' storage (another tab of the browser):
 // while this run makes its recovery file again, the other takes that name,
@@ -49,13 +41,13 @@ TEST(Keep, ARecoveryNameAnotherProgramTookIsNeverRemovedLater) {
     });
     std::strcpy(p.scene.caption.data(), "Hi there");
     write_recovery_files(p);
-    ASSERT_EQ(contents(ours), "theirs");
+    ASSERT_EQ(test::slurp(ours), "theirs");
 
     // Storage works again: the picture is kept under a name of its own.
     files.set_commit_hook({});
     std::strcpy(p.scene.caption.data(), "Hi again");
     write_recovery_files(p);
-    EXPECT_EQ(contents(ours), "theirs");
+    EXPECT_EQ(test::slurp(ours), "theirs");
     EXPECT_TRUE(fs::exists(a.path / "kept0002.fmp"));
 }
 

@@ -26,13 +26,6 @@ int bells(const test::Machine& m) {
     return static_cast<int>(std::count(m.platform.sound_log().begin(), m.platform.sound_log().end(), "bell"));
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A machine whose printer port keeps what it is sent.
 struct PrintMachine : test::Machine {
     CapturePrinterSink* capture = &test::capture_printer(platform);
@@ -202,7 +195,7 @@ TEST(ScreenDump, AKnownScreenGivesTheFixtureStream) {
         const fs::path fixture = fs::path(QUILLMERE_SOURCE_DIR) / "tests" / "fixtures" / name;
         const std::string got = describe_stream(m.sent(), f.start.size(), f.end.size());
         if (test::writing_fixtures()) std::ofstream(fixture, std::ios::binary) << got;
-        if (got != read_file(fixture)) {
+        if (got != test::slurp(fixture)) {
             const fs::path made = test::failed_output(fixture);
             std::ofstream(made, std::ios::binary) << got;
             ADD_FAILURE() << "the stream differs from " << fixture << ": it is in " << made;
@@ -340,13 +333,13 @@ TEST(PrinterChoice, ChoosingWritesTheTwoBytesAndEscapeWritesNothing) {
     m.script("Down Esc");
     EXPECT_EQ(choose_printer(m.program, 1), 27);
     EXPECT_EQ(m.program.print.printer_model, 2);
-    EXPECT_EQ(read_file(m.dir.path / "prt.dat"), std::string("\x02\x00rest", 6));
+    EXPECT_EQ(test::slurp(m.dir.path / "prt.dat"), std::string("\x02\x00rest", 6));
     EXPECT_STREQ(m.program.print.default_line.data(), "Default is: Epson RX-80, FX-80  ");
 
     m.script("Down*4 Enter");
     EXPECT_EQ(choose_printer(m.program, 1), 1);
     EXPECT_EQ(m.program.print.printer_model, 4);
-    EXPECT_EQ(read_file(m.dir.path / "prt.dat"), std::string("\x04\x00rest", 6));
+    EXPECT_EQ(test::slurp(m.dir.path / "prt.dat"), std::string("\x04\x00rest", 6));
     // The next run starts with it, and the list names it.
     EXPECT_EQ(load_printer_choice(m.program), 4);
     m.script("Esc");
@@ -370,8 +363,8 @@ TEST(PrinterChoice, AReadOnlyProgramDiskKeepsTheChoiceInTheUsersCopy) {
     m.platform.files().set_user_program_dir((user.path / "quillmere").string());
     m.script("Down*5 Enter");
     EXPECT_EQ(choose_printer(m.program, 1), 1);
-    EXPECT_EQ(read_file(m.dir.path / "prt.dat"), std::string("\x02\x00", 2));
-    EXPECT_EQ(read_file(user.path / "quillmere" / "prt.dat"), std::string("\x05\x00", 2));
+    EXPECT_EQ(test::slurp(m.dir.path / "prt.dat"), std::string("\x02\x00", 2));
+    EXPECT_EQ(test::slurp(user.path / "quillmere" / "prt.dat"), std::string("\x05\x00", 2));
     // The next run reads the user's copy.
     ChoiceDisk next("next");
     next.platform.set_program_dir(m.dir.path.string());

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/safe_write.h"
 #include "test_support.h"
@@ -20,13 +19,6 @@ namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The names in a folder, the hidden ones too.
 std::vector<std::string> entries(const fs::path& dir) {
@@ -80,18 +72,18 @@ TEST(SafeWrite, WhatStandsAtTheNameDecidesTheCommit) {
         }
         EXPECT_EQ(fs::symlink_status(d / "out").type(), c.after);
         if (c.result == commit_result::done) {
-            EXPECT_EQ(slurp(d / "out"), "new");
+            EXPECT_EQ(test::slurp(d / "out"), "new");
         }
         if (c.result == commit_result::name_taken && c.after == fs::file_type::regular) {
-            EXPECT_EQ(slurp(d / "out"), "old");
+            EXPECT_EQ(test::slurp(d / "out"), "old");
         }
         // Never what a link points to; and no part file is left either way.
-        EXPECT_EQ(slurp(d / "victim"), "the user's");
+        EXPECT_EQ(test::slurp(d / "victim"), "the user's");
         EXPECT_EQ(entries(d), (std::vector<std::string>{"out", "victim"}));
     }
     fs::remove_all(d / "out");
     EXPECT_EQ(write_whole((d / "victim").string(), {'x'}, commit_mode::never_replace), commit_result::name_taken);
-    EXPECT_EQ(slurp(d / "victim"), "the user's");
+    EXPECT_EQ(test::slurp(d / "victim"), "the user's");
 }
 
 TEST(SafeWrite, AFreeNameIsTakenWithoutReplacingAnything) {
@@ -101,8 +93,8 @@ TEST(SafeWrite, AFreeNameIsTakenWithoutReplacingAnything) {
     std::unique_ptr<PartFile> part = part_with(dir.path, "book");
     const auto name = [](int n) { return std::string("Tax return") + (n > 1 ? "-" + std::to_string(n) : "") + ".pdf"; };
     EXPECT_EQ(part->commit_free_name(name, 9999), "Tax return-3.pdf");
-    EXPECT_EQ(slurp(dir.path / "Tax return.pdf"), "the user's");
-    EXPECT_EQ(slurp(dir.path / "Tax return-3.pdf"), "book");
+    EXPECT_EQ(test::slurp(dir.path / "Tax return.pdf"), "the user's");
+    EXPECT_EQ(test::slurp(dir.path / "Tax return-3.pdf"), "book");
     EXPECT_FALSE(fs::exists(dir.path / "elsewhere"));
     // Every name taken: nothing is named and the part file goes.
     part = part_with(dir.path, "more");
@@ -122,12 +114,12 @@ TEST(SafeWrite, APartFileCutShortOrCutOffLeavesNothingBehind) {
         EXPECT_TRUE(is_part_name(fs::path(part->path()).filename().string()));
     }
     EXPECT_EQ(entries(dir.path), std::vector<std::string>{"out"});
-    EXPECT_EQ(slurp(dir.path / "out"), "old");
+    EXPECT_EQ(test::slurp(dir.path / "out"), "old");
     // Cut to the length asked for (a PDF's page taken back).
     std::unique_ptr<PartFile> part = part_with(dir.path, "whole and more");
     ASSERT_TRUE(part->finish(5));
     EXPECT_EQ(part->commit("out", commit_mode::replace), commit_result::done);
-    EXPECT_EQ(slurp(dir.path / "out"), "whole");
+    EXPECT_EQ(test::slurp(dir.path / "out"), "whole");
     // No folder to write into.
     EXPECT_FALSE(PartFile::create((dir.path / "missing").string()));
 }

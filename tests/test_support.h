@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ inline CapturePrinterSink& capture_printer(Platform& platform) {
     CapturePrinterSink& kept = *sink;
     platform.printer().connect(std::move(sink));
     return kept;
+}
+
+// The whole of a file's bytes; empty when it cannot be read.
+inline std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 // The name of a temporary folder of the running test: its suite, name and
