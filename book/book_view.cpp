@@ -50,7 +50,7 @@ int show_title_page(Program& p, int seconds, std::int32_t& start) {
     // Escape here does not stop what follows.
     wait_seconds_from(p, start, seconds);
     if (viewed) hush(p);
-    return 1;
+    return TITLE_PAGE_SHOWN;
 }
 
 void show_book_page(Program& p, const book_page& page, int caption_style) {
@@ -62,7 +62,7 @@ void show_book_page(Program& p, const book_page& page, int caption_style) {
     draw_separator(p);
     // A picture that cannot be read has said so; the page shows what the
     // scene holds, and no caption left from another picture.
-    if (load_picture(p, path) != 1) p.scene.caption[0] = '\0';
+    if (load_picture(p, path) != PICTURE_FILE_DONE) p.scene.caption[0] = '\0';
     draw_picture_screen(p, caption_style);
     if (caption_style == CAPTION_STYLE_SCREEN) say(p, p.scene.caption.data());
 }

@@ -17,11 +17,13 @@ inline constexpr int TITLE_PAGE_TITLE_Y = 40;
 inline constexpr int TITLE_PAGE_BY_Y = 60;
 inline constexpr int TITLE_PAGE_AUTHOR_Y = 80;
 inline constexpr int TITLE_PAGE_LINE_ROWS = 14;
-// What show_title_page gives for a book without a title.
+// What show_title_page gives: the page shown, or none for a book without a
+// title.
+inline constexpr int TITLE_PAGE_SHOWN = 1;
 inline constexpr int NO_TITLE_PAGE = -2;
 
 // The title page on a cleared screen, then up to `seconds` or a key (one
-// key code is taken): 1, or NO_TITLE_PAGE when the book has no title
+// key code is taken): TITLE_PAGE_SHOWN, or NO_TITLE_PAGE when the book has no title
 // (nothing drawn, nothing waited for).
 int show_title_page(Program& p, int seconds);
 // The same, its wait one of a run of timed screens counted from `start`

@@ -110,7 +110,7 @@ int wait_seconds_from(Program& p, std::int32_t& start, int seconds) {
         // end the next wait at once, and a book page would go by unseen.
         if (key == KEY_EXTENDED && p.platform.key_waiting(false)) read_key(p);
     }
-    return 1;
+    return WAIT_OVER;
 }
 
 void bell(Program& p) { p.platform.console_out(7); }

@@ -59,7 +59,8 @@ void flush_keys(Program& p);
 // since the previous reading.
 std::int32_t clock_ticks(Program& p);
 // Waits the seconds or until a key, which it reads whole (an extended key
-// with its scan code); LEAVE_MENU when that key was Escape.
+// with its scan code): WAIT_OVER, or LEAVE_MENU when that key was Escape.
+inline constexpr int WAIT_OVER = 1;
 int wait_seconds(Program& p, int seconds);
 // wait_seconds for one of a run of timed screens, counted from `start` (a
 // clock_ticks reading taken before the screen was drawn) rather than from

@@ -42,10 +42,10 @@ TEST(Keyboard, WaitSecondsCountsTicksAndKeys) {
         int next_key;                 // what is left to read, -1 none
     };
     const Case cases[] = {
-        {"", 1, 14990, 15095, -1},  // 273 ticks, no key, no wait after
+        {"", WAIT_OVER, 14990, 15095, -1},  // 273 ticks, no key, no wait after
         {"Wait:3 Esc", LEAVE_MENU, 3000, 3100, -1},
-        {"Wait:2 \"q\" \"r\"", 1, 2000, 2100, 'r'},  // consumes the one key
-        {"Wait:1 Left \"s\"", 1, 1000, 1100, 's'},   // takes an extended key whole
+        {"Wait:2 \"q\" \"r\"", WAIT_OVER, 2000, 2100, 'r'},  // consumes the one key
+        {"Wait:1 Left \"s\"", WAIT_OVER, 1000, 1100, 's'},   // takes an extended key whole
     };
     for (const auto& c : cases) {
         test::Machine m;
@@ -78,14 +78,14 @@ TEST(Keyboard, ARunOfTimedWaitsKeepsItsPace) {
     const std::int64_t began = m.platform.clock_ms();
     std::int32_t start = clock_ticks(p);
     const std::int32_t first = start;
-    for (int screen = 0; screen < 200; ++screen) ASSERT_EQ(wait_seconds_from(p, start, 15), 1);
+    for (int screen = 0; screen < 200; ++screen) ASSERT_EQ(wait_seconds_from(p, start, 15), WAIT_OVER);
     EXPECT_EQ(start - first, 200 * 273);
     EXPECT_NEAR(static_cast<double>(m.platform.clock_ms() - began), 200 * 273 / 18.2065 * 1000, 150);
 
     // A key ends a screen early: the next one counts from the key.
     m.script("Wait:4 Space");
     start = clock_ticks(p);
-    EXPECT_EQ(wait_seconds_from(p, start, 15), 1);
+    EXPECT_EQ(wait_seconds_from(p, start, 15), WAIT_OVER);
     EXPECT_NEAR(static_cast<double>(start), static_cast<double>(clock_ticks(p)), 2);
 
     // A screen that begins long after its start (a message between the
@@ -93,7 +93,7 @@ TEST(Keyboard, ARunOfTimedWaitsKeepsItsPace) {
     m.script("");
     start = clock_ticks(p) - 200;
     const std::int64_t late = m.platform.clock_ms();
-    EXPECT_EQ(wait_seconds_from(p, start, 15), 1);
+    EXPECT_EQ(wait_seconds_from(p, start, 15), WAIT_OVER);
     EXPECT_NEAR(static_cast<double>(m.platform.clock_ms() - late), 15000, 110);
 }
 
@@ -102,7 +102,7 @@ TEST(Keyboard, ClockRunsAcrossMidnight) {
     m.platform.set_clock_ms(86400000 - 3000);  // three seconds before midnight
     const std::int32_t before = clock_ticks(m.program);
     EXPECT_GT(before, TICKS_PER_DAY - 60);
-    EXPECT_EQ(wait_seconds(m.program, 15), 1);
+    EXPECT_EQ(wait_seconds(m.program, 15), WAIT_OVER);
     EXPECT_LT(m.platform.clock_ms(), 86400000 + 13000);
     // Later readings keep the day's correction, so they keep counting up.
     const std::int32_t after = clock_ticks(m.program);

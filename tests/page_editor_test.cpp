@@ -349,7 +349,7 @@ TEST_F(Viewing, TheTitlePageAndAPage) {
     fill_rect(p.video, 0, 0, 319, 199, 1);
     m.platform.type_code(' ');
     m.platform.type_code('x');
-    EXPECT_EQ(show_title_page(p, 0), 1);
+    EXPECT_EQ(show_title_page(p, 0), TITLE_PAGE_SHOWN);
     // One waiting key is taken.
     EXPECT_EQ(read_key(p), 'x');
     // "Farm" centred on row 40, "by" at (155, 60), "Ann" centred on row 80.
