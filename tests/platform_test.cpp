@@ -57,13 +57,20 @@ TEST(DosNames, LongNamesShortenToNamesTheProgramLists) {
         const char* entry;  // nullptr: nothing of the base is left
     };
     const Case cases[] = {
-        {"farmhouse1.fmp", "farmhous.fmp"}, {"My Cow.FMP", "mycow.fmp"},
-        {"mycow.fmp", "mycow.fmp"},         {"a.b.c.fmb", "abc.fmb"},
-        {"12345678.fmp", "12345678.fmp"},   {"  .fmp", nullptr},
-        {"\xc3\xa9t\xc3\xa9.fmp", "t.fmp"}, {"***.fmp", nullptr},
-        {"cows.fmpx", "cows.fmp"},          {"noext", "noext"},
-        {"My Cows!.FMP", "mycows!.fmp"},    {"ABCDEFGHI.fmb", "abcdefgh.fmb"},
-        {"a b c d e f g h i.fmp", "abcdefgh.fmp"}, {"*?<>|.fmp", nullptr},
+        {"farmhouse1.fmp", "farmhous.fmp"},
+        {"My Cow.FMP", "mycow.fmp"},
+        {"mycow.fmp", "mycow.fmp"},
+        {"a.b.c.fmb", "abc.fmb"},
+        {"12345678.fmp", "12345678.fmp"},
+        {"  .fmp", nullptr},
+        {"\xc3\xa9t\xc3\xa9.fmp", "t.fmp"},
+        {"***.fmp", nullptr},
+        {"cows.fmpx", "cows.fmp"},
+        {"noext", "noext"},
+        {"My Cows!.FMP", "mycows!.fmp"},
+        {"ABCDEFGHI.fmb", "abcdefgh.fmb"},
+        {"a b c d e f g h i.fmp", "abcdefgh.fmp"},
+        {"*?<>|.fmp", nullptr},
     };
     for (const auto& c : cases) {
         const std::optional<dos_name_parts> name = shortened_dos_name(c.name);
