@@ -142,7 +142,12 @@ std::optional<std::string> place(qm::PartFile& part, const Options& o, const std
     if (part.finish(length)) {
         if (is_folder(o.out)) {
             const std::optional<std::string> entry = part.commit_free_name(
-                [&](int n) { return name + (n > 1 ? "-" + std::to_string(n) : "") + "." + ext; }, MAX_SAME_NAME);
+                [&](int n) {
+                    std::string file = name;
+                    if (n > 1) file.append("-").append(std::to_string(n));
+                    return file.append(".").append(ext);
+                },
+                MAX_SAME_NAME);
             if (entry) path = o.out + "/" + *entry;
         } else if (part.commit(qm::name_in_folder(o.out), qm::commit_mode::replace) == qm::commit_result::done) {
             path = o.out;

@@ -135,8 +135,11 @@ void ColourPrintoutFolder::finish(const std::string& name, const std::string& ti
     const std::string base = file_name_from(name, "");
     const std::optional<std::string> entry = part->commit_free_name(
         [&](int n) {
-            const bool numbered = base.empty() || n > 1;
-            return (base.empty() ? std::string("picture") : base) + (numbered ? "-" + std::to_string(n) : "") + ".pdf";
+            // Appended piece by piece: g++ 12 at -O3 takes "-" + a temporary
+            // for an overlapping copy and warns.
+            std::string file = base.empty() ? std::string("picture") : base;
+            if (base.empty() || n > 1) file.append("-").append(std::to_string(n));
+            return file.append(".pdf");
         },
         MAX_SAME_NAME);
     if (!entry) {

@@ -41,12 +41,15 @@ struct Caption : ::testing::Test {
 };
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
+// The text and n blanks after it (built by appending: g++ 12 at -O3 warns of
+// an overlapping copy in "text" + a temporary).
+std::string padded(const char* text, std::size_t n) { return std::string(text).append(n, ' '); }
 
 TEST_F(Caption, ANewCaptionIsTwoHundredSpaces) {
     EXPECT_EQ(write(""), spaces(200));
     // A caption read shorter than the grid is filled out.
     set_text("hello");
-    EXPECT_EQ(write(""), "hello" + spaces(195));
+    EXPECT_EQ(write(""), padded("hello", 195));
 }
 
 TEST_F(Caption, TypingAndTheCursor) {
@@ -56,12 +59,12 @@ TEST_F(Caption, TypingAndTheCursor) {
         std::string keys;
         std::string expected;
     } cases[] = {
-        {"fifty, then the next row", "", "\"" + std::string(50, 'a') + "bc\"",
+        {"fifty, then the next row", "", std::string(1, '"').append(50, 'a').append("bc\""),
          std::string(50, 'a') + "bc" + spaces(148)},
-        {"typing replaces", "abcdef", "Home \"XY\"", "XYcdef" + spaces(194)},
-        {"white-space codes are stored", "", "Tab #10 \"a\"", "\t\na" + spaces(197)},
-        {"the cursor starts at the text end", "ab   c", "\"#\"", "ab   c#" + spaces(193)},
-        {"backspace", "abcdef", "Backspace Backspace \"#\"", "abcd#" + spaces(195)},
+        {"typing replaces", "abcdef", "Home \"XY\"", padded("XYcdef", 194)},
+        {"white-space codes are stored", "", "Tab #10 \"a\"", padded("\t\na", 197)},
+        {"the cursor starts at the text end", "ab   c", "\"#\"", padded("ab   c#", 193)},
+        {"backspace", "abcdef", "Backspace Backspace \"#\"", padded("abcd#", 195)},
         {"backspace at row 2 column 1", spaces(49) + "x", "Home Down Backspace Left \"#\"",
          spaces(48) + "#" + spaces(151)},
         {"left wraps to the row above", spaces(60) + "y", "Home Down Left \"#\"",
@@ -69,7 +72,7 @@ TEST_F(Caption, TypingAndTheCursor) {
         {"right wraps from column 50", "", "Home Right*49 Right \"#\"", spaces(50) + "#" + spaces(149)},
         {"up and down", "", "Down Down Up \"#\"", spaces(50) + "#" + spaces(149)},
         {"end on a full last cell", spaces(199) + "z", "Home End \"#\"", spaces(199) + "#"},
-        {"end on nothing", spaces(200), "Down Right End \"#\"", "#" + spaces(199)},
+        {"end on nothing", spaces(200), "Down Right End \"#\"", padded("#", 199)},
         {"return on row 4 blanks the rest and stays", spaces(150) + "abcdefghij", "Home Down*3 Right*3 Enter \"#\"",
          spaces(150) + "abc#" + spaces(46)},
     };

@@ -319,8 +319,8 @@ TEST_F(Viewing, ALongBookKeepsThePaceOfOneScreenEveryFifteenSeconds) {
     // 250 pages, each its own picture, said as it is shown.
     std::vector<std::string> names;
     for (int i = 0; i < 250; ++i) {
-        names.push_back("P" + std::to_string(i));
-        m.write(names.back() + ".fmp", test::farm_picture(1, "page " + std::to_string(i)));
+        names.push_back(std::string("P").append(std::to_string(i)));
+        m.write(names.back() + ".fmp", test::farm_picture(1, std::string("page ").append(std::to_string(i))));
     }
     m.pages(names);
     p.speech.on = true;

@@ -91,7 +91,11 @@ TEST(SafeWrite, AFreeNameIsTakenWithoutReplacingAnything) {
     dir.file("Tax return.pdf", "the user's");
     fs::create_symlink(dir.path / "elsewhere", dir.path / "Tax return-2.pdf");
     std::unique_ptr<PartFile> part = part_with(dir.path, "book");
-    const auto name = [](int n) { return std::string("Tax return") + (n > 1 ? "-" + std::to_string(n) : "") + ".pdf"; };
+    const auto name = [](int n) {
+        std::string file = "Tax return";
+        if (n > 1) file.append("-").append(std::to_string(n));
+        return file.append(".pdf");
+    };
     EXPECT_EQ(part->commit_free_name(name, 9999), "Tax return-3.pdf");
     EXPECT_EQ(test::slurp(dir.path / "Tax return.pdf"), "the user's");
     EXPECT_EQ(test::slurp(dir.path / "Tax return-3.pdf"), "book");
