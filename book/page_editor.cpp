@@ -150,8 +150,11 @@ int choose_page(Program& p) {
             // Enter.
             const std::optional<int> row = page_row_at(top, count, at);
             if (!row) continue;
-            sel = *row;
-            show_pages(p, top, sel, 1);
+            if (*row != sel) {
+                sel = *row;
+                show_pages(p, top, sel, 1);
+            }
+            speak_tapped_move(p);
             return top + sel;
         }
         if (key == KEY_ENTER) return top + sel;

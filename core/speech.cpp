@@ -77,6 +77,8 @@ void speak_pending(Program& p) {
     s.pending_always = false;
 }
 
+void speak_tapped_move(Program& p) { speak_pending(p); }
+
 void hush(Program& p) {
     SpeechState& s = p.speech;
     s.pending.clear();

@@ -30,6 +30,11 @@ bool nothing_to_say(const Program& p);
 bool first_showing(Program& p, const void* menu);
 // Hands the gathered words to the voice (done by every key wait).
 void speak_pending(Program& p);
+// A tap that chooses a row, a name or a page stands for the keys that move
+// the highlight there and then Enter. Called where the tap's move is done:
+// what the move said is heard now, as the wait for that Enter hears it,
+// and not run on into the next screen's words.
+void speak_tapped_move(Program& p);
 // Stops the voice at once and forgets what was waiting.
 void hush(Program& p);
 // A word spelled out, letter by letter: "cwo" -> "c w o".

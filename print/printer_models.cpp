@@ -112,8 +112,11 @@ int printer_chooser(Program& p) {
             // A tap on a model's name: the highlight goes there, and Enter.
             const std::optional<int> tapped = printer_row_at(top, at);
             if (!tapped) continue;
-            row = *tapped;
-            draw_printer_list(p, top, row);
+            if (*tapped != row) {
+                row = *tapped;
+                draw_printer_list(p, top, row);
+            }
+            speak_tapped_move(p);
             key = KEY_ENTER;
         }
         if (key == KEY_ENTER) {

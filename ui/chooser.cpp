@@ -65,6 +65,12 @@ std::optional<int> grid_slot_at(const grid_layout& g, const grid_painter& painte
 int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid_position& pos, char* dest, int count,
              int keep_highlight) {
     draw_page(p, g, painter, pos, count);
+    // The highlight moved on the page from where it was before.
+    auto moved_from = [&](const grid_position& before) {
+        painter.mark(p, entry(p, before.top + before.sel), before.sel, 1);
+        painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+        say(p, entry(p, pos.top + pos.sel));
+    };
     for (;;) {
         screen_point at;
         int key = read_key_or_tap(p, at);
@@ -73,9 +79,12 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
             // Enter.
             const std::optional<int> slot = grid_slot_at(g, painter, pos, count, p, at);
             if (!slot) continue;
-            painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 1);
-            pos.sel = *slot;
-            painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
+            if (*slot != pos.sel) {
+                const grid_position before = pos;
+                pos.sel = *slot;
+                moved_from(before);
+            }
+            speak_tapped_move(p);
             key = KEY_ENTER;
         }
         if (key == KEY_ESCAPE || key == KEY_ENTER) {
@@ -90,11 +99,7 @@ int run_grid(Program& p, const grid_layout& g, const grid_painter& painter, grid
         const grid_position before = pos;
         switch (grid_key(g, pos, count, read_key(p))) {
         case GRID_BELL: bell(p); break;
-        case GRID_MOVE:
-            painter.mark(p, entry(p, before.top + before.sel), before.sel, 1);
-            painter.mark(p, entry(p, pos.top + pos.sel), pos.sel, 0);
-            say(p, entry(p, pos.top + pos.sel));
-            break;
+        case GRID_MOVE: moved_from(before); break;
         case GRID_PAGE: draw_page(p, g, painter, pos, count); break;
         }
     }

@@ -74,13 +74,14 @@ int menu_bar(Program& p, const menu_row* table, int count) {
     };
     for (;;) {
         screen_point at;
-        const int key = read_key_or_tap(p, at);
+        int key = read_key_or_tap(p, at);
         if (key == KEY_TAP) {
-            // A tap on a row's word: the highlight goes there, as for Enter.
+            // A tap on a row's word: the highlight goes there, and Enter.
             const std::optional<int> row = menu_row_at(table, count, at);
             if (!row) continue;
-            move_to(*row);
-            return *row == count - 1 ? LEAVE_MENU : *row;
+            if (*row != current) move_to(*row);
+            speak_tapped_move(p);
+            key = KEY_ENTER;
         }
         if (key == KEY_ESCAPE) return MENU_ESCAPED;
         if (key == ' ') {
