@@ -83,6 +83,27 @@ def main(root, build=None):
         else:
             check(re.fullmatch(r'[0-9a-f]{64}', checksum), 'manifest: eSpeak NG checksum %r' % checksum)
 
+    # What the store listing promises, the sandbox allows, and the other way
+    # round: a phrase of the metainfo's description and the permission or
+    # module it needs.
+    meta = ET.parse(os.path.join(pkg, APP_ID + '.metainfo.xml')).getroot()
+    description = ' '.join(' '.join(meta.find('description').itertext()).split())
+    promises = [
+        ('read aloud', 'module espeak-ng'),
+        ('Documents folder', '--filesystem=xdg-documents'),
+        ('Pictures folder', '--filesystem=xdg-pictures/Quillmere:create'),
+        ('notification', '--talk-name=org.freedesktop.Notifications'),
+    ]
+    given = set(args) | {'module ' + name for name in modules}
+    for phrase, needs in promises:
+        check((phrase in description) == (needs in given),
+              'metainfo %s %r, manifest %s %s' % ('says' if phrase in description else 'does not say', phrase,
+                                                  'gives' if needs in given else 'lacks', needs))
+    controls = {c.text for c in meta.findall('supports/control')}
+    check(controls >= {'keyboard', 'touch', 'pointing'}, 'metainfo: supports only %s' % sorted(controls))
+    check('touch' not in controls or 'entirely from the keyboard' not in description,
+          'metainfo: touch is supported, the description says keyboard only')
+
     # The README's Flatpak paragraphs name every permission, and no other.
     flatpak_text = readme[readme.index('Flatpak manifest'):readme.index('## Running')]
     claimed = set(re.findall(r'`(--[a-z-]+=[^`]+)`', flatpak_text))
@@ -90,7 +111,6 @@ def main(root, build=None):
           (sorted(claimed - set(args)), sorted(set(args) - claimed)))
 
     # The metainfo.
-    meta = ET.parse(os.path.join(pkg, APP_ID + '.metainfo.xml')).getroot()
     check(meta.findtext('id') == APP_ID, 'metainfo: id')
     check(meta.findtext('project_license') == 'GPL-3.0-or-later', 'metainfo: project_license')
     check(meta.findtext('metadata_license') == 'CC0-1.0', 'metainfo: metadata_license')
