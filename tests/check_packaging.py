@@ -154,6 +154,18 @@ def main(root, build=None):
     check(first.startswith('quillmere (%s) ' % version), 'changelog: first entry is %r' % first.strip())
     check('@localhost' not in open(os.path.join(pkg, 'changelog')).read(), 'changelog: an address at localhost')
 
+    # flatpak-builder reads the manifest as it would build it, and names any
+    # property it does not know (which it would ignore).
+    if shutil.which('flatpak-builder'):
+        with tempfile.TemporaryDirectory(prefix='qm-flatpak-builder-') as tmp:
+            env = dict(os.environ, HOME=tmp, XDG_CACHE_HOME=tmp, XDG_CONFIG_HOME=tmp, XDG_DATA_HOME=tmp)
+            read = subprocess.run(['flatpak-builder', '--show-manifest', os.path.abspath(os.path.join(pkg, APP_ID + '.yml'))],
+                                  cwd=tmp, env=env, capture_output=True, text=True, timeout=30)
+            check(read.returncode == 0 and 'Unknown property' not in read.stderr,
+                  'flatpak-builder: %s' % read.stderr.strip())
+    else:
+        print('flatpak-builder is not installed; the manifest was read only here')
+
     if build:
         check_flatpak_steps(root, build, manifest, check)
 
