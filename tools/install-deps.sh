@@ -18,8 +18,8 @@ packages="$packages util-linux time"
 packages="$packages xvfb xdotool openbox x11-apps x11-utils imagemagick"
 # The Debian package (CPack with dpkg-shlibdeps), the validators of its launchers and metainfo, starting them.
 packages="$packages dpkg-dev file desktop-file-utils appstream"
-# The package's checker (tools/package_check.sh) and the Flatpak manifest's reader in its test.
-packages="$packages lintian python3-yaml"
+# The package's checker (tools/package_check.sh) and the Flatpak manifest's readers in its test.
+packages="$packages lintian python3-yaml flatpak-builder"
 # The file types and the thumbnailer checked as the desktop sees them.
 packages="$packages shared-mime-info libglib2.0-bin libxml2-utils"
 # The browser build and its tests: emscripten, Chromium, Node.js and npm.
