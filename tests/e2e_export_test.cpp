@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ Rgb read_rgb(const fs::path& path) {
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
     return out;
+}
+
+// Two colours alike but for a renderer's rounding, a step or two a channel.
+bool near_colour(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
+    return true;
 }
 
 void put_word(std::string& out, int value) {
@@ -485,11 +493,13 @@ TEST(EndToEndPictureImages, EachPictureFileKeepsItsOwnImage) {
 }
 
 // The colour printout style: a picture fills the width between the
-// margins of its sheet in the 4:3 shape, its image the picture's own; a
-// book is one PDF named after its title, its title page first; printing
-// it again never replaces the first.
+// margins of its sheet in the 4:3 shape, its image the picture's own with
+// the background colour on white paper, or the screen's background when
+// asked for; a book is one PDF named after its title, its title page
+// first; printing it again never replaces the first.
 TEST(EndToEndColourPrintout, PicturesAndBooksPrintInColourAcrossTheSheet) {
-    if (run("command -v pdfimages").find("status 0") == std::string::npos) GTEST_SKIP() << "poppler-utils missing";
+    if (run("command -v pdfimages && command -v pdftoppm").find("status 0") == std::string::npos)
+        GTEST_SKIP() << "poppler-utils missing";
     const fs::path dir = work_dir() / "colour";
     const fs::path printouts = work_dir() / "colour-printouts";
     fs::create_directories(dir);
@@ -497,26 +507,40 @@ TEST(EndToEndColourPrintout, PicturesAndBooksPrintInColourAcrossTheSheet) {
     write_file(dir / "farm.fmb", book_file("Our Farm", "Ann", {"cows", "cows"}));
     ASSERT_EQ(render((dir / "cows.fmp").string() + " " + (dir / "cows.png").string()), "status 0\n");
     const Rgb picture = read_rgb(dir / "cows.png");
+    // The picture on paper: white wherever the screen shows its blue.
+    constexpr std::uint32_t BLUE = 0x0000AA, WHITE = 0xFFFFFF;
+    ASSERT_EQ(picture.at(0, 0), BLUE);
+    Rgb on_paper = picture;
+    for (std::size_t i = 0; i + 2 < on_paper.pixels.size(); i += 3)
+        if (on_paper.pixels[i] == 0 && on_paper.pixels[i + 1] == 0 && on_paper.pixels[i + 2] == 0xAA)
+            on_paper.pixels[i] = on_paper.pixels[i + 1] = on_paper.pixels[i + 2] = 0xFF;
+    ASSERT_FALSE(on_paper.pixels == picture.pixels);
 
     struct Case {
         const char* what;
-        std::string paper, file, keys, pdf, size;
+        std::string options, paper, file, pdf, size;
         int pages;
         std::string title;
+        // The image of the picture's sheet, and the colour of the page near
+        // the picture's top left corner.
+        const Rgb* printed;
+        std::uint32_t corner;
     };
     const std::vector<Case> cases = {
-        {"a picture on letter paper", "letter", "cows.fmp", R"("p" Enter Enter Space Wait:1)", "picture-1.pdf",
-         "612 x 792 pts", 1, ""},
-        {"a book on A4", "a4", "farm.fmb", R"("p" Enter Enter Space Wait:1)", "Our Farm.pdf", "595.3 x 842 pts", 3,
-         "Our Farm"},
-        {"the same book again", "a4", "farm.fmb", R"("p" Enter Enter Space Wait:1)", "Our Farm-2.pdf",
-         "595.3 x 842 pts", 3, "Our Farm"},
+        {"a picture on letter paper", "", "letter", "cows.fmp", "picture-1.pdf", "612 x 792 pts", 1, "", &on_paper,
+         WHITE},
+        {"a picture with the screen's background", "--printout-background screen", "letter", "cows.fmp",
+         "picture-2.pdf", "612 x 792 pts", 1, "", &picture, BLUE},
+        {"a book on A4", "--printout-background paper", "a4", "farm.fmb", "Our Farm.pdf", "595.3 x 842 pts", 3,
+         "Our Farm", &on_paper, WHITE},
+        {"the same book again", "--printout-background screen", "a4", "farm.fmb", "Our Farm-2.pdf", "595.3 x 842 pts",
+         3, "Our Farm", &picture, BLUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunResult r = run_program("--printout-style colour --paper " + c.paper + " --printouts " +
-                                            printouts.string() + " " + (dir / c.file).string(),
-                                        c.keys);
+        const RunResult r = run_program("--printout-style colour " + c.options + " --paper " + c.paper +
+                                            " --printouts " + printouts.string() + " " + (dir / c.file).string(),
+                                        R"("p" Enter Enter Space Wait:1)");
         ASSERT_EQ(r.status, 0) << r.err;
         const fs::path pdf = printouts / c.pdf;
         ASSERT_TRUE(fs::exists(pdf)) << r.err;
@@ -535,8 +559,25 @@ TEST(EndToEndColourPrintout, PicturesAndBooksPrintInColourAcrossTheSheet) {
         run("pdfimages -png '" + pdf.string() + "' " + (work_dir() / "images" / "i").string());
         const int picture_page = c.pages == 1 ? 0 : 1;
         const Rgb printed = read_rgb(work_dir() / "images" / ("i-00" + std::to_string(picture_page) + ".png"));
-        EXPECT_TRUE(printed.pixels == picture.pixels);
+        EXPECT_TRUE(printed.pixels == c.printed->pixels);
         const double width_inches = (c.paper == "letter" ? 8.5 : 8.27) - 1.0;
+
+        // The page as a viewer shows it, a point a pixel an inch: white in
+        // the margin, and where screen pixel (10, 10) lands the paper or the
+        // screen's background.
+        const std::string page = std::to_string(picture_page + 1);
+        const fs::path shown = work_dir() / "images" / "page";
+        std::string to_page = "pdftoppm -png -r 72 -singlefile -f " + page;
+        to_page.append(" -l ").append(page).append(" '").append(pdf.string()).append("' ").append(shown.string());
+        ASSERT_EQ(run(to_page), "status 0\n");
+        const Rgb sheet = read_rgb(shown.string() + ".png");
+        ASSERT_GT(sheet.width, 0);
+        const double point_per_image_pixel = width_inches * 72 / 1600;
+        EXPECT_PRED2(near_colour, sheet.at(18, 18), WHITE);
+        EXPECT_PRED2(near_colour,
+                     sheet.at(static_cast<int>(36 + 10.5 * 5 * point_per_image_pixel),
+                              static_cast<int>(36 + 10.5 * 6 * point_per_image_pixel)),
+                     c.corner);
         const std::string list = run("pdfimages -list '" + pdf.string() + "'");
         // Both columns, x-ppi and y-ppi, hold the same figure.
         const std::string ppi = std::to_string(std::lround(1600 / width_inches));
