@@ -227,7 +227,120 @@ TEST(EndToEndRender, DamagedFilesAreRefusedWithTheReadersMessage) {
     const std::string missing = render((dir / "gone.fmp").string() + " " + (dir / "out.png").string());
     EXPECT_NE(missing.find("Cannot find"), std::string::npos) << missing;
     EXPECT_NE(missing.find("status 1"), std::string::npos) << missing;
-    EXPECT_NE(render("--width 2 a.fmp b.png").find("usage"), std::string::npos);
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The renderer's command line is read as quillmere's: --help and --version
+// answer on standard output; a command line it cannot use is named on
+// standard error with the usage, status 2, and nothing is written.
+TEST(EndToEndRender, ItsCommandLineFollowsTheProgramsConventions) {
+    const fs::path dir = work_dir() / "usage";
+    fs::create_directories(dir);
+    write_file(dir / "cow.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "Cow"));
+    const std::string pic = (dir / "cow.fmp").string(), out = (dir / "out.png").string();
+    const std::string usage = "Usage: quillmere-render [--width W | --size N | --screen]";
+    // The version is the program's.
+    const std::string version = first_line(spawn_program({"--version"}).out);
+    ASSERT_EQ(version.rfind("quillmere ", 0), 0u) << version;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out_line, err_line;
+        int width;  // of the PNG written, or 0: none
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, 0, "quillmere-render " + version.substr(10), "", 0},
+        {{"--help"}, 0, usage, "", 0},
+        {{pic, "--help", out}, 0, usage, "", 0},
+        {{}, 2, "", "quillmere-render: give a picture or book and where its image goes", 0},
+        {{pic}, 2, "", "quillmere-render: give a picture or book and where its image goes", 0},
+        {{pic, out, "more.png"}, 2, "", "quillmere-render: give one picture or book and one OUT, not 3 names", 0},
+        {{"--frobnicate", pic, out}, 2, "", "quillmere-render: unrecognised option '--frobnicate'", 0},
+        {{"-w", "64", pic, out}, 2, "", "quillmere-render: unrecognised option '-w'", 0},
+        {{pic, out, "--width"}, 2, "", "quillmere-render: option '--width' requires an argument", 0},
+        {{pic, out, "--program-dir"}, 2, "", "quillmere-render: option '--program-dir' requires an argument", 0},
+        {{"--width", "3", pic, out}, 2, "", "quillmere-render: '--width 3': give a number from 4 to 5120", 0},
+        {{"--width", "4", pic, out}, 0, "", "", 4},
+        {{"--size", "5121", pic, out}, 2, "", "quillmere-render: '--size 5121': give a number from 4 to 5120", 0},
+        {{"--size", "64px", pic, out}, 2, "", "quillmere-render: '--size 64px': give a number from 4 to 5120", 0},
+        {{"--screen", "--width", "64", pic, out},
+         2,
+         "",
+         "quillmere-render: --screen and --width cannot be given together",
+         0},
+        {{"--size", "64", "--screen", pic, out},
+         2,
+         "",
+         "quillmere-render: --size and --screen cannot be given together",
+         0},
+        {{"--width", "64", "--size", "64", pic, out},
+         2,
+         "",
+         "quillmere-render: --width and --size cannot be given together",
+         0},
+        // The same one twice: the last holds.
+        {{"--size", "64", "--size", "32", pic, out}, 0, "", "", 32},
+        {{"--screen", "--screen", pic, out}, 0, "", "", 320},
+        // After --, an option's name is a file's.
+        {{"--", "--help", out}, 1, "", "quillmere-render: --help: not a picture or book of the program", 0},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& a : c.args) what += a + " ";
+        SCOPED_TRACE(what);
+        fs::remove(out);
+        std::vector<std::string> args{"--program-dir", program_dir()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = spawn_file(QUILLMERE_RENDER_BIN, args, test_environment());
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(first_line(r.out).substr(0, c.out_line.size()), c.out_line);
+        if (c.out_line.empty()) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(first_line(r.err).substr(0, c.err_line.size()), c.err_line);
+        if (c.err_line.empty()) {
+            EXPECT_EQ(r.err, "");
+        }
+        if (c.status == 2) {
+            const std::string rest = r.err.substr(r.err.find('\n') + 1);
+            EXPECT_EQ(first_line(rest).substr(0, usage.size()), usage);
+            EXPECT_NE(rest.find("Try 'quillmere-render --help'"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(c.width > 0 ? read_rgb(out).width : 0, c.width);
+        EXPECT_EQ(fs::exists(out), c.width > 0);
+    }
+}
+
+// A picture given OUT.pdf is a one-page PDF of its image, never PNG bytes
+// under a PDF's name; any other name (or a folder) gets the PNG.
+TEST(EndToEndRender, APictureGivenAPdfsNameBecomesAPdf) {
+    if (run("command -v pdfimages").find("status 0") == std::string::npos) GTEST_SKIP() << "poppler-utils missing";
+    const fs::path dir = work_dir() / "picture-pdf";
+    fs::create_directories(dir / "into.pdf");
+    write_file(dir / "cow.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "Cow"));
+    const std::string pic = (dir / "cow.fmp").string();
+    ASSERT_EQ(render("--size 64 " + pic + " " + (dir / "cow.png").string()), "status 0\n");
+    const Rgb image = read_rgb(dir / "cow.png");
+    ASSERT_EQ(image.width, 64);
+    struct Case {
+        const char* out;
+        const char* written;  // the file made
+        bool pdf;
+    };
+    for (const Case& c : {Case{"cow.pdf", "cow.pdf", true}, Case{"Cow.PDF", "Cow.PDF", true},
+                          Case{"cow.pdf.png", "cow.pdf.png", false}, Case{"into.pdf", "into.pdf/cow.png", false}}) {
+        SCOPED_TRACE(c.out);
+        ASSERT_EQ(render("--size 64 " + pic + " " + (dir / c.out).string()), "status 0\n");
+        const fs::path written = dir / c.written;
+        EXPECT_EQ(slurp(written).substr(0, 5), c.pdf ? "%PDF-" : "\x89PNG\r");
+        if (!c.pdf) continue;
+        EXPECT_NE(run("pdfinfo '" + written.string() + "'").find("Pages:           1\n"), std::string::npos);
+        fs::remove_all(dir / "images");
+        fs::create_directories(dir / "images");
+        run("pdfimages -png '" + written.string() + "' " + (dir / "images" / "i").string());
+        EXPECT_TRUE(read_rgb(dir / "images" / "i-000.png").pixels == image.pixels);
+    }
 }
 
 // A book is one PDF named after its title: the title page, then each
