@@ -210,7 +210,7 @@ void set_up_disks(P& platform, const Options& o, std::function<void(const std::s
             [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); }));
     if (!o.printer.empty()) {
         if (!o.printouts.empty() || !o.print_command.empty() || !o.paper.empty() || !o.printer_family.empty() ||
-            o.printout_style == "colour")
+            o.printout_style == "colour" || o.printout_background == "screen")
             std::fprintf(stderr, "quillmere: with --printer the virtual printer's options are not used\n");
         platform.printer().connect_path(o.printer);
         return;
@@ -228,6 +228,7 @@ void set_up_disks(P& platform, const Options& o, std::function<void(const std::s
         colour.folder = setup.folder;
         colour.paper = setup.paper;
         colour.look = platform.palette_look();
+        if (o.printout_background == "screen") colour.background = qm::printout_background::screen;
         colour.command = setup.command;
         colour.report = setup.report;
         colour.printed = setup.printed;

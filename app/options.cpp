@@ -44,6 +44,7 @@ std::string lock_switch(Options& o, bool on, const std::string&) {
 
 bool on_or_off(const std::string& v) { return v == "on" || v == "off"; }
 bool dots_or_colour(const std::string& v) { return v == "dots" || v == "colour"; }
+bool paper_or_screen(const std::string& v) { return v == "paper" || v == "screen"; }
 bool paper_name(const std::string& v) {
     printer::Paper paper{};
     return printer::paper_from_name(v, paper);
@@ -152,6 +153,12 @@ constexpr option_row OPTION_TABLE[] = {
      "                           picture and caption in colour across the sheet, a PDF\n"
      "                           per picture and one per book, named after it\n",
      "printout-style", "", NO_LOCK},
+    {"printout-background", option_form::VALUE,
+     QM_CHECKED(printout_background, paper_or_screen, "give paper or screen"),
+     "      --printout-background paper|screen\n"
+     "                           the colour printout's background: white paper (the\n"
+     "                           default) or the screen's blue or black\n",
+     "printout-background", "", NO_LOCK},
     {"printer", option_form::VALUE, take<&Options::printer>,
      "      --printer PATH       send the printer port's bytes, unchanged, to a device\n"
      "                           or file instead\n",

@@ -32,6 +32,9 @@ struct Options {
     std::string picture_images;
     // "dots" (the nine-pin printer, the default) or "colour".
     std::string printout_style;
+    // The colour printout's background: "paper" (white, the default) or
+    // "screen" (the screen's blue or black).
+    std::string printout_background;
     // The on-screen keys: abc, qwerty or off; unset, they come at the first
     // touch.
     std::string keyboard;

@@ -8,6 +8,10 @@
 //
 //   quillmere-render [--width W | --size N | --screen] [--program-dir DIR] [--bright] [--] FILE OUT
 //
+// Its command line is read as quillmere's: --help and --version answer on
+// standard output, a command line it cannot use is named on standard
+// error with the usage, status 2.
+//
 // Every file is written into a part file beside where it goes
 // (platform/safe_write.h) and takes its name whole: OUT itself is replaced
 // (a link there too, never what it points to), a folder's file takes a
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,65 +66,125 @@ struct Options {
     std::string program_dir, in, out;
 };
 
-int usage(std::FILE* out = stderr) {
+void usage_line(std::FILE* out) {
     std::fputs(
-        "usage: quillmere-render [--width W | --size N | --screen] [--program-dir DIR] [--bright] [--] FILE OUT\n"
+        "Usage: quillmere-render [--width W | --size N | --screen] [--program-dir DIR] [--bright] [--] FILE OUT\n",
+        out);
+}
+
+void print_help() {
+    usage_line(stdout);
+    std::printf(
+        "Makes a picture or a book of the program into an image or a PDF.\n"
         "  FILE           a picture (.fmp, .sfp, .msp) or a book (.fmb, .sfb, .msb)\n"
-        "  OUT            a picture's PNG, or a book's PDF (OUT.png: its first page's PNG);\n"
-        "                 a folder: the file is named after the picture, or the book's title,\n"
-        "                 and never replaces one there (NAME-2.png, NAME-3.png ...)\n"
+        "  OUT            a picture's PNG (OUT.pdf: a one-page PDF), or a book's PDF\n"
+        "                 (OUT.png: its first page's PNG); a folder: the file is named\n"
+        "                 after the picture, or the book's title, and never replaces one\n"
+        "                 there (NAME-2.png, NAME-3.png ...)\n"
         "  --width W      the image W pixels wide, in the 4:3 shape (default 1600 x 1200)\n"
         "  --size N       the image fits N x N, in the 4:3 shape (for thumbnails)\n"
         "  --screen       one image pixel per screen pixel, 320 x 200\n"
         "  --program-dir  the program disk (the font and graphics files)\n"
         "  --bright       the intensified colours throughout\n"
-        "  --             the arguments after it are FILE and OUT, even one that starts with '-'\n",
-        out);
-    return out == stdout ? RENDERED : USAGE_ERROR;
+        "  --help         this help\n"
+        "  --version      the version\n"
+        "  --             the arguments after it are FILE and OUT, even one that starts with '-'\n"
+        "Exit status: 0 when the file was written, 1 when it could not be read or\n"
+        "written, 2 for a command line that is not understood.\n");
 }
 
-bool parse_size(const char* text, int& value) {
+int usage_error(const std::string& what) {
+    std::fprintf(stderr, "quillmere-render: %s\n", what.c_str());
+    usage_line(stderr);
+    std::fputs("Try 'quillmere-render --help' for more information.\n", stderr);
+    return USAGE_ERROR;
+}
+
+std::optional<int> parse_size(const std::string& text) {
     char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < 4 || v > MAX_WIDTH) return false;
-    value = static_cast<int>(v);
-    return true;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || v < 4 || v > MAX_WIDTH) return std::nullopt;
+    return static_cast<int>(v);
 }
 
-bool parse_options(int argc, char** argv, Options& o) {
+// The command line read: the options to render with, or what to answer
+// at once (the help, the version, a usage error) as the status to end with.
+struct command_line {
+    Options options;
+    std::optional<int> answered;
+};
+
+command_line read_command_line(int argc, char** argv) {
+    command_line c;
+    Options& o = c.options;
     std::vector<std::string> files;
+    // The one size option given (--width, --size or --screen), if any.
+    std::string size_option;
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const bool has_value = i + 1 < argc;
-        int n = 0;
-        if (options_end) {
+        if (options_end || a.size() < 2 || a[0] != '-') {
             files.push_back(a);
         } else if (a == "--") {
             options_end = true;
-        } else if (a == "--width" && has_value && parse_size(argv[++i], n)) {
-            o.width = n;
-            o.height = n * 3 / 4;
-        } else if (a == "--size" && has_value && parse_size(argv[++i], n)) {
-            o.width = n;
-            o.height = n * 3 / 4;
-        } else if (a == "--screen") {
-            o.width = 320;
-            o.height = 200;
-        } else if (a == "--program-dir" && has_value) {
-            o.program_dir = argv[++i];
+        } else if (a == "--help") {
+            print_help();
+            c.answered = RENDERED;
+            return c;
+        } else if (a == "--version") {
+            std::printf("quillmere-render %s\n", QUILLMERE_VERSION);
+            c.answered = RENDERED;
+            return c;
+        } else if (a == "--width" || a == "--size" || a == "--screen" || a == "--program-dir") {
+            const bool sized = a != "--program-dir";
+            if (sized && !size_option.empty() && size_option != a) {
+                c.answered =
+                    usage_error(std::string(size_option).append(" and ").append(a).append(" cannot be given together"));
+                return c;
+            }
+            if (sized) size_option = a;
+            if (a == "--screen") {
+                o.width = 320;
+                o.height = 200;
+                continue;
+            }
+            if (i + 1 >= argc) {
+                c.answered = usage_error("option '" + a + "' requires an argument");
+                return c;
+            }
+            const std::string value = argv[++i];
+            if (a == "--program-dir") {
+                o.program_dir = value;
+                continue;
+            }
+            const std::optional<int> n = parse_size(value);
+            if (!n) {
+                c.answered = usage_error(std::string("'")
+                                             .append(a)
+                                             .append(" ")
+                                             .append(value)
+                                             .append("': give a number from 4 to ")
+                                             .append(std::to_string(MAX_WIDTH)));
+                return c;
+            }
+            o.width = *n;
+            o.height = *n * 3 / 4;
         } else if (a == "--bright") {
             o.bright = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return false;
         } else {
-            files.push_back(a);
+            c.answered = usage_error("unrecognised option '" + a + "'");
+            return c;
         }
     }
-    if (files.size() != 2) return false;
+    if (files.size() != 2) {
+        c.answered = usage_error(files.size() < 2 ? "give a picture or book and where its image goes"
+                                                  : "give one picture or book and one OUT, not " +
+                                                        std::to_string(files.size()) + " names");
+        return c;
+    }
     o.in = files[0];
     o.out = files[1];
-    return true;
+    return c;
 }
 
 bool is_folder(const std::string& path) {
@@ -168,11 +233,12 @@ std::vector<std::uint32_t> screen_image(const qm::FileRenderer& renderer, const 
     return qm::raster_image(renderer.video(), renderer.video_state(), renderer.palette_look(), o.width, o.height);
 }
 
-bool ends_with_png(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string end = path.substr(path.size() - 4);
+bool ends_with(const std::string& path, const char* ext) {
+    const std::size_t n = std::strlen(ext);
+    if (path.size() < n) return false;
+    std::string end = path.substr(path.size() - n);
     for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return end == ".png";
+    return end == ext;
 }
 
 // The screen as it stands, as a PNG at the size asked for.
@@ -187,34 +253,21 @@ int write_image(const qm::FileRenderer& renderer, const Options& o, const std::s
     return written && place(*part, o, name, "png") ? RENDERED : FILE_ERROR;
 }
 
-int render_picture(qm::FileRenderer& renderer, const Options& o, const std::vector<std::uint8_t>& bytes) {
-    renderer.show_picture(bytes);
-    return write_image(renderer, o, base_name(o.in));
-}
-
-int render_book(qm::FileRenderer& renderer, const Options& o) {
-    const qm::book_record& book = renderer.book();
-    if (!is_folder(o.out) && ends_with_png(o.out)) {
-        // A book's image (a file manager's thumbnail): its first page, or
-        // its title page while it has no pages.
-        const bool title_page = book.title[0] != '\0';
-        renderer.show_book_screen(title_page && book.page_count() > 0 ? 1 : 0);
-        return write_image(renderer, o, base_name(o.in));
-    }
+// A PDF of screens pages, page i the screen show(i) draws, each at the
+// size asked for on an 8 x 6 inch page; a folder's PDF is named name.pdf.
+int write_pdf(qm::FileRenderer& renderer, const Options& o, int screens, const std::function<void(int)>& show,
+              const std::string& name, const std::string& title, const std::string& author) {
     std::unique_ptr<qm::PartFile> part = part_for(o);
     if (!part) return FILE_ERROR;
     qm::printer::PdfWriter pdf(part->stream());
-    pdf.set_info(book.title.data(), book.author.data());
+    pdf.set_info(title, author);
     qm::printer::PdfImagePlace place_on_page;
     place_on_page.width_pt = BOOK_PAGE_WIDTH_PT;
     place_on_page.height_pt = BOOK_PAGE_HEIGHT_PT;
     bool written = pdf.ok();
     const auto started = std::chrono::steady_clock::now();
-    const int screens = std::min(renderer.book_screens(), MAX_BOOK_PAGES);
-    // A page whose picture cannot be read shows what the viewer shows (an
-    // empty picture) once the program's message is answered.
     for (int i = 0; i < screens && written; ++i) {
-        renderer.show_book_screen(i);
+        show(i);
         const std::vector<std::uint32_t> image = screen_image(renderer, o);
         std::vector<std::uint8_t> png;
         written = qm::printer::encode_rgb_png(image.data(), o.width, o.height, 0, png) &&
@@ -234,8 +287,35 @@ int render_book(qm::FileRenderer& renderer, const Options& o) {
         std::fprintf(stderr, "quillmere-render: cannot write %s\n", o.out.c_str());
         return FILE_ERROR;
     }
-    if (!place(*part, o, qm::file_name_from(book.title.data(), base_name(o.in)), "pdf", pdf.length()))
-        return FILE_ERROR;
+    return place(*part, o, name, "pdf", pdf.length()) ? RENDERED : FILE_ERROR;
+}
+
+// A picture is a PNG, or a one-page PDF when OUT is named so: a file's
+// name never says PDF over PNG bytes.
+int render_picture(qm::FileRenderer& renderer, const Options& o, const std::vector<std::uint8_t>& bytes) {
+    renderer.show_picture(bytes);
+    if (!is_folder(o.out) && ends_with(o.out, ".pdf"))
+        return write_pdf(
+            renderer, o, 1, [](int) {}, base_name(o.in), "", "");
+    return write_image(renderer, o, base_name(o.in));
+}
+
+int render_book(qm::FileRenderer& renderer, const Options& o) {
+    const qm::book_record& book = renderer.book();
+    if (!is_folder(o.out) && ends_with(o.out, ".png")) {
+        // A book's image (a file manager's thumbnail): its first page, or
+        // its title page while it has no pages.
+        const bool title_page = book.title[0] != '\0';
+        renderer.show_book_screen(title_page && book.page_count() > 0 ? 1 : 0);
+        return write_image(renderer, o, base_name(o.in));
+    }
+    // A page whose picture cannot be read shows what the viewer shows (an
+    // empty picture) once the program's message is answered.
+    const int screens = std::min(renderer.book_screens(), MAX_BOOK_PAGES);
+    const int written = write_pdf(
+        renderer, o, screens, [&](int i) { renderer.show_book_screen(i); },
+        qm::file_name_from(book.title.data(), base_name(o.in)), book.title.data(), book.author.data());
+    if (written != RENDERED) return written;
     if (renderer.answered() > 0)
         std::fprintf(stderr, "quillmere-render: %s: %d of its pictures could not be read; their pages are empty\n",
                      o.in.c_str(), renderer.answered());
@@ -295,10 +375,8 @@ int render(const Options& o) {
 int main(int argc, char** argv) {
     return qm::run_entry(
         [&] {
-            if (argc == 2 && std::string(argv[1]) == "--help") return usage(stdout);
-            Options o;
-            if (!parse_options(argc, argv, o)) return usage();
-            return render(o);
+            const command_line c = read_command_line(argc, argv);
+            return c.answered ? *c.answered : render(c.options);
         },
         [](const std::string& text) { std::fprintf(stderr, "quillmere-render: %s\n", text.c_str()); });
 }

@@ -46,10 +46,9 @@ ColourPrintoutFolder::~ColourPrintoutFolder() {
 
 void ColourPrintoutFolder::sheet(const VideoMemory& screen, const VideoState& state,
                                  const std::vector<screen_region>& regions) {
-    // A whole screen is printed as it is, background and all; the lines of
-    // a title page are trimmed to their letters.
-    // Letters alone stand on the white paper, without the screen's
-    // background around them.
+    // A whole screen is printed as it is, on the white paper unless the
+    // screen's background is asked for; the lines of a title page are
+    // trimmed to their letters, which always stand on the white paper.
     std::vector<screen_region> parts;
     std::vector<bool> on_paper;
     for (const screen_region& r : regions) {
@@ -57,7 +56,7 @@ void ColourPrintoutFolder::sheet(const VideoMemory& screen, const VideoState& st
         const screen_region part = whole ? r : drawn_part(screen, r);
         if (part.x2 < part.x1 || part.y2 < part.y1) continue;
         parts.push_back(part);
-        on_paper.push_back(!whole);
+        on_paper.push_back(!whole || setup_.background == printout_background::paper);
     }
     int widest = 1, rows = 0;
     for (const screen_region& r : parts) {

@@ -20,10 +20,16 @@
 
 namespace qm {
 
+// What a sheet shows where the screen shows its background colour (pixel
+// value 0): the white paper, which spares a classroom's ink, or the
+// screen's own blue or black.
+enum class printout_background { paper, screen };
+
 struct ColourPrintoutSetup {
     std::string folder;
     printer::Paper paper = printer::A4_PAPER;
     PaletteLook look = PaletteLook::monitor;
+    printout_background background = printout_background::paper;
     // The print command and its arguments; the PDF's path is added last.
     std::vector<std::string> command;
     // Where problems are told (standard error).

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ Rgb read_rgb(const fs::path& path) {
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
     return out;
+}
+
+// Two colours alike but for a renderer's rounding, a step or two a channel.
+bool near_colour(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
+    return true;
 }
 
 void put_word(std::string& out, int value) {
@@ -219,7 +227,120 @@ TEST(EndToEndRender, DamagedFilesAreRefusedWithTheReadersMessage) {
     const std::string missing = render((dir / "gone.fmp").string() + " " + (dir / "out.png").string());
     EXPECT_NE(missing.find("Cannot find"), std::string::npos) << missing;
     EXPECT_NE(missing.find("status 1"), std::string::npos) << missing;
-    EXPECT_NE(render("--width 2 a.fmp b.png").find("usage"), std::string::npos);
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The renderer's command line is read as quillmere's: --help and --version
+// answer on standard output; a command line it cannot use is named on
+// standard error with the usage, status 2, and nothing is written.
+TEST(EndToEndRender, ItsCommandLineFollowsTheProgramsConventions) {
+    const fs::path dir = work_dir() / "usage";
+    fs::create_directories(dir);
+    write_file(dir / "cow.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "Cow"));
+    const std::string pic = (dir / "cow.fmp").string(), out = (dir / "out.png").string();
+    const std::string usage = "Usage: quillmere-render [--width W | --size N | --screen]";
+    // The version is the program's.
+    const std::string version = first_line(spawn_program({"--version"}).out);
+    ASSERT_EQ(version.rfind("quillmere ", 0), 0u) << version;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out_line, err_line;
+        int width;  // of the PNG written, or 0: none
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, 0, "quillmere-render " + version.substr(10), "", 0},
+        {{"--help"}, 0, usage, "", 0},
+        {{pic, "--help", out}, 0, usage, "", 0},
+        {{}, 2, "", "quillmere-render: give a picture or book and where its image goes", 0},
+        {{pic}, 2, "", "quillmere-render: give a picture or book and where its image goes", 0},
+        {{pic, out, "more.png"}, 2, "", "quillmere-render: give one picture or book and one OUT, not 3 names", 0},
+        {{"--frobnicate", pic, out}, 2, "", "quillmere-render: unrecognised option '--frobnicate'", 0},
+        {{"-w", "64", pic, out}, 2, "", "quillmere-render: unrecognised option '-w'", 0},
+        {{pic, out, "--width"}, 2, "", "quillmere-render: option '--width' requires an argument", 0},
+        {{pic, out, "--program-dir"}, 2, "", "quillmere-render: option '--program-dir' requires an argument", 0},
+        {{"--width", "3", pic, out}, 2, "", "quillmere-render: '--width 3': give a number from 4 to 5120", 0},
+        {{"--width", "4", pic, out}, 0, "", "", 4},
+        {{"--size", "5121", pic, out}, 2, "", "quillmere-render: '--size 5121': give a number from 4 to 5120", 0},
+        {{"--size", "64px", pic, out}, 2, "", "quillmere-render: '--size 64px': give a number from 4 to 5120", 0},
+        {{"--screen", "--width", "64", pic, out},
+         2,
+         "",
+         "quillmere-render: --screen and --width cannot be given together",
+         0},
+        {{"--size", "64", "--screen", pic, out},
+         2,
+         "",
+         "quillmere-render: --size and --screen cannot be given together",
+         0},
+        {{"--width", "64", "--size", "64", pic, out},
+         2,
+         "",
+         "quillmere-render: --width and --size cannot be given together",
+         0},
+        // The same one twice: the last holds.
+        {{"--size", "64", "--size", "32", pic, out}, 0, "", "", 32},
+        {{"--screen", "--screen", pic, out}, 0, "", "", 320},
+        // After --, an option's name is a file's.
+        {{"--", "--help", out}, 1, "", "quillmere-render: --help: not a picture or book of the program", 0},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& a : c.args) what += a + " ";
+        SCOPED_TRACE(what);
+        fs::remove(out);
+        std::vector<std::string> args{"--program-dir", program_dir()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = spawn_file(QUILLMERE_RENDER_BIN, args, test_environment());
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(first_line(r.out).substr(0, c.out_line.size()), c.out_line);
+        if (c.out_line.empty()) {
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_EQ(first_line(r.err).substr(0, c.err_line.size()), c.err_line);
+        if (c.err_line.empty()) {
+            EXPECT_EQ(r.err, "");
+        }
+        if (c.status == 2) {
+            const std::string rest = r.err.substr(r.err.find('\n') + 1);
+            EXPECT_EQ(first_line(rest).substr(0, usage.size()), usage);
+            EXPECT_NE(rest.find("Try 'quillmere-render --help'"), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(c.width > 0 ? read_rgb(out).width : 0, c.width);
+        EXPECT_EQ(fs::exists(out), c.width > 0);
+    }
+}
+
+// A picture given OUT.pdf is a one-page PDF of its image, never PNG bytes
+// under a PDF's name; any other name (or a folder) gets the PNG.
+TEST(EndToEndRender, APictureGivenAPdfsNameBecomesAPdf) {
+    if (run("command -v pdfimages").find("status 0") == std::string::npos) GTEST_SKIP() << "poppler-utils missing";
+    const fs::path dir = work_dir() / "picture-pdf";
+    fs::create_directories(dir / "into.pdf");
+    write_file(dir / "cow.fmp", picture_file("Farm", 1, {{7, 80, 80, 20, 0}}, "Cow"));
+    const std::string pic = (dir / "cow.fmp").string();
+    ASSERT_EQ(render("--size 64 " + pic + " " + (dir / "cow.png").string()), "status 0\n");
+    const Rgb image = read_rgb(dir / "cow.png");
+    ASSERT_EQ(image.width, 64);
+    struct Case {
+        const char* out;
+        const char* written;  // the file made
+        bool pdf;
+    };
+    for (const Case& c : {Case{"cow.pdf", "cow.pdf", true}, Case{"Cow.PDF", "Cow.PDF", true},
+                          Case{"cow.pdf.png", "cow.pdf.png", false}, Case{"into.pdf", "into.pdf/cow.png", false}}) {
+        SCOPED_TRACE(c.out);
+        ASSERT_EQ(render("--size 64 " + pic + " " + (dir / c.out).string()), "status 0\n");
+        const fs::path written = dir / c.written;
+        EXPECT_EQ(slurp(written).substr(0, 5), c.pdf ? "%PDF-" : "\x89PNG\r");
+        if (!c.pdf) continue;
+        EXPECT_NE(run("pdfinfo '" + written.string() + "'").find("Pages:           1\n"), std::string::npos);
+        fs::remove_all(dir / "images");
+        fs::create_directories(dir / "images");
+        run("pdfimages -png '" + written.string() + "' " + (dir / "images" / "i").string());
+        EXPECT_TRUE(read_rgb(dir / "images" / "i-000.png").pixels == image.pixels);
+    }
 }
 
 // A book is one PDF named after its title: the title page, then each
@@ -485,11 +606,13 @@ TEST(EndToEndPictureImages, EachPictureFileKeepsItsOwnImage) {
 }
 
 // The colour printout style: a picture fills the width between the
-// margins of its sheet in the 4:3 shape, its image the picture's own; a
-// book is one PDF named after its title, its title page first; printing
-// it again never replaces the first.
+// margins of its sheet in the 4:3 shape, its image the picture's own with
+// the background colour on white paper, or the screen's background when
+// asked for; a book is one PDF named after its title, its title page
+// first; printing it again never replaces the first.
 TEST(EndToEndColourPrintout, PicturesAndBooksPrintInColourAcrossTheSheet) {
-    if (run("command -v pdfimages").find("status 0") == std::string::npos) GTEST_SKIP() << "poppler-utils missing";
+    if (run("command -v pdfimages && command -v pdftoppm").find("status 0") == std::string::npos)
+        GTEST_SKIP() << "poppler-utils missing";
     const fs::path dir = work_dir() / "colour";
     const fs::path printouts = work_dir() / "colour-printouts";
     fs::create_directories(dir);
@@ -497,26 +620,40 @@ TEST(EndToEndColourPrintout, PicturesAndBooksPrintInColourAcrossTheSheet) {
     write_file(dir / "farm.fmb", book_file("Our Farm", "Ann", {"cows", "cows"}));
     ASSERT_EQ(render((dir / "cows.fmp").string() + " " + (dir / "cows.png").string()), "status 0\n");
     const Rgb picture = read_rgb(dir / "cows.png");
+    // The picture on paper: white wherever the screen shows its blue.
+    constexpr std::uint32_t BLUE = 0x0000AA, WHITE = 0xFFFFFF;
+    ASSERT_EQ(picture.at(0, 0), BLUE);
+    Rgb on_paper = picture;
+    for (std::size_t i = 0; i + 2 < on_paper.pixels.size(); i += 3)
+        if (on_paper.pixels[i] == 0 && on_paper.pixels[i + 1] == 0 && on_paper.pixels[i + 2] == 0xAA)
+            on_paper.pixels[i] = on_paper.pixels[i + 1] = on_paper.pixels[i + 2] = 0xFF;
+    ASSERT_FALSE(on_paper.pixels == picture.pixels);
 
     struct Case {
         const char* what;
-        std::string paper, file, keys, pdf, size;
+        std::string options, paper, file, pdf, size;
         int pages;
         std::string title;
+        // The image of the picture's sheet, and the colour of the page near
+        // the picture's top left corner.
+        const Rgb* printed;
+        std::uint32_t corner;
     };
     const std::vector<Case> cases = {
-        {"a picture on letter paper", "letter", "cows.fmp", R"("p" Enter Enter Space Wait:1)", "picture-1.pdf",
-         "612 x 792 pts", 1, ""},
-        {"a book on A4", "a4", "farm.fmb", R"("p" Enter Enter Space Wait:1)", "Our Farm.pdf", "595.3 x 842 pts", 3,
-         "Our Farm"},
-        {"the same book again", "a4", "farm.fmb", R"("p" Enter Enter Space Wait:1)", "Our Farm-2.pdf",
-         "595.3 x 842 pts", 3, "Our Farm"},
+        {"a picture on letter paper", "", "letter", "cows.fmp", "picture-1.pdf", "612 x 792 pts", 1, "", &on_paper,
+         WHITE},
+        {"a picture with the screen's background", "--printout-background screen", "letter", "cows.fmp",
+         "picture-2.pdf", "612 x 792 pts", 1, "", &picture, BLUE},
+        {"a book on A4", "--printout-background paper", "a4", "farm.fmb", "Our Farm.pdf", "595.3 x 842 pts", 3,
+         "Our Farm", &on_paper, WHITE},
+        {"the same book again", "--printout-background screen", "a4", "farm.fmb", "Our Farm-2.pdf", "595.3 x 842 pts",
+         3, "Our Farm", &picture, BLUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunResult r = run_program("--printout-style colour --paper " + c.paper + " --printouts " +
-                                            printouts.string() + " " + (dir / c.file).string(),
-                                        c.keys);
+        const RunResult r = run_program("--printout-style colour " + c.options + " --paper " + c.paper +
+                                            " --printouts " + printouts.string() + " " + (dir / c.file).string(),
+                                        R"("p" Enter Enter Space Wait:1)");
         ASSERT_EQ(r.status, 0) << r.err;
         const fs::path pdf = printouts / c.pdf;
         ASSERT_TRUE(fs::exists(pdf)) << r.err;
@@ -535,8 +672,25 @@ TEST(EndToEndColourPrintout, PicturesAndBooksPrintInColourAcrossTheSheet) {
         run("pdfimages -png '" + pdf.string() + "' " + (work_dir() / "images" / "i").string());
         const int picture_page = c.pages == 1 ? 0 : 1;
         const Rgb printed = read_rgb(work_dir() / "images" / ("i-00" + std::to_string(picture_page) + ".png"));
-        EXPECT_TRUE(printed.pixels == picture.pixels);
+        EXPECT_TRUE(printed.pixels == c.printed->pixels);
         const double width_inches = (c.paper == "letter" ? 8.5 : 8.27) - 1.0;
+
+        // The page as a viewer shows it, a point a pixel an inch: white in
+        // the margin, and where screen pixel (10, 10) lands the paper or the
+        // screen's background.
+        const std::string page = std::to_string(picture_page + 1);
+        const fs::path shown = work_dir() / "images" / "page";
+        std::string to_page = "pdftoppm -png -r 72 -singlefile -f " + page;
+        to_page.append(" -l ").append(page).append(" '").append(pdf.string()).append("' ").append(shown.string());
+        ASSERT_EQ(run(to_page), "status 0\n");
+        const Rgb sheet = read_rgb(shown.string() + ".png");
+        ASSERT_GT(sheet.width, 0);
+        const double point_per_image_pixel = width_inches * 72 / 1600;
+        EXPECT_PRED2(near_colour, sheet.at(18, 18), WHITE);
+        EXPECT_PRED2(near_colour,
+                     sheet.at(static_cast<int>(36 + 10.5 * 5 * point_per_image_pixel),
+                              static_cast<int>(36 + 10.5 * 6 * point_per_image_pixel)),
+                     c.corner);
         const std::string list = run("pdfimages -list '" + pdf.string() + "'");
         // Both columns, x-ppi and y-ppi, hold the same figure.
         const std::string ppi = std::to_string(std::lround(1600 / width_inches));

@@ -62,6 +62,7 @@ const std::map<std::string, std::string> SAMPLE_VALUES = {
     {"printer-family", "ibm"},
     {"keyboard", "qwerty"},
     {"printout-style", "colour"},
+    {"printout-background", "screen"},
     {"picture-images", "off"},
     {"prints-per-minute", "2"},
 };
