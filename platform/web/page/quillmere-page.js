@@ -178,6 +178,10 @@
   const DRIVES = '/drives';
   const SETTINGS = '/settings';  // the user's copies of program-disk files
   const KEPT = /^\/(drives\/[A-D]|settings)\/[^/]+$/;
+  // Beside each kept file, under its path and this (a key no file has), the
+  // time it was kept (ms since 1970): the archive of the drives dates its
+  // files by it.
+  const KEPT_AT = '/time';
   let database = null;
   function openDatabase() {
     return new Promise((resolve, reject) => {
@@ -295,8 +299,13 @@
             const slash = name.lastIndexOf('/');
             const listed = FS.readdir(name.slice(0, slash)).includes(name.slice(slash + 1));
             try { if (listed) data = FS.readFile(name); } catch (e) { /* removed */ }
-            if (data) store.put(data, name);
-            else store.delete(name);
+            if (data) {
+              store.put(data, name);
+              store.put(Date.now(), name + KEPT_AT);
+            } else {
+              store.delete(name);
+              store.delete(name + KEPT_AT);
+            }
           }
         };
         const asked = fresh.filter((name) => KEPT.test(name));
@@ -563,6 +572,22 @@
       return settingsLines(Object.fromEntries(Object.entries(own || {}).filter(([name]) => !(name in school))));
     },
     schoolSettings() { return schoolSettings; },
+    // The times the storage keeps for the files at the paths: a Map of path
+    // to ms since 1970, without the files it keeps no time for.
+    storedTimes(paths) {
+      if (!database) return Promise.resolve(new Map());
+      return inTurn(() => new Promise((resolve, reject) => {
+        const found = new Map();
+        const tx = database.transaction('files');
+        const store = tx.objectStore('files');
+        for (const name of paths) {
+          const request = store.get(name + KEPT_AT);
+          request.onsuccess = () => { if (Number.isFinite(request.result)) found.set(name, request.result); };
+        }
+        tx.oncomplete = () => resolve(found);
+        tx.onerror = tx.onabort = () => reject(tx.error);
+      }));
+    },
     printBegin() {
       for (const img of printout.querySelectorAll('img')) URL.revokeObjectURL(img.src);
       printout.replaceChildren();
