@@ -5,11 +5,12 @@
 // second page asked "Overwrite?" over the first page's save, a full storage
 // that keeps the old picture and lists no new one, the caption's blink
 // drawing only the cursor, and the settings of settings.json and the start
-// page's switches.
+// page's switches, the licence and notice the site carries.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { SITE, launchWithProfile, nativeBuilt, openLive, playHeadless, playInPage, rasterNow, serve, settle, sharedBrowser, tempDir } from './support.mjs';
 
 const shared = sharedBrowser();
@@ -97,6 +98,23 @@ test('the manifest is served and parsed, with its icons, start URL and display',
     assert.deepEqual(cards.map((c) => c.src), ['icons/quillmere-farm-128.png', 'icons/quillmere-safari-128.png', 'icons/quillmere-main-street-128.png']);
     assert.ok(cards.every((c) => c.beside));
     await page.waitForFunction(() => [...document.querySelectorAll('img.set-icon')].every((i) => i.complete && i.naturalWidth === 128));
+  } finally {
+    await page.close();
+  }
+});
+
+test('the site carries the licence and the notice of the art\'s licences, linked for parents', { timeout: 60000 }, async () => {
+  const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+  const page = await shared.browser.newPage();
+  try {
+    await page.goto(shared.server.url);
+    const links = await page.$$eval('#for-parents a', (as) => as.map((a) => a.href));
+    assert.equal(links.length, 2);
+    for (const [link, file] of [[links[0], 'LICENSE'], [links[1], 'NOTICE']]) {
+      const r = await page.request.get(link);
+      assert.equal(r.status(), 200, link);
+      assert.deepEqual(await r.body(), fs.readFileSync(path.join(source, file)), file);
+    }
   } finally {
     await page.close();
   }
