@@ -382,3 +382,46 @@ test('settings.json and the start page\'s switches reach the program; the school
     await server.close();
   }
 });
+
+test('the part for parents tells what of the settings is not used, as text, a few lines at most', { timeout: 120000 }, async () => {
+  const { root, server } = await siteCopy('unused');
+  const browser = await launchWithProfile(tempDir('profile'));
+  const many = Object.fromEntries(Array.from({ length: 12 }, (_, i) => ['colour' + i, 'red']));
+  // Each: settings.json (text, or none), the start page's switches as kept,
+  // the address, and the lines the part for parents shows (none: hidden).
+  const cases = [
+    ['good settings', JSON.stringify({ quit: 'off', bright: true, paper: 'letter' }), null, '', []],
+    ['no settings.json', null, null, '', []],
+    ['unknown names and values, one of them markup', JSON.stringify({ quit: 'on', colour: 'red', paper: 'tabloid', '<b>size</b>': '<img src=x onerror="window.hacked=1">' }),
+      JSON.stringify({ 'prints-per-minute': 'lots', quit: 'off' }), '',
+      [/^settings\.json:2: .*'colour = red'.*unknown setting 'colour'$/, /^settings\.json:3: 'paper = tabloid' is not used in the browser/,
+        /^settings\.json:4: '<b>size<\/b> = <img src=x onerror="window\.hacked=1">'/, /^the start page:1: 'prints-per-minute = lots' is not used/]],
+    ['not JSON', '{ quit: off', null, '', [/^settings\.json is not JSON, so none of it is used: /]],
+    ['a list', '["quit", "off"]', null, '', [/^settings\.json is not a list of names and values/]],
+    ['a set the address names that is none of the three', null, null, '?set=9', [/^The address asks for set "9": the sets are 1, 2 and 3$/]],
+    ['more than a few', JSON.stringify(many), null, '',
+      [/colour0 = red/, /colour1 = red/, /colour2 = red/, /colour3 = red/, /colour4 = red/, /^\.\.\. and 7 more\.$/]],
+  ];
+  try {
+    for (const [what, school, switches, address, want] of cases) {
+      const file = path.join(root, 'settings.json');
+      if (school === null) fs.rmSync(file, { force: true });
+      else fs.writeFileSync(file, school);
+      const page = await browser.newPage();
+      await page.goto(server.url + address);
+      await page.evaluate((s) => { if (s) localStorage.setItem('quillmere-switches', s); else localStorage.removeItem('quillmere-switches'); }, switches);
+      await page.reload();
+      await page.click('#for-parents summary');
+      await page.waitForFunction(() => window.quillmereApp.settingsChecked !== undefined, null, { timeout: 30000 });
+      const shown = await page.$$eval('#settings-problems li', (lis) => lis.map((li) => li.textContent));
+      assert.equal(await page.isHidden('#settings-problems'), want.length === 0, what);
+      assert.equal(shown.length, want.length, `${what}: ${shown.join(' | ')}`);
+      want.forEach((re, i) => assert.match(shown[i], re, what));
+      assert.equal(await page.evaluate(() => [window.hacked, document.querySelectorAll('#settings-problems *:not(p, ul, li)').length].join()), ',0', what);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
