@@ -3,7 +3,8 @@
 // pictures and books uploaded into an empty profile and loaded by the
 // program, downloaded again with their bytes unchanged, a picture's PNG
 // and a book's PDF the same as quillmere-render's, every drive as one
-// archive and back, and a damaged upload refused with nothing written.
+// archive (each picture with its PNG, each book with its PDF, dated) and
+// back, and a damaged upload refused with nothing written.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -342,6 +343,30 @@ test('uploads never replace a file: a taken name gets a free one and the panel s
       return [r.left, r.right];
     }));
     assert.ok(statusBox[0] >= panelBox[0] && statusBox[1] <= panelBox[1], `the status ${statusBox} leaves the panel ${panelBox}`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+test('the archive puts each image beside its own file when two files share a name', { timeout: 120000 }, async () => {
+  const dir = tempDir('beside');
+  const server = await serve();
+  const browser = await launchWithProfile(tempDir('profile'));
+  try {
+    const page = await browser.newPage();
+    await openLive(page, server.url, 1);
+    await openPanel(page);
+    const files = [['cows.fmp', picture('Farm', 1, [[7, 80, 80, 20, 0]], 'farm')],
+      ['cows.sfp', picture('Safari', 1, [[3, 100, 90, 10, 0]], 'safari')], ['cows.fmb', book('Cows', 'Ann', ['cows'])]];
+    for (const [name, bytes] of files) fs.writeFileSync(path.join(dir, name), bytes);
+    await page.selectOption('#files-drive', 'B');
+    assert.equal(await upload(page, files.map(([name]) => path.join(dir, name))), '3 files put on the drives.');
+    const entries = unzipped((await downloads(page, '#files-all', 1, tempDir('zip')))['quillmere-drives.zip']);
+    assert.deepEqual(entries.map((e) => e.name).sort(), ['B/cows-sfp.png', 'B/cows.fmb', 'B/cows.fmp', 'B/cows.pdf', 'B/cows.png', 'B/cows.sfp']);
+    // Each image is its own picture's: the two differ.
+    const image = (name) => entries.find((e) => e.name === name).data;
+    assert.ok(await pngsDiffer(page, image('B/cows.png'), image('B/cows-sfp.png')) > 0);
   } finally {
     await browser.close();
     await server.close();
