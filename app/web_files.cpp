@@ -7,7 +7,6 @@
 // touched, and sees the new files the next time it lists a drive.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,13 +25,6 @@ namespace {
 constexpr const char* PROGRAM_DIR = "/data";
 // The largest upload looked at: far beyond the longest book.
 constexpr int MAX_UPLOAD = 1 << 20;
-
-void put_text(const std::string& text, char* out, int size) {
-    if (size <= 0) return;
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-}
 
 std::string drive_folder(int drive) { return std::string("/drives/") + static_cast<char>('A' + drive - 1); }
 
@@ -66,7 +58,7 @@ PAGE_CALLABLE int qm_web_pdf_page_limit() { return qm::printer::MAX_SHEETS_PER_J
 // reads; 0 with the reason in message.
 PAGE_CALLABLE int qm_web_check(const char* name, const std::uint8_t* data, int length, char* message, int size) {
     const std::string refused = check_file(name, data, length);
-    put_text(refused, message, size);
+    qm::put_page_text(refused, message, size);
     return refused.empty() ? 1 : 0;
 }
 
@@ -84,12 +76,12 @@ PAGE_CALLABLE int qm_web_import(int drive, const char* name, const std::uint8_t*
                                 int size) {
     const std::string refused = check_file(name, data, length);
     if (!refused.empty() || drive < 1 || drive > 4) {
-        put_text(refused.empty() ? std::string("There is no such drive") : refused, message, size);
+        qm::put_page_text(refused.empty() ? std::string("There is no such drive") : refused, message, size);
         return WEB_IMPORT_REFUSED;
     }
     const std::optional<qm::dos_name_parts> dos = qm::shortened_dos_name(name);
     if (!dos) {
-        put_text(std::string(name) + ": its name has no letters a DOS name can keep", message, size);
+        qm::put_page_text(std::string(name) + ": its name has no letters a DOS name can keep", message, size);
         return WEB_IMPORT_REFUSED;
     }
     qm::Files files(PROGRAM_DIR);
@@ -102,13 +94,13 @@ PAGE_CALLABLE int qm_web_import(int drive, const char* name, const std::uint8_t*
         const std::string path = letter + qm::entry_name(free);
         if (files.exists(path)) continue;
         if (qm::write_new(files, path, data, static_cast<std::size_t>(length)) == qm::REPLACE_DONE) {
-            put_text(n == 0 ? path : path + "\t" + wanted, message, size);
+            qm::put_page_text(n == 0 ? path : path + "\t" + wanted, message, size);
             return n == 0 ? WEB_IMPORT_PLACED : WEB_IMPORT_RENAMED;
         }
         // Taken meanwhile: the next name; otherwise the drive cannot take it.
         if (!files.exists(path)) break;
     }
-    put_text("Cannot put " + qm::entry_name(*dos) + " on drive " + letter, message, size);
+    qm::put_page_text("Cannot put " + qm::entry_name(*dos) + " on drive " + letter, message, size);
     return WEB_IMPORT_REFUSED;
 }
 
@@ -121,7 +113,7 @@ PAGE_CALLABLE int qm_web_screen(const char* path, int index, std::uint8_t* rgba,
     const std::string name = path;
     const auto type = qm::program_file_type_of(name);
     if (!type) {
-        put_text(name + " is not a picture or book of Quillmere", message, size);
+        qm::put_page_text(name + " is not a picture or book of Quillmere", message, size);
         return 0;
     }
     const bool book = type->kind == qm::file_kind::book;
@@ -135,7 +127,7 @@ PAGE_CALLABLE int qm_web_screen(const char* path, int index, std::uint8_t* rgba,
             bytes.insert(bytes.end(), chunk, chunk + got);
         std::fclose(f);
     } else {
-        put_text("Cannot find " + name, message, size);
+        qm::put_page_text("Cannot find " + name, message, size);
         return 0;
     }
     const auto slash = name.rfind('/');
@@ -144,17 +136,18 @@ PAGE_CALLABLE int qm_web_screen(const char* path, int index, std::uint8_t* rgba,
     const std::string refused =
         renderer.ready() ? renderer.check(type->kind, bytes) : "The program disk cannot be read";
     if (!refused.empty()) {
-        put_text(refused, message, size);
+        qm::put_page_text(refused, message, size);
         return 0;
     }
     int screens = 1;
     if (book) {
         screens = renderer.book_screens();
         renderer.show_book_screen(index);
-        put_text(std::string(renderer.book().title.data()) + "\t" + renderer.book().author.data(), message, size);
+        qm::put_page_text(std::string(renderer.book().title.data()) + "\t" + renderer.book().author.data(), message,
+                          size);
     } else {
         renderer.show_picture(bytes);
-        put_text("", message, size);
+        qm::put_page_text("", message, size);
     }
     std::vector<std::uint32_t> colours(320 * 200);
     qm::raster_to_rgb(renderer.video(), renderer.video_state(), colours.data(), renderer.palette_look());

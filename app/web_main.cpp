@@ -5,9 +5,12 @@
 // under /drives and the user's copies of program-disk files are kept in
 // /settings; the printer port leads to the browser's printer.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/entry.h"
@@ -33,7 +36,11 @@ struct BrowserSettings {
     qm::ClassroomState locks;
 };
 
-void apply_page_settings(const std::string& text, const char* source, BrowserSettings& s) {
+// Applies one source's settings to s: the lines it could not use, each as
+// the teacher is told it ("settings.json:3: 'colour = red' is not used in
+// the browser: ...").
+std::vector<std::string> apply_page_settings(const std::string& text, const char* source, BrowserSettings& s) {
+    std::vector<std::string> unused;
     for (const qm::SettingLine& line : qm::parse_settings(text, source, qm::setting_rows())) {
         const std::optional<bool> on_off = qm::parse_on_off(line.value);
         const bool is_on_off = on_off.has_value();
@@ -58,9 +65,21 @@ void apply_page_settings(const std::string& text, const char* source, BrowserSet
             used = false;
         }
         if (!used)
-            std::fprintf(stderr, "quillmere: %s: '%s = %s' is not used in the browser%s%s\n", line.where.c_str(),
-                         line.name.c_str(), line.value.c_str(), line.problem.empty() ? "" : ": ", line.problem.c_str());
+            unused.push_back(line.where + ": '" + line.name + " = " + line.value + "' is not used in the browser" +
+                             (line.problem.empty() ? "" : ": " + line.problem));
     }
+    return unused;
+}
+
+// The school's settings, then the start page's switches for what the
+// school's do not name; what they could not use goes to unused.
+BrowserSettings page_settings(const std::string& school, const std::string& start_page, qm::printer::Paper paper,
+                              std::vector<std::string>& unused) {
+    BrowserSettings settings;
+    settings.paper = paper;
+    for (const auto& [text, source] : {std::pair{&school, "settings.json"}, std::pair{&start_page, "the start page"}})
+        for (std::string& line : apply_page_settings(*text, source, settings)) unused.push_back(std::move(line));
+    return settings;
 }
 
 int run_in_page(std::string& said) {
@@ -72,12 +91,11 @@ int run_in_page(std::string& said) {
     qm::make_files_read_only("/data");
     platform->set_program_dir("/data");
     platform->files().set_user_program_dir("/settings");
-    // The school's settings, then the start page's switches for what the
-    // school's do not name.
-    BrowserSettings settings;
-    settings.paper = qm::page_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER;
-    apply_page_settings(qm::page_settings_text(qm::PAGE_SCHOOL_SETTINGS), "settings.json", settings);
-    apply_page_settings(qm::page_settings_text(qm::PAGE_START_SWITCHES), "the start page", settings);
+    std::vector<std::string> unused;
+    const BrowserSettings settings =
+        page_settings(qm::page_settings_text(qm::PAGE_SCHOOL_SETTINGS), qm::page_settings_text(qm::PAGE_START_SWITCHES),
+                      qm::page_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER, unused);
+    for (const std::string& line : unused) std::fprintf(stderr, "quillmere: %s\n", line.c_str());
     platform->set_palette_look(settings.look);
     platform->printer().connect(std::make_unique<qm::WebPrinter>(settings.paper));
     for (int d = 1; d <= 4; ++d)
@@ -118,6 +136,34 @@ int run_in_page(std::string& said) {
 }
 
 }  // namespace
+
+extern "C" {
+
+// For the start page's part for parents, with no program running: the
+// lines of the school's settings (school) and of the start page's switches
+// (start_page), as settings-file text, that the browser does not use, one a
+// line in out. The number of them.
+PAGE_CALLABLE int qm_web_unused_settings(const char* school, const char* start_page, char* out, int size) {
+    std::vector<std::string> unused;
+    // Text longer than a settings file may be is not read, as the running
+    // program does not read it (page_settings_text).
+    std::string texts[2];
+    for (const auto& [text, into, source] :
+         {std::tuple{school, &texts[0], "settings.json"}, std::tuple{start_page, &texts[1], "the start page"}}) {
+        const std::size_t length = strnlen(text, qm::SETTINGS_FILE_LIMIT + 1);
+        if (length > qm::SETTINGS_FILE_LIMIT)
+            unused.push_back(std::string(source) + " is longer than " + std::to_string(qm::SETTINGS_FILE_LIMIT) +
+                             " bytes: none of it is used");
+        else into->assign(text, length);
+    }
+    page_settings(texts[0], texts[1], qm::printer::A4_PAPER, unused);
+    std::string text;
+    for (const std::string& line : unused) text += (text.empty() ? "" : "\n") + line;
+    qm::put_page_text(text, out, size);
+    return static_cast<int>(unused.size());
+}
+
+}  // extern "C"
 
 int main() {
     std::string said;

@@ -3,6 +3,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/settings.h"
 
 namespace qm {
@@ -79,6 +82,13 @@ std::optional<std::string> page_key_script() {
     js_key_script(text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
     return text;
+}
+
+void put_page_text(const std::string& text, char* out, int size) {
+    if (size <= 0) return;
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
 }
 
 std::string page_settings_text(page_settings_source source) {

@@ -29,6 +29,10 @@
 
 namespace qm {
 
+// Copies text into the page's buffer out of size bytes, cut to fit, with
+// its NUL: how a PAGE_CALLABLE function answers in words.
+void put_page_text(const std::string& text, char* out, int size);
+
 // The scene set the start page chose (1-3).
 int page_scene_set();
 // Letter paper where the browser's language is of the US or Canada.

@@ -5,11 +5,12 @@
 // second page asked "Overwrite?" over the first page's save, a full storage
 // that keeps the old picture and lists no new one, the caption's blink
 // drawing only the cursor, and the settings of settings.json and the start
-// page's switches.
+// page's switches, the licence and notice the site carries.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { SITE, launchWithProfile, nativeBuilt, openLive, playHeadless, playInPage, rasterNow, serve, settle, sharedBrowser, tempDir } from './support.mjs';
 
 const shared = sharedBrowser();
@@ -97,6 +98,23 @@ test('the manifest is served and parsed, with its icons, start URL and display',
     assert.deepEqual(cards.map((c) => c.src), ['icons/quillmere-farm-128.png', 'icons/quillmere-safari-128.png', 'icons/quillmere-main-street-128.png']);
     assert.ok(cards.every((c) => c.beside));
     await page.waitForFunction(() => [...document.querySelectorAll('img.set-icon')].every((i) => i.complete && i.naturalWidth === 128));
+  } finally {
+    await page.close();
+  }
+});
+
+test('the site carries the licence and the notice of the art\'s licences, linked for parents', { timeout: 60000 }, async () => {
+  const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+  const page = await shared.browser.newPage();
+  try {
+    await page.goto(shared.server.url);
+    const links = await page.$$eval('#for-parents a', (as) => as.map((a) => a.href));
+    assert.equal(links.length, 2);
+    for (const [link, file] of [[links[0], 'LICENSE'], [links[1], 'NOTICE']]) {
+      const r = await page.request.get(link);
+      assert.equal(r.status(), 200, link);
+      assert.deepEqual(await r.body(), fs.readFileSync(path.join(source, file)), file);
+    }
   } finally {
     await page.close();
   }
@@ -359,6 +377,49 @@ test('settings.json and the start page\'s switches reach the program; the school
     await page.click('#for-parents summary');
     assert.equal(await page.isDisabled('#switch-quit'), true);
     assert.equal(await page.inputValue('#switch-bright'), 'on');
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+test('the part for parents tells what of the settings is not used, as text, a few lines at most', { timeout: 120000 }, async () => {
+  const { root, server } = await siteCopy('unused');
+  const browser = await launchWithProfile(tempDir('profile'));
+  const many = Object.fromEntries(Array.from({ length: 12 }, (_, i) => ['colour' + i, 'red']));
+  // Each: settings.json (text, or none), the start page's switches as kept,
+  // the address, and the lines the part for parents shows (none: hidden).
+  const cases = [
+    ['good settings', JSON.stringify({ quit: 'off', bright: true, paper: 'letter' }), null, '', []],
+    ['no settings.json', null, null, '', []],
+    ['unknown names and values, one of them markup', JSON.stringify({ quit: 'on', colour: 'red', paper: 'tabloid', '<b>size</b>': '<img src=x onerror="window.hacked=1">' }),
+      JSON.stringify({ 'prints-per-minute': 'lots', quit: 'off' }), '',
+      [/^settings\.json:2: .*'colour = red'.*unknown setting 'colour'$/, /^settings\.json:3: 'paper = tabloid' is not used in the browser/,
+        /^settings\.json:4: '<b>size<\/b> = <img src=x onerror="window\.hacked=1">'/, /^the start page:1: 'prints-per-minute = lots' is not used/]],
+    ['not JSON', '{ quit: off', null, '', [/^settings\.json is not JSON, so none of it is used: /]],
+    ['a list', '["quit", "off"]', null, '', [/^settings\.json is not a list of names and values/]],
+    ['a set the address names that is none of the three', null, null, '?set=9', [/^The address asks for set "9": the sets are 1, 2 and 3$/]],
+    ['more than a few', JSON.stringify(many), null, '',
+      [/colour0 = red/, /colour1 = red/, /colour2 = red/, /colour3 = red/, /colour4 = red/, /^\.\.\. and 7 more\.$/]],
+  ];
+  try {
+    for (const [what, school, switches, address, want] of cases) {
+      const file = path.join(root, 'settings.json');
+      if (school === null) fs.rmSync(file, { force: true });
+      else fs.writeFileSync(file, school);
+      const page = await browser.newPage();
+      await page.goto(server.url + address);
+      await page.evaluate((s) => { if (s) localStorage.setItem('quillmere-switches', s); else localStorage.removeItem('quillmere-switches'); }, switches);
+      await page.reload();
+      await page.click('#for-parents summary');
+      await page.waitForFunction(() => window.quillmereApp.settingsChecked !== undefined, null, { timeout: 30000 });
+      const shown = await page.$$eval('#settings-problems li', (lis) => lis.map((li) => li.textContent));
+      assert.equal(await page.isHidden('#settings-problems'), want.length === 0, what);
+      assert.equal(shown.length, want.length, `${what}: ${shown.join(' | ')}`);
+      want.forEach((re, i) => assert.match(shown[i], re, what));
+      assert.equal(await page.evaluate(() => [window.hacked, document.querySelectorAll('#settings-problems *:not(p, ul, li)').length].join()), ',0', what);
+      await page.close();
+    }
   } finally {
     await browser.close();
     await server.close();

@@ -3,7 +3,8 @@
 // pictures and books uploaded into an empty profile and loaded by the
 // program, downloaded again with their bytes unchanged, a picture's PNG
 // and a book's PDF the same as quillmere-render's, every drive as one
-// archive and back, and a damaged upload refused with nothing written.
+// archive (each picture with its PNG, each book with its PDF, dated) and
+// back, and a damaged upload refused with nothing written.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -117,11 +118,18 @@ test('pictures and books go into the browser and out again unchanged', { skip: !
     // and none of them written.
     let said = await upload(page, [path.join(dir, 'cows.fmp'), path.join(dir, 'broken.fmp')]);
     assert.match(said, /broken\.fmp: That is not a file for Farm - nothing was put on the drives/);
+    const saved = {};
+    let before = Date.now();
     said = await upload(page, [path.join(dir, 'lion.sfp')]);
+    saved['lion.sfp'] = [before, Date.now()];
     assert.equal(said, 'Put on the drive: A:lion.sfp');
     assert.deepEqual(await page.evaluate(() => window.Module.FS.readdir('/drives/A').filter((n) => n[0] !== '.')), ['lion.sfp']);
 
+    // (Later, so that a date of the wrong file or of the download shows.)
+    await new Promise((r) => setTimeout(r, 3000));
+    before = Date.now();
     said = await upload(page, ['cows.fmp', 'night.fmp', 'farm.fmb'].map((n) => path.join(dir, n)));
+    for (const n of ['cows.fmp', 'night.fmp', 'farm.fmb']) saved[n] = [before, Date.now()];
     assert.equal(said, '3 files put on the drives.');
 
     // Kept by the browser: a new page loads the picture as the headless
@@ -161,7 +169,25 @@ test('pictures and books go into the browser and out again unchanged', { skip: !
     fs.writeFileSync(zip, all['quillmere-drives.zip']);
     const test_ = spawnSync('unzip', ['-t', zip], { encoding: 'utf8' });
     assert.equal(test_.status, 0, test_.stdout);
-    assert.match(spawnSync('unzip', ['-l', zip], { encoding: 'utf8' }).stdout, /A\/cows\.fmp/);
+    // Each picture with its image and each book with its PDF beside it,
+    // every entry dated when its file was saved, in both of its times.
+    const entries = unzipped(all['quillmere-drives.zip']);
+    // (Each entry, and the file whose save dates it.)
+    const fileOf = { 'A/cows.fmp': 'cows.fmp', 'A/cows.png': 'cows.fmp', 'A/farm.fmb': 'farm.fmb', 'A/farm.pdf': 'farm.fmb',
+      'A/lion.sfp': 'lion.sfp', 'A/lion.png': 'lion.sfp', 'A/night.fmp': 'night.fmp', 'A/night.png': 'night.fmp' };
+    assert.deepEqual(entries.map((e) => e.name).sort(), Object.keys(fileOf).sort());
+    for (const e of entries) {
+      const [from, to] = saved[fileOf[e.name]];
+      assert.ok(e.unixTime * 1000 >= from - 1000 && e.unixTime * 1000 <= to + 1000,
+        `${e.name} is dated ${new Date(e.unixTime * 1000).toISOString()}, saved ${new Date(from).toISOString()}`);
+      assert.ok(Math.abs(e.dosTime - e.unixTime * 1000) <= 2000, `${e.name}: its DOS time ${new Date(e.dosTime)}`);
+      if (/\.png$/.test(e.name)) assert.deepEqual(e.data.subarray(0, 8), Buffer.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 0x1a, 10]), e.name);
+      if (/\.pdf$/.test(e.name)) assert.equal(e.data.subarray(0, 5).toString(), '%PDF-', e.name);
+    }
+    assert.deepEqual(entries.find((e) => e.name === 'A/cows.png').data, picture_['cows.png']);
+    assert.match(spawnSync('pdfinfo', ['-'], { input: entries.find((e) => e.name === 'A/farm.pdf').data, encoding: 'utf8' }).stdout,
+      /Pages:\s+3\n/);
+    assert.match(await page.textContent('#files-status'), /^4 files of drives A: to D: are downloaded in one archive, with 4 images and PDFs of them\.$/);
 
     // ... and back into an empty profile, whole.
     const other = await launchWithProfile(tempDir('profile2'));
@@ -234,6 +260,30 @@ function zip(entries) {
   end.writeUInt32LE(offset, 16);
   return Buffer.concat([...parts, ...central, end]);
 }
+// The entries of a zip, from its central directory: {name, data, dosTime
+// (its DOS fields as local time, ms), unixTime (its extended timestamp, s)}.
+function unzipped(bytes) {
+  const end = bytes.lastIndexOf(Buffer.from([0x50, 0x4b, 5, 6]));
+  const entries = [];
+  for (let at = bytes.readUInt32LE(end + 16), i = 0; i < bytes.readUInt16LE(end + 10); ++i) {
+    assert.equal(bytes.readUInt32LE(at), 0x02014b50);
+    const [clock, date] = [bytes.readUInt16LE(at + 12), bytes.readUInt16LE(at + 14)];
+    const size = bytes.readUInt32LE(at + 24);
+    const nameLength = bytes.readUInt16LE(at + 28);
+    const extraLength = bytes.readUInt16LE(at + 30);
+    const name = bytes.subarray(at + 46, at + 46 + nameLength).toString();
+    const extra = bytes.subarray(at + 46 + nameLength, at + 46 + nameLength + extraLength);
+    let unixTime = null;
+    for (let x = 0; x + 4 <= extra.length; x += 4 + extra.readUInt16LE(x + 2))
+      if (extra.readUInt16LE(x) === 0x5455 && extra[x + 4] & 1) unixTime = extra.readUInt32LE(x + 5);
+    const local = bytes.readUInt32LE(at + 42);
+    const start = local + 30 + bytes.readUInt16LE(local + 26) + bytes.readUInt16LE(local + 28);
+    const dosTime = new Date(1980 + (date >> 9), ((date >> 5) & 15) - 1, date & 31, clock >> 11, (clock >> 5) & 63, (clock & 31) * 2).getTime();
+    entries.push({ name, data: bytes.subarray(start, start + size), dosTime, unixTime });
+    at += 46 + nameLength + extraLength + bytes.readUInt16LE(at + 32);
+  }
+  return entries;
+}
 async function driveFiles(page, letter) {
   return page.evaluate((dir) => Object.fromEntries(window.Module.FS.readdir(dir).filter((n) => n[0] !== '.')
     .map((n) => [n, Array.from(window.Module.FS.readFile(dir + '/' + n))])), '/drives/' + letter);
@@ -293,6 +343,30 @@ test('uploads never replace a file: a taken name gets a free one and the panel s
       return [r.left, r.right];
     }));
     assert.ok(statusBox[0] >= panelBox[0] && statusBox[1] <= panelBox[1], `the status ${statusBox} leaves the panel ${panelBox}`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
+test('the archive puts each image beside its own file when two files share a name', { timeout: 120000 }, async () => {
+  const dir = tempDir('beside');
+  const server = await serve();
+  const browser = await launchWithProfile(tempDir('profile'));
+  try {
+    const page = await browser.newPage();
+    await openLive(page, server.url, 1);
+    await openPanel(page);
+    const files = [['cows.fmp', picture('Farm', 1, [[7, 80, 80, 20, 0]], 'farm')],
+      ['cows.sfp', picture('Safari', 1, [[3, 100, 90, 10, 0]], 'safari')], ['cows.fmb', book('Cows', 'Ann', ['cows'])]];
+    for (const [name, bytes] of files) fs.writeFileSync(path.join(dir, name), bytes);
+    await page.selectOption('#files-drive', 'B');
+    assert.equal(await upload(page, files.map(([name]) => path.join(dir, name))), '3 files put on the drives.');
+    const entries = unzipped((await downloads(page, '#files-all', 1, tempDir('zip')))['quillmere-drives.zip']);
+    assert.deepEqual(entries.map((e) => e.name).sort(), ['B/cows-sfp.png', 'B/cows.fmb', 'B/cows.fmp', 'B/cows.pdf', 'B/cows.png', 'B/cows.sfp']);
+    // Each image is its own picture's: the two differ.
+    const image = (name) => entries.find((e) => e.name === name).data;
+    assert.ok(await pngsDiffer(page, image('B/cows.png'), image('B/cows-sfp.png')) > 0);
   } finally {
     await browser.close();
     await server.close();

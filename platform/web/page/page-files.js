@@ -2,7 +2,9 @@
 // Files in and out of the browser, for a parent: a "Files" button in the
 // parent bar opens a panel listing the pictures and books of drives A: to
 // D:. A picture downloads as its PNG and its file, a book as its PDF and
-// its file, all the drives as one archive (a zip of A/, B/, C/, D/).
+// its file, all the drives as one archive (a zip of A/, B/, C/, D/, each
+// picture's PNG and each book's PDF beside it, dated as the browser keeps
+// the files).
 // Pictures, books and such an archive upload into a drive through the
 // program's own readers (Module._qm_web_check, _qm_web_import): a damaged
 // file is refused with the reason and nothing of an archive is written
@@ -20,6 +22,8 @@
 
   const PICTURE = /\.(fmp|sfp|msp)$/i;
   const BOOK = /\.(fmb|sfb|msb)$/i;
+  // What the archive of the drives holds beside each picture and book.
+  const RENDERING = /\.(png|pdf)$/i;
   const DRIVES = 'ABCD';
   const MESSAGE_BYTES = 512;
   const MAX_UPLOAD = 64 * 1024 * 1024;  // an archive of every drive stays far below
@@ -320,6 +324,32 @@
     const name = text.replace(/[^A-Za-z0-9 _-]/g, '_').trim();
     return name || fallback;
   }
+  // A book's PDF, page by page, the page answering in between, until the
+  // book ends or the PDF holds as many pages as a printout, or as many
+  // bytes (at most `most` bytes) or as much time as it may take:
+  // {blob, title, made, cut} (cut: why it holds fewer pages, or '').
+  // work: the steps of a longer piece of work this PDF is part of, whose
+  // time it shares.
+  async function bookPdf(path, first, mostBytes = MAX_PDF_BYTES, work = steps()) {
+    const pdf = pdfWriter();
+    const most = Math.min(first.count, pdfPageLimit());
+    let made = 0;
+    let cut = first.count > most ? 'a PDF holds ' + most + ' pages at most' : '';
+    for (let i = 0; i < most; ++i) {
+      const image = indexedImage(i === 0 ? first.rgba : screen(path, i).rgba);
+      if (pdf.size + pdf.pageBytes(image) > mostBytes) { cut = 'a PDF may not grow larger'; break; }
+      pdf.page(image);
+      made += 1;
+      if (made < most && work.spent() > MAX_WORK_MS) { cut = 'making more took too long'; break; }
+      await work.step();
+    }
+    const [title, author] = first.info.split('\t');
+    return { blob: pdf.end(title || '', author || ''), title: title || '', made, cut };
+  }
+  // What a PDF that was cut short holds, for the panel.
+  function pdfCut(which, { made, cut }, count) {
+    return cut ? `${which} holds the first ${made} of its ${count} pages: ${cut}.` : '';
+  }
   async function download(path) {
     const name = path.slice(path.lastIndexOf('/') + 1);
     const base = name.replace(/\.[^.]*$/, '');
@@ -331,27 +361,11 @@
       page.emit('filesdownloaded', name);
       return;
     }
-    // Page by page, the page answering in between, until the book ends or
-    // the PDF holds as many pages as a printout, or as many bytes or as
-    // much time as it may take.
-    const pdf = pdfWriter();
-    const most = Math.min(first.count, pdfPageLimit());
-    const work = steps();
-    let made = 0;
-    let cut = first.count > most ? 'a PDF holds ' + most + ' pages at most' : '';
     say('Making the PDF of ' + name + ' ...');
-    for (let i = 0; i < most; ++i) {
-      const image = indexedImage(i === 0 ? first.rgba : screen(path, i).rgba);
-      if (pdf.size + pdf.pageBytes(image) > MAX_PDF_BYTES) { cut = 'a PDF may not grow larger'; break; }
-      pdf.page(image);
-      made += 1;
-      if (made < most && work.spent() > MAX_WORK_MS) { cut = 'making more took too long'; break; }
-      await work.step();
-    }
-    const [title, author] = first.info.split('\t');
-    save(pdf.end(title || '', author || ''), fileName(title || '', base) + '.pdf');
-    say(name + ' and its PDF are downloaded.' +
-        (cut ? ` The PDF holds the first ${made} of its ${first.count} pages: ${cut}.` : ''));
+    const made = await bookPdf(path, first);
+    save(made.blob, fileName(made.title, base) + '.pdf');
+    const cut = pdfCut('The PDF', made, first.count);
+    say(name + ' and its PDF are downloaded.' + (cut ? ' ' + cut : ''));
     page.emit('filesdownloaded', name);
   }
 
@@ -376,26 +390,48 @@
     for (const b of bytes) c = CRC[(c ^ b) & 0xFF] ^ (c >>> 8);
     return (c ^ 0xFFFFFFFF) >>> 0;
   }
+  // A time (ms since 1970) in the DOS fields of a zip entry, the local
+  // time of day and date (1980 to 2107): [time, date].
+  function dosTime(ms) {
+    const d = new Date(ms);
+    const year = d.getFullYear();
+    if (!(year >= 1980)) return [0, 0x21];
+    if (year > 2107) return [0xBF7D, 0xFF9F];
+    return [(d.getHours() << 11) | (d.getMinutes() << 5) | (d.getSeconds() >> 1),
+            ((year - 1980) << 9) | ((d.getMonth() + 1) << 5) | d.getDate()];
+  }
+  // The extended-timestamp field: the time in whole seconds since 1970 (UTC).
+  function timestampField(ms) {
+    const field = new DataView(new ArrayBuffer(9));
+    field.setUint16(0, 0x5455, true);
+    field.setUint16(2, 5, true);
+    field.setUint8(4, 1);  // the time of the last change only
+    field.setUint32(5, Math.max(0, Math.min(0xFFFFFFFF, Math.floor(ms / 1000))), true);
+    return new Uint8Array(field.buffer);
+  }
+  // entries: [{name, data, time}], time in ms since 1970.
   async function zipOf(entries, work) {
     const parts = [];
     const central = [];
     let offset = 0;
-    for (const { name, data } of entries) {
+    for (const { name, data, time } of entries) {
       const nameBytes = new TextEncoder().encode(name);
       const crc = crc32(data);
+      const [dosClock, dosDate] = dosTime(time);
+      const extra = timestampField(time);
       const header = new DataView(new ArrayBuffer(30));
-      // local file header: version 1.0, no flags, stored, 1980-01-01
-      [[0, 0x04034b50, 4], [4, 10, 2], [6, 0, 2], [8, 0, 2], [10, 0, 2], [12, 0x21, 2], [14, crc, 4],
-       [18, data.length, 4], [22, data.length, 4], [26, nameBytes.length, 2], [28, 0, 2]]
+      // local file header: version 1.0, no flags, stored
+      [[0, 0x04034b50, 4], [4, 10, 2], [6, 0, 2], [8, 0, 2], [10, dosClock, 2], [12, dosDate, 2], [14, crc, 4],
+       [18, data.length, 4], [22, data.length, 4], [26, nameBytes.length, 2], [28, extra.length, 2]]
         .forEach(([at, v, n]) => (n === 4 ? header.setUint32(at, v, true) : header.setUint16(at, v, true)));
       const entry = new DataView(new ArrayBuffer(46));
-      [[0, 0x02014b50, 4], [4, 10, 2], [6, 10, 2], [8, 0, 2], [10, 0, 2], [12, 0, 2], [14, 0x21, 2],
-       [16, crc, 4], [20, data.length, 4], [24, data.length, 4], [28, nameBytes.length, 2], [30, 0, 2],
+      [[0, 0x02014b50, 4], [4, 10, 2], [6, 10, 2], [8, 0, 2], [10, 0, 2], [12, dosClock, 2], [14, dosDate, 2],
+       [16, crc, 4], [20, data.length, 4], [24, data.length, 4], [28, nameBytes.length, 2], [30, extra.length, 2],
        [32, 0, 2], [34, 0, 2], [36, 0, 2], [38, 0, 4], [42, offset, 4]]
         .forEach(([at, v, n]) => (n === 4 ? entry.setUint32(at, v, true) : entry.setUint16(at, v, true)));
-      parts.push(new Uint8Array(header.buffer), nameBytes, data);
-      central.push(new Uint8Array(entry.buffer), nameBytes);
-      offset += 30 + nameBytes.length + data.length;
+      parts.push(new Uint8Array(header.buffer), nameBytes, extra, data);
+      central.push(new Uint8Array(entry.buffer), nameBytes, extra);
+      offset += 30 + nameBytes.length + extra.length + data.length;
       await work.step();
     }
     const size = central.reduce((n, p) => n + p.length, 0);
@@ -437,6 +473,7 @@
       const name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
       at += 46 + nameLength + extra;
       if (name.endsWith('/')) continue;  // a folder
+      if (RENDERING.test(name)) continue;  // a picture's image or a book's PDF, for people
       if (method !== 0 || size !== stored)
         throw new Error(name + ' is compressed in this archive: only archives downloaded here can be read');
       if (size > limit) throw new Error(name + ' is too large to be a picture or book');
@@ -459,27 +496,89 @@
     return entries;
   }
 
-  // Every file of the drives, if an upload can take them back: at most
-  // MAX_ENTRIES files and MAX_UPLOAD bytes, counted before any is read.
+  // The name beside a drive's file for its image or PDF (ext): its own
+  // base, or with its kind when another file of the drive has that base
+  // ("cows-sfp.png" beside "cows.sfp" when "cows.fmp" has "cows.png").
+  function besideName(name, ext, taken) {
+    const dot = name.lastIndexOf('.');
+    const base = name.slice(0, dot);
+    const tries = [base, base + '-' + name.slice(dot + 1)];
+    for (let n = 2; n <= MAX_ENTRIES + 1; ++n) tries.push(base + '-' + name.slice(dot + 1) + '-' + n);
+    for (const t of tries) {
+      const candidate = t + '.' + ext;
+      if (!taken.has(candidate.toLowerCase())) { taken.add(candidate.toLowerCase()); return candidate; }
+    }
+    return null;
+  }
+  // The image or PDF of a picture or book, drawn by the program: {data,
+  // note} (note: what the panel says of it, or ''), or {note} when the file
+  // does not draw or no room is left for it (most bytes).
+  async function rendering(path, most, work) {
+    const name = path.slice(path.lastIndexOf('/') + 1);
+    let first;
+    try {
+      first = screen(path, 0);
+    } catch (e) {
+      return { note: `${name} has no image in the archive: ${e.message}.` };
+    }
+    if (PICTURE.test(name))
+      return { ext: 'png', data: new Uint8Array(await (await pngOf(first.rgba)).arrayBuffer()), note: '' };
+    const made = await bookPdf(path, first, Math.min(most, MAX_PDF_BYTES), work);
+    if (!made.made) return { note: `${name} has no PDF in the archive: it may not grow larger.` };
+    return { ext: 'pdf', data: new Uint8Array(await made.blob.arrayBuffer()),
+             note: pdfCut('The PDF of ' + name, made, first.count) };
+  }
+  const MAX_NOTES_SAID = 5;
+  // Every file of the drives, each picture with its image and each book
+  // with its PDF beside it, dated as the browser keeps them, if an upload
+  // can take the archive back: at most MAX_ENTRIES files and MAX_UPLOAD
+  // bytes, the drives' own counted before any is read.
   async function downloadAll() {
     const paths = [];
     let total = 0;
+    let drawn = 0;
     for (const letter of DRIVES)
       for (const path of driveFiles(letter)) {
         paths.push([letter, path]);
         total += FS().stat(path).size + 100;
+        if (PICTURE.test(path) || BOOK.test(path)) drawn += 1;
       }
-    if (paths.length > MAX_ENTRIES || total > MAX_UPLOAD)
-      throw new Error(`The drives hold more than one archive may (${MAX_ENTRIES} files, ${MAX_UPLOAD >> 20} MB): ` +
-                      'download the pictures and books one at a time.');
+    const tooMuch = () => new Error(
+      `The drives hold more than one archive may (${MAX_ENTRIES} files, ${MAX_UPLOAD >> 20} MB): ` +
+      'download the pictures and books one at a time.');
+    if (paths.length + drawn > MAX_ENTRIES || total > MAX_UPLOAD) throw tooMuch();
+    say('Making the archive of drives A: to D: ...');
+    const times = await page.storedTimes(paths.map(([, path]) => path));
+    const taken = new Set(paths.map(([letter, path]) => (letter + path.slice(path.lastIndexOf('/'))).toLowerCase()));
     const work = steps();
     const entries = [];
+    const notes = [];
+    let rendered = 0;
     for (const [letter, path] of paths) {
-      entries.push({ name: letter + '/' + path.slice(path.lastIndexOf('/') + 1), data: FS().readFile(path) });
+      const name = path.slice(path.lastIndexOf('/') + 1);
+      // A file the storage keeps no time for (kept before times were): the
+      // time this page read it.
+      const time = times.get(path) ?? FS().stat(path).mtime.getTime();
+      entries.push({ name: letter + '/' + name, data: FS().readFile(path), time });
+      if (PICTURE.test(name) || BOOK.test(name)) {
+        const made = await rendering(path, MAX_UPLOAD - total, work);
+        if (made.note) notes.push(made.note);
+        const beside = made.data && besideName(letter + '/' + name, made.ext, taken);
+        if (beside) {
+          total += made.data.length + 100;
+          if (total > MAX_UPLOAD) throw tooMuch();
+          entries.push({ name: beside, data: made.data, time });
+          rendered += 1;
+        }
+      }
       await work.step();
     }
     save(await zipOf(entries, work), 'quillmere-drives.zip');
-    say(entries.length + ' files of drives A: to D: are downloaded in one archive.');
+    let text = `${entries.length - rendered} files of drives A: to D: are downloaded in one archive, ` +
+      `with ${rendered} images and PDFs of them.`;
+    for (const note of notes.slice(0, MAX_NOTES_SAID)) text += '\n' + note;
+    if (notes.length > MAX_NOTES_SAID) text += `\n... and ${notes.length - MAX_NOTES_SAID} more.`;
+    say(text);
     page.emit('filesdownloaded', 'quillmere-drives.zip');
   }
   panel.querySelector('#files-all').addEventListener('click', () => oneAtATime(downloadAll));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start page's "For parents and teachers": whether the browser keeps the
-// drives for good, and the switches, the settings of this browser under
-// those of the school's settings.json. Loaded by page-app.js on the start
-// page only.
+// drives for good, the switches, the settings of this browser under those
+// of the school's settings.json, and what of those settings the program
+// does not use. Loaded by page-app.js on the start page only.
 'use strict';
 
 (function () {
@@ -56,19 +56,30 @@
   }
   function word(v) { return v === true ? 'on' : v === false ? 'off' : String(v); }
 
+  // The school's settings.json: {values, problem}, values {} when there is
+  // none or it is not a list of names and values (problem then says why).
   async function schoolSettings() {
+    let r;
     try {
-      const r = await fetch('settings.json', { cache: 'no-cache' });
-      const v = r.ok ? await r.json() : {};
-      return v && typeof v === 'object' && !Array.isArray(v) ? v : {};
+      r = await fetch('settings.json', { cache: 'no-cache' });
     } catch (e) {
-      return {};
+      return { values: {} };
     }
+    if (!r.ok) return { values: {} };
+    let v;
+    try {
+      v = await r.json();
+    } catch (e) {
+      return { values: {}, problem: 'settings.json is not JSON, so none of it is used: ' + e.message };
+    }
+    if (v && typeof v === 'object' && !Array.isArray(v)) return { values: v };
+    return { values: {}, problem: 'settings.json is not a list of names and values, so none of it is used' };
   }
 
   const form = document.getElementById('switches');
+  const read = schoolSettings();
   if (form) {
-    schoolSettings().then((school) => {
+    read.then(({ values: school }) => {
       const mine = switches();
       for (const s of SWITCHES) {
         const id = 'switch-' + s.name;
@@ -105,4 +116,92 @@
     });
   }
 
+  // ---- what of the settings this browser does not use, told in the part
+  // for parents when it is opened: the program itself checks the settings
+  // as it would read them (loaded for this, not run), so the panel says
+  // what the program would say. At most MAX_SAID lines, each at most
+  // LINE_CHARS, then how many more.
+  const MAX_SAID = 5;
+  const LINE_CHARS = 200;
+  const ANSWER_BYTES = 64 * 1024;
+  function loadProgram() {
+    return new Promise((resolve, reject) => {
+      window.Module = {
+        noInitialRun: true,
+        onRuntimeInitialized() { resolve(window.Module); },
+        onAbort: (why) => reject(new Error(String(why))),
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+      };
+      const script = document.createElement('script');
+      script.src = 'quillmere.js';
+      script.onerror = () => reject(new Error('the program could not be loaded'));
+      document.body.appendChild(script);
+    });
+  }
+  function unusedSettings(M, texts) {
+    const strings = texts.map((text) => {
+      const size = M.lengthBytesUTF8(text) + 1;
+      const at = M._malloc(size);
+      M.stringToUTF8(text, at, size);
+      return at;
+    });
+    const out = M._malloc(ANSWER_BYTES);
+    try {
+      const count = M._qm_web_unused_settings(strings[0], strings[1], out, ANSWER_BYTES);
+      return { count, lines: count ? M.UTF8ToString(out).split('\n') : [] };
+    } finally {
+      for (const at of strings) M._free(at);
+      M._free(out);
+    }
+  }
+  // The page's own address: a set other than the three.
+  function addressProblems() {
+    const set = new URLSearchParams(location.search).get('set');
+    return set === null || set === '' ? [] : [`The address asks for set "${set}": the sets are 1, 2 and 3`];
+  }
+  // problems: the lines to tell, total: how many there are (more when the
+  // program's answer was cut).
+  function showProblems(box, problems, total) {
+    box.replaceChildren();
+    box.hidden = !total;
+    if (!total) return;
+    const heading = document.createElement('p');
+    heading.textContent = 'Settings that are not used:';
+    const ul = document.createElement('ul');
+    for (const text of problems.slice(0, MAX_SAID)) {
+      const li = document.createElement('li');
+      li.textContent = text.length > LINE_CHARS ? text.slice(0, LINE_CHARS - 1) + '\u2026' : text;
+      ul.appendChild(li);
+    }
+    if (total > MAX_SAID) {
+      const li = document.createElement('li');
+      li.textContent = `... and ${total - MAX_SAID} more.`;
+      ul.appendChild(li);
+    }
+    box.append(heading, ul);
+  }
+  const details = document.getElementById('for-parents');
+  const box = document.getElementById('settings-problems');
+  if (details && box) {
+    let checked = null;
+    const check = async () => {
+      const { values, problem } = await read;
+      const problems = problem ? [problem] : [];
+      problems.push(...addressProblems());
+      let cut = 0;
+      try {
+        const { count, lines } = unusedSettings(await loadProgram(), window.quillmereSettings.texts(values));
+        problems.push(...lines);
+        cut = count - lines.length;
+      } catch (e) {
+        problems.push('The settings could not be checked: ' + String(e.message || e));
+      }
+      showProblems(box, problems, problems.length + cut);
+      app.settingsChecked = problems.length + cut;
+    };
+    details.addEventListener('toggle', () => {
+      if (details.open && !checked) checked = check();
+    });
+  }
 })();

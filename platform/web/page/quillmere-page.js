@@ -9,6 +9,27 @@
   const set = params.get('set');
   const start = document.getElementById('start');
 
+  // ---- the settings as settings-file text: a school's settings.json
+  // (flat names and values) and the start page's switches, kept in this
+  // browser by page-parents.js, for what the school's file does not name.
+  // [school's, start page's]; the start page's part for parents has the
+  // program check the same text.
+  function settingsLines(values) {
+    if (!values || typeof values !== 'object' || Array.isArray(values)) return '';
+    const word = (v) => String(v === true ? 'on' : v === false ? 'off' : v).replace(/[\r\n]/g, ' ');
+    return Object.entries(values).map(([name, value]) => word(name) + ' = ' + word(value)).join('\n');
+  }
+  function startPageSwitches() {
+    try { return JSON.parse(localStorage.getItem('quillmere-switches') || '{}'); } catch (e) { return {}; }
+  }
+  function settingsTexts(school) {
+    const named = school && typeof school === 'object' ? school : {};
+    const own = startPageSwitches();
+    return [settingsLines(school),
+            settingsLines(Object.fromEntries(Object.entries(own || {}).filter(([name]) => !(name in named))))];
+  }
+  window.quillmereSettings = { texts: settingsTexts };
+
   // ---- the start page: three large choices, or the keys 1, 2 and 3.
   if (!['1', '2', '3'].includes(set)) {
     start.hidden = false;
@@ -178,6 +199,10 @@
   const DRIVES = '/drives';
   const SETTINGS = '/settings';  // the user's copies of program-disk files
   const KEPT = /^\/(drives\/[A-D]|settings)\/[^/]+$/;
+  // Beside each kept file, under its path and this (a key no file has), the
+  // time it was kept (ms since 1970): the archive of the drives dates its
+  // files by it.
+  const KEPT_AT = '/time';
   let database = null;
   function openDatabase() {
     return new Promise((resolve, reject) => {
@@ -295,8 +320,13 @@
             const slash = name.lastIndexOf('/');
             const listed = FS.readdir(name.slice(0, slash)).includes(name.slice(slash + 1));
             try { if (listed) data = FS.readFile(name); } catch (e) { /* removed */ }
-            if (data) store.put(data, name);
-            else store.delete(name);
+            if (data) {
+              store.put(data, name);
+              store.put(Date.now(), name + KEPT_AT);
+            } else {
+              store.delete(name);
+              store.delete(name + KEPT_AT);
+            }
           }
         };
         const asked = fresh.filter((name) => KEPT.test(name));
@@ -366,19 +396,10 @@
     if (document.visibilityState === 'visible' && database) holdingKeys(readAllAgain);
   });
 
-  // ---- the settings: a school's settings.json beside the page (optional,
-  // as flat names and values), then the start page's switches, kept in this
-  // browser by page-app.js, for what the school's file does not name.
-  // Handed to the program as settings-file lines.
+  // ---- the settings: a school's settings.json beside the page (optional),
+  // then the start page's switches (settingsTexts above), handed to the
+  // program as settings-file lines.
   let schoolSettings = {};
-  function settingsLines(values) {
-    if (!values || typeof values !== 'object' || Array.isArray(values)) return '';
-    const word = (v) => String(v === true ? 'on' : v === false ? 'off' : v).replace(/[\r\n]/g, ' ');
-    return Object.entries(values).map(([name, value]) => word(name) + ' = ' + word(value)).join('\n');
-  }
-  function startPageSwitches() {
-    try { return JSON.parse(localStorage.getItem('quillmere-switches') || '{}'); } catch (e) { return {}; }
-  }
   function loadSettings() {
     Module.addRunDependency('settings');
     fetch('settings.json', { cache: 'no-cache' })
@@ -556,13 +577,24 @@
     // fresh: the paths that must be names the storage does not hold yet.
     commit(paths, fresh = []) { return inTurn(() => writeThrough(paths, fresh)); },
     // The settings as settings-file text: 0 the school's, 1 the start page's.
-    settingsText(source) {
-      if (source === 0) return settingsLines(schoolSettings);
-      const school = schoolSettings && typeof schoolSettings === 'object' ? schoolSettings : {};
-      const own = startPageSwitches();
-      return settingsLines(Object.fromEntries(Object.entries(own || {}).filter(([name]) => !(name in school))));
-    },
+    settingsText(source) { return settingsTexts(schoolSettings)[source === 0 ? 0 : 1]; },
     schoolSettings() { return schoolSettings; },
+    // The times the storage keeps for the files at the paths: a Map of path
+    // to ms since 1970, without the files it keeps no time for.
+    storedTimes(paths) {
+      if (!database) return Promise.resolve(new Map());
+      return inTurn(() => new Promise((resolve, reject) => {
+        const found = new Map();
+        const tx = database.transaction('files');
+        const store = tx.objectStore('files');
+        for (const name of paths) {
+          const request = store.get(name + KEPT_AT);
+          request.onsuccess = () => { if (Number.isFinite(request.result)) found.set(name, request.result); };
+        }
+        tx.oncomplete = () => resolve(found);
+        tx.onerror = tx.onabort = () => reject(tx.error);
+      }));
+    },
     printBegin() {
       for (const img of printout.querySelectorAll('img')) URL.revokeObjectURL(img.src);
       printout.replaceChildren();
