@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -123,7 +124,8 @@ void print_help(const Options& o) {
     std::fputs(
         "\n"
         "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
-        "2 for a command line that is not understood or when there is no display,\n"
+        "2 for a command line that is not understood, a printouts folder that is\n"
+        "a file, or when there is no display,\n"
         "70 when the program itself fails (memory has run out).\n",
         stdout);
 }
@@ -331,6 +333,17 @@ int quillmere_main(int argc, char** argv) {
     take_file_argument(o, opening);
     // A bad scene number ends the run before any window opens.
     if (!qm::scene_set_from_args(o.program_args)) return RUN_FAILED;
+    // A printouts folder that is a file would make the printer not ready
+    // on every printout: refused here, before the child meets it.
+    if (o.printer.empty()) {
+        const std::string printouts = printouts_dir_in_effect(o, qm::UserEnvironment::from_process());
+        if (const std::optional<std::string> file = qm::not_a_folder_in(printouts)) {
+            std::fprintf(stderr, "quillmere: the printouts folder %s cannot be used: %s is not a folder\n",
+                         qm::escaped_for_terminal(printouts, 200).c_str(),
+                         qm::escaped_for_terminal(*file, 200).c_str());
+            return USAGE_ERROR;
+        }
+    }
     if (o.headless) {
         qm::HeadlessPlatform platform;
         platform.set_echo_stdout(true);
