@@ -153,8 +153,8 @@ std::function<void(const std::string&)> printout_news(std::function<void(const s
     };
 }
 
-// The options of the settings files and then of the command line.
-qm::OptionsResult read_options(int argc, char** argv, Options& o) {
+// The settings files, read in turn.
+std::vector<qm::SettingsFile> read_settings_files() {
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
     const std::string extra = extra_settings_path();
     const std::span<const qm::SettingRow> rows = qm::setting_rows();
@@ -162,8 +162,19 @@ qm::OptionsResult read_options(int argc, char** argv, Options& o) {
     std::vector<qm::SettingsFile> files;
     for (std::size_t i = 0; i < paths.size(); ++i)
         files.push_back(qm::read_settings_file(paths[i], i < qm::machine_settings_count(extra), rows));
-    return qm::read_options(files, std::vector<std::string>(argv + 1, argv + argc), o,
-                            [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); });
+    return files;
+}
+
+// The options of the settings files and then of the command line. What
+// the files could not use is told on standard error (except for
+// --check-settings, which tells it all itself).
+qm::OptionsResult read_options(const std::vector<qm::SettingsFile>& files, int argc, char** argv, Options& o) {
+    std::vector<std::string> told;
+    qm::OptionsResult result = qm::read_options(files, std::vector<std::string>(argv + 1, argv + argc), o,
+                                                [&told](const std::string& text) { told.push_back(text); });
+    if (!o.check_settings)
+        for (const std::string& text : told) std::fprintf(stderr, "quillmere: %s\n", text.c_str());
+    return result;
 }
 
 // A picture or book among the program's arguments ("quillmere FILE", or a
@@ -319,8 +330,11 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
 
 int quillmere_main(int argc, char** argv) {
     Options o;
-    const qm::OptionsResult options = read_options(argc, argv, o);
+    const std::vector<qm::SettingsFile> settings = read_settings_files();
+    const qm::OptionsResult options = read_options(settings, argc, argv, o);
     if (options.result != qm::options_read::USED) return usage_error(options.problem);
+    if (o.check_settings)
+        return qm::check_settings(settings, o, stdout) == qm::settings_check::ALL_USED ? RUN_ENDED : RUN_FAILED;
     if (o.help) {
         print_help(o);
         return RUN_ENDED;
@@ -387,6 +401,14 @@ int quillmere_main(int argc, char** argv) {
         return NO_DISPLAY;
     }
     qm::DesktopNotifier notifier;
+    // Standard error is seldom seen on a desktop: a settings file's
+    // mistake is told where the teacher looks, too.
+    if (options.settings_not_used > 0)
+        notifier.notify("Some settings could not be used",
+                        std::to_string(options.settings_not_used) +
+                            (options.settings_not_used == 1 ? " line" : " lines") +
+                            " of the settings files could not be used; 'quillmere --check-settings' tells which.",
+                        "dialog-warning");
     set_up_disks(*platform, o, printout_news([&notifier](const std::string& pdf) {
         const std::string folder = pdf.substr(0, pdf.rfind('/'));
         notifier.notify("The printout is ready", "It is in " + folder + " as " + pdf.substr(folder.size() + 1));
