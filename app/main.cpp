@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -123,7 +124,8 @@ void print_help(const Options& o) {
     std::fputs(
         "\n"
         "Exit status: 0 after a normal end, 1 when N is missing or not 1, 2 or 3,\n"
-        "2 for a command line that is not understood or when there is no display,\n"
+        "2 for a command line that is not understood, a printouts folder that is\n"
+        "a file, or when there is no display,\n"
         "70 when the program itself fails (memory has run out).\n",
         stdout);
 }
@@ -151,8 +153,8 @@ std::function<void(const std::string&)> printout_news(std::function<void(const s
     };
 }
 
-// The options of the settings files and then of the command line.
-qm::OptionsResult read_options(int argc, char** argv, Options& o) {
+// The settings files, read in turn.
+std::vector<qm::SettingsFile> read_settings_files() {
     const qm::UserEnvironment env = qm::UserEnvironment::from_process();
     const std::string extra = extra_settings_path();
     const std::span<const qm::SettingRow> rows = qm::setting_rows();
@@ -160,8 +162,19 @@ qm::OptionsResult read_options(int argc, char** argv, Options& o) {
     std::vector<qm::SettingsFile> files;
     for (std::size_t i = 0; i < paths.size(); ++i)
         files.push_back(qm::read_settings_file(paths[i], i < qm::machine_settings_count(extra), rows));
-    return qm::read_options(files, std::vector<std::string>(argv + 1, argv + argc), o,
-                            [](const std::string& text) { std::fprintf(stderr, "quillmere: %s\n", text.c_str()); });
+    return files;
+}
+
+// The options of the settings files and then of the command line. What
+// the files could not use is told on standard error (except for
+// --check-settings, which tells it all itself).
+qm::OptionsResult read_options(const std::vector<qm::SettingsFile>& files, int argc, char** argv, Options& o) {
+    std::vector<std::string> told;
+    qm::OptionsResult result = qm::read_options(files, std::vector<std::string>(argv + 1, argv + argc), o,
+                                                [&told](const std::string& text) { told.push_back(text); });
+    if (!o.check_settings)
+        for (const std::string& text : told) std::fprintf(stderr, "quillmere: %s\n", text.c_str());
+    return result;
 }
 
 // A picture or book among the program's arguments ("quillmere FILE", or a
@@ -318,8 +331,11 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
 
 int quillmere_main(int argc, char** argv) {
     Options o;
-    const qm::OptionsResult options = read_options(argc, argv, o);
+    const std::vector<qm::SettingsFile> settings = read_settings_files();
+    const qm::OptionsResult options = read_options(settings, argc, argv, o);
     if (options.result != qm::options_read::USED) return usage_error(options.problem);
+    if (o.check_settings)
+        return qm::check_settings(settings, o, stdout) == qm::settings_check::ALL_USED ? RUN_ENDED : RUN_FAILED;
     if (o.help) {
         print_help(o);
         return RUN_ENDED;
@@ -332,6 +348,17 @@ int quillmere_main(int argc, char** argv) {
     take_file_argument(o, opening);
     // A bad scene number ends the run before any window opens.
     if (!qm::scene_set_from_args(o.program_args)) return RUN_FAILED;
+    // A printouts folder that is a file would make the printer not ready
+    // on every printout: refused here, before the child meets it.
+    if (o.printer.empty()) {
+        const std::string printouts = printouts_dir_in_effect(o, qm::UserEnvironment::from_process());
+        if (const std::optional<std::string> file = qm::not_a_folder_in(printouts)) {
+            std::fprintf(stderr, "quillmere: the printouts folder %s cannot be used: %s is not a folder\n",
+                         qm::escaped_for_terminal(printouts, 200).c_str(),
+                         qm::escaped_for_terminal(*file, 200).c_str());
+            return USAGE_ERROR;
+        }
+    }
     if (o.headless) {
         qm::HeadlessPlatform platform;
         platform.set_echo_stdout(true);
@@ -375,6 +402,14 @@ int quillmere_main(int argc, char** argv) {
         return NO_DISPLAY;
     }
     qm::DesktopNotifier notifier;
+    // Standard error is seldom seen on a desktop: a settings file's
+    // mistake is told where the teacher looks, too.
+    if (options.settings_not_used > 0)
+        notifier.notify("Some settings could not be used",
+                        std::to_string(options.settings_not_used) +
+                            (options.settings_not_used == 1 ? " line" : " lines") +
+                            " of the settings files could not be used; 'quillmere --check-settings' tells which.",
+                        "dialog-warning");
     set_up_disks(*platform, o, printout_news([&notifier](const std::string& pdf) {
         const std::string folder = pdf.substr(0, pdf.rfind('/'));
         notifier.notify("The printout is ready", "It is in " + folder + " as " + pdf.substr(folder.size() + 1));

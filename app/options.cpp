@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/options.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <utility>
 
 #include "core/classroom.h"
@@ -129,6 +131,10 @@ constexpr option_row OPTION_TABLE[] = {
     {"help", option_form::FLAG, flag<&Options::help>,
      "      --help               show this help and the folders in use, then exit\n", nullptr, "", NO_LOCK},
     {"version", option_form::FLAG, flag<&Options::version>, "      --version            show the version, then exit\n",
+     nullptr, "", NO_LOCK},
+    {"check-settings", option_form::FLAG, flag<&Options::check_settings>,
+     "      --check-settings     show what each settings file sets and what it could\n"
+     "                           not use, then exit (status 1 when a line was not used)\n",
      nullptr, "", NO_LOCK},
     {nullptr, option_form::TEXT, NONE,
      "\n"
@@ -283,71 +289,113 @@ OptionsResult parse_options(const std::vector<std::string>& args, Options& o) {
     return {};
 }
 
+SettingsFileUse use_settings_file(const SettingsFile& file, Options& o, ClassroomState& held) {
+    SettingsFileUse use;
+    if (!file.whole) {
+        std::string text = escaped_for_terminal(file.path, 200) + ": " + file.problem;
+        if (file.machine) {
+            held.can_quit = held.can_save = held.can_print = false;
+            text += "; every classroom lock holds (quit, save and print are off)";
+        } else {
+            text += "; not used";
+        }
+        use.lines.push_back({false, std::move(text)});
+        ++use.not_used;
+    }
+    for (const SettingLine& line : file.lines) {
+        std::string why = line.problem;
+        if (!line.words.empty()) {
+            // Tried on a scratch record first, so a bad value leaves
+            // nothing half set.
+            Options scratch;
+            const OptionsResult tried = parse_options(line.words, scratch);
+            if (tried.result == options_read::USED) {
+                parse_options(line.words, o);
+                std::string set = escaped_for_terminal(line.where, 200) + ": " + line.name;
+                use.lines.push_back({true, set.append(" = ").append(escaped_for_terminal(line.value, 200))});
+                continue;
+            }
+            // The option's own complaint, without the option's words.
+            why = tried.problem;
+            const std::size_t quoted = why.find("': ");
+            if (why.front() == '\'' && quoted != std::string::npos) why = why.substr(quoted + 3);
+            std::string quoted_line = "'" + line.name;
+            quoted_line.append(" = ").append(escaped_for_terminal(line.value)).append("': ").append(why);
+            why = std::move(quoted_line);
+        }
+        std::string text = escaped_for_terminal(line.where, 200) + ": " + why + "; not used";
+        const option_row* row = row_of_setting(line.name);
+        if (file.machine && row && row->lock) {
+            held.*row->lock = false;
+            text += ", and the lock holds";
+        }
+        use.lines.push_back({false, std::move(text)});
+        ++use.not_used;
+    }
+    if (file.machine) keep_locks(held, o.locks);
+    return use;
+}
+
 OptionsResult read_options(const std::vector<SettingsFile>& files, const std::vector<std::string>& args, Options& o,
                            const std::function<void(const std::string&)>& tell) {
     std::vector<std::string> problems;
+    int not_used = 0;
     // The locks the machine's files hold: each machine file's own, and
     // every one a file or a line that cannot be used sets.
     ClassroomState held;
     for (const SettingsFile& file : files) {
-        int told = 0, untold = 0;
-        auto problem = [&](const std::string& text) {
-            if (told < SETTINGS_PROBLEMS_TOLD) {
-                problems.push_back(text);
+        const SettingsFileUse use = use_settings_file(file, o, held);
+        int told = 0;
+        for (const SettingUse& line : use.lines)
+            if (!line.used && told < SETTINGS_PROBLEMS_TOLD) {
+                problems.push_back(line.text);
                 ++told;
-            } else {
-                ++untold;
             }
-        };
-        if (!file.whole) {
-            std::string text = escaped_for_terminal(file.path, 200) + ": " + file.problem;
-            if (file.machine) {
-                held.can_quit = held.can_save = held.can_print = false;
-                text += "; every classroom lock holds (quit, save and print are off)";
-            } else {
-                text += "; not used";
-            }
-            problem(text);
-        }
-        for (const SettingLine& line : file.lines) {
-            std::string why = line.problem;
-            if (!line.words.empty()) {
-                // Tried on a scratch record first, so a bad value leaves
-                // nothing half set.
-                Options scratch;
-                const OptionsResult tried = parse_options(line.words, scratch);
-                if (tried.result == options_read::USED) {
-                    parse_options(line.words, o);
-                    continue;
-                }
-                // The option's own complaint, without the option's words.
-                why = tried.problem;
-                const std::size_t quoted = why.find("': ");
-                if (why.front() == '\'' && quoted != std::string::npos) why = why.substr(quoted + 3);
-                std::string quoted_line = "'" + line.name;
-                quoted_line.append(" = ").append(escaped_for_terminal(line.value)).append("': ").append(why);
-                why = std::move(quoted_line);
-            }
-            std::string text = escaped_for_terminal(line.where, 200) + ": " + why + "; not used";
-            const option_row* row = row_of_setting(line.name);
-            if (file.machine && row && row->lock) {
-                held.*row->lock = false;
-                text += ", and the lock holds";
-            }
-            problem(text);
-        }
-        if (untold > 0)
-            problems.push_back(escaped_for_terminal(file.path, 200) + ": " + std::to_string(untold) +
+        if (use.not_used > told)
+            problems.push_back(escaped_for_terminal(file.path, 200) + ": " + std::to_string(use.not_used - told) +
                                " more lines not used");
-        if (file.machine) keep_locks(held, o.locks);
+        not_used += use.not_used;
     }
     for (const std::string& text : problems) tell(text);
     OptionsResult command_line = parse_options(args, o);
+    command_line.settings_not_used = not_used;
     if (command_line.result != options_read::USED) return command_line;
     // A lock of a machine's file holds whatever the user's file or the
     // command line say: the user (the child) cannot lift it.
     keep_locks(o.locks, held);
     return command_line;
+}
+
+settings_check check_settings(const std::vector<SettingsFile>& files, const Options& in_effect, std::FILE* out) {
+    std::fputs(
+        "Settings files, in the order they are read (a later setting wins; the locks\n"
+        "of a machine's file hold whatever a later one or the command line says):\n",
+        out);
+    Options scratch;
+    ClassroomState held;
+    bool all_used = true;
+    bool machine_seen = false;
+    for (const SettingsFile& file : files) {
+        const char* which = !file.machine  ? "the user's file"
+                            : machine_seen ? "the further machine file"
+                                           : "the machine's file";
+        machine_seen = machine_seen || file.machine;
+        std::fprintf(out, "\n%s: %s\n", which,
+                     file.path.empty() ? "(none: no home folder)" : escaped_for_terminal(file.path, 200).c_str());
+        const SettingsFileUse use = use_settings_file(file, scratch, held);
+        if (file.path.empty()) continue;
+        std::fputs(!file.found ? "  not there\n" : file.whole ? "  read\n" : "  not read\n", out);
+        for (const SettingUse& line : use.lines)
+            std::fprintf(out, "  %s %s\n", line.used ? "sets" : "cannot use", line.text.c_str());
+        all_used = all_used && use.not_used == 0;
+    }
+    const ClassroomState& locks = in_effect.locks;
+    auto on_off = [](bool on) { return on ? "on" : "off"; };
+    std::fprintf(out, "\nLocks in effect: quit %s, save %s, print %s, prints-per-minute %d%s\n", on_off(locks.can_quit),
+                 on_off(locks.can_save), on_off(locks.can_print), locks.prints_per_minute,
+                 locks.prints_per_minute == 0 ? " (no limit)" : "");
+    std::fputs(all_used ? "Every line was used.\n" : "Some lines could not be used.\n", out);
+    return all_used ? settings_check::ALL_USED : settings_check::NOT_ALL_USED;
 }
 
 }  // namespace qm

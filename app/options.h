@@ -26,6 +26,7 @@ struct Options {
     bool bright = false;
     bool help = false;
     bool version = false;
+    bool check_settings = false;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string printouts, print_command, paper, printer_family;
     // "on" or "off"; unset: on for the desktop, off for headless runs.
@@ -99,6 +100,9 @@ struct OptionsResult {
     options_read result = options_read::USED;
     // What was wrong (NOT_UNDERSTOOD).
     std::string problem;
+    // How many lines (or whole files) of the settings files could not be
+    // used.
+    int settings_not_used = 0;
 };
 
 // Reads the options of args into o. Words that do not start with "--" are
@@ -118,5 +122,31 @@ inline constexpr int SETTINGS_PROBLEMS_TOLD = 5;
 // sets every lock, a lock's line there that cannot be used sets its lock.
 OptionsResult read_options(const std::vector<SettingsFile>& files, const std::vector<std::string>& args, Options& o,
                            const std::function<void(const std::string&)>& tell);
+
+// What one line of a settings file (or the file itself) came to: the
+// setting it set ("FILE:LINE: NAME = VALUE") or what could not be used and
+// why ("FILE:LINE: WHY; not used"), escaped for a terminal.
+struct SettingUse {
+    bool used = false;
+    std::string text;
+};
+// A settings file's lines as they were used, in the file's order.
+struct SettingsFileUse {
+    std::vector<SettingUse> lines;
+    int not_used = 0;
+};
+
+// Sets in o what file sets, as read_options does for each file in turn;
+// the locks of a machine's file (and those a line or a file that cannot be
+// used sets) go into held.
+SettingsFileUse use_settings_file(const SettingsFile& file, Options& o, ClassroomState& held);
+
+// Whether every line of the settings files was used.
+enum class settings_check { ALL_USED, NOT_ALL_USED };
+
+// The report of --check-settings: each file's path, whether it was read,
+// what it sets and what it could not use, and the locks in_effect holds
+// (the options read_options made of the files and the command line).
+settings_check check_settings(const std::vector<SettingsFile>& files, const Options& in_effect, std::FILE* out);
 
 }  // namespace qm

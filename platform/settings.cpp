@@ -135,6 +135,7 @@ SettingsFile read_settings_file(const std::string& path, bool machine, std::span
     file.machine = machine;
     if (path.empty()) return file;
     const HostFile read = read_host_file(path, SETTINGS_FILE_LIMIT);
+    file.found = read.result != host_read::missing;
     switch (read.result) {
     case host_read::read:
         if (read.text.find('\0') != std::string::npos) file.problem = "holds a NUL byte: not a settings file";

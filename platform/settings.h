@@ -65,6 +65,8 @@ struct SettingsFile {
     // The machine's (a teacher's): its locks hold against the user's file
     // and the command line, and one that cannot be read whole locks all.
     bool machine = false;
+    // There: a file (or something else) stands at path.
+    bool found = false;
     bool whole = true;
     std::vector<SettingLine> lines;
     std::string problem;

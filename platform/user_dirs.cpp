@@ -160,4 +160,24 @@ bool make_dirs(const std::string& path) {
     return is_dir(path);
 }
 
+std::optional<std::string> not_a_folder_in(const std::string& path) {
+    std::string part = path;
+    while (part.size() > 1 && part.back() == '/') part.pop_back();
+    // From the folder itself up to the first part that exists.
+    while (!part.empty()) {
+        struct stat st {};
+        if (::stat(part.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) return std::nullopt;
+            return part;
+        }
+        // ENOTDIR: a part further up is no folder, and it is found there.
+        if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+        const std::size_t slash = part.rfind('/');
+        if (slash == std::string::npos) return std::nullopt;
+        part.resize(slash == 0 ? 1 : slash);
+        if (part == "/") return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace qm

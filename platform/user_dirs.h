@@ -58,4 +58,10 @@ std::string user_config_dir(const UserEnvironment& env);
 // Makes a folder and its parents; true when it exists afterwards.
 bool make_dirs(const std::string& path);
 
+// What stands in the way of a folder to be made or used at path: the
+// nearest part of the path that exists and is no folder (a plain file, a
+// device; a link counts as what it leads to). Nothing when the folder is
+// there or could be made.
+std::optional<std::string> not_a_folder_in(const std::string& path);
+
 }  // namespace qm

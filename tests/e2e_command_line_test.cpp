@@ -97,6 +97,43 @@ TEST(CommandLine, AnOlderDriveFolderStaysInUse) {
         << help.out;
 }
 
+TEST(CommandLine, APrintoutsFolderThatIsAFileIsRefusedAtStart) {
+    const fs::path home = work_dir();
+    std::ofstream(home / "afile") << "not a folder";
+    const std::string file = (home / "afile").string();
+    struct Case {
+        std::string more;     // options after the headless run's own
+        std::string blocker;  // what the message names as no folder; empty: the run starts
+    };
+    const Case cases[] = {
+        {"--printouts " + file, file},
+        {"--printouts " + file + "/", file},
+        {"--printouts " + file + "/deeper/still", file},
+        // The folder to be made, and one that is there, start as before.
+        {"--printouts " + (home / "new/printouts").string(), ""},
+        {"--printouts " + home.string(), ""},
+        // The port's bytes go to a file: no printouts folder is used.
+        {"--printouts " + file + " --printer " + (home / "port.bin").string(), ""},
+    };
+    for (const Case& c : cases) {
+        const RunResult o = start_and_leave(c.more);
+        if (c.blocker.empty()) {
+            EXPECT_EQ(o.status, 0) << c.more << ": " << o.err;
+            EXPECT_EQ(o.err.find("cannot be used"), std::string::npos) << c.more << ": " << o.err;
+            continue;
+        }
+        EXPECT_EQ(o.status, 2) << c.more;
+        EXPECT_EQ(o.out, "") << c.more << ": the program started";
+        EXPECT_NE(o.err.find("quillmere: the printouts folder "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(": " + c.blocker + " is not a folder\n"), std::string::npos) << c.more << ": " << o.err;
+    }
+    EXPECT_EQ(slurp(home / "afile"), "not a folder");
+    // A settings file's printouts folder is held to the same rule.
+    fs::create_directories(home / ".config/quillmere");
+    std::ofstream(home / ".config/quillmere/quillmere.conf") << "printouts = " << file << "\n";
+    EXPECT_EQ(start_and_leave().status, 2);
+}
+
 TEST(CommandLine, BrightChangesTheColoursShownAndNothingElse) {
     const fs::path dir = work_dir();
     auto shot = [&](const std::string& look, const std::string& name) {

@@ -180,9 +180,9 @@ TEST(EndToEndErrors, PrintingGoesOnAtTheByteWhereThePrinterStopped) {
 }
 
 TEST(EndToEndErrors, AVirtualPrinterWithNowhereToPrintWarnsAtEveryTry) {
-    // The printouts folder would have to be made inside a plain file.
-    std::ofstream(work_dir() / "plain") << "x";
-    const std::string options = "--printouts " + (work_dir() / "plain" / "out").string() + " ";
+    // The printouts folder cannot be made: one of its names is longer than
+    // a folder's name may be. (One inside a plain file is refused at start.)
+    const std::string options = "--printouts " + (work_dir() / std::string(300, 'n') / "out").string() + " ";
     const std::string print = R"(Enter "s" Enter "p" Enter Enter Space )";
     for (const char* keys : {"", "Space", "Space Space"}) {
         const FarmRun warned = run_farm(options, print + keys);

@@ -126,6 +126,116 @@ TEST(Settings, TheFurtherMachineFileIsReadAfterTheMachinesOwnAndNotInItsPlace) {
     EXPECT_NE(machine, "/etc/quillmere/quillmere.conf");
 }
 
+TEST(Settings, CheckSettingsTellsWhatEachFileSetsAndWhatItCouldNotUse) {
+    const SettingsFiles files;
+    const std::string sys = files.system.string();
+    const std::string user = files.user.string();
+    struct Case {
+        const char* what;
+        std::string system, user;
+        std::vector<std::string> args;
+        int status;
+        // Lines of the report, in this order; and text it must not hold.
+        std::vector<std::string> lines;
+        std::string absent;
+    };
+    const std::string more_bad = "a = 1\nb = 2\nc = 3\nd = 4\ne = 5\nf = 6\ng = 7\n";
+    const Case cases[] = {
+        {"no files",
+         "",
+         "",
+         {},
+         0,
+         {"the further machine file: " + sys + "\n  not there\n", "the user's file: " + user + "\n  not there\n",
+          "Locks in effect: quit on, save on, print on, prints-per-minute 0 (no limit)\n", "Every line was used.\n"},
+         "cannot use"},
+        {"every line used, a lock of the machine's",
+         "print = off\n# a comment\npaper = a4\n",
+         "\ndrive-a = /home/pupil/a\n",
+         {},
+         0,
+         {"  read\n  sets " + sys + ":1: print = off\n  sets " + sys + ":3: paper = a4\n",
+          "  read\n  sets " + user + ":2: drive-a = /home/pupil/a\n",
+          "Locks in effect: quit on, save on, print off, prints-per-minute 0 (no limit)\n", "Every line was used.\n"},
+         "cannot use"},
+        {"lines the user's file cannot use, among used ones, in the file's order",
+         "",
+         "paper = a4\nbogus = 1\nwindow = maybe\nprinter-family = tandy\n",
+         {},
+         1,
+         {"  sets " + user + ":1: paper = a4\n", "  cannot use " + user + ":2: unknown setting 'bogus'; not used\n",
+          "  cannot use " + user + ":3: 'window = maybe': give on or off; not used\n",
+          "  sets " + user + ":4: printer-family = tandy\n", "Some lines could not be used.\n"},
+         "lock holds"},
+        {"a lock's line the machine's file cannot use holds the lock",
+         "save = perhaps\nprints-per-minute = 61\n",
+         "",
+         {},
+         1,
+         {"  cannot use " + sys + ":1: 'save = perhaps': give on or off; not used, and the lock holds\n",
+          "  cannot use " + sys + ":2: 'prints-per-minute = 61': give a number from 0",
+          "Locks in effect: quit on, save off, print off, prints-per-minute 0 (no limit)\n"},
+         ""},
+        {"every line told, not only the first few, and escaped",
+         "",
+         more_bad + "paper = \x1b[31mred\n",
+         {},
+         1,
+         {"  cannot use " + user + ":1: unknown setting 'a'", "  cannot use " + user + ":7: unknown setting 'g'",
+          "  cannot use " + user + ":8: 'paper = \\x1b[31mred': give letter or a4; not used\n"},
+         "\x1b"},
+        {"the command line lifts the user's lock, not the machine's",
+         "save = off\n",
+         "print = off\nquit = off\n",
+         {"--print", "--save"},
+         0,
+         {"Locks in effect: quit off, save off, print on, prints-per-minute 0 (no limit)\n"},
+         ""},
+        {"a limit of the user's file",
+         "",
+         "prints-per-minute = 3\n",
+         {},
+         0,
+         {"Locks in effect: quit on, save on, print on, prints-per-minute 3\n"},
+         "(no limit)"},
+    };
+    for (const Case& c : cases) {
+        files.write(c.system, c.user);
+        std::vector<std::string> args = c.args;
+        args.emplace_back("--check-settings");
+        const RunResult r = spawn_program(args);
+        EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.out;
+        // What it could not use is told in the report alone.
+        EXPECT_EQ(r.err, "") << c.what;
+        std::size_t at = r.out.find("the machine's file: " + machine_settings_path() + "\n");
+        EXPECT_NE(at, std::string::npos) << c.what << "\n" << r.out;
+        for (const std::string& line : c.lines) {
+            const std::size_t next = r.out.find(line, at == std::string::npos ? 0 : at);
+            EXPECT_NE(next, std::string::npos) << c.what << ": no '" << line << "' (in this order) in\n" << r.out;
+            if (next != std::string::npos) at = next + line.size();
+        }
+        if (!c.absent.empty()) {
+            EXPECT_EQ(r.out.find(c.absent), std::string::npos) << c.what << "\n" << r.out;
+        }
+    }
+    // Files that cannot be read whole: the machine's sets every lock.
+    files.write("", "");
+    fs::create_directories(files.system);
+    std::ofstream(files.user) << std::string(SETTINGS_FILE_LIMIT + 1, '#');
+    const RunResult r = spawn_program({"--check-settings"});
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> report = {
+        "the further machine file: " + sys + "\n  not read\n  cannot use " + sys + ": not a settings file",
+        "every classroom lock holds",
+        "the user's file: " + user + "\n  not read\n  cannot use " + user +
+            ": not a settings file (a plain file of at most 64 KB); not used\n",
+        std::string("Locks in effect: quit off, save off, print off")};
+    for (const std::string& line : report) EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    fs::remove(files.system);
+    // A command line it cannot use is a usage error, as ever.
+    EXPECT_EQ(spawn_program({"--check-settings", "--paper", "b5"}).status, 2);
+}
+
 TEST(Settings, ASwitchInAFileIsTheOptionAndTheCommandLineCanTurnItBack) {
     const SettingsFiles files;
     const fs::path shot = work_dir() / "shot.png";

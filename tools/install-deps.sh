@@ -14,6 +14,9 @@ packages="$packages netpbm poppler-utils"
 # The bounds tests and benchmarks: memory limits (prlimit), private mounts
 # of a tiny folder (unshare), the memory a run took (time).
 packages="$packages util-linux time"
+# The desktop notifications on the session bus: libdbus-1's headers, and the
+# bus and its monitor for their test.
+packages="$packages libdbus-1-dev dbus-daemon dbus-bin"
 # The desktop front end's tests in a real window on a virtual display.
 packages="$packages xvfb xdotool openbox x11-apps x11-utils imagemagick"
 # The Debian package (CPack with dpkg-shlibdeps), the validators of its launchers and metainfo, starting them.
