@@ -6,11 +6,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm {
 
 struct Program;
+
+// The base name of recovery file number n (1-9999): "KEPT0001".
+std::string recovery_name(int n);
+// True for a recovery file's base name: KEPT and four digits, in any case,
+// blanks after it (as a file list pads it) aside.
+bool is_recovery_name(std::string_view base);
 
 struct KeepState {
     // The picture's and the book's file bytes as last saved or loaded;

@@ -2,7 +2,6 @@
 #include "shell/keep.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -133,12 +132,6 @@ void keep_both(Program& p, bool drop) {
 }
 
 }  // namespace
-
-std::string recovery_name(int n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "KEPT%04d", (n % 10000 + 10000) % 10000);
-    return name;
-}
 
 void install_close_handling(Program& p) {
     p.keep.work_unsaved = work_unsaved;

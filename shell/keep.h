@@ -11,14 +11,10 @@
 // at once.
 #pragma once
 
-#include <string>
-
 namespace qm {
 
 struct Program;
 
-// The base name of recovery file number n (1-9999): "KEPT0001".
-std::string recovery_name(int n);
 // Hands the close handling below to the key service. Called at start-up.
 void install_close_handling(Program& p);
 bool work_unsaved(Program& p);

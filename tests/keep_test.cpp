@@ -59,5 +59,19 @@ TEST(Keep, ARecoveryNameAnotherProgramTookIsNeverRemovedLater) {
     EXPECT_TRUE(fs::exists(a.path / "kept0002.fmp"));
 }
 
+TEST(Keep, RecoveryNamesAreKeptAndFourDigits) {
+    const struct {
+        const char* base;
+        bool recovery;
+    } cases[] = {
+        {"KEPT0001", true},   {"kept0042", true},  {"Kept9999", true},  {"KEPT0001  ", true},
+        {"KEPT001 ", false},  {"KEPT000A", false}, {"KEPTX001", false}, {"XKEPT001", false},
+        {"KEPT00001", false}, {"KEPT", false},     {"", false},         {"KEP00001", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_recovery_name(c.base), c.recovery) << '"' << c.base << '"';
+    EXPECT_TRUE(is_recovery_name(recovery_name(1)));
+    EXPECT_TRUE(is_recovery_name(recovery_name(9999)));
+}
+
 }  // namespace
 }  // namespace qm
