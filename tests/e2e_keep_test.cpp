@@ -109,7 +109,9 @@ TEST(EndToEndKeep, ARecoveredPictureAndBookLoadInANewRun) {
     play(a, R"(Enter "l" Enter "a" Enter Enter Close)");
     EXPECT_EQ(files_of(a), std::set<std::string>{"kept0001.fmp"});
 
-    play(a, R"(Enter "l" Enter "a" Enter Enter "s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+    // Saved under a name of its own, the work is no longer kept twice.
+    play(a, R"(Enter "l" Enter "a" Enter "s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+    EXPECT_EQ(files_of(a), std::set<std::string>{"cow.fmp"});
     const Played book = play(a, MAKE_BOOK + "Term");
     ASSERT_TRUE(fs::exists(a / "kept0001.fmb")) << book.result.err;
     // "Book", "Load an old book": the recovered book, with its page.
