@@ -225,5 +225,23 @@ TEST(Keep, ARecoveryFileIsRemovedOnlyOnceItsWorkIsSavedUnderAnotherName) {
     }
 }
 
+// The start's look for kept work is no access the person asked for: no
+// disk is asked for (a fault's count is not moved), no drive's folder made.
+TEST(Keep, TheLookForKeptWorkAtStartAsksForNoDiskAndMakesNoFolder) {
+    test::TempDir a("keep");
+    test::Machine m;
+    Files& files = m.platform.files();
+    const fs::path later = a.path / "made-when-used";
+    files.set_drive(1, later.string(), true);
+    files.set_drive(2, a.path.string());
+    a.file("kept0001.fmb");
+    m.script("Space");
+    tell_kept_work(m.program);
+    EXPECT_EQ(m.platform.script_left(), 0u);
+    EXPECT_FALSE(fs::exists(later));
+    EXPECT_EQ(files.accesses(1), 0);
+    EXPECT_EQ(files.accesses(2), 0);
+}
+
 }  // namespace
 }  // namespace qm
