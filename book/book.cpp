@@ -62,6 +62,8 @@ void make_book_empty(Program& p) {
     book.pages.clear();
     book.title.fill('\0');
     book.author.fill('\0');
+    // A book started anew did not come from a recovery file.
+    p.keep.book_source = {};
 }
 
 int load_old_book(Program& p, int) {
@@ -71,6 +73,7 @@ int load_old_book(Program& p, int) {
     book_record& book = p.book.current_book;
     book.title.fill('\0');
     book.author.fill('\0');
+    p.keep.book_source = {};
     int drive = -1;
     while ((drive = find_files(p, p.ui.drive_text.data(), set_row(p).book_ext, p.ui.file_count, 1)) == NO_FILES_FOUND) {
     }
@@ -155,6 +158,7 @@ int save_book(Program& p, int) {
     }
     p.book.book_saved = 1;
     note_book_kept(p);
+    drop_recovery_source(p, p.keep.book_source, path);
     show_with_name(p, "Book saved in file %s", name);
     return LEAVE_MENU;
 }

@@ -169,7 +169,9 @@ book_file_result read_book_file(Program& p, const char* path) {
         show_with_name(p, "Cannot find %s", path);
         return BOOK_FILE_FAILED;
     }
-    return load_book_bytes(p, bytes.data(), bytes.size());
+    const book_file_result loaded = load_book_bytes(p, bytes.data(), bytes.size());
+    if (loaded == BOOK_FILE_DONE) note_loaded_file(p.keep.book_source, path, bytes.data(), bytes.size());
+    return loaded;
 }
 
 book_file_result load_book_bytes(Program& p, const std::uint8_t* data, std::size_t length) {

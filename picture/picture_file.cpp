@@ -70,7 +70,12 @@ picture_file_result load_picture(Program& p, const char* path) {
         show_with_name(p, "Cannot find %s", path, 1);
         return PICTURE_FILE_FAILED;
     }
-    return load_picture_bytes(p, buffer, length);
+    // The bytes as read, before the scene takes the buffer over.
+    recovery_source read;
+    note_loaded_file(read, path, buffer, static_cast<std::size_t>(length));
+    const picture_file_result loaded = load_picture_bytes(p, buffer, length);
+    if (loaded == PICTURE_FILE_DONE) p.keep.picture_source = std::move(read);
+    return loaded;
 }
 
 picture_file_result load_picture_bytes(Program& p, const std::uint8_t* data, int length) {
@@ -155,6 +160,7 @@ int save_picture(Program& p) {
     keep_image(p, name);
     p.scene.picture_saved = 1;
     note_picture_kept(p);
+    drop_recovery_source(p, p.keep.picture_source, path);
     show_with_name(p, "Screen saved in %s", name, 1);
     return SAVE_DONE;
 }

@@ -30,6 +30,8 @@ void clear_scene(Program& p) {
     p.scene.model.depth_table.fill(nullptr);
     // Records still held here belong to no picture any more.
     p.scene.model.live.clear();
+    // Nor is the picture the one loaded from a recovery file any more.
+    p.keep.picture_source = {};
 }
 
 static void set_box(placed_object& o, const bounds& b) {

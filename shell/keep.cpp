@@ -2,7 +2,6 @@
 #include "shell/keep.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "picture/editor.h"
 #include "picture/picture_file.h"
 #include "platform/files.h"
+#include "screen/areas.h"
 #include "ui/dialogs.h"
 
 namespace qm {
@@ -134,12 +134,6 @@ void keep_both(Program& p, bool drop) {
 
 }  // namespace
 
-std::string recovery_name(int n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "KEPT%04d", (n % 10000 + 10000) % 10000);
-    return name;
-}
-
 void install_close_handling(Program& p) {
     p.keep.work_unsaved = work_unsaved;
     p.keep.write_recovery_files = write_recovery_files;
@@ -154,6 +148,28 @@ bool work_unsaved(Program& p) { return p.classroom.can_save && (picture_unsaved(
 void write_recovery_files(Program& p) { keep_both(p, false); }
 
 void update_recovery_files(Program& p) { keep_both(p, true); }
+
+void tell_kept_work(Program& p) {
+    Files& files = p.platform.files();
+    const SceneSetRow& set = scene_set_table[p.shell.scene_set];
+    std::string drives;
+    int found = 0;
+    // A look nobody asked for: a drive whose disk is out is passed over
+    // without a warning, and no drive's folder is made for it.
+    for (int d = 1; d <= 4; ++d) {
+        bool kept = false;
+        for (const char* ext : {set.picture_ext, set.book_ext})
+            for (const std::string& name : files.peek_files(d, ext)) kept = kept || is_recovery_name(name);
+        if (!kept) continue;
+        drives += std::string(drives.empty() ? "" : " ") + static_cast<char>('A' + d - 1) + ":";
+        ++found;
+    }
+    if (found == 0) return;
+    const std::string text = (found == 1 ? "There is kept work on drive " : "There is kept work on ") + drives;
+    draw_separator(p);
+    clear_command_text(p);
+    show_message(p, text.c_str(), 1);
+}
 
 bool ask_before_closing(Program& p) {
     // What a person who goes on comes back to: the screen, the scratch

@@ -11,14 +11,10 @@
 // at once.
 #pragma once
 
-#include <string>
-
 namespace qm {
 
 struct Program;
 
-// The base name of recovery file number n (1-9999): "KEPT0001".
-std::string recovery_name(int n);
 // Hands the close handling below to the key service. Called at start-up.
 void install_close_handling(Program& p);
 bool work_unsaved(Program& p);
@@ -29,6 +25,11 @@ void write_recovery_files(Program& p);
 // write_recovery_files, and the run's own recovery files removed once their
 // work is saved or given up: for a host that keeps the work ahead.
 void update_recovery_files(Program& p);
+// Tells once, on the command lines and aloud, on which drives in use there
+// are recovery files ("There is kept work on drive A:"), and waits for a
+// key. Nothing when there are none. Called before the main menu is first
+// shown.
+void tell_kept_work(Program& p);
 // The save questions; true when the run is to end, false when the person
 // went on (Escape, or a save that did not happen), with the screen as it was.
 bool ask_before_closing(Program& p);

@@ -49,6 +49,7 @@ int program_main(Program& p, const std::vector<std::string>& args) {
     if (start_up(p) == START_FAILED) return STATUS_ENDED;
     flush_keys(p);
     open_start_file(p);
+    tell_kept_work(p);
     while (main_menu_step(p) != LEAVE_MENU) {}
     shut_down(p);
     return STATUS_ENDED;

@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/keyboard.h"
+#include "platform/files.h"
 #include "screen/areas.h"
 #include "test_support.h"
 #include "ui/chooser.h"
@@ -263,6 +266,36 @@ TEST(FindFiles, ListsOrdinaryFilesOfOneExtensionAsPaddedCapitals) {
     EXPECT_EQ(find_files(p, drive_text, "msp", count, 0), NO_FILES_FOUND);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(names.count(p.ui.file_list[0].data()), 1u);
+}
+
+TEST(FindFiles, ListsRecoveryFilesFirstThenTheRestInTheDirectorysOrder) {
+    test::Machine m;
+    Drive a("a");
+    // Names beside KEPT0001 that are no recovery files stay in the rest.
+    for (const char* name : {"cat.fmp", "kept0002.fmp", "keptx.fmp", "barn.fmp", "KEPT0001.FMP", "kept001.fmp",
+                             "xkept001.fmp", "kept0003.fmb"})
+        a.file(name);
+    // More files than a list holds: a recovery file the directory gives
+    // last is still listed.
+    for (int i = 0; i < MAX_FILES; ++i) a.file("p" + std::to_string(i) + ".fmp");
+    Files& files = m.platform.files();
+    files.set_drive(1, a.path.string());
+    Program& p = m.program;
+    p.ui.data_drive = 1;
+    char drive_text[3] = "A:";
+    int count = 0;
+    ASSERT_EQ(find_files(p, drive_text, "fmp", count, 0), 1);
+    ASSERT_EQ(count, MAX_FILES);
+    std::vector<std::string> kept, rest;
+    for (const std::string& name : files.find_files(1, "fmp"))
+        (name.rfind("KEPT000", 0) == 0 ? kept : rest).push_back(name);
+    ASSERT_EQ(kept.size(), 2u);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), rest.begin(), rest.begin() + (MAX_FILES - 2));
+    std::vector<std::string> listed;
+    listed.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) listed.emplace_back(p.ui.file_list[static_cast<std::size_t>(i)].data());
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(FindFiles, StopsAtMaxFiles) {

@@ -7,8 +7,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "e2e_support.h"
@@ -21,6 +25,10 @@ const std::string DRAW = R"(Enter "s" Enter Enter "cow" Enter Enter )";
 // "Book", "Start a new book" on drive A:, every picture added, a title.
 const std::string MAKE_BOOK = R"(Space Enter "s" Enter "a" "e" Enter "a" Enter Enter Esc Esc )"
                               R"("t" Enter "Kept" Enter "Ann" Enter Esc )";
+
+// A run that starts with a recovery file on a drive first says so: the key
+// that takes the notice away.
+const std::string NOTICE_SEEN = "Space ";
 
 // The editor's "save" as "after", on drive A:.
 const std::string SAVE_AFTER = R"("s" Enter "a" Enter Enter "after" Enter Space)";
@@ -103,18 +111,87 @@ TEST(EndToEndKeep, ARecoveredPictureAndBookLoadInANewRun) {
     const Played closed = play(a, DRAW + "Term");
     ASSERT_TRUE(fs::exists(a / "kept0001.fmp")) << closed.result.err;
     // "Load an old picture" from A: lists the recovery file; it is the only one.
-    const Played loaded = play(a, R"(Enter "l" Enter "a" Enter Enter)");
+    const Played loaded = play(a, NOTICE_SEEN + R"(Enter "l" Enter "a" Enter Enter)");
     EXPECT_EQ(picture_area(loaded.dump), picture_area(closed.dump));
     // The loaded picture is unchanged: a close asks nothing and keeps nothing.
-    play(a, R"(Enter "l" Enter "a" Enter Enter Close)");
+    play(a, NOTICE_SEEN + R"(Enter "l" Enter "a" Enter Enter Close)");
     EXPECT_EQ(files_of(a), std::set<std::string>{"kept0001.fmp"});
 
-    play(a, R"(Enter "l" Enter "a" Enter Enter "s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+    // Saved under a name of its own, the work is no longer kept twice.
+    play(a, NOTICE_SEEN + R"(Enter "l" Enter "a" Enter "s" Enter "a" Enter Enter "cow" Enter Space Esc Esc)");
+    EXPECT_EQ(files_of(a), std::set<std::string>{"cow.fmp"});
     const Played book = play(a, MAKE_BOOK + "Term");
     ASSERT_TRUE(fs::exists(a / "kept0001.fmb")) << book.result.err;
     // "Book", "Load an old book": the recovered book, with its page.
-    const Played reopened = play(a, R"(Space Enter Enter "a" Enter Enter)");
+    const Played reopened = play(a, NOTICE_SEEN + R"(Space Enter Enter "a" Enter Enter)");
     EXPECT_EQ(reopened.dump, book.dump);
+}
+
+// The command lines (rows 175-199) of a screen dump.
+std::string command_lines(const std::string& dump) {
+    std::string rows;
+    for (int y = 175; y < 200 && !dump.empty(); ++y) rows += dump.substr(static_cast<std::size_t>(row_offset(y)), 80);
+    return rows;
+}
+
+TEST(EndToEndKeep, AtStartKeptWorkOnADriveInUseIsToldOnceOnScreenAndAloud) {
+    enum class thing { file, folder };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, thing>> made;  // "A/kept0001.fmp": drive letter, name
+        const char* told;                                 // said first, or nothing
+    };
+    const Case cases[] = {
+        {"nothing kept", {{"A/cow.fmp", thing::file}}, nullptr},
+        {"a kept picture on A:", {{"A/kept0001.fmp", thing::file}}, "There is kept work on drive A:"},
+        {"a kept book on C:", {{"C/KEPT0042.FMB", thing::file}}, "There is kept work on drive C:"},
+        {"kept work on A: and D:",
+         {{"A/kept0001.fmp", thing::file}, {"D/kept0003.fmb", thing::file}},
+         "There is kept work on A: D:"},
+        {"another set's recovery file", {{"A/kept0001.sfp", thing::file}}, nullptr},
+        {"a folder under a recovery name", {{"A/KEPT0001.FMP", thing::folder}}, nullptr},
+    };
+    const std::string keys = "Space Enter Esc Space Space";
+    const fs::path sounds = work_dir() / "sounds.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<char, fs::path> drives;
+        for (char d : {'A', 'B', 'C', 'D'}) drives[d] = fresh_drive(std::string("start-") + d);
+        for (const auto& [where, kind] : c.made) {
+            const fs::path path = drives[where[0]] / where.substr(2);
+            if (kind == thing::file) std::ofstream(path) << "kept";
+            else fs::create_directory(path);
+        }
+        std::string options = "--speech --sound-log " + sounds.string();
+        for (char d : {'B', 'C', 'D'}) options += std::string(" --drive ") + d + "=" + drives[d].string();
+        const Played r = play(drives['A'], keys, options);
+        EXPECT_EQ(r.result.status, 0) << r.result.err;
+        std::vector<std::string> said;
+        std::ifstream log(sounds);
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("say ", 0) == 0) said.push_back(line);
+        ASSERT_FALSE(said.empty());
+        const std::string notice = c.told ? std::string("say ") + c.told + " Press any key to continue" : "";
+        // Said once, first; the main menu after it, and again after the
+        // picture menu, without the notice.
+        EXPECT_EQ(said[0] == notice, c.told != nullptr) << said[0];
+        EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                [](const std::string& l) { return l.find("kept work") != std::string::npos; }),
+                  c.told ? 1 : 0);
+        // On the command lines while it waits for its key; gone with it.
+        const Played up = play(drives['A'], "", options);
+        const Played gone = play(drives['A'], c.told ? "Space" : "", options);
+        const Played none = play(fresh_drive("empty"), "", "");
+        EXPECT_EQ(command_lines(up.dump) != command_lines(none.dump), c.told != nullptr);
+        EXPECT_TRUE(gone.dump == none.dump);
+    }
+    // A drive whose folder is not there: no warning waits for a key, and
+    // the folder is not made by the look.
+    const fs::path missing = work_dir() / "no-such-drive";
+    fs::remove_all(missing);
+    const Played r = play(missing, "Esc", "--drive D=" + fresh_drive("start-D").string());
+    EXPECT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST(EndToEndKeep, ARecoveryFileNeverReplacesAFileAndARunKeepsToItsOwn) {
@@ -123,7 +200,7 @@ TEST(EndToEndKeep, ARecoveryFileNeverReplacesAFileAndARunKeepsToItsOwn) {
     std::ofstream(a / "KEPT0002.FMP") << "another's";
     // Hidden twice with a change between: the run's one recovery file is
     // brought up to date; the session's end writes it once more.
-    const Played r = play(a, DRAW + "Hide " + R"(Enter "pig" Enter Enter Hide Term)");
+    const Played r = play(a, NOTICE_SEEN + DRAW + "Hide " + R"(Enter "pig" Enter Enter Hide Term)");
     EXPECT_EQ(files_of(a), (std::set<std::string>{"kept0001.fmp", "KEPT0002.FMP", "kept0003.fmp"}));
     EXPECT_EQ(slurp(a / "kept0001.fmp"), "someone's");
     EXPECT_EQ(slurp(a / "KEPT0002.FMP"), "another's");

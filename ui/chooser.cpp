@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chooser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -175,7 +176,10 @@ int find_files(Program& p, char* drive_text, const char* extension, int& file_co
         if (drive < 1 || drive > 4) return LEAVE_MENU;
         p.ui.data_drive = drive;
     }
-    const std::vector<std::string> found = p.platform.files().find_files(p.ui.data_drive, extension);
+    std::vector<std::string> found = p.platform.files().find_files(p.ui.data_drive, extension);
+    // Recovery files first, where a child coming back to kept work finds
+    // it at once; the rest in the directory's order.
+    std::stable_partition(found.begin(), found.end(), [](const std::string& name) { return is_recovery_name(name); });
     if (found.empty()) {
         clear_command_area(p);
         char text[64];

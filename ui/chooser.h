@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The directory search and the grid choosers of file names.
 //
-// find_files fills file_list with the data disk's files of one extension, in
-// the order the directory gives them (not sorted). The two grid choosers
+// find_files fills file_list with the data disk's files of one extension:
+// recovery files (KEPT0001...) first, then the others, each part in the
+// order the directory gives them (not sorted). The two grid choosers
 // show file_list in columns and rows and move a highlight over it:
 // choose_file three columns of ten over the picture area, choose_available
 // two columns of eight in the book screen's list, keeping its place between

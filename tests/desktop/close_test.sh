@@ -67,18 +67,21 @@ cp "$dir/head-saved/mine.fmp" "$dir/head-booked-kept/"
 headless booked-kept "$book_h Term" "$dir/head-booked-kept"
 mkdir -p "$dir/head-loaded"
 cp "$dir/head-kept/kept0001.fmp" "$dir/head-loaded/"
-headless loaded "$load_h" "$dir/head-loaded"
+# A run that starts with a recovery file on its drive says so first.
+headless notice '' "$dir/head-loaded"
+headless loaded "Space $load_h" "$dir/head-loaded"
 for f in head-saved/mine.fmp head-kept/kept0001.fmp head-booked-kept/kept0001.fmb; do
     [ -f "$dir/$f" ] || fail "the headless run left no $f"
 done
 
-# start DRIVE: the program in a window on drive A: = DRIVE, ready for keys.
+# start DRIVE [SHOWN]: the program in a window on drive A: = DRIVE, ready
+# for keys, showing the headless picture SHOWN (default the main menu).
 start() {
     mkdir -p "$1"
     "$bin" --window --program-dir "$program_dir" --drive "A=$1" 1 >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
     qm=$!
     await_window
-    shows menu
+    shows "${2:-menu}"
 }
 
 # shows NAME: the window shows the headless picture NAME.
@@ -185,8 +188,8 @@ same "$dir/hup/kept0001.fmb" "$dir/head-booked-kept/kept0001.fmb"
 step="the recovered picture in a new run"
 mkdir -p "$dir/again"
 cp "$dir/term/kept0001.fmp" "$dir/again/"
-start "$dir/again"
-xdotool key --delay 40 $load_d
+start "$dir/again" notice
+xdotool key --delay 40 space $load_d
 shows loaded
 kill -TERM "$qm"
 ends

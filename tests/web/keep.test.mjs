@@ -11,7 +11,9 @@ import { test } from 'node:test';
 import { launchWithProfile, nativeBuilt, openLive, playHeadless, playInPage, serve, settle, sharedBrowser, tempDir } from './support.mjs';
 
 const draw = 'Enter "s" Enter Enter "cow" Enter Enter ';
-const load = 'Enter "l" Enter "a" Enter Enter Wait:1';
+// A run that starts with a recovery file on its drive says so first: Space
+// takes the notice away.
+const load = 'Space Enter "l" Enter "a" Enter Enter Wait:1';
 const skip = !nativeBuilt() && 'the headless build is missing';
 
 async function fileInPage(page, name) {
