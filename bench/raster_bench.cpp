@@ -8,21 +8,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/blit_work.h"
 #include "screen/raster.h"
 
 namespace {
 
 using namespace qm;
-
-std::vector<std::uint8_t> random_image(int width, int height, int phase) {
-    std::vector<std::uint8_t> img(image_record_size(width, height, phase));
-    write_word(img.data(), width);
-    write_word(img.data() + 2, height);
-    write_word(img.data() + 4, phase);
-    std::mt19937 rng(1);
-    for (std::size_t i = IMAGE_HEADER_BYTES; i < img.size(); ++i) img[i] = static_cast<std::uint8_t>(rng());
-    return img;
-}
+using bench::random_image;
 
 // Seconds per memcpy of `bytes` bytes, in rows of `row` bytes as a screen
 // copy would move them.

@@ -11,9 +11,15 @@
 // - the processor time of a program waiting for a key (should be nil);
 // - the processor time of the caption cursor blinking: the page's main
 //   thread and the whole browser (every process Chromium runs for it);
-//   target under 1 % of a core.
+//   target under 1 % of a core;
+// - the blits (bench/blit_timing.cpp built as WebAssembly) in the page: a
+//   whole redraw of 600 objects, target under 0.5 ms.
 import fs from 'node:fs';
-import { launch, serve } from './support.mjs';
+import path from 'node:path';
+import { launch, serve, SITE } from './support.mjs';
+
+const BLIT_TIMING = process.env.QUILLMERE_BLIT_TIMING ||
+  path.join(SITE, '../platform/web/quillmere_web_blit_timing.js');
 
 // Processor seconds used so far by every process below this one (the
 // browser and its helpers).
@@ -150,6 +156,24 @@ try {
     `${blink.browser.toFixed(2)} % for the whole browser (${atMenu.browser.toFixed(2)} % waiting at the main menu; ` +
     `${blink.frames} frames in ${SECONDS} s)`);
   console.log(`  the blink's own cost      ${added.toFixed(2)} % of a core  target < 1 %: ${added < 1 ? 'met' : 'NOT MET'} (ratio ${(added / 1).toFixed(2)})`);
+
+  // ---- the blits, in a page of their own
+  const blitContext = await browser.newContext();
+  const blitPage = await blitContext.newPage();
+  const lines = [];
+  const done = new Promise((resolve) => blitPage.on('console', (m) => {
+    lines.push(m.text());
+    if (m.text().startsWith('redraw_600')) resolve();
+  }));
+  await blitPage.goto(server.url + 'index.html');
+  await blitPage.setContent('<!doctype html><title>blits</title>');
+  await blitPage.addScriptTag({ content: fs.readFileSync(BLIT_TIMING, 'utf8') });
+  await done;
+  await blitContext.close();
+  console.log('blits in the page (ns a 64 x 48 blit: mode phase column)');
+  for (const line of lines.filter((l) => l.startsWith('put_image'))) console.log('  ' + line.slice(10));
+  const redraw = Number(lines.find((l) => l.startsWith('redraw_600')).split(' ')[1]);
+  console.log(`600-object redraw          ${redraw.toFixed(3)} ms  target < 0.5 ms: ${redraw < 0.5 ? 'met' : 'NOT MET'} (ratio ${(redraw / 0.5).toFixed(2)})`);
 } finally {
   await browser.close();
   await server.close();
