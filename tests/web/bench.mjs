@@ -3,6 +3,10 @@
 //   node tests/web/bench.mjs        (after cmake --build --preset web)
 // - the whole download of the program page (HTML, scripts, style, wasm,
 //   program disk), uncompressed; target under 400 KB;
+// - the site's size on disk and gzip-compressed (targets 400,000 and
+//   200,000 bytes), and a first visit straight to a set from a plain static
+//   server until the service worker has kept the site: the bytes the server
+//   sent, target at most 1.05 x the site;
 // - from navigation to the main menu drawn and waiting for a key, in a
 //   fresh browser context each time (nothing cached); target under 1 s;
 // - from a key press to the changed frame: the time until the program has
@@ -16,7 +20,8 @@
 //   whole redraw of 600 objects, target under 0.5 ms.
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, serve, SITE } from './support.mjs';
+import zlib from 'node:zlib';
+import { launch, launchWithProfile, serve, SITE, tempDir } from './support.mjs';
 
 const BLIT_TIMING = process.env.QUILLMERE_BLIT_TIMING ||
   path.join(SITE, '../platform/web/quillmere_web_blit_timing.js');
@@ -79,6 +84,34 @@ try {
   for (const [name, size] of Object.entries(files)) console.log(`  ${name.padEnd(24)} ${size} bytes`);
   console.log(`  total                    ${bytes} bytes (${fmt(bytes / 1024)} KiB)  target < 400 KB: ${bytes < 400000 ? 'met' : 'NOT MET'}`);
   console.log(`navigation to main menu    median ${fmt(median(starts))} ms, worst ${fmt(Math.max(...starts))} ms over ${RUNS} cold loads  target < 1000 ms: ${Math.max(...starts) < 1000 ? 'met' : 'NOT MET'}`);
+
+  // ---- the site, and a first visit in a browser of its own (a service
+  // worker needs a profile), until the service worker controls the page.
+  // The site is the files the build lists and its service worker.
+  const listed = fs.readFileSync(path.join(SITE, '../platform/web/site_files.txt'), 'utf8').split('\n').filter(Boolean);
+  const siteFiles = [...listed, 'sw.js'].map((f) => path.join(SITE, f));
+  const siteBytes = siteFiles.reduce((a, f) => a + fs.statSync(f).size, 0);
+  const siteGzip = siteFiles.reduce((a, f) => a + zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length, 0);
+  console.log(`site                       ${siteFiles.length} files, ${siteBytes} bytes  target <= 400000: ${siteBytes <= 400000 ? 'met' : 'NOT MET'} (ratio ${(siteBytes / 400000).toFixed(2)})`);
+  console.log(`  gzip-compressed          ${siteGzip} bytes  target <= 200000: ${siteGzip <= 200000 ? 'met' : 'NOT MET'} (ratio ${(siteGzip / 200000).toFixed(2)})`);
+  {
+    const plain = await serve(SITE, { plain: true });
+    const visitor = await launchWithProfile(tempDir('first-visit'));
+    try {
+      const page = await visitor.newPage();
+      await page.goto(plain.url + '?set=1');
+      for (const start = Date.now(); Date.now() - start < 60000; await new Promise((r) => setTimeout(r, 100)))
+        if (await page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          return !!(r && r.active && r.active.state === 'activated');
+        })) break;
+      const sent = plain.served.bytes;
+      console.log(`first visit to a set       ${sent} bytes in ${plain.served.requests} requests, ${(sent / siteBytes).toFixed(3)} x the site  target <= 1.05: ${sent <= 1.05 * siteBytes ? 'met' : 'NOT MET'}`);
+    } finally {
+      await visitor.close();
+      await plain.close();
+    }
+  }
 
   // ---- key to frame, at the main menu (PgDn and PgUp page through the names)
   const context = await browser.newContext();
