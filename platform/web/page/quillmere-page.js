@@ -610,8 +610,29 @@
   };
   window.quillmere = page;
 
-  const script = document.createElement('script');
-  script.src = 'quillmere.js';
-  document.body.appendChild(script);
+  // The program disk comes gzip-compressed and is unpacked here, while the
+  // program's script loads; the script takes it in place of fetching it.
+  // (Bytes that are not gzip's, from a server that unpacked them already,
+  // are taken as they are.)
+  const preload = document.createElement('link');
+  preload.rel = 'preload';
+  preload.as = 'script';
+  preload.href = 'quillmere.js';
+  document.head.appendChild(preload);
+  const unpack = async (bytes) => {
+    const head = new Uint8Array(bytes, 0, Math.min(2, bytes.byteLength));
+    if (head[0] !== 0x1f || head[1] !== 0x8b) return bytes;
+    return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+  };
+  fetch('quillmere.data.gz')
+    .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error('quillmere.data.gz: ' + r.status))))
+    .then(unpack)
+    .then((disk) => { window.Module.getPreloadedPackage = () => disk; },
+      (err) => console.warn('quillmere: the program disk cannot be read', err))
+    .then(() => {
+      const script = document.createElement('script');
+      script.src = 'quillmere.js';
+      document.body.appendChild(script);
+    });
   canvas.focus();
 })();
