@@ -8,21 +8,13 @@
 #include <random>
 #include <vector>
 
+#include "bench/blit_work.h"
 #include "screen/raster.h"
 
 namespace {
 
 using namespace qm;
-
-std::vector<std::uint8_t> random_image(int width, int height, int phase) {
-    std::vector<std::uint8_t> img(image_record_size(width, height, phase));
-    write_word(img.data(), width);
-    write_word(img.data() + 2, height);
-    write_word(img.data() + 4, phase);
-    std::mt19937 rng(1);
-    for (std::size_t i = IMAGE_HEADER_BYTES; i < img.size(); ++i) img[i] = static_cast<std::uint8_t>(rng());
-    return img;
-}
+using bench::random_image;
 
 // Seconds per memcpy of `bytes` bytes, in rows of `row` bytes as a screen
 // copy would move them.
@@ -59,7 +51,7 @@ double row_memcpy_batch(std::vector<std::uint8_t>& src, std::vector<std::uint8_t
 
 // 64 x 48 in each mode; the phase and target column choose the shift. Each
 // batch of blits is followed by a batch of row copies of the same bytes, so
-// the ratio (x_memcpy, goal: at most 1.5 aligned, 2 shifted) holds on a
+// the ratio (x_memcpy, goal: at most 1.5 aligned, 1.8 shifted) holds on a
 // loaded machine too.
 void BM_put_image(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
@@ -83,20 +75,13 @@ void BM_put_image(benchmark::State& state) {
     }
     state.counters["ns_per_blit"] = 1e9 * blit / (static_cast<double>(state.iterations()) * BATCH);
     state.counters["x_memcpy"] = blit / copy;
-    state.counters["x_bound"] = blit / copy / ((x & 3) == phase ? 1.5 : 2.0);
+    state.counters["x_bound"] = blit / copy / ((x & 3) == phase ? 1.5 : 1.8);
 }
 // Arguments: mode, image phase, target column mod 4.
 BENCHMARK(BM_put_image)
     ->ArgNames({"mode", "phase", "col"})
-    ->Args({PUT_COPY, 0, 0})
-    ->Args({PUT_COPY, 0, 2})
-    ->Args({PUT_COPY, 3, 1})
-    ->Args({PUT_XOR, 0, 0})
-    ->Args({PUT_XOR, 0, 2})
-    ->Args({PUT_XOR, 3, 1})
-    ->Args({PUT_AND, 0, 0})
-    ->Args({PUT_AND, 0, 2})
-    ->Args({PUT_AND, 3, 1});
+    ->ArgsProduct({{PUT_COPY, PUT_XOR, PUT_AND}, {0}, {0, 1, 2, 3}})
+    ->ArgsProduct({{PUT_COPY, PUT_XOR, PUT_AND}, {3}, {1}});
 
 void BM_fill_picture_area(benchmark::State& state) {
     VideoMemory video{};

@@ -2,7 +2,6 @@
 #include "screen/raster.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace qm {
@@ -26,128 +25,136 @@ constexpr auto REVERSED_PIXELS = make_reversed_pixels();
 
 inline int next_row_step(int y) { return (y & 1) ? -VIDEO_BANK_BYTES + VIDEO_ROW_BYTES : VIDEO_BANK_BYTES; }
 
-enum class Shift { none, right, left };
-
-// Eight bytes of a row as one number, the first byte in the top bits, so a
-// shift of the number moves pixels across byte boundaries as the screen
-// lays them out.
-inline std::uint64_t load_row8(const std::uint8_t* p) {
-    std::uint64_t v;
+// Bytes of a row are handled eight (or four) at a time as one number in the
+// machine's own byte order, so no byte is ever swapped. Pixels move across
+// byte boundaries per byte: each target byte is its source byte shifted
+// right with the end of the byte before it shifted in, taken from a second
+// load one byte back. The masks keep what belongs to each byte, so the byte
+// order of the number does not matter. A shift left by b bits is the shift
+// right by 8 - b of the row one byte on.
+template <typename Word>
+inline Word load_bytes(const std::uint8_t* p) {
+    Word v;
     std::memcpy(&v, p, sizeof v);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
     return v;
 }
-inline void store_row8(std::uint8_t* p, std::uint64_t v) {
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+template <typename Word>
+inline void store_bytes(std::uint8_t* p, Word v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-// Combines eight assembled bytes with eight screen bytes; only the bits set
-// in mask change.
-template <int Mode>
-inline void combine8(std::uint8_t* target, std::uint64_t value, std::uint64_t mask) {
-    if constexpr (Mode == PUT_COPY) {
-        if (mask == ~std::uint64_t{0}) {
-            store_row8(target, value);
-            return;
-        }
-    }
-    const std::uint64_t screen = load_row8(target);
-    if constexpr (Mode == PUT_COPY) store_row8(target, (screen & ~mask) | (value & mask));
-    else if constexpr (Mode == PUT_XOR) store_row8(target, screen ^ (value & mask));
-    else store_row8(target, screen & (value | ~mask));
+// The byte b in every byte of a Word.
+template <typename Word>
+constexpr Word every_byte(std::uint8_t b) {
+    return static_cast<Word>(static_cast<Word>(~Word{0}) / 0xFF * b);
 }
 
-template <int Mode>
-inline void combine4(std::uint8_t* target, std::uint32_t value, std::uint32_t mask) {
-    std::uint32_t screen;
-    std::memcpy(&screen, target, sizeof screen);
-    if constexpr (std::endian::native == std::endian::little) screen = __builtin_bswap32(screen);
-    std::uint32_t out;
-    if constexpr (Mode == PUT_COPY) out = (screen & ~mask) | (value & mask);
-    else if constexpr (Mode == PUT_XOR) out = screen ^ (value & mask);
-    else out = screen & (value | ~mask);
-    if constexpr (std::endian::native == std::endian::little) out = __builtin_bswap32(out);
-    std::memcpy(target, &out, sizeof out);
-}
-
-// Target bytes k .. k + 7 of a row assembled from the source row: src[k - 1]
-// through src[k + 8] may be read.
-template <Shift Dir>
-inline std::uint64_t assemble8(const std::uint8_t* src, int k, int bits) {
-    const std::uint64_t v = load_row8(src + k);
-    if constexpr (Dir == Shift::none) {
-        (void)bits;
+// Target bytes k .. k + sizeof(Word) - 1 of a row assembled from the source
+// row with its pixels moved Bits bits right: src[k - 1] through
+// src[k + sizeof(Word) - 1] may be read.
+template <int Bits, typename Word>
+inline Word assemble(const std::uint8_t* src, int k) {
+    const Word v = load_bytes<Word>(src + k);
+    if constexpr (Bits == 0) {
         return v;
-    } else if constexpr (Dir == Shift::right) {
-        return (v >> bits) | (static_cast<std::uint64_t>(src[k - 1]) << (64 - bits));
     } else {
-        return (v << bits) | (static_cast<std::uint64_t>(src[k + 8]) >> (8 - bits));
+        constexpr Word KEEP = every_byte<Word>(static_cast<std::uint8_t>(0xFF >> Bits));
+        const Word before = load_bytes<Word>(src + k - 1);
+        return static_cast<Word>((static_cast<Word>(v >> Bits) & KEEP) |
+                                 (static_cast<Word>(before << (8 - Bits)) & static_cast<Word>(~KEEP)));
     }
+}
+
+// Combines assembled bytes with the screen's; only the bits set in mask
+// change.
+template <int Mode, typename Word>
+inline void combine(std::uint8_t* target, Word value, Word mask) {
+    const Word screen = load_bytes<Word>(target);
+    if constexpr (Mode == PUT_COPY) store_bytes<Word>(target, static_cast<Word>(((value ^ screen) & mask) ^ screen));
+    else if constexpr (Mode == PUT_XOR) store_bytes<Word>(target, static_cast<Word>(screen ^ (value & mask)));
+    else store_bytes<Word>(target, static_cast<Word>(screen & (value | ~mask)));
+}
+
+// Combines eight assembled bytes that all lie inside the image.
+template <int Mode>
+inline void combine_whole(std::uint8_t* target, std::uint64_t value) {
+    if constexpr (Mode == PUT_COPY) store_bytes(target, value);
+    else if constexpr (Mode == PUT_XOR) store_bytes(target, load_bytes<std::uint64_t>(target) ^ value);
+    else store_bytes(target, load_bytes<std::uint64_t>(target) & value);
 }
 
 // The widest target row (81 bytes) in groups of eight.
 inline constexpr int MAX_GROUPS = (VIDEO_ROW_BYTES + 1 + 7) / 8;
 
-// Draws the image's rows in groups of eight target bytes. Each group is
-// assembled from the source row with one wide shift and combined under a
-// mask that keeps every screen pixel outside the image, so the bytes a
-// group reads beyond the image's pixels (the padding, a neighbouring row, or
-// the screen past the row's end, all inside video memory) never show. A row
-// costs about what copying it does.
-template <int Mode, Shift Dir>
-void put_rows(std::uint8_t* video, const std::uint8_t* src, int x, int y, int width, int height, int phase) {
+// Draws the image's rows in groups of eight target bytes, each source row
+// read from `lead` bytes on. Each group is assembled from the source row
+// with wide shifts; the first and last group are combined under a mask that
+// keeps every screen pixel outside the image, so the bytes they read beyond
+// the image's pixels (the padding, a neighbouring row, or the screen past
+// the row's end, all inside video memory) never show. The groups between
+// lie wholly inside the image and need no mask. A row costs about what
+// copying it does.
+template <int Mode, int Bits>
+void put_rows(std::uint8_t* video, const std::uint8_t* src, int x, int y, int width, int height, int phase, int lead) {
     const int d = x & 3;
     const int source_bytes = row_bytes(width, phase);
     const int target_bytes = (d + width + 3) >> 2;
-    const int bits = 2 * (d > phase ? d - phase : phase - d);
     const int groups = (target_bytes + 7) / 8;
     // A last group of four bytes or fewer is combined four bytes wide.
     const bool short_tail = target_bytes - 8 * (groups - 1) <= 4;
-    const int full_groups = short_tail ? groups - 1 : groups;
+    const int last = groups - 1;
 
-    // The mask of each group, the same for every row.
-    std::array<std::uint64_t, MAX_GROUPS> masks{};
-    std::uint8_t first_mask = from_position(d);
-    const std::uint8_t last_mask = to_position((d + width - 1) & 3);
-    if (target_bytes == 1) first_mask &= last_mask;
-    for (int k = 0; k < target_bytes; ++k) {
-        const std::uint8_t m = k == 0 ? first_mask : k == target_bytes - 1 ? last_mask : 0xFF;
-        masks[static_cast<std::size_t>(k / 8)] |= static_cast<std::uint64_t>(m) << (8 * (7 - k % 8));
-    }
+    // The mask of each target byte, the same for every row.
+    std::array<std::uint8_t, 8 * MAX_GROUPS> mask_bytes{};
+    std::memset(mask_bytes.data(), 0xFF, static_cast<std::size_t>(target_bytes));
+    mask_bytes[0] = from_position(d);
+    mask_bytes[static_cast<std::size_t>(target_bytes - 1)] &= to_position((d + width - 1) & 3);
+    const auto first_group = load_bytes<std::uint64_t>(mask_bytes.data());
 
     // Rows whose groups read no further than the image's last byte (the
-    // header lies before the first row) are read in place; the last rows go
-    // through a copy with room around it.
+    // header lies before the first row) are read in place. The last rows
+    // (fewer than reach + one row of bytes) are read from a copy with room
+    // around it, made before any row is drawn so that the wide loads never
+    // wait on the copy's stores.
     const int reach = 8 * groups + 1;
     const int in_place = height * source_bytes >= reach ? (height * source_bytes - reach) / source_bytes + 1 : 0;
-    std::array<std::uint8_t, 1 + VIDEO_ROW_BYTES + 1 + 16> spare{};
+    constexpr int MOST_COPIED = 8 * MAX_GROUPS + 1 + VIDEO_ROW_BYTES + 1;
+    std::array<std::uint8_t, 1 + MOST_COPIED + 16> spare;
+    const auto copied = static_cast<std::size_t>((height - in_place) * source_bytes);
+    spare[0] = 0;
+    std::memcpy(spare.data() + 1, src + static_cast<std::size_t>(in_place * source_bytes), copied);
+    std::memset(spare.data() + 1 + copied, 0, 16);
 
-    int offset = row_offset(y) + (x >> 2);
-    for (int r = 0; r < height; ++r, ++y) {
-        const std::uint8_t* row = src;
-        if (r >= in_place) {
-            std::memcpy(spare.data() + 1, src, static_cast<std::size_t>(source_bytes));
-            row = spare.data() + 1;
+    const auto draw = [&]<typename Tail>(Tail last_mask) {
+        int offset = row_offset(y) + (x >> 2);
+        const std::uint8_t* row = src + lead;
+        for (int r = 0; r < height; ++r) {
+            if (r == in_place) row = spare.data() + 1 + lead;
+            std::uint8_t* target = video + offset;
+            if (last > 0) combine<Mode>(target, assemble<Bits, std::uint64_t>(row, 0), first_group);
+            for (int g = 1; g < last; ++g)
+                combine_whole<Mode>(target + 8 * g, assemble<Bits, std::uint64_t>(row, 8 * g));
+            combine<Mode>(target + 8 * last, assemble<Bits, Tail>(row, 8 * last), last_mask);
+            row += source_bytes;
+            offset += next_row_step(y + r);
         }
-        std::uint8_t* target = video + offset;
-        for (int g = 0; g < full_groups; ++g)
-            combine8<Mode>(target + 8 * g, assemble8<Dir>(row, 8 * g, bits), masks[static_cast<std::size_t>(g)]);
-        if (short_tail)
-            combine4<Mode>(target + 8 * full_groups,
-                           static_cast<std::uint32_t>(assemble8<Dir>(row, 8 * full_groups, bits) >> 32),
-                           static_cast<std::uint32_t>(masks[static_cast<std::size_t>(full_groups)] >> 32));
-        src += source_bytes;
-        offset += next_row_step(y);
-    }
+    };
+    if (short_tail) draw(load_bytes<std::uint32_t>(mask_bytes.data() + 8 * last));
+    else draw(load_bytes<std::uint64_t>(mask_bytes.data() + 8 * last));
 }
 
 template <int Mode>
 void put_mode(std::uint8_t* video, const std::uint8_t* src, int x, int y, int width, int height, int phase) {
     const int d = x & 3;
-    if (d == phase) put_rows<Mode, Shift::none>(video, src, x, y, width, height, phase);
-    else if (d > phase) put_rows<Mode, Shift::right>(video, src, x, y, width, height, phase);
-    else put_rows<Mode, Shift::left>(video, src, x, y, width, height, phase);
+    // Pixels move right by 2 (d - phase) bits; a move left is one right by
+    // the rest of a byte, from the next source byte.
+    const int lead = d < phase ? 1 : 0;
+    switch ((2 * (d - phase) + 8) & 7) {
+    case 0: put_rows<Mode, 0>(video, src, x, y, width, height, phase, 0); break;
+    case 2: put_rows<Mode, 2>(video, src, x, y, width, height, phase, lead); break;
+    case 4: put_rows<Mode, 4>(video, src, x, y, width, height, phase, lead); break;
+    default: put_rows<Mode, 6>(video, src, x, y, width, height, phase, lead); break;
+    }
 }
 
 }  // namespace

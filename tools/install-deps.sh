@@ -25,8 +25,9 @@ packages="$packages dpkg-dev file desktop-file-utils appstream"
 packages="$packages lintian python3-yaml flatpak-builder"
 # The file types and the thumbnailer checked as the desktop sees them.
 packages="$packages shared-mime-info libglib2.0-bin libxml2-utils"
-# The browser build and its tests: emscripten, Chromium, Node.js and npm.
-web_packages="emscripten node-acorn chromium nodejs npm"
+# The browser build and its tests: emscripten, terser (the site's scripts
+# minified), Chromium, Node.js and npm.
+web_packages="emscripten node-acorn terser chromium nodejs npm"
 missing=""
 for p in $packages $web_packages; do
   # A Node.js that brings its own npm counts for npm.

@@ -166,6 +166,27 @@ test('the service worker keeps the site: a reload and a save with no server', { 
   }
 });
 
+test('a first visit from a plain static server fetches each file once', { timeout: 120000 }, async () => {
+  const server = await serve(SITE, { plain: true });
+  const browser = await launchWithProfile(tempDir('profile'));
+  try {
+    const page = await browser.newPage();
+    await openLive(page, server.url, 1);
+    await controlled(page);
+    const twice = Object.entries(server.served.paths).filter(([, n]) => n > 1);
+    assert.deepEqual(twice, [], 'fetched more than once');
+    // What the service worker keeps is the site, whole.
+    const kept = await page.evaluate(async () => {
+      const name = (await caches.keys()).find((n) => n !== 'quillmere-settings');
+      return (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname).sort();
+    });
+    assert.ok(kept.includes('/quillmere.wasm') && kept.includes('/icons/quillmere-256.png'), kept.join(' '));
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+});
+
 test('a new version of the site replaces the old one, cache and all', { timeout: 120000 }, async () => {
   const { root, server } = await siteCopy('update');
   const browser = await launchWithProfile(tempDir('profile'));

@@ -3,6 +3,10 @@
 //   node tests/web/bench.mjs        (after cmake --build --preset web)
 // - the whole download of the program page (HTML, scripts, style, wasm,
 //   program disk), uncompressed; target under 400 KB;
+// - the site's size on disk and gzip-compressed (targets 400,000 and
+//   200,000 bytes), and a first visit straight to a set from a plain static
+//   server until the service worker has kept the site: the bytes the server
+//   sent, target at most 1.05 x the site;
 // - from navigation to the main menu drawn and waiting for a key, in a
 //   fresh browser context each time (nothing cached); target under 1 s;
 // - from a key press to the changed frame: the time until the program has
@@ -11,9 +15,16 @@
 // - the processor time of a program waiting for a key (should be nil);
 // - the processor time of the caption cursor blinking: the page's main
 //   thread and the whole browser (every process Chromium runs for it);
-//   target under 1 % of a core.
+//   target under 1 % of a core;
+// - the blits (bench/blit_timing.cpp built as WebAssembly) in the page: a
+//   whole redraw of 600 objects, target under 0.5 ms.
 import fs from 'node:fs';
-import { launch, serve } from './support.mjs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { launch, launchWithProfile, serve, SITE, tempDir } from './support.mjs';
+
+const BLIT_TIMING = process.env.QUILLMERE_BLIT_TIMING ||
+  path.join(SITE, '../platform/web/quillmere_web_blit_timing.js');
 
 // Processor seconds used so far by every process below this one (the
 // browser and its helpers).
@@ -73,6 +84,34 @@ try {
   for (const [name, size] of Object.entries(files)) console.log(`  ${name.padEnd(24)} ${size} bytes`);
   console.log(`  total                    ${bytes} bytes (${fmt(bytes / 1024)} KiB)  target < 400 KB: ${bytes < 400000 ? 'met' : 'NOT MET'}`);
   console.log(`navigation to main menu    median ${fmt(median(starts))} ms, worst ${fmt(Math.max(...starts))} ms over ${RUNS} cold loads  target < 1000 ms: ${Math.max(...starts) < 1000 ? 'met' : 'NOT MET'}`);
+
+  // ---- the site, and a first visit in a browser of its own (a service
+  // worker needs a profile), until the service worker controls the page.
+  // The site is the files the build lists and its service worker.
+  const listed = fs.readFileSync(path.join(SITE, '../platform/web/site_files.txt'), 'utf8').split('\n').filter(Boolean);
+  const siteFiles = [...listed, 'sw.js'].map((f) => path.join(SITE, f));
+  const siteBytes = siteFiles.reduce((a, f) => a + fs.statSync(f).size, 0);
+  const siteGzip = siteFiles.reduce((a, f) => a + zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length, 0);
+  console.log(`site                       ${siteFiles.length} files, ${siteBytes} bytes  target <= 400000: ${siteBytes <= 400000 ? 'met' : 'NOT MET'} (ratio ${(siteBytes / 400000).toFixed(2)})`);
+  console.log(`  gzip-compressed          ${siteGzip} bytes  target <= 200000: ${siteGzip <= 200000 ? 'met' : 'NOT MET'} (ratio ${(siteGzip / 200000).toFixed(2)})`);
+  {
+    const plain = await serve(SITE, { plain: true });
+    const visitor = await launchWithProfile(tempDir('first-visit'));
+    try {
+      const page = await visitor.newPage();
+      await page.goto(plain.url + '?set=1');
+      for (const start = Date.now(); Date.now() - start < 60000; await new Promise((r) => setTimeout(r, 100)))
+        if (await page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          return !!(r && r.active && r.active.state === 'activated');
+        })) break;
+      const sent = plain.served.bytes;
+      console.log(`first visit to a set       ${sent} bytes in ${plain.served.requests} requests, ${(sent / siteBytes).toFixed(3)} x the site  target <= 1.05: ${sent <= 1.05 * siteBytes ? 'met' : 'NOT MET'}`);
+    } finally {
+      await visitor.close();
+      await plain.close();
+    }
+  }
 
   // ---- key to frame, at the main menu (PgDn and PgUp page through the names)
   const context = await browser.newContext();
@@ -150,6 +189,24 @@ try {
     `${blink.browser.toFixed(2)} % for the whole browser (${atMenu.browser.toFixed(2)} % waiting at the main menu; ` +
     `${blink.frames} frames in ${SECONDS} s)`);
   console.log(`  the blink's own cost      ${added.toFixed(2)} % of a core  target < 1 %: ${added < 1 ? 'met' : 'NOT MET'} (ratio ${(added / 1).toFixed(2)})`);
+
+  // ---- the blits, in a page of their own
+  const blitContext = await browser.newContext();
+  const blitPage = await blitContext.newPage();
+  const lines = [];
+  const done = new Promise((resolve) => blitPage.on('console', (m) => {
+    lines.push(m.text());
+    if (m.text().startsWith('redraw_600')) resolve();
+  }));
+  await blitPage.goto(server.url + 'index.html');
+  await blitPage.setContent('<!doctype html><title>blits</title>');
+  await blitPage.addScriptTag({ content: fs.readFileSync(BLIT_TIMING, 'utf8') });
+  await done;
+  await blitContext.close();
+  console.log('blits in the page (ns a 64 x 48 blit: mode phase column)');
+  for (const line of lines.filter((l) => l.startsWith('put_image'))) console.log('  ' + line.slice(10));
+  const redraw = Number(lines.find((l) => l.startsWith('redraw_600')).split(' ')[1]);
+  console.log(`600-object redraw          ${redraw.toFixed(3)} ms  target < 0.5 ms: ${redraw < 0.5 ? 'met' : 'NOT MET'} (ratio ${(redraw / 0.5).toFixed(2)})`);
 } finally {
   await browser.close();
   await server.close();

@@ -49,22 +49,31 @@ export function programDiskCopy() {
   return programDisk;
 }
 
-// Serves the site on a port of its own (the system picks a free one).
-export async function serve(root = SITE) {
+// Serves the site on a port of its own (the system picks a free one). The
+// tests' server forbids caching; { plain: true } serves as a plain static
+// server does (the file's time, nothing said about caching). served counts
+// the requests, the bytes of the bodies sent and the requests of each path.
+export async function serve(root = SITE, { plain = false } = {}) {
+  const served = { requests: 0, bytes: 0, paths: {} };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
+    served.requests += 1;
+    served.paths[url.pathname] = (served.paths[url.pathname] || 0) + 1;
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
     if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
     if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
     fs.readFile(file, (err, body) => {
       if (err) { res.writeHead(404).end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+      const type = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+      const caching = plain ? { 'Last-Modified': fs.statSync(file).mtime.toUTCString() } : { 'Cache-Control': 'no-store' };
+      res.writeHead(200, { ...type, ...caching });
+      served.bytes += body.length;
       res.end(body);
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+  return { url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((r) => server.close(r)) };
 }
 
 const browserArgs = ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--disable-gpu'];

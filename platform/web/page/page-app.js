@@ -18,15 +18,23 @@
   // ---- the service worker: the site starts and runs with no network after
   // its first visit; a new version is fetched in the background and used
   // from the next start.
-  // Registered once the page has loaded, so its files come first.
+  // Registered once the page has loaded and the program has started, so its
+  // files come first and the service worker finds them in the browser's
+  // cache instead of fetching them again.
   if ('serviceWorker' in navigator && window.isSecureContext) {
     app.worker = new Promise((resolve) => {
       const register = () => navigator.serviceWorker.register('sw.js').then(resolve, (err) => {
         console.warn('quillmere: the page cannot be kept for offline use', err);
         resolve(null);
       });
-      if (document.readyState === 'complete') register();
-      else window.addEventListener('load', register, { once: true });
+      const loaded = new Promise((done) => {
+        if (document.readyState === 'complete') done();
+        else window.addEventListener('load', done, { once: true });
+      });
+      const program = window.Module ? new Promise((done) => {
+        window.Module.postRun = [].concat(window.Module.postRun || [], done);
+      }) : null;
+      Promise.all([loaded, program]).then(register);
     });
   }
 

@@ -124,10 +124,12 @@
   const MAX_SAID = 5;
   const LINE_CHARS = 200;
   const ANSWER_BYTES = 64 * 1024;
-  function loadProgram() {
+  async function loadProgram() {
+    const disk = await window.quillmereDisk();
     return new Promise((resolve, reject) => {
       window.Module = {
         noInitialRun: true,
+        getPreloadedPackage: () => disk,
         onRuntimeInitialized() { resolve(window.Module); },
         onAbort: (why) => reject(new Error(String(why))),
         print: (text) => console.log(text),

@@ -30,6 +30,21 @@
   }
   window.quillmereSettings = { texts: settingsTexts };
 
+  // ---- the program disk: it comes gzip-compressed and is unpacked here,
+  // and the program's script takes it in place of fetching it (bytes that
+  // are not gzip's, from a server that unpacked them already, are taken as
+  // they are). Both the program's run and the start page's check of the
+  // settings load it so.
+  async function programDisk() {
+    const r = await fetch('quillmere.data.gz');
+    if (!r.ok) throw new Error('quillmere.data.gz: ' + r.status);
+    const bytes = await r.arrayBuffer();
+    const head = new Uint8Array(bytes, 0, Math.min(2, bytes.byteLength));
+    if (head[0] !== 0x1f || head[1] !== 0x8b) return bytes;
+    return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+  }
+  window.quillmereDisk = programDisk;
+
   // ---- the start page: three large choices, or the keys 1, 2 and 3.
   if (!['1', '2', '3'].includes(set)) {
     start.hidden = false;
@@ -642,8 +657,19 @@
   };
   window.quillmere = page;
 
-  const script = document.createElement('script');
-  script.src = 'quillmere.js';
-  document.body.appendChild(script);
+  // The program disk is unpacked while the program's script loads.
+  const preload = document.createElement('link');
+  preload.rel = 'preload';
+  preload.as = 'script';
+  preload.href = 'quillmere.js';
+  document.head.appendChild(preload);
+  programDisk()
+    .then((disk) => { window.Module.getPreloadedPackage = () => disk; },
+      (err) => console.warn('quillmere: the program disk cannot be read', err))
+    .then(() => {
+      const script = document.createElement('script');
+      script.src = 'quillmere.js';
+      document.body.appendChild(script);
+    });
   canvas.focus();
 })();

@@ -3,7 +3,8 @@
 // starts and runs with no network after its first visit.
 //
 // Every file of the site is in one cache named after the build (the build
-// writes the version and the file list in below); a new build is a new
+// writes the version and the file list, each file with its SHA-256, in
+// below); a new build is a new
 // cache, filled before it takes over, and the old one is removed when it
 // has. Files are served from the cache of one build, so a page never mixes
 // the files of two. settings.json is the school's own, not the build's: it
@@ -11,14 +12,35 @@
 'use strict';
 
 const VERSION = '@QUILLMERE_SITE_VERSION@';
-const FILES = [@QUILLMERE_SITE_FILES@];
+const FILES = [@QUILLMERE_SITE_FILES@
+];
 const CACHE = 'quillmere-' + VERSION;
 const SETTINGS_CACHE = 'quillmere-settings';
+
+async function sha256(bytes) {
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+  return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+// One file into the build's cache: the browser's own copy when it holds
+// this build's bytes (the page has just fetched them: each file comes over
+// the network once), else a fresh one from the server.
+async function keep(cache, [name, digest]) {
+  const held = await fetch(new Request(name, { cache: 'force-cache' })).catch(() => null);
+  if (held && held.ok) {
+    const body = await held.arrayBuffer();
+    if (await sha256(body) === digest)
+      return cache.put(name, new Response(body, { status: held.status, statusText: held.statusText, headers: held.headers }));
+  }
+  const response = await fetch(new Request(name, { cache: 'reload' }));
+  if (!response.ok) throw new TypeError(`${name}: ${response.status}`);
+  return cache.put(name, response);
+}
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      .then((cache) => Promise.all(FILES.map((file) => keep(cache, file))))
       .then(() => self.skipWaiting()));
 });
 
@@ -44,8 +66,8 @@ async function settings(request) {
 
 async function fromCache(request) {
   const cache = await caches.open(CACHE);
-  // The page is one file whatever its query (?set=1 ...).
-  const found = await cache.match(request, { ignoreSearch: request.mode === 'navigate' });
+  // The page is one file whatever its address (./, ?set=1 ...).
+  const found = await cache.match(request.mode === 'navigate' ? 'index.html' : request);
   return found || fetch(request);
 }
 
