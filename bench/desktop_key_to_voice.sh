@@ -18,11 +18,11 @@ set -eu
 probe=$(realpath "$1")
 bin=$2
 keys=${KEYS:-20}
-open_gap=${OPEN_GAP:-2.4}
+open_gap=${OPEN_GAP:-1.2}
 closed_gap=${CLOSED_GAP:-4}
 dir=$(mktemp -d "${TMPDIR:-/tmp}/qm-key-voice.XXXXXX")
 pids=""
-trap 'for p in $pids; do kill "$p" 2>/dev/null; done; [ -n "${KEEP:-}" ] || rm -rf "$dir"' EXIT
+trap 'for p in $pids; do kill "$p" 2>/dev/null || true; done; rm -rf "$dir"' EXIT
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
 pids="$!"
 while [ ! -s "$dir/display" ]; do sleep 0.1; done
