@@ -31,15 +31,18 @@ inline std::vector<std::uint8_t> random_image(int width, int height, int phase) 
 
 inline constexpr int OBJECTS = 600;
 
+// The mask's bytes: the screen kept in a third of them.
+inline std::uint8_t mask_byte(std::size_t i) { return (i / 7) % 3 == 0 ? 0xFF : 0x00; }
+
 // A packed image of w x h with runs and literal stretches, as the object
-// graphics have.
+// graphics have; as theirs, the image is 0 where the mask keeps the screen.
 inline image_bytes packed_object(int w, int h, std::mt19937& rng, bool mask) {
     std::vector<std::uint8_t> record(image_record_size(w, h, 0));
     write_word(record.data(), w);
     write_word(record.data() + 2, h);
     write_word(record.data() + 4, 0);
     for (std::size_t i = IMAGE_HEADER_BYTES; i < record.size(); ++i)
-        record[i] = mask ? ((i / 7) % 3 == 0 ? 0xFF : 0x00) : static_cast<std::uint8_t>(rng() & 0x55);
+        record[i] = mask ? mask_byte(i) : static_cast<std::uint8_t>(rng() & 0x55 & ~mask_byte(i));
     image_bytes out(4, 0);
     out.insert(out.end(), record.begin(), record.begin() + IMAGE_HEADER_BYTES);
     for (std::size_t i = IMAGE_HEADER_BYTES; i < record.size();) {

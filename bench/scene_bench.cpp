@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of redrawing a full scene: 600 objects of mixed kinds and depths,
 // the most a picture file holds. A whole redraw (mark_all + redraw_marked)
-// and one editor move (mark, cut, relink, redraw) are measured against
-// copying the same 1,200 images' rows with memcpy in the same run.
+// is measured against copying the same 1,200 images' rows with memcpy in
+// the same run, and one editor move (move_object) against a whole redraw.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,31 +69,53 @@ void BM_redraw_600(benchmark::State& state) {
 }
 BENCHMARK(BM_redraw_600)->Unit(benchmark::kMillisecond);
 
-// One "move": the object steps 3 columns and one depth back and forth.
-void BM_move_in_600(benchmark::State& state) {
-    Scene s;
-    Program& p = *s.program;
-    placed_object* o = s.objects[300];
-    int step = 1;
+// Seconds for one whole redraw of the scene.
+double redraw_seconds(Program& p) {
+    const int reps = 200;
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        mark_overlapping(p, o);
-        cut_object(p, o);
-        unlink_object(p, o);
-        int depth = o->depth + step;
-        if (depth < 0 || depth >= DEPTH_COUNT) depth = o->depth - step;
-        set_object_place(p, o, o->x + 3 * step, o->y, depth);
-        step = -step;
-        o->redraw_mark = 0;
-        put_in_front_of_depth(p, o);
-        mark_in_front(p, o);
+    for (int r = 0; r < reps; ++r) {
         mark_all(p);
         redraw_marked(p);
         benchmark::DoNotOptimize(p.video.data());
     }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / reps;
+}
+
+// Goal for one move among 600 objects, as a share of one whole redraw.
+constexpr double MOVE_GOAL_OF_REDRAW = 0.3;
+
+// One "move": the object steps 3 columns and one depth back and forth, as
+// the editor moves it. x_bound is its time over 0.3 of a whole redraw in
+// the same run; overlapped, the objects its two places touch.
+void BM_move_in_600(benchmark::State& state) {
+    Scene s;
+    Program& p = *s.program;
+    placed_object* o = s.objects[300];
+    mark_all(p);
+    redraw_marked(p);
+    int step = 1;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        int depth = o->depth + step;
+        if (depth < 0 || depth >= DEPTH_COUNT) depth = o->depth - step;
+        move_object(p, o, o->x + 3 * step, o->y, depth);
+        step = -step;
+        benchmark::DoNotOptimize(p.video.data());
+    }
     const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                         static_cast<double>(state.iterations());
+    int overlapped = 0;
+    for (const placed_object* q : s.objects) {
+        if (q == o) continue;
+        const bool meets =
+            q->left <= o->right + 3 && o->left - 3 <= q->right && q->top <= o->bottom && o->top <= q->bottom;
+        overlapped += meets ? 1 : 0;
+    }
+    const double redraw = redraw_seconds(p);
     state.counters["ms_per_move"] = each * 1e3;
+    state.counters["x_redraw"] = each / redraw;
+    state.counters["x_bound"] = each / (redraw * MOVE_GOAL_OF_REDRAW);
+    state.counters["overlapped"] = overlapped;
     state.counters["x_row_copy"] = each / row_copy_seconds(s);
 }
 BENCHMARK(BM_move_in_600)->Unit(benchmark::kMillisecond);

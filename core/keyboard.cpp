@@ -60,6 +60,11 @@ int key_waiting(Program& p) {
     return p.platform.key_waiting(true) ? 1 : 0;
 }
 
+int key_waiting_within(Program& p, int timeout_ms) {
+    begin_key_wait(p);
+    return p.platform.key_waiting_within(timeout_ms) ? 1 : 0;
+}
+
 void flush_keys(Program& p) {
     // Only what is already in the buffer is dropped: asking without the
     // short wait keeps keys typed afterwards.

@@ -53,6 +53,9 @@ int read_key_or_tap(Program& p, screen_point& at);
 int read_whole_key(Program& p);
 // 1 when a key is waiting, else 0; nothing is removed.
 int key_waiting(Program& p);
+// key_waiting for a loop that keeps a time of its own: gives an empty
+// buffer up to timeout_ms for a key, and answers as soon as one comes.
+int key_waiting_within(Program& p, int timeout_ms);
 // Drops every key already typed.
 void flush_keys(Program& p);
 // Clock ticks since midnight, raised by a day when midnight has passed

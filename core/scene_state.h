@@ -30,6 +30,9 @@ struct drawn_size {
     image_bytes image;  // image_record
     image_bytes mask;   // image_record
     bool made = false;
+    // The image has no bit where the mask keeps the screen, so drawing the
+    // object twice leaves what drawing it once does.
+    bool clean = false;
 };
 
 // One size of a kind: the packed image and mask as the program disk holds

@@ -181,14 +181,7 @@ int move_command(Program& p) {
     if (!o) return COMMAND_NOTHING;
     int x, y, depth;
     if (place_with_pointer(p, k, x, y, depth) == LEAVE_MENU) return COMMAND_ESCAPED;
-    mark_overlapping(p, o);
-    cut_object(p, o);
-    unlink_object(p, o);
-    set_object_place(p, o, x, y, depth);
-    o->redraw_mark = 0;
-    put_in_front_of_depth(p, o);
-    mark_in_front(p, o);
-    redraw_scene(p);
+    move_object(p, o, x, y, depth);
     return COMMAND_DONE;
 }
 

@@ -9,6 +9,8 @@ namespace qm {
 namespace {
 // How often a waiting program tells the printer the time.
 constexpr int PRINTER_CLOCK_MS = 250;
+// How long key_waiting(true) gives an empty buffer.
+constexpr int KEY_POLL_WAIT_MS = 100;
 }  // namespace
 
 Platform::Platform() = default;
@@ -84,9 +86,19 @@ int Platform::read_key() {
 }
 
 bool Platform::key_waiting(bool wait) {
+    if (!wait) {
+        if (keys_.empty()) {
+            host_poll();
+            printer_clock();
+        }
+        return !keys_.empty();
+    }
+    return key_waiting_within(KEY_POLL_WAIT_MS);
+}
+
+bool Platform::key_waiting_within(int timeout_ms) {
     if (keys_.empty()) {
-        if (wait) host_wait(100);
-        else host_poll();
+        host_wait(timeout_ms < 0 ? 0 : timeout_ms);
         printer_clock();
     }
     return !keys_.empty();
@@ -149,6 +161,12 @@ TimeOfDay Platform::time_of_day() {
     last_clock_day_ = day;
     auto ticks = static_cast<std::uint32_t>(ms * TICKS_PER_DAY / MS_PER_DAY);
     return {ticks, midnight};
+}
+
+std::int64_t Platform::clock_milliseconds() {
+    std::int64_t ms = 0, day = 0;
+    host_clock(ms, day);
+    return day * MS_PER_DAY + ms;
 }
 
 // ---- speaker

@@ -146,12 +146,19 @@ public:
     // during which the screen is presented; polling loops so neither burn a
     // processor nor race. Without wait the answer is immediate.
     bool key_waiting(bool wait);
+    // key_waiting for a loop with a time of its own (a blink): an empty
+    // buffer is given up to timeout_ms for a key to arrive, the screen
+    // presented, and the answer comes as soon as a key does.
+    bool key_waiting_within(int timeout_ms);
     void set_keyboard_flags(std::uint8_t flags) { keyboard_flags_ = flags; }
     std::uint8_t keyboard_flags() const { return keyboard_flags_; }
     static constexpr std::uint8_t NUM_LOCK_FLAG = 0x20;
 
     // ---- clock (BIOS interrupt 1Ah function 0)
     TimeOfDay time_of_day();
+    // The host's clock in milliseconds, counted on across midnight, for
+    // timing finer than a tick.
+    std::int64_t clock_milliseconds();
 
     // ---- speaker (timer channel 2 and port 61h)
     void out_port(int port, std::uint8_t value);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/caption.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/keyboard.h"
@@ -148,10 +149,22 @@ void caption_end(const Program& p, int& row, int& column) {
 int caption_key(Program& p, int row, int column) {
     if (column == MARGIN_TONE_COLUMN) tone(p, MARGIN_TONE_HZ, MARGIN_TONE_UNITS);
     const int x = cell_x(column), y = cell_y(row);
+    // The cursor is shown as soon as no key is waiting, then changes every
+    // CURSOR_BLINK_MS; between the changes the wait sleeps on the key, so a
+    // key is answered the moment it comes.
     bool shown = false;
-    while (!key_waiting(p)) {
-        put_cell_image(p, 2, x, y, PUT_XOR);
-        shown = !shown;
+    std::int64_t change_at = p.platform.clock_milliseconds();
+    for (;;) {
+        const std::int64_t left = change_at - p.platform.clock_milliseconds();
+        if (key_waiting_within(p, left > 0 && left <= CURSOR_BLINK_MS ? static_cast<int>(left) : 0) != 0) break;
+        // A wait can end early (a tap, the page's moment); the cursor changes
+        // only when its time has come, or at once when the clock was set back.
+        const std::int64_t now = p.platform.clock_milliseconds();
+        if (now >= change_at || change_at - now > CURSOR_BLINK_MS) {
+            put_cell_image(p, 2, x, y, PUT_XOR);
+            shown = !shown;
+            change_at = now + CURSOR_BLINK_MS;
+        }
     }
     if (shown) put_cell_image(p, 2, x, y, PUT_XOR);
     return read_key(p);

@@ -13,6 +13,8 @@ inline constexpr int CAPTION_STYLE_PRINT = 1;
 inline constexpr int MARGIN_TONE_COLUMN = 46;
 inline constexpr int MARGIN_TONE_HZ = 494;
 inline constexpr int MARGIN_TONE_UNITS = 10;
+// The writing cursor is shown this long, then hidden as long.
+inline constexpr int CURSOR_BLINK_MS = 500;
 
 // What write_caption gives: the caption is written.
 inline constexpr int CAPTION_WRITTEN = 1;
@@ -28,7 +30,8 @@ void caption_end(const Program& p, int& row, int& column);
 void draw_caption_cell(Program& p, int row, int column, int character, int style);
 // Draws a cell and stores its character in the caption.
 void put_caption_char(Program& p, int row, int column, int character);
-// Blinks the cursor at the cell until a key comes, and returns its code.
+// Blinks the cursor at the cell, two changes a second, until a key comes,
+// and returns its code.
 int caption_key(Program& p, int row, int column);
 // Makes the caption empty.
 void empty_caption(Program& p);

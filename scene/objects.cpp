@@ -2,7 +2,9 @@
 #include "scene/objects.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <optional>
 
 #include "core/program.h"
 #include "screen/raster.h"
@@ -219,6 +221,16 @@ static image_bytes expanded(const image_bytes& packed, std::size_t capacity) {
     return out;
 }
 
+// True when image and mask are records of one size and no image bit falls
+// where the mask keeps the screen.
+static bool clean_pair(const image_bytes& image, const image_bytes& mask) {
+    if (image.size() != mask.size() || image.size() < IMAGE_HEADER_BYTES) return false;
+    if (std::memcmp(image.data(), mask.data(), IMAGE_HEADER_BYTES) != 0) return false;
+    for (std::size_t i = IMAGE_HEADER_BYTES; i < image.size(); ++i)
+        if ((image[i] & mask[i]) != 0) return false;
+    return true;
+}
+
 // The size's image and mask as an object drawn flipped or not shows them,
 // expanded the first time they are asked for.
 static const drawn_size& drawn_form(size_record& s, bool flipped) {
@@ -231,18 +243,24 @@ static const drawn_size& drawn_form(size_record& s, bool flipped) {
             if (!d.mask.empty()) flip_image(d.mask.data());
             if (!d.image.empty()) flip_image(d.image.data());
         }
+        d.clean = d.mask.empty() || d.image.empty() || clean_pair(d.image, d.mask);
     }
     return d;
 }
 
-void draw_object(Program& p, const placed_object* o) {
-    if (!o) return;
+// Draws an object onto a screen: its mask by PUT_AND, then its image by
+// PUT_XOR.
+static void draw_one(Program& p, VideoMemory& screen, const placed_object* o) {
     size_record* s = size_of(p, o);
     if (!s) return;
     const drawn_size& d = drawn_form(*s, o->flipped != 0);
     if (d.mask.empty() || d.image.empty()) return;
-    put_image(p.video, d.mask.data(), o->left, o->top, PUT_AND);
-    put_image(p.video, d.image.data(), o->left, o->top, PUT_XOR);
+    put_image(screen, d.mask.data(), o->left, o->top, PUT_AND);
+    put_image(screen, d.image.data(), o->left, o->top, PUT_XOR);
+}
+
+void draw_object(Program& p, const placed_object* o) {
+    if (o) draw_one(p, p.video, o);
 }
 
 void cut_object(Program& p, const placed_object* o) {
@@ -280,6 +298,106 @@ void put_behind_depth(Program& p, placed_object* o) {
     } else {
         insert_behind(o, back_of_depth(entry));
     }
+}
+
+namespace {
+
+// The pixels an object can change: its box and, where the records reach
+// past it, its mask and image placed at the box's corner; none when it is
+// not drawn at all.
+std::optional<bounds> painted_area(Program& p, const placed_object* o) {
+    size_record* s = size_of(p, o);
+    if (!s) return std::nullopt;
+    const drawn_size& d = drawn_form(*s, o->flipped != 0);
+    if (d.mask.empty()) return std::nullopt;
+    bounds b{o->left, o->top, o->right, o->bottom};
+    for (const image_bytes* record : {&d.mask, &d.image}) {
+        if (record->size() < IMAGE_HEADER_BYTES) continue;
+        b.right = std::max(b.right, o->left + image_width(record->data()) - 1);
+        b.bottom = std::max(b.bottom, o->top + image_height(record->data()) - 1);
+    }
+    return b;
+}
+
+bool areas_meet(const bounds& a, const bounds& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Copies the pixels of an area (clipped to the screen) from one screen to
+// another, leaving every pixel around it as it is.
+void copy_area(VideoMemory& to, const VideoMemory& from, const bounds& area) {
+    const int left = std::max(area.left, 0), right = std::min(area.right, SCREEN_WIDTH - 1);
+    const int top = std::max(area.top, 0), bottom = std::min(area.bottom, SCREEN_HEIGHT - 1);
+    if (left > right || top > bottom) return;
+    const int first = left >> 2, last = right >> 2;
+    // Two bits a pixel, the leftmost in the high bits.
+    const auto first_bits = static_cast<std::uint8_t>(0xFF >> (2 * (left & 3)));
+    const auto last_bits = static_cast<std::uint8_t>(0xFF << (2 * (3 - (right & 3))));
+    for (int y = top; y <= bottom; ++y) {
+        const int row = row_offset(y);
+        for (int i = first; i <= last; ++i) {
+            std::uint8_t bits = 0xFF;
+            if (i == first) bits &= first_bits;
+            if (i == last) bits &= last_bits;
+            const auto at = static_cast<std::size_t>(row + i);
+            to[at] = static_cast<std::uint8_t>((to[at] & ~bits) | (from[at] & bits));
+        }
+    }
+}
+
+// True when every placed object is drawn the same however often it is
+// drawn over itself, so that a screen the whole scene was drawn over stays
+// as it is under another whole redraw.
+bool scene_redraws_alike(Program& p) {
+    for (placed_object* entry : p.scene.model.depth_table)
+        for (placed_object* q = back_of_depth(entry); q; q = q->in_front) {
+            size_record* s = size_of(p, q);
+            if (s && !drawn_form(*s, q->flipped != 0).clean) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+void move_object(Program& p, placed_object* o, int x, int y, int depth) {
+    // Whether the move can be drawn where it happens, and where that is,
+    // must be known before the object leaves its place.
+    const bool alike = scene_redraws_alike(p);
+    const std::optional<bounds> from = painted_area(p, o);
+    if (!alike) mark_overlapping(p, o);
+    cut_object(p, o);
+    unlink_object(p, o);
+    set_object_place(p, o, x, y, depth);
+    o->redraw_mark = 0;
+    put_in_front_of_depth(p, o);
+    if (!alike) {
+        // A drawing that changes under a second drawing changes every
+        // object's pixels on each redraw: the whole scene is drawn again.
+        mark_in_front(p, o);
+        mark_all(p);
+        redraw_marked(p);
+        return;
+    }
+    // The screen was the whole scene drawn over the picture, and a whole
+    // redraw would leave every pixel the moved object neither left nor
+    // reached as it is. Within those two areas it gives what the objects
+    // there give, drawn back to front over the cut screen: they are drawn
+    // so on a copy, and the two areas alone are taken from it.
+    const std::optional<bounds> to = painted_area(p, o);
+    if (!from && !to) {
+        p.scene.picture_saved = 0;
+        return;
+    }
+    VideoMemory drawn = p.video;
+    for (int d = DEPTH_COUNT - 1; d >= 0; --d)
+        for (placed_object* q = back_of_depth(p.scene.model.depth_table[static_cast<std::size_t>(d)]); q;
+             q = q->in_front) {
+            const std::optional<bounds> area = painted_area(p, q);
+            if (area && ((from && areas_meet(*area, *from)) || (to && areas_meet(*area, *to)))) draw_one(p, drawn, q);
+        }
+    if (from) copy_area(p.video, drawn, *from);
+    if (to) copy_area(p.video, drawn, *to);
+    p.scene.picture_saved = 0;
 }
 
 }  // namespace qm

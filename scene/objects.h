@@ -51,6 +51,13 @@ int boxes_overlap(const placed_object* a, const placed_object* b);
 void mark_in_front(Program& p, placed_object* o);
 void mark_overlapping(Program& p, placed_object* o);
 void mark_all(Program& p);
+// Moves an object to a centre and depth, the front-most of that depth, and
+// shows the scene as a whole redraw would after cutting it from its place.
+// Where a redraw leaves a screen the scene was drawn over as it is (no
+// image has a bit where its mask keeps the screen), only the pixels the
+// object left and reached are drawn again, from the objects that reach
+// them; otherwise the whole scene is.
+void move_object(Program& p, placed_object* o, int x, int y, int depth);
 void redraw_marked(Program& p);
 void draw_object(Program& p, const placed_object* o);
 void cut_object(Program& p, const placed_object* o);

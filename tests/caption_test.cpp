@@ -160,6 +160,71 @@ TEST_F(Caption, TheCursorBlinksAndLeavesNoTrace) {
     EXPECT_EQ(m.platform.video(), before);
 }
 
+// A headless machine that notes, at every wait for the host, the clock,
+// how long it may sleep and whether the cursor at row 2, column 7 is shown.
+struct BlinkWatch : HeadlessPlatform {
+    struct wake {
+        std::int64_t at;
+        int timeout;
+        bool shown;
+    };
+    std::vector<wake> wakes;
+    void host_wait(int timeout_ms) override {
+        wakes.push_back({clock_ms(), timeout_ms, raster_pixel(video(), 46, 170) == 3});
+        HeadlessPlatform::host_wait(timeout_ms);
+    }
+};
+
+// The cursor is shown at once, then changes every half second however the
+// waits end (a tap wakes the wait halfway through a phase), each wait
+// sleeps up to the next change and no longer, and the key is answered the
+// moment it comes.
+TEST(CaptionBlink, TwoChangesASecondAndTheKeyAtOnce) {
+    struct blink_case {
+        const char* name;
+        int lead_ms;  // the clock has run this long into the script's first wait
+        const char* script;
+        std::int64_t key_at;  // when the key comes, from the script's start
+    };
+    const blink_case cases[] = {
+        {"three seconds, then a key", 0, "Wait:3 \"a\"", 3000},
+        {"a tap halfway through a phase", 100, "Wait:1 Tap:5,5 Wait:1 \"a\"", 2000},
+    };
+    for (const blink_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlinkWatch platform;
+        platform.set_video_mode(4);
+        Program p{platform};
+        p.resources.cell_images[0] = test::image_from_rows(cell_rows('0'));
+        p.resources.cell_images[2] = test::image_from_rows(cell_rows('1'));
+        fill_rect(p.video, 0, 156, 319, 199, 2);
+        const VideoMemory before = platform.video();
+        KeyScript keys;
+        std::string error;
+        ASSERT_TRUE(parse_key_script(c.script, keys, error)) << error;
+        platform.set_script(std::move(keys));
+        const std::int64_t script_start = platform.clock_ms();
+        if (c.lead_ms > 0) platform.key_waiting_within(c.lead_ms);
+        platform.wakes.clear();
+        const std::int64_t start = platform.clock_ms();
+
+        EXPECT_EQ(caption_key(p, 2, 7), 'a');
+        EXPECT_EQ(platform.clock_ms() - script_start, c.key_at);
+        EXPECT_EQ(platform.video(), before);
+        ASSERT_FALSE(platform.wakes.empty());
+        // The first look for a key does not wait.
+        EXPECT_EQ(platform.wakes.front().timeout, 0);
+        for (std::size_t i = 1; i < platform.wakes.size(); ++i) {
+            const BlinkWatch::wake& w = platform.wakes[i];
+            SCOPED_TRACE(w.at - start);
+            const std::int64_t phase = (w.at - start) / CURSOR_BLINK_MS;
+            EXPECT_EQ(w.shown, phase % 2 == 0);
+            EXPECT_GT(w.timeout, 0);
+            EXPECT_EQ(w.at + w.timeout, start + (phase + 1) * CURSOR_BLINK_MS);
+        }
+    }
+}
+
 TEST_F(Caption, DrawingInBothStyles) {
     set_text("a a");
     draw_caption(p, p.scene.caption.data(), 1, 1, CAPTION_STYLE_SCREEN);

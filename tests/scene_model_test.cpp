@@ -2,6 +2,7 @@
 // The scene model: depth chains, marking, the order of drawing and picking.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "scene_support.h"
@@ -315,6 +316,110 @@ TEST(SceneModel, DamagedGraphicsDrawNothing) {
     redraw_marked(p);
     VideoMemory blank{};
     EXPECT_EQ(m.platform.video(), blank);
+}
+
+// A scene of many overlapping objects: every kind a random shape with
+// holes, in all four colours; with `shimmer`, one kind's image also has
+// bits where its mask keeps the screen. Objects stand anywhere, also
+// where they do not fit the screen and are not drawn.
+void fill_crowded_scene(Program& p, std::uint32_t seed, bool shimmer) {
+    std::mt19937 rng(seed);
+    for (int k = 0; k < OBJECTS_PER_SET; ++k)
+        for (int level = 0; level < 3; ++level) {
+            const int w = 3 + static_cast<int>(rng() % 30), h = 2 + static_cast<int>(rng() % 24);
+            std::vector<std::string> rows(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), '0'));
+            for (auto& r : rows)
+                for (char& c : r) c = static_cast<char>('0' + (rng() % 5 == 0 ? 0 : rng() % 4));
+            test::set_kind_rows(p, k, level, rows);
+            if (shimmer && k == 3) {
+                size_record& s = p.scene.model.kinds[3].sizes[static_cast<std::size_t>(level)];
+                const std::vector<std::string> keep(rows.size(), std::string(rows[0].size(), '1'));
+                s.set_images(test::pack(test::image_from_rows(rows)), test::pack(test::image_from_rows(keep)));
+            }
+        }
+    for (int i = 0; i < 120; ++i)
+        test::place(p, static_cast<int>(rng() % OBJECTS_PER_SET), static_cast<int>(rng() % 330) - 5,
+                    static_cast<int>(rng() % 165) - 5, static_cast<int>(rng() % DEPTH_COUNT));
+}
+
+// What moving an object showed before it drew only what it touches: the
+// marks, the cut, the relinking and a whole redraw.
+void move_with_whole_redraw(Program& p, placed_object* o, int x, int y, int depth) {
+    mark_overlapping(p, o);
+    cut_object(p, o);
+    unlink_object(p, o);
+    set_object_place(p, o, x, y, depth);
+    o->redraw_mark = 0;
+    put_in_front_of_depth(p, o);
+    mark_in_front(p, o);
+    mark_all(p);
+    redraw_marked(p);
+}
+
+// A move among many overlapping objects leaves the screen, pixel for pixel,
+// as moving with a whole redraw does: moves across the screen, to the
+// front of the same depth, onto and off the screen's edges, flipped
+// objects among them, with graphics that redraw alike and with one that
+// does not.
+TEST(SceneModel, AMoveShowsWhatAWholeRedrawShows) {
+    for (const bool shimmer : {false, true}) {
+        SCOPED_TRACE(shimmer ? "an image with bits where its mask keeps the screen" : "clean graphics");
+        Machine whole, touched;
+        for (Machine* m : {&whole, &touched}) {
+            Program& p = m->program;
+            // A picture under the objects, as a loaded background leaves.
+            for (int y = 0; y < 200; ++y) draw_line(p.video, 0, y, 319, y, (y / 3) % 4);
+            fill_crowded_scene(p, 11, shimmer);
+            for (const auto& o : p.scene.model.live) o->flipped = static_cast<std::int16_t>(o->x % 2);
+            mark_all(p);
+            redraw_marked(p);
+        }
+        ASSERT_EQ(whole.platform.video(), touched.platform.video());
+        std::mt19937 rng(5);
+        for (int step = 0; step < 200; ++step) {
+            const std::size_t i = rng() % whole.program.scene.model.live.size();
+            placed_object* a = whole.program.scene.model.live[i].get();
+            placed_object* b = touched.program.scene.model.live[i].get();
+            int x = a->x, y = a->y, depth = a->depth;
+            switch (step % 4) {
+            case 0: x = static_cast<int>(rng() % 330) - 5, y = static_cast<int>(rng() % 165) - 5; break;
+            case 1: x += static_cast<int>(rng() % 7) - 3, depth = static_cast<int>(rng() % DEPTH_COUNT); break;
+            case 2: break;
+            default: x = static_cast<int>(rng() % 2) * 319, y = static_cast<int>(rng() % 160); break;
+            }
+            move_with_whole_redraw(whole.program, a, x, y, depth);
+            move_object(touched.program, b, x, y, depth);
+            ASSERT_EQ(whole.platform.video(), touched.platform.video()) << "step " << step;
+            ASSERT_EQ(touched.program.scene.picture_saved, 0);
+        }
+        expect_chains_consistent(touched.program);
+    }
+}
+
+// The moved object's edges share screen bytes with neighbours in front of
+// a wide object behind it; the pixels of the neighbours in those bytes
+// stay theirs.
+TEST(SceneModel, AMoveKeepsTheNeighboursInItsEdgeBytes) {
+    Machine whole, touched;
+    placed_object* moved[2];
+    for (int i = 0; i < 2; ++i) {
+        Program& p = (i == 0 ? whole : touched).program;
+        test::set_solid_kind(p, 0, 41, 9, '1');
+        test::set_solid_kind(p, 1, 5, 9, '2');
+        test::set_solid_kind(p, 2, 5, 9, '3');
+        test::place(p, 0, 20, 50, 16);
+        moved[i] = test::place(p, 1, 20, 50, 5);  // columns 18-22
+        test::place(p, 2, 15, 50, 0);             // columns 13-17
+        test::place(p, 2, 25, 50, 0);             // columns 23-27
+        mark_all(p);
+        redraw_marked(p);
+    }
+    move_with_whole_redraw(whole.program, moved[0], 200, 100, 5);
+    move_object(touched.program, moved[1], 200, 100, 5);
+    EXPECT_EQ(touched.pixel(17, 50), 3);
+    EXPECT_EQ(touched.pixel(18, 50), 1);
+    EXPECT_EQ(touched.pixel(23, 50), 3);
+    EXPECT_EQ(whole.platform.video(), touched.platform.video());
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ namespace qm {
 
 namespace {
 constexpr int AUDIO_RATE = 44100;
+// Samples the sound device asks for at a time: 5.8 ms at AUDIO_RATE, so a
+// sound begun at a key plays within about two of them (the block being
+// played, then its own), well inside the 15 ms a voice is to answer in.
+constexpr int AUDIO_PERIOD_SAMPLES = 256;
 constexpr int BELL_HZ = 880;
 constexpr int BELL_MS = 150;
 // Room left for a title bar when the window is sized to the display.
@@ -190,7 +194,7 @@ struct DesktopPlatform::Impl {
             want.freq = AUDIO_RATE;
             want.format = AUDIO_S16SYS;
             want.channels = 1;
-            want.samples = 1024;
+            want.samples = AUDIO_PERIOD_SAMPLES;
             want.callback = [](void* output, Uint8* stream, int bytes) {
                 static_cast<SoundMixer*>(output)->mix(reinterpret_cast<std::int16_t*>(stream),
                                                       bytes / static_cast<int>(sizeof(std::int16_t)));
