@@ -277,7 +277,7 @@ TEST(FindFiles, ListsRecoveryFilesFirstThenTheRestInTheDirectorysOrder) {
         a.file(name);
     // More files than a list holds: a recovery file the directory gives
     // last is still listed.
-    for (int i = 0; i < MAX_FILES; ++i) a.file("p" + std::to_string(i) + ".fmp");
+    for (int i = 0; i < MAX_FILES; ++i) a.file(std::string("p").append(std::to_string(i)).append(".fmp"));
     Files& files = m.platform.files();
     files.set_drive(1, a.path.string());
     Program& p = m.program;
