@@ -19,6 +19,8 @@ inline constexpr int TONE_UNIT_LOOPS = 2801;
 inline constexpr int KEY_EXTENDED = 0;  // an extended key: its scan code follows
 inline constexpr int KEY_BACKSPACE = 8;
 inline constexpr int KEY_ENTER = 13;
+inline constexpr int KEY_CTRL_Y = 25;
+inline constexpr int KEY_CTRL_Z = 26;
 inline constexpr int KEY_ESCAPE = 27;
 
 // Scan codes of the extended keys the program reacts to.

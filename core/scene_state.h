@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -109,6 +110,31 @@ struct pointer_state {
     int pointer_step = 4;
 };
 
+// One placed object as a step of the history keeps it.
+struct object_place {
+    std::int16_t kind = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t depth = 0;
+    std::int16_t flipped = 0;
+    bool operator==(const object_place&) const = default;
+};
+
+// The scene and the caption as they stood at one time: the objects from
+// depth 0 back, front to back within a depth.
+struct scene_step {
+    std::vector<object_place> objects;
+    std::array<char, CAPTION_LENGTH + 1> caption{};
+    bool operator==(const scene_step&) const = default;
+};
+
+// The editor's undo and redo: the scenes before each change, the oldest
+// first, and the ones undone, the latest undone last.
+struct edit_history {
+    std::deque<scene_step> undo;
+    std::vector<scene_step> redo;
+};
+
 struct SceneState {
     scene_model model;
     pointer_state pointer;
@@ -116,6 +142,7 @@ struct SceneState {
     std::array<char, CAPTION_LENGTH + 1> caption{};
     // 1 while the picture has no change that a save would keep.
     int picture_saved = 1;
+    edit_history history;
 };
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/program.h"
 #include "core/speech.h"
@@ -37,6 +38,71 @@ const menu_row editor_commands[9] = {
     {[](Program& p, int) { return quit_command(p); }, "quit", 144, 175},
 };
 
+scene_step current_step(const Program& p) { return {object_places(p), p.scene.caption}; }
+
+std::size_t step_objects(const edit_history& h) {
+    std::size_t n = 0;
+    for (const scene_step& s : h.undo) n += s.objects.size();
+    for (const scene_step& s : h.redo) n += s.objects.size();
+    return n;
+}
+
+// Drops the oldest steps, then the farthest redone, while the history holds
+// more than its bound.
+void trim_history(edit_history& h) {
+    auto over = [&h] {
+        return h.undo.size() + h.redo.size() > static_cast<std::size_t>(HISTORY_STEPS) ||
+               step_objects(h) > static_cast<std::size_t>(HISTORY_OBJECTS);
+    };
+    while (!h.undo.empty() && over()) h.undo.pop_front();
+    while (!h.redo.empty() && over()) h.redo.erase(h.redo.begin());
+}
+
+// A command that changed the scene or the caption leaves the step before it
+// to undo, and what was undone can no longer be redone.
+void note_change(Program& p, scene_step before) {
+    if (before == current_step(p)) return;
+    edit_history& h = p.scene.history;
+    h.redo.clear();
+    h.undo.push_back(std::move(before));
+    trim_history(h);
+}
+
+// Makes the scene and caption the step's and draws the picture area anew,
+// as a fresh redraw of that scene.
+void show_step(Program& p, const scene_step& step) {
+    place_objects(p, step.objects);
+    p.scene.caption = step.caption;
+    clear_picture_area(p);
+    mark_all(p);
+    redraw_marked(p);
+    p.scene.picture_saved = picture_unsaved(p) ? 0 : 1;
+}
+
+// From one end of the history to the other: the scene as it stands goes
+// onto `to`, the latest of `from` is shown.
+template <typename From, typename To>
+history_result step_between(Program& p, From& from, To& to) {
+    if (from.empty()) {
+        bell(p);
+        return HISTORY_NOTHING;
+    }
+    to.push_back(current_step(p));
+    const scene_step step = std::move(from.back());
+    from.pop_back();
+    show_step(p, step);
+    trim_history(p.scene.history);
+    return HISTORY_STEPPED;
+}
+
+// The editor menu's own keys: Ctrl+Z undoes, Ctrl+Y redoes.
+bool history_key(Program& p, int key) {
+    if (key == KEY_CTRL_Z) undo_step(p);
+    else if (key == KEY_CTRL_Y) redo_step(p);
+    else return false;
+    return true;
+}
+
 object_kind& kind_of(Program& p, int kind) { return p.scene.model.kinds[static_cast<std::size_t>(kind)]; }
 
 // Redraws the whole scene over the picture as it stands.
@@ -57,6 +123,12 @@ placed_object* tapped_of_kind(Program& p, int kind, screen_point at) {
 }
 
 }  // namespace
+
+void start_history(Program& p) { p.scene.history = {}; }
+
+history_result undo_step(Program& p) { return step_between(p, p.scene.history.undo, p.scene.history.redo); }
+
+history_result redo_step(Program& p) { return step_between(p, p.scene.history.redo, p.scene.history.undo); }
 
 int starts_with_vowel(int c) {
     switch (c) {
@@ -258,6 +330,7 @@ int start_new_picture(Program& p, int first_call) {
         count_objects(p);
         reset_object_names(p);
         empty_caption(p);
+        start_history(p);
     }
     return editor_round(p);
 }
@@ -266,10 +339,13 @@ int editor_round(Program& p) {
     draw_separator(p);
     reset_object_names(p);
     clear_command_text(p);
-    const int r = menu_bar(p, editor_commands, 9);
+    const int r = menu_bar(p, editor_commands, 9, history_key);
     if (r == MENU_ESCAPED || r == LEAVE_MENU) return quit_command(p);
     if (r < 0 || r >= 9) return ROW_DONE;
-    return editor_commands[r].handler(p, 0) == LEAVE_MENU ? LEAVE_MENU : ROW_DONE;
+    scene_step before = current_step(p);
+    if (editor_commands[r].handler(p, 0) == LEAVE_MENU) return LEAVE_MENU;
+    note_change(p, std::move(before));
+    return ROW_DONE;
 }
 
 }  // namespace qm

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+#include "core/resources.h"
+#include "picture/picture_format.h"
+
 namespace qm {
 
 struct Program;
@@ -22,6 +25,24 @@ int start_new_picture(Program& p, int first_call);
 // One command of the editor: ROW_DONE, or LEAVE_MENU when the editor is to
 // be left.
 int editor_round(Program& p);
+
+// Undo and redo keep this many steps at most, the oldest dropped first; and
+// no more placed objects in all than that many pictures as big as a file
+// can hold.
+inline constexpr int HISTORY_STEPS = 50;
+inline constexpr int HISTORY_OBJECTS = HISTORY_STEPS * (FILE_READ_LIMIT / (2 * PICTURE_RECORD_WORDS));
+// What undo_step and redo_step give.
+enum history_result : int {
+    HISTORY_STEPPED = 1,  // the scene and caption are the step's, redrawn
+    HISTORY_NOTHING = 0,  // no step that way: the bell has rung
+};
+// Starts a new history: nothing to undo or redo.
+void start_history(Program& p);
+// Puts back the scene and caption as they were before the latest change
+// not undone, or as a redo left them; the picture area is redrawn and the
+// picture counts as unsaved when its bytes differ from those last kept.
+history_result undo_step(Program& p);
+history_result redo_step(Program& p);
 
 // The commands' results; only quit_command also answers LEAVE_MENU.
 inline constexpr int COMMAND_DONE = 1;

@@ -199,6 +199,7 @@ int edit_loaded_picture(Program& p) {
     set_colours(p.platform, p.shell.blue_background & 1, 0);
     redraw_marked(p);
     reset_object_names(p);
+    start_history(p);
     return editor_round(p);
 }
 

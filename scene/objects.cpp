@@ -280,6 +280,25 @@ void count_objects(Program& p) {
             if (q->kind >= 0 && q->kind < OBJECTS_PER_SET) ++m.kinds[static_cast<std::size_t>(q->kind)].placed_count;
 }
 
+std::vector<object_place> object_places(const Program& p) {
+    std::vector<object_place> places;
+    places.reserve(p.scene.model.live.size());
+    for (placed_object* entry : p.scene.model.depth_table)
+        for (const placed_object* q = front_of_depth(entry); q; q = q->behind)
+            places.push_back({q->kind, q->x, q->y, q->depth, q->flipped});
+    return places;
+}
+
+void place_objects(Program& p, const std::vector<object_place>& places) {
+    free_all_objects(p);
+    for (const object_place& o : places) {
+        // Each goes behind those listed before it at its depth.
+        placed_object* q = new_object(p, o.kind, o.x, o.y, o.depth, o.flipped);
+        if (q) put_behind_depth(p, q);
+    }
+    count_objects(p);
+}
+
 void put_in_front_of_depth(Program& p, placed_object* o) {
     placed_object*& entry = p.scene.model.depth_table[static_cast<std::size_t>(o->depth)];
     if (!entry) {

@@ -8,6 +8,8 @@
 // its mask by PUT_AND, then its image by PUT_XOR.
 #pragma once
 
+#include <vector>
+
 #include "core/scene_state.h"
 
 namespace qm {
@@ -62,6 +64,11 @@ void redraw_marked(Program& p);
 void draw_object(Program& p, const placed_object* o);
 void cut_object(Program& p, const placed_object* o);
 void count_objects(Program& p);
+// The placed objects from depth 0 back, front to back within a depth.
+std::vector<object_place> object_places(const Program& p);
+// Makes the scene the objects listed as object_places lists them, and
+// counts them; nothing is drawn.
+void place_objects(Program& p, const std::vector<object_place>& places);
 // Links o in front of the front-most object of its depth, or makes it the
 // depth's only object.
 void put_in_front_of_depth(Program& p, placed_object* o);

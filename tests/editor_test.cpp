@@ -7,7 +7,9 @@
 
 #include "picture/editor.h"
 #include "scene/caption.h"
+#include "scene/objects.h"
 #include "scene_support.h"
+#include "ui/menu_bar.h"
 
 namespace qm {
 namespace {
@@ -214,6 +216,52 @@ TEST_F(Editor, StartingANewPictureKeepsThePointer) {
     EXPECT_EQ(p.scene.caption[0], '\0');
     EXPECT_EQ(p.scene.pointer.pointer_step, 11);
     EXPECT_EQ(p.scene.pointer.pointer_x, 100);
+}
+
+TEST_F(Editor, TheObjectListGivesBackTheSceneInItsOrder) {
+    // Two objects in one depth (the pig in front), one flipped, and one at
+    // the farthest depth.
+    test::place(p, COW, 100, 60, 5);
+    test::place(p, PIG, 104, 60, 5)->flipped = 1;
+    test::place(p, COW, 40, 30, DEPTH_COUNT - 1);
+    const std::vector<object_place> places = object_places(p);
+    ASSERT_EQ(places.size(), 3u);
+    EXPECT_EQ(places[0].kind, PIG);
+    EXPECT_EQ(places[0].flipped, 1);
+    place_objects(p, {});
+    EXPECT_EQ(live(), 0);
+    EXPECT_EQ(p.scene.model.kinds[COW].placed_count, 0);
+    place_objects(p, places);
+    EXPECT_EQ(object_places(p), places);
+    EXPECT_EQ(p.scene.model.kinds[COW].placed_count, 2);
+    EXPECT_EQ(p.scene.model.kinds[PIG].placed_count, 1);
+    EXPECT_EQ(front_of_depth(p.scene.model.depth_table[5])->kind, PIG);
+}
+
+TEST_F(Editor, TheHistoryIsBoundedInObjectsToo) {
+    // A scene bigger than a picture file holds: fewer than 50 of its steps
+    // fit, and those kept are the latest.
+    constexpr int MANY = 1000, DRAWS = 60;
+    for (int i = 0; i < MANY; ++i) test::place(p, PIG, 20 + i % 280, 20 + i % 120, i % DEPTH_COUNT);
+    start_history(p);
+    for (int i = 0; i < DRAWS; ++i) {
+        m.script("Enter \"cow\" Enter Enter");
+        ASSERT_EQ(editor_round(p), ROW_DONE);
+    }
+    const edit_history& h = p.scene.history;
+    std::size_t kept = 0;
+    for (const scene_step& s : h.undo) kept += s.objects.size();
+    EXPECT_LE(kept, static_cast<std::size_t>(HISTORY_OBJECTS));
+    EXPECT_LT(h.undo.size(), static_cast<std::size_t>(HISTORY_STEPS));
+    EXPECT_GT(h.undo.size(), 0u);
+    const int steps = static_cast<int>(h.undo.size());
+    for (int i = 0; i < steps; ++i) ASSERT_EQ(undo_step(p), HISTORY_STEPPED);
+    EXPECT_EQ(live(), MANY + DRAWS - steps);
+    EXPECT_EQ(p.scene.model.kinds[COW].placed_count, DRAWS - steps);
+    EXPECT_EQ(undo_step(p), HISTORY_NOTHING);
+    for (int i = 0; i < steps; ++i) ASSERT_EQ(redo_step(p), HISTORY_STEPPED);
+    EXPECT_EQ(live(), MANY + DRAWS);
+    EXPECT_EQ(redo_step(p), HISTORY_NOTHING);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ bool shared_extended_key(Program& p, int scan) {
     return false;
 }
 
-int menu_bar(Program& p, const menu_row* table, int count) {
+int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys) {
     if (count < 1) return LEAVE_MENU;
     for (int i = 0; i < count; ++i) draw_row_normal(p, table[i]);
     int current = 0;
@@ -98,7 +98,7 @@ int menu_bar(Program& p, const menu_row* table, int count) {
                 if (fold(static_cast<unsigned char>(table[i].label[0])) == fold(key)) found = i;
             if (found >= 0) move_to(found);
             else bell(p);
-        } else {
+        } else if (!other_keys || !other_keys(p, key)) {
             bell(p);
         }
     }

@@ -28,10 +28,15 @@ inline constexpr int ROW_DONE = 1;
 // menu_bar's answer to Escape (Enter on the last row gives LEAVE_MENU).
 inline constexpr int MENU_ESCAPED = 27;
 
+// A menu's own keys besides its rows: true when it took the key (a key it
+// does not take rings the bell).
+using menu_key_handler = bool (*)(Program& p, int key);
+
 // The highlighted row's index on Enter (0 .. count - 2), LEAVE_MENU for Enter
 // on the last row, MENU_ESCAPED for Escape. A tap on a row's word is the
-// highlight moved there and Enter.
-int menu_bar(Program& p, const menu_row* table, int count);
+// highlight moved there and Enter. Any other key that is no letter goes to
+// other_keys, if given, with the menu kept as it is.
+int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys = nullptr);
 
 // The row whose word a tap lands on, if any.
 std::optional<int> menu_row_at(const menu_row* table, int count, screen_point at);
