@@ -14,6 +14,7 @@
     ['Which object?', 'Type its name (below), then Enter.'],
     ['Steering Zibo', 'The arrow keys move him, + and - bring him nearer and farther, S changes his speed, Enter drops the object, Escape gives up.'],
     ['Several of a kind', 'Space goes to the next one, Enter takes it.'],
+    ["The picture editor's menu", 'Ctrl+Z undoes the last change, again and again up to 50 steps back; Ctrl+Y redoes it.'],
     ['"write" (the caption)', 'Up to four lines: Enter starts the next, the arrows, Home and End move, Backspace rubs out, Escape ends.'],
     ['Lists of pictures, pages, books', 'The arrow keys highlight, Enter chooses, Escape goes back.'],
     ['Everywhere', 'PgUp and PgDn show more object names, F1 switches the background, Alt+Enter full screen.'],
