@@ -20,8 +20,7 @@
 //   whole redraw of 600 objects, target under 0.5 ms.
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { launch, launchWithProfile, serve, SITE, tempDir } from './support.mjs';
+import { launch, launchWithProfile, serve, SITE, SITE_BYTES_BOUND, SITE_GZIP_BOUND, siteSizes, tempDir } from './support.mjs';
 
 const BLIT_TIMING = process.env.QUILLMERE_BLIT_TIMING ||
   path.join(SITE, '../platform/web/quillmere_web_blit_timing.js');
@@ -87,13 +86,9 @@ try {
 
   // ---- the site, and a first visit in a browser of its own (a service
   // worker needs a profile), until the service worker controls the page.
-  // The site is the files the build lists and its service worker.
-  const listed = fs.readFileSync(path.join(SITE, '../platform/web/site_files.txt'), 'utf8').split('\n').filter(Boolean);
-  const siteFiles = [...listed, 'sw.js'].map((f) => path.join(SITE, f));
-  const siteBytes = siteFiles.reduce((a, f) => a + fs.statSync(f).size, 0);
-  const siteGzip = siteFiles.reduce((a, f) => a + zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length, 0);
-  console.log(`site                       ${siteFiles.length} files, ${siteBytes} bytes  target <= 400000: ${siteBytes <= 400000 ? 'met' : 'NOT MET'} (ratio ${(siteBytes / 400000).toFixed(2)})`);
-  console.log(`  gzip-compressed          ${siteGzip} bytes  target <= 200000: ${siteGzip <= 200000 ? 'met' : 'NOT MET'} (ratio ${(siteGzip / 200000).toFixed(2)})`);
+  const { files: siteFiles, bytes: siteBytes, gzip: siteGzip } = siteSizes();
+  console.log(`site                       ${siteFiles.length} files, ${siteBytes} bytes  target <= ${SITE_BYTES_BOUND}: ${siteBytes <= SITE_BYTES_BOUND ? 'met' : 'NOT MET'} (ratio ${(siteBytes / SITE_BYTES_BOUND).toFixed(2)})`);
+  console.log(`  gzip-compressed          ${siteGzip} bytes  target <= ${SITE_GZIP_BOUND}: ${siteGzip <= SITE_GZIP_BOUND ? 'met' : 'NOT MET'} (ratio ${(siteGzip / SITE_GZIP_BOUND).toFixed(2)})`);
   {
     const plain = await serve(SITE, { plain: true });
     const visitor = await launchWithProfile(tempDir('first-visit'));
