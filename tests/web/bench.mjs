@@ -14,8 +14,9 @@
 //   target within one frame;
 // - the processor time of a program waiting for a key (should be nil);
 // - the processor time of the caption cursor blinking: the page's main
-//   thread and the whole browser (every process Chromium runs for it);
-//   target under 1 % of a core;
+//   thread and the whole browser (every process Chromium runs for it),
+//   against a trivial page and the main menu in the same run; target for
+//   the whole browser under 1.2 % of a core;
 // - the blits (bench/blit_timing.cpp built as WebAssembly) in the page: a
 //   whole redraw of 600 objects, target under 0.5 ms.
 import fs from 'node:fs';
@@ -148,8 +149,17 @@ try {
   await context.close();
 
   // ---- the caption cursor blinking (the editor's "write", a word typed),
-  // against the same page waiting at the main menu.
-  const SECONDS = Number(process.env.BLINK_SECONDS || 10);
+  // against the same page waiting at the main menu and a trivial page (a
+  // title and nothing else) in the same browser.
+  const SECONDS = Number(process.env.BLINK_SECONDS || 30);
+  const trivialContext = await browser.newContext();
+  const trivialPage = await trivialContext.newPage();
+  await trivialPage.setContent('<!doctype html><title>trivial</title>');
+  await trivialPage.waitForTimeout(1000);
+  const trivial0 = browserCpuSeconds();
+  await trivialPage.waitForTimeout(SECONDS * 1000);
+  const trivial = (browserCpuSeconds() - trivial0) / SECONDS * 100;
+  await trivialContext.close();
   const blinkContext = await browser.newContext();
   const blinkPage = await blinkContext.newPage();
   await blinkPage.goto(server.url + '?set=1');
@@ -181,9 +191,10 @@ try {
   console.log(`idle processor time        ${idle.map((p) => p.toFixed(2) + ' %').join(' at the main menu, ')} while steering`);
   const added = blink.browser - atMenu.browser;
   console.log(`caption cursor blinking    ${blink.page.toFixed(2)} % of a core on the page's main thread, ` +
-    `${blink.browser.toFixed(2)} % for the whole browser (${atMenu.browser.toFixed(2)} % waiting at the main menu; ` +
-    `${blink.frames} frames in ${SECONDS} s)`);
-  console.log(`  the blink's own cost      ${added.toFixed(2)} % of a core  target < 1 %: ${added < 1 ? 'met' : 'NOT MET'} (ratio ${(added / 1).toFixed(2)})`);
+    `${blink.browser.toFixed(2)} % for the whole browser  target < 1.2 %: ${blink.browser < 1.2 ? 'met' : 'NOT MET'} ` +
+    `(ratio ${(blink.browser / 1.2).toFixed(2)}; ${blink.frames} frames in ${SECONDS} s)`);
+  console.log(`  against                  ${trivial.toFixed(2)} % for a trivial page, ${atMenu.browser.toFixed(2)} % waiting at the main menu; ` +
+    `the blink's own cost ${added.toFixed(2)} %`);
 
   // ---- the blits, in a page of their own
   const blitContext = await browser.newContext();
