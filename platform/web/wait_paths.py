@@ -130,10 +130,14 @@ def main(wat_path, js_path, out_path):
                 reached.add(caller)
                 todo.append(caller)
     names = sorted({pattern(readable(n)) for n in reached})
+    # A name that another one already matches as a pattern is left out: the
+    # link would warn that it matched nothing (the first match wins).
+    wild = [(n, re.compile('.*'.join(map(re.escape, n.split('*'))) + r'\Z')) for n in names if '*' in n]
+    names = [n for n in names if not any(w != n and rx.match(n) for w, rx in wild)]
     with open(out_path + '.new', 'x', encoding='utf-8') as f:
         f.write('\n'.join(names) + '\n')
     os.replace(out_path + '.new', out_path)
-    print(f'wait_paths.py: {len(names)} of {len(calls)} functions can be on the stack at a wait '
+    print(f'wait_paths.py: {len(reached)} of {len(calls)} functions can be on the stack at a wait '
           f'({", ".join(sorted(roots))})')
 
 
