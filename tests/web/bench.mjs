@@ -14,14 +14,14 @@
 //   target within one frame;
 // - the processor time of a program waiting for a key (should be nil);
 // - the processor time of the caption cursor blinking: the page's main
-//   thread and the whole browser (every process Chromium runs for it);
-//   target under 1 % of a core;
+//   thread and the whole browser (every process Chromium runs for it),
+//   against a trivial page and the main menu in the same run; target for
+//   the whole browser under 1.2 % of a core;
 // - the blits (bench/blit_timing.cpp built as WebAssembly) in the page: a
 //   whole redraw of 600 objects, target under 0.5 ms.
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { launch, launchWithProfile, serve, SITE, tempDir } from './support.mjs';
+import { launch, launchWithProfile, serve, SITE, SITE_BYTES_BOUND, SITE_GZIP_BOUND, siteSizes, tempDir } from './support.mjs';
 
 const BLIT_TIMING = process.env.QUILLMERE_BLIT_TIMING ||
   path.join(SITE, '../platform/web/quillmere_web_blit_timing.js');
@@ -87,13 +87,9 @@ try {
 
   // ---- the site, and a first visit in a browser of its own (a service
   // worker needs a profile), until the service worker controls the page.
-  // The site is the files the build lists and its service worker.
-  const listed = fs.readFileSync(path.join(SITE, '../platform/web/site_files.txt'), 'utf8').split('\n').filter(Boolean);
-  const siteFiles = [...listed, 'sw.js'].map((f) => path.join(SITE, f));
-  const siteBytes = siteFiles.reduce((a, f) => a + fs.statSync(f).size, 0);
-  const siteGzip = siteFiles.reduce((a, f) => a + zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length, 0);
-  console.log(`site                       ${siteFiles.length} files, ${siteBytes} bytes  target <= 400000: ${siteBytes <= 400000 ? 'met' : 'NOT MET'} (ratio ${(siteBytes / 400000).toFixed(2)})`);
-  console.log(`  gzip-compressed          ${siteGzip} bytes  target <= 200000: ${siteGzip <= 200000 ? 'met' : 'NOT MET'} (ratio ${(siteGzip / 200000).toFixed(2)})`);
+  const { files: siteFiles, bytes: siteBytes, gzip: siteGzip } = siteSizes();
+  console.log(`site                       ${siteFiles.length} files, ${siteBytes} bytes  target <= ${SITE_BYTES_BOUND}: ${siteBytes <= SITE_BYTES_BOUND ? 'met' : 'NOT MET'} (ratio ${(siteBytes / SITE_BYTES_BOUND).toFixed(2)})`);
+  console.log(`  gzip-compressed          ${siteGzip} bytes  target <= ${SITE_GZIP_BOUND}: ${siteGzip <= SITE_GZIP_BOUND ? 'met' : 'NOT MET'} (ratio ${(siteGzip / SITE_GZIP_BOUND).toFixed(2)})`);
   {
     const plain = await serve(SITE, { plain: true });
     const visitor = await launchWithProfile(tempDir('first-visit'));
@@ -153,8 +149,17 @@ try {
   await context.close();
 
   // ---- the caption cursor blinking (the editor's "write", a word typed),
-  // against the same page waiting at the main menu.
-  const SECONDS = Number(process.env.BLINK_SECONDS || 10);
+  // against the same page waiting at the main menu and a trivial page (a
+  // title and nothing else) in the same browser.
+  const SECONDS = Number(process.env.BLINK_SECONDS || 30);
+  const trivialContext = await browser.newContext();
+  const trivialPage = await trivialContext.newPage();
+  await trivialPage.setContent('<!doctype html><title>trivial</title>');
+  await trivialPage.waitForTimeout(1000);
+  const trivial0 = browserCpuSeconds();
+  await trivialPage.waitForTimeout(SECONDS * 1000);
+  const trivial = (browserCpuSeconds() - trivial0) / SECONDS * 100;
+  await trivialContext.close();
   const blinkContext = await browser.newContext();
   const blinkPage = await blinkContext.newPage();
   await blinkPage.goto(server.url + '?set=1');
@@ -186,9 +191,10 @@ try {
   console.log(`idle processor time        ${idle.map((p) => p.toFixed(2) + ' %').join(' at the main menu, ')} while steering`);
   const added = blink.browser - atMenu.browser;
   console.log(`caption cursor blinking    ${blink.page.toFixed(2)} % of a core on the page's main thread, ` +
-    `${blink.browser.toFixed(2)} % for the whole browser (${atMenu.browser.toFixed(2)} % waiting at the main menu; ` +
-    `${blink.frames} frames in ${SECONDS} s)`);
-  console.log(`  the blink's own cost      ${added.toFixed(2)} % of a core  target < 1 %: ${added < 1 ? 'met' : 'NOT MET'} (ratio ${(added / 1).toFixed(2)})`);
+    `${blink.browser.toFixed(2)} % for the whole browser  target < 1.2 %: ${blink.browser < 1.2 ? 'met' : 'NOT MET'} ` +
+    `(ratio ${(blink.browser / 1.2).toFixed(2)}; ${blink.frames} frames in ${SECONDS} s)`);
+  console.log(`  against                  ${trivial.toFixed(2)} % for a trivial page, ${atMenu.browser.toFixed(2)} % waiting at the main menu; ` +
+    `the blink's own cost ${added.toFixed(2)} %`);
 
   // ---- the blits, in a page of their own
   const blitContext = await browser.newContext();

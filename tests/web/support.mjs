@@ -8,6 +8,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
@@ -18,6 +19,21 @@ export const SITE = process.env.QUILLMERE_SITE || path.join(source, 'build/web/s
 export const NATIVE_BIN = process.env.QUILLMERE_BIN || path.join(source, 'build/release/quillmere');
 const SOURCE_DISK = path.join(source, 'data');
 export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
+
+// The site's bounds: its files on disk, and each gzip-compressed as a
+// server would send it.
+export const SITE_BYTES_BOUND = 400000;
+export const SITE_GZIP_BOUND = 200000;
+
+// The site is the files the build lists and its service worker (a file an
+// older build left in the folder is not the site's); their sizes.
+export function siteSizes(site = SITE) {
+  const listed = fs.readFileSync(path.join(site, '../platform/web/site_files.txt'), 'utf8').split('\n').filter(Boolean);
+  const files = [...listed, 'sw.js'].map((f) => path.join(site, f));
+  const bytes = files.reduce((a, f) => a + fs.statSync(f).size, 0);
+  const gzip = files.reduce((a, f) => a + zlib.gzipSync(fs.readFileSync(f), { level: 9 }).length, 0);
+  return { files, bytes, gzip };
+}
 
 const types = {
   '.html': 'text/html; charset=utf-8',
