@@ -75,18 +75,5 @@ int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
     return result;
 }
 
-int SDL_WaitEvent(void* event) {
-    static auto real = next<int (*)(void*)>("SDL_WaitEvent");
-    return noted(real(event), event);
-}
-
-int SDL_WaitEventTimeout(void* event, int timeout) {
-    static auto real = next<int (*)(void*, int)>("SDL_WaitEventTimeout");
-    return noted(real(event, timeout), event);
-}
-
-int SDL_PollEvent(void* event) {
-    static auto real = next<int (*)(void*)>("SDL_PollEvent");
-    return noted(real(event), event);
-}
+#include "sdl_event_hooks.h"
 }
