@@ -111,14 +111,14 @@ std::uint32_t SDL_OpenAudioDevice(const char* device, int iscapture, const Audio
                                   int allowed_changes) {
     static auto real =
         next<std::uint32_t (*)(const char*, int, const AudioSpec*, AudioSpec*, int)>("SDL_OpenAudioDevice");
-    AudioSpec spec = *desired;
-    real_callback = spec.callback;
-    real_userdata = spec.userdata;
-    if (spec.freq > 0) rate = spec.freq;
-    period = spec.samples;
-    spec.callback = probe_callback;
+    AudioSpec asked = *desired;
+    real_callback = asked.callback;
+    real_userdata = asked.userdata;
+    if (asked.freq > 0) rate = asked.freq;
+    period = asked.samples;
+    asked.callback = probe_callback;
     quiet.store(true);
-    const std::uint32_t id = real(device, iscapture, &spec, obtained, allowed_changes);
+    const std::uint32_t id = real(device, iscapture, &asked, obtained, allowed_changes);
     device_open.store(id != 0);
     return id;
 }
