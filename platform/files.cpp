@@ -526,12 +526,15 @@ bool Files::name_taken(std::string_view dos_name) {
 namespace {
 
 // The listed files of ext in the open directory dir_fd.
-std::vector<std::string> list_files(int dir_fd, std::string_view ext) {
+std::vector<std::string> list_files(int dir_fd, std::initializer_list<std::string_view> exts) {
     std::vector<std::string> out;
-    const std::string wanted = lower_case(ext);
+    std::vector<std::string> wanted;
+    for (const std::string_view ext : exts) wanted.push_back(lower_case(ext));
     for_each_entry(dir_fd, [&](const std::string& entry) {
         const std::optional<dos_name_parts> name = entry_as_dos(entry);
-        if (!name || lower_case(name->ext) != wanted || !is_regular_entry(dir_fd, entry)) return;
+        if (!name || std::find(wanted.begin(), wanted.end(), lower_case(name->ext)) == wanted.end() ||
+            !is_regular_entry(dir_fd, entry))
+            return;
         out.push_back(listed_name(name->base));
     });
     return out;
@@ -551,15 +554,15 @@ std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
         if (fd.fd >= 0) break;
         if (!retry_after(errno)) return out;
     }
-    return list_files(fd.fd, ext);
+    return list_files(fd.fd, {ext});
 }
 
-std::vector<std::string> Files::peek_files(int drive, std::string_view ext) const {
+std::vector<std::string> Files::peek_files(int drive, std::initializer_list<std::string_view> exts) const {
     if (drive < 1 || drive > 4 || drives_[drive].empty()) return {};
     Fd fd;
     fd.fd = ::open(drives_[drive].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd.fd < 0) return {};
-    return list_files(fd.fd, ext);
+    return list_files(fd.fd, exts);
 }
 
 replace_result write_new(Files& files, std::string_view dos_name, const void* data, std::size_t length) {

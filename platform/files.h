@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,10 +124,11 @@ public:
     // each as an 8-character blank-padded upper-case base name. Names that
     // do not fit the 8.3 form are not listed.
     std::vector<std::string> find_files(int drive, std::string_view ext);
-    // The list find_files gives of data drive 1-4, for a look nobody asked
+    // The list find_files gives of data drive 1-4, of files with any of the
+    // extensions, in one reading of the folder, for a look nobody asked
     // for: no access is counted, no disk asked for and no folder made; empty
     // when the drive's folder is not there or cannot be read.
-    std::vector<std::string> peek_files(int drive, std::string_view ext) const;
+    std::vector<std::string> peek_files(int drive, std::initializer_list<std::string_view> exts) const;
 
     // Called with ERROR_DISK when a drive holds no disk, before the access
     // fails; returning true tries the access again. This is where the

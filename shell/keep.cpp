@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/keep.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -157,10 +159,9 @@ void tell_kept_work(Program& p) {
     // A look nobody asked for: a drive whose disk is out is passed over
     // without a warning, and no drive's folder is made for it.
     for (int d = 1; d <= 4; ++d) {
-        bool kept = false;
-        for (const char* ext : {set.picture_ext, set.book_ext})
-            for (const std::string& name : files.peek_files(d, ext)) kept = kept || is_recovery_name(name);
-        if (!kept) continue;
+        const std::vector<std::string> names = files.peek_files(d, {set.picture_ext, set.book_ext});
+        if (std::none_of(names.begin(), names.end(), [](const std::string& name) { return is_recovery_name(name); }))
+            continue;
         drives += std::string(drives.empty() ? "" : " ") + static_cast<char>('A' + d - 1) + ":";
         ++found;
     }
