@@ -358,6 +358,8 @@ int quillmere_main(int argc, char** argv) {
                          qm::escaped_for_terminal(*file, 200).c_str());
             return USAGE_ERROR;
         }
+        // The folder as found (the user's Documents folder is read once).
+        o.printouts = printouts;
     }
     if (o.headless) {
         qm::HeadlessPlatform platform;
