@@ -41,6 +41,8 @@ int read_key_or_tap(Program& p, screen_point& at) {
         begin_key_wait(p);
         Platform::Tap tap;
         if (p.platform.wait_key_or_tap(tap)) {
+            // A pick of a panel tile is no point of the screen.
+            if (tap.tile >= 0) continue;
             at = {tap.x, tap.y};
             return KEY_TAP;
         }

@@ -129,6 +129,11 @@ void Platform::push_tap(int x, int y) {
     taps_.push_back({{x, y}, keys_read_ + keys_.size()});
 }
 
+void Platform::push_pick(int tile) {
+    if (tile < 0 || taps_.size() >= MAX_TAPS) return;
+    taps_.push_back({{0, 0, tile}, keys_read_ + keys_.size()});
+}
+
 void Platform::drop_passed_taps() {
     while (!taps_.empty() && taps_.front().after_keys <= keys_read_) taps_.pop_front();
 }

@@ -20,9 +20,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/panel.h"
 #include "platform/printer_port.h"
 
 namespace qm {
@@ -250,6 +252,7 @@ public:
     // before its key, so a tap on nothing does nothing.
     struct Tap {
         int x = 0, y = 0;
+        int tile = -1;  // a pick: the panel's tile, 0 up (x and y unused)
     };
     static constexpr int TAP_WIDTH = VIDEO_WIDTH, TAP_HEIGHT = VIDEO_HEIGHT;
     // Waits until a key code or a tap is next: true with the tap taken into
@@ -262,6 +265,16 @@ public:
     // Taps kept at most while the program is busy; later ones are dropped,
     // as a full keyboard buffer drops keys.
     static constexpr std::size_t MAX_TAPS = 16;
+
+    // ---- the picture panel (platform/panel.h)
+    // The program's question and its tiles; the front ends draw them.
+    void set_panel(panel_state panel) {
+        panel_ = std::move(panel);
+        ++panel_serial_;
+    }
+    const panel_state& panel() const { return panel_; }
+    // Counts the panel's changes, for a front end to redraw it only then.
+    std::uint64_t panel_serial() const { return panel_serial_; }
 
     // ---- classroom lock: the window's close button
     // While the close is refused, closing the window (its close button, the
@@ -280,6 +293,8 @@ protected:
     // Queues a tap behind the keys already queued; a point off the screen
     // is no tap.
     void push_tap(int x, int y);
+    // Queues a pick of the panel's tile `tile` (0 up) as a tap is queued.
+    void push_pick(int tile);
     bool taps_empty() const { return taps_.empty(); }
 
     // Queues a key code as the keyboard interrupt would.
@@ -335,6 +350,8 @@ private:
     void printer_clock();
     picture_image_keeper picture_image_keeper_;
     std::unique_ptr<ColourPrintout> colour_printout_;
+    panel_state panel_;
+    std::uint64_t panel_serial_ = 0;
 };
 
 // The colour shown for pixel value 0-3 under a video state.

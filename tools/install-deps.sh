@@ -25,6 +25,13 @@ packages="$packages dpkg-dev file desktop-file-utils appstream"
 packages="$packages lintian python3-yaml flatpak-builder"
 # The file types and the thumbnailer checked as the desktop sees them.
 packages="$packages shared-mime-info libglib2.0-bin libxml2-utils"
+# Remote drives: libcurl's headers (the library is opened at run time), and
+# the WebDAV servers the tests start: lighttpd with mod_webdav, and Apache's
+# mod_dav, the server the drive check must flag.
+packages="$packages libcurl4-openssl-dev lighttpd lighttpd-mod-webdav apache2"
+# Languages: gettext's tools check the translators' files, and pcf2bdf reads
+# the 6 x 10 bitmap font of xfonts-base the extra letters come from.
+packages="$packages gettext pcf2bdf xfonts-base"
 # The browser build and its tests: emscripten, terser (the site's scripts
 # minified), Chromium, Node.js and npm.
 web_packages="emscripten node-acorn terser chromium nodejs npm"
