@@ -5,7 +5,7 @@
   catalogue.py pot [--check]      po/quillmere.pot from the sources (--check:
                                   only say whether the committed one is current)
   catalogue.py compile [--check]  every po/LANG.po (and po/objects-LANG.po)
-                                  checked and compiled into data/quillmere.cat
+                                  checked and compiled into data/messages.cat
                                   (--check: only check, and compare with the
                                   committed catalogue)
   catalogue.py check-po FILE...   the checks of one or more PO files only
@@ -37,7 +37,7 @@ import unicodedata
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE_DIRS = ["core", "ui", "scene", "shell", "picture", "book", "print"]
 POT = os.path.join(ROOT, "po", "quillmere.pot")
-CATALOGUE = os.path.join(ROOT, "data", "quillmere.cat")
+CATALOGUE = os.path.join(ROOT, "data", "messages.cat")
 LANGUAGES_HEADER = os.path.join(ROOT, "platform", "languages.h")
 
 CELL = 6  # pixels a character takes
@@ -465,9 +465,9 @@ def compile_all(check_only):
         languages.append((code, words))
     data = compiled(languages)
     if len(data) > MAX_BYTES:
-        problems.append("data/quillmere.cat: %d bytes, more than the program reads" % len(data))
+        problems.append("data/messages.cat: %d bytes, more than the program reads" % len(data))
     if check_only and (not os.path.exists(CATALOGUE) or open(CATALOGUE, "rb").read() != data):
-        problems.append("data/quillmere.cat: not compiled from the PO files as they are "
+        problems.append("data/messages.cat: not compiled from the PO files as they are "
                         "(python3 tools/catalogue.py compile)")
     for p in problems:
         print(p)
