@@ -2,6 +2,7 @@
 #include "ui/menu_bar.h"
 
 #include <string>
+#include <vector>
 
 #include "core/keyboard.h"
 #include "core/program.h"
@@ -29,8 +30,9 @@ void draw_row_normal(Program& p, const menu_row& row) {
 
 // Read aloud: a menu's rows the first time it appears, when nothing else is
 // to be said; otherwise the row the highlight is on.
-void say_menu(Program& p, const menu_row* table, int count) {
-    if (!nothing_to_say(p) || !first_showing(p, table)) return say(p, table[0].label);
+// (The menu is known by the address of its table, original.)
+void say_menu(Program& p, const void* original, const menu_row* table, int count) {
+    if (!nothing_to_say(p) || !first_showing(p, original)) return say(p, table[0].label);
     std::string rows;
     for (int i = 0; i < count; ++i) rows += std::string(i ? ", " : "") + table[i].label;
     say(p, rows);
@@ -60,12 +62,16 @@ bool shared_extended_key(Program& p, int scan) {
     return false;
 }
 
-int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys) {
+int menu_bar(Program& p, const menu_row* original, int count, menu_key_handler other_keys) {
     if (count < 1) return LEAVE_MENU;
+    // The rows with their words in the language shown.
+    std::vector<menu_row> rows(original, original + count);
+    for (menu_row& row : rows) row.label = tr(p, row.label);
+    const menu_row* table = rows.data();
     for (int i = 0; i < count; ++i) draw_row_normal(p, table[i]);
     int current = 0;
     draw_row(p, table[current], STYLE_HIGHLIGHTED);
-    say_menu(p, table, count);
+    say_menu(p, original, table, count);
     auto move_to = [&](int row) {
         draw_row_normal(p, table[current]);
         current = row;
