@@ -509,6 +509,21 @@ void DesktopPlatform::set_onscreen_keys(OnscreenLayout layout, bool on_first_tou
     SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
+namespace {
+
+// The codes an on-screen key gives, each to `push`. A key code is a byte
+// here: a letter beyond it gives nothing (no layout the window shows has
+// one).
+template <typename Push>
+void push_key_codes(const OnscreenKey& key, Push push) {
+    for (int i = 0; i < key.code_count; ++i) {
+        const char32_t code = key.codes[static_cast<std::size_t>(i)];
+        if (code <= 0xFF) push(static_cast<std::uint8_t>(code));
+    }
+}
+
+}  // namespace
+
 void DesktopPlatform::pointer_down(int x, int y) {
     Impl& m = *impl_;
     m.to_drawable(x, y);
@@ -517,7 +532,7 @@ void DesktopPlatform::pointer_down(int x, int y) {
     if (k >= 0) {
         // The physical key's codes, through the same buffer.
         const OnscreenKey& key = lay.keys[static_cast<std::size_t>(k)];
-        for (int i = 0; i < key.code_count; ++i) push_key(key.codes[static_cast<std::size_t>(i)]);
+        push_key_codes(key, [this](std::uint8_t c) { push_key(c); });
         m.held = k;
         m.repeat_at = key.repeats ? SDL_GetTicks64() + REPEAT_AFTER_MS : 0;
         // The key is drawn held until it is let go.
@@ -537,7 +552,7 @@ void DesktopPlatform::repeat_held_key() {
         return;
     }
     const OnscreenKey& key = lay.keys[static_cast<std::size_t>(m.held)];
-    for (int i = 0; i < key.code_count; ++i) push_key(key.codes[static_cast<std::size_t>(i)]);
+    push_key_codes(key, [this](std::uint8_t c) { push_key(c); });
     m.repeat_at = SDL_GetTicks64() + REPEAT_EVERY_MS;
 }
 

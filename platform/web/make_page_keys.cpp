@@ -3,12 +3,17 @@
 // keyboard's scan codes by name, the on-screen keys with their codes, widths
 // and rows, the screen's size and the code of a tap, all from the program's
 // own tables, so that the page's keys are the desktop window's and its taps
-// the ones the front end reads. Run under node when the site is built.
+// the ones the front end reads, and each language's layouts with the
+// letters they add (platform/onscreen_layouts.h). Run under node when the
+// site is built.
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/onscreen_key_table.h"
+#include "platform/onscreen_layouts.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "platform/web/web_page.h"
@@ -38,20 +43,37 @@ std::string key_entry(const OnscreenKeyKind& k) {
     return out + " },\n";
 }
 
-std::string rows(const char* name, const std::string_view* first, const std::string_view* last) {
-    std::string out = "    " + std::string(name) + ": [\n";
-    for (const std::string_view* row = first; row != last; ++row) {
-        out += "      [";
+std::string rows(const char* name, std::span<const std::string_view> layout, const char* indent = "    ") {
+    std::string out = indent + std::string(name) + ": [\n";
+    for (const std::string_view row : layout) {
+        out += std::string(indent) + "  [";
         bool any = false;
-        for (std::string_view id : qm::onscreen_row_ids(*row)) {
+        for (std::string_view id : qm::onscreen_row_ids(row)) {
             // The ids the window shows a key for, and only those.
-            if (!qm::onscreen_key_kind(id)) continue;
+            if (!qm::onscreen_layout_key(id)) continue;
             out += (any ? ", " : "") + quoted(id);
             any = true;
         }
         out += "],\n";
     }
-    return out + "    ],\n";
+    return out + indent + "],\n";
+}
+
+// The letters beyond ASCII that the languages' layouts name, each once, in
+// the order they first appear.
+std::vector<qm::OnscreenLayoutKey> language_letters() {
+    std::vector<qm::OnscreenLayoutKey> letters;
+    for (const qm::OnscreenLanguageLayout& l : qm::ONSCREEN_LANGUAGE_LAYOUTS)
+        for (const auto which : {qm::OnscreenRows::abc, qm::OnscreenRows::national})
+            for (const std::string_view row : qm::onscreen_rows(l, which))
+                for (const std::string_view id : qm::onscreen_row_ids(row)) {
+                    const auto k = qm::onscreen_layout_key(id);
+                    if (!k || qm::onscreen_key_kind(id)) continue;
+                    bool seen = false;
+                    for (const auto& have : letters) seen = seen || have.id == id;
+                    if (!seen) letters.push_back(*k);
+                }
+    return letters;
 }
 
 }  // namespace
@@ -64,7 +86,8 @@ int main() {
         "// keys by its digits (null: none), the on-screen keys (the\n"
         "// codes each sends, its label, its width in keys) and their layouts;\n"
         "// the screen's size and the code of a tap at (x, y) of it,\n"
-        "// tapCodeBase + y * width + x, above every key code.\n"
+        "// tapCodeBase + y * width + x, above every key code; each language's\n"
+        "// layouts (its alphabet, ABC and national rows) and the letters they add.\n"
         "'use strict';\n\n"
         "window.quillmereKeyTable = Object.freeze({\n";
     out += "  screen: Object.freeze({ width: " + std::to_string(qm::VIDEO_WIDTH) +
@@ -82,9 +105,19 @@ int main() {
     for (std::size_t i = 0; i < qm::ONSCREEN_SINGLES.size(); ++i) {
         if (const auto k = qm::onscreen_key_kind(qm::ONSCREEN_SINGLES.substr(i, 1))) out += "    " + key_entry(*k);
     }
+    for (const qm::OnscreenLayoutKey& k : language_letters())
+        out += "    " + quoted(k.id) + ": { label: " + quoted(k.id) + ", codes: [" + std::to_string(k.code) + "] },\n";
     out += "  }),\n  layouts: Object.freeze({\n";
-    out += rows("abc", std::begin(qm::ONSCREEN_ABC_ROWS), std::end(qm::ONSCREEN_ABC_ROWS));
-    out += rows("qwerty", std::begin(qm::ONSCREEN_QWERTY_ROWS), std::end(qm::ONSCREEN_QWERTY_ROWS));
+    out += rows("abc", qm::ONSCREEN_ABC_ROWS);
+    out += rows("qwerty", qm::ONSCREEN_QWERTY_ROWS);
+    out += "  }),\n  languages: Object.freeze({\n";
+    for (const qm::OnscreenLanguageLayout& l : qm::ONSCREEN_LANGUAGE_LAYOUTS) {
+        out += "    " + quoted(l.language) + ": {\n      alphabet: " + quoted(l.alphabet) +
+               ",\n      nationalName: " + quoted(l.national_name) + ",\n";
+        out += rows("abc", l.abc_rows, "      ");
+        out += rows("national", l.national_rows, "      ");
+        out += "    },\n";
+    }
     out += "  }),\n});\n";
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }
