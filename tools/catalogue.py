@@ -46,8 +46,15 @@ LINE_ROOM = 52  # cells of a command line drawn from x = 5
 MAX_TEXT = 1024  # bytes of one text, as the program's reader takes it
 MAX_BYTES = 1 << 20  # the whole catalogue
 
-# The letters the program's font draws (its 74 glyphs and the space).
+# The letters the program's font draws (its 74 glyphs and the space), and
+# those its extension brings for the ten languages, where the font's own
+# list of what it covers is not to be had.
 FONT_LETTERS = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789;,.:?()-_'\"! ")
+EXTENDED_LETTERS = set(
+    "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçèéêëìíîïñòóôõöøùúûüýÿ"  # Latin-1's letters
+    "ĄąĆćĘęŁłŃńŚśŹźŻżĞğİıŞşŒœŸ"  # Polish, Turkish, French
+    "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгдежзийклмнопрстуфхцчшщьюяҐґЄєІіЇїʼ"  # Ukrainian
+    "¿¡«»„“”‘’–…")
 
 LITERAL = r'"(?:[^"\\]|\\.)*"'
 LITERALS = r"((?:%s\s*)+)" % LITERAL
@@ -325,7 +332,7 @@ def font_letters():
     if os.path.exists(tool):
         out = subprocess.run([sys.executable, tool], capture_output=True, text=True, check=True).stdout
         return {chr(int(cp, 16)) for cp in re.findall(r"U\+([0-9A-Fa-f]+)", out)} | {" "}
-    return FONT_LETTERS
+    return FONT_LETTERS | EXTENDED_LETTERS
 
 
 def check_msgfmt(path, problems):
@@ -451,14 +458,18 @@ def compile_all(check_only):
     languages = []
     for code in language_codes()[1:]:
         path = os.path.join(ROOT, "po", code + ".po")
+        objects = os.path.join(ROOT, "po", "objects-%s.po" % code)
         if not os.path.exists(path):
-            # A language without its messages yet is left out: the program
-            # stays in English for it.
+            # A language without its messages is left out (its objects'
+            # names are checked): the program stays English for it, voice
+            # and all.
             print("po/%s.po: none yet, the language is left out" % code, file=sys.stderr)
+            if os.path.exists(objects):
+                check_msgfmt(objects, problems)
+                check_objects(objects, read_po(objects), code, letters, problems)
             continue
         check_msgfmt(path, problems)
         words = check_messages(path, read_po(path), messages, menus, letters, problems)
-        objects = os.path.join(ROOT, "po", "objects-%s.po" % code)
         if os.path.exists(objects):
             check_msgfmt(objects, problems)
             words.update(check_objects(objects, read_po(objects), code, letters, problems))
