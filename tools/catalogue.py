@@ -9,6 +9,7 @@
                                   (--check: only check, and compare with the
                                   committed catalogue)
   catalogue.py check-po FILE...   the checks of one or more PO files only
+                                  (objects-LANG.po: an objects' file)
 
 The messages are found in the sources by their marks: tr(p, "...") where a
 message is shown, to_translate("...") where one waits in a table, and the
@@ -521,7 +522,11 @@ def main(argv):
         problems = []
         for path in argv[2:]:
             check_msgfmt(path, problems)
-            check_messages(path, read_po(path), messages, menus, font_letters(), problems)
+            objects = re.fullmatch(r"objects-(\w+)\.po", os.path.basename(path))
+            if objects:
+                check_objects(path, read_po(path), objects.group(1), font_letters(), problems)
+            else:
+                check_messages(path, read_po(path), messages, menus, font_letters(), problems)
         for p in problems:
             print(p)
         return 1 if problems else 0
