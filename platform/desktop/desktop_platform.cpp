@@ -509,21 +509,6 @@ void DesktopPlatform::set_onscreen_keys(OnscreenLayout layout, bool on_first_tou
     SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-namespace {
-
-// The codes an on-screen key gives, each to `push`. A key code is a byte
-// here: a letter beyond it gives nothing (no layout the window shows has
-// one).
-template <typename Push>
-void push_key_codes(const OnscreenKey& key, Push push) {
-    for (int i = 0; i < key.code_count; ++i) {
-        const char32_t code = key.codes[static_cast<std::size_t>(i)];
-        if (code <= 0xFF) push(static_cast<std::uint8_t>(code));
-    }
-}
-
-}  // namespace
-
 void DesktopPlatform::pointer_down(int x, int y) {
     Impl& m = *impl_;
     m.to_drawable(x, y);
@@ -532,7 +517,7 @@ void DesktopPlatform::pointer_down(int x, int y) {
     if (k >= 0) {
         // The physical key's codes, through the same buffer.
         const OnscreenKey& key = lay.keys[static_cast<std::size_t>(k)];
-        push_key_codes(key, [this](std::uint8_t c) { push_key(c); });
+        for (int i = 0; i < key.code_count; ++i) push_key(key.codes[static_cast<std::size_t>(i)]);
         m.held = k;
         m.repeat_at = key.repeats ? SDL_GetTicks64() + REPEAT_AFTER_MS : 0;
         // The key is drawn held until it is let go.
@@ -552,7 +537,7 @@ void DesktopPlatform::repeat_held_key() {
         return;
     }
     const OnscreenKey& key = lay.keys[static_cast<std::size_t>(m.held)];
-    push_key_codes(key, [this](std::uint8_t c) { push_key(c); });
+    for (int i = 0; i < key.code_count; ++i) push_key(key.codes[static_cast<std::size_t>(i)]);
     m.repeat_at = SDL_GetTicks64() + REPEAT_EVERY_MS;
 }
 
@@ -634,12 +619,12 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         if (r.action == KeyAction::toggle_display) toggle_display();
         if (r.action == KeyAction::toggle_num_lock)
             set_keyboard_flags(static_cast<std::uint8_t>(keyboard_flags() ^ NUM_LOCK_FLAG));
-        for (std::uint8_t c : r.codes) push_key(c);
+        for (const char32_t c : r.codes) push_key(c);
         break;
     }
     case SDL_TEXTINPUT:
         impl_->show_cursor(false);
-        for (std::uint8_t c : impl_->keys.text(ev.text.text)) push_key(c);
+        for (const char32_t c : impl_->keys.text(ev.text.text)) push_key(c);
         break;
     default: break;
     }

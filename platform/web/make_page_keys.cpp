@@ -36,7 +36,7 @@ std::string quoted(std::string_view text) {
 
 std::string key_entry(const OnscreenKeyKind& k) {
     std::string out = quoted(k.id) + ": { label: " + quoted(k.page_label) + ", codes: [";
-    out += k.scan ? "0, " + std::to_string(k.scan) : std::to_string(k.code);
+    out += k.scan ? "0, " + std::to_string(k.scan) : std::to_string(static_cast<std::uint32_t>(k.code));
     out += "]";
     if (!k.spoken.empty()) out += ", name: " + quoted(k.spoken);
     if (k.repeats) out += ", repeat: true";
@@ -107,7 +107,8 @@ int main() {
         if (const auto k = qm::onscreen_key_kind(qm::ONSCREEN_SINGLES.substr(i, 1))) out += "    " + key_entry(*k);
     }
     for (const qm::OnscreenLayoutKey& k : language_letters())
-        out += "    " + quoted(k.id) + ": { label: " + quoted(k.id) + ", codes: [" + std::to_string(k.code) + "] },\n";
+        out += "    " + quoted(k.id) + ": { label: " + quoted(k.id) + ", codes: [" +
+               std::to_string(static_cast<std::uint32_t>(k.code)) + "] },\n";
     out += "  }),\n  layouts: Object.freeze({\n";
     out += rows("abc", qm::ONSCREEN_ABC_ROWS);
     out += rows("qwerty", qm::ONSCREEN_QWERTY_ROWS);
