@@ -329,10 +329,11 @@ def language_codes():
 
 def font_letters():
     """What the font draws: the coverage tool's list where there is one."""
-    tool = os.path.join(ROOT, "tools", "font_coverage.py")
+    tool = os.path.join(ROOT, "tools", "font_chars.py")
     if os.path.exists(tool):
-        out = subprocess.run([sys.executable, tool], capture_output=True, text=True, check=True).stdout
-        return {chr(int(cp, 16)) for cp in re.findall(r"U\+([0-9A-Fa-f]+)", out)} | {" "}
+        out = subprocess.run([sys.executable, tool, "--text", os.path.join(ROOT, "data")], capture_output=True,
+                             text=True, check=True).stdout
+        return set(out.rstrip("\n")) | {" "}
     return FONT_LETTERS | EXTENDED_LETTERS
 
 
