@@ -39,6 +39,9 @@ struct Options {
     // The on-screen keys: abc, qwerty or off; unset, they come at the first
     // touch.
     std::string keyboard;
+    // The language shown and spoken: a code of LANGUAGE_TABLE
+    // (platform/languages.h); unset, the desktop's locale chooses.
+    std::string language;
     std::string drives[5];
     std::vector<DeviceFault> faults;
     std::vector<std::string> program_args;

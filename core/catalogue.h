@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's words in another language: the catalogue on the program
-// disk (quillmere.cat, compiled from the PO files by tools/catalogue.py)
+// disk (messages.cat, compiled from the PO files by tools/catalogue.py)
 // holds, for each language, the English text of every message and its
 // translation. English needs none: a message is looked up by its English
 // text and stays as it is where the catalogue has nothing for it.
@@ -24,7 +24,7 @@ namespace qm {
 
 struct Program;
 
-inline constexpr const char* CATALOGUE_FILE = "quillmere.cat";
+inline constexpr const char* CATALOGUE_FILE = "messages.cat";
 // The bounds of what is read: the whole file, the languages in it, one
 // language's entries and one text.
 inline constexpr std::size_t CATALOGUE_MAX_BYTES = 1 << 20;

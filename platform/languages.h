@@ -19,20 +19,22 @@ struct language_row {
     const char* espeak_fallback;
     // The BCP 47 tag a browser's voices are matched by ("pt-BR").
     const char* speech_lang;
+    // The language's name in itself, as a parent chooses it.
+    const char* name;
 };
 
 // English first: it needs no catalogue, its words are the program's own.
 inline constexpr language_row LANGUAGE_TABLE[] = {
-    {"en", "en+f3", "en", "en"},
-    {"es", "es+f3", "es", "es"},
-    {"fr", "fr+f3", "fr", "fr"},
-    {"de", "de+f3", "de", "de"},
-    {"pt_BR", "pt-br+f3", "pt-br", "pt-BR"},
-    {"it", "it+f3", "it", "it"},
-    {"nl", "nl+f3", "nl", "nl"},
-    {"pl", "pl+f3", "pl", "pl"},
-    {"tr", "tr+f3", "tr", "tr"},
-    {"uk", "uk+f3", "uk", "uk"},
+    {"en", "en+f3", "en", "en", "English"},
+    {"es", "es+f3", "es", "es", "Español"},
+    {"fr", "fr+f3", "fr", "fr", "Français"},
+    {"de", "de+f3", "de", "de", "Deutsch"},
+    {"pt_BR", "pt-br+f3", "pt-br", "pt-BR", "Português do Brasil"},
+    {"it", "it+f3", "it", "it", "Italiano"},
+    {"nl", "nl+f3", "nl", "nl", "Nederlands"},
+    {"pl", "pl+f3", "pl", "pl", "Polski"},
+    {"tr", "tr+f3", "tr", "tr", "Türkçe"},
+    {"uk", "uk+f3", "uk", "uk", "Українська"},
 };
 
 inline constexpr const char* ENGLISH = "en";

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue_support.h"
 #include "core/catalogue.h"
 #include "platform/languages.h"
 #include "test_support.h"
@@ -17,18 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Entries = test::CatalogueEntries;
 
-// A language's block as the compiler writes it.
+// (Unsorted where a case needs it.)
 std::string block(const std::string& code, const Entries& entries) {
-    std::string out = "LANGUAGE " + code + " " + std::to_string(entries.size()) + "\n";
-    for (const auto& [english, translated] : entries)
-        out += std::to_string(english.size()) + " " + std::to_string(translated.size()) + "\n" + english + translated +
-               "\n";
-    return out;
+    return test::catalogue_block(code, entries, false);
 }
 
-std::string catalogue(const std::string& blocks) { return "QUILLMERE CATALOGUE 1\n" + blocks + "END\n"; }
+std::string catalogue(const std::string& blocks) { return test::catalogue_file(blocks); }
 
 const Entries FRENCH = {{"Book", "Livre"}, {"Cannot find %s", "Introuvable : %s"}, {"Picture", "Image"}};
 const Entries GERMAN = {{"Book", "Buch"}, {"Picture", "Bild"}};

@@ -5,10 +5,11 @@
   catalogue.py pot [--check]      po/quillmere.pot from the sources (--check:
                                   only say whether the committed one is current)
   catalogue.py compile [--check]  every po/LANG.po (and po/objects-LANG.po)
-                                  checked and compiled into data/quillmere.cat
+                                  checked and compiled into data/messages.cat
                                   (--check: only check, and compare with the
                                   committed catalogue)
   catalogue.py check-po FILE...   the checks of one or more PO files only
+                                  (objects-LANG.po: an objects' file)
 
 The messages are found in the sources by their marks: tr(p, "...") where a
 message is shown, to_translate("...") where one waits in a table, and the
@@ -37,7 +38,7 @@ import unicodedata
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE_DIRS = ["core", "ui", "scene", "shell", "picture", "book", "print"]
 POT = os.path.join(ROOT, "po", "quillmere.pot")
-CATALOGUE = os.path.join(ROOT, "data", "quillmere.cat")
+CATALOGUE = os.path.join(ROOT, "data", "messages.cat")
 LANGUAGES_HEADER = os.path.join(ROOT, "platform", "languages.h")
 
 CELL = 6  # pixels a character takes
@@ -46,8 +47,15 @@ LINE_ROOM = 52  # cells of a command line drawn from x = 5
 MAX_TEXT = 1024  # bytes of one text, as the program's reader takes it
 MAX_BYTES = 1 << 20  # the whole catalogue
 
-# The letters the program's font draws (its 74 glyphs and the space).
+# The letters the program's font draws (its 74 glyphs and the space), and
+# those its extension brings for the ten languages, where the font's own
+# list of what it covers is not to be had.
 FONT_LETTERS = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789;,.:?()-_'\"! ")
+EXTENDED_LETTERS = set(
+    "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝßàáâãäåæçèéêëìíîïñòóôõöøùúûüýÿ"  # Latin-1's letters
+    "ĄąĆćĘęŁłŃńŚśŹźŻżĞğİıŞşŒœŸ"  # Polish, Turkish, French
+    "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгдежзийклмнопрстуфхцчшщьюяҐґЄєІіЇїʼ"  # Ukrainian
+    "¿¡«»„“”‘’–…")
 
 LITERAL = r'"(?:[^"\\]|\\.)*"'
 LITERALS = r"((?:%s\s*)+)" % LITERAL
@@ -321,11 +329,12 @@ def language_codes():
 
 def font_letters():
     """What the font draws: the coverage tool's list where there is one."""
-    tool = os.path.join(ROOT, "tools", "font_coverage.py")
+    tool = os.path.join(ROOT, "tools", "font_chars.py")
     if os.path.exists(tool):
-        out = subprocess.run([sys.executable, tool], capture_output=True, text=True, check=True).stdout
-        return {chr(int(cp, 16)) for cp in re.findall(r"U\+([0-9A-Fa-f]+)", out)} | {" "}
-    return FONT_LETTERS
+        out = subprocess.run([sys.executable, tool, "--text", os.path.join(ROOT, "data")], capture_output=True,
+                             text=True, check=True).stdout
+        return set(out.rstrip("\n")) | {" "}
+    return FONT_LETTERS | EXTENDED_LETTERS
 
 
 def check_msgfmt(path, problems):
@@ -451,23 +460,27 @@ def compile_all(check_only):
     languages = []
     for code in language_codes()[1:]:
         path = os.path.join(ROOT, "po", code + ".po")
+        objects = os.path.join(ROOT, "po", "objects-%s.po" % code)
         if not os.path.exists(path):
-            # A language without its messages yet is left out: the program
-            # stays in English for it.
+            # A language without its messages is left out (its objects'
+            # names are checked): the program stays English for it, voice
+            # and all.
             print("po/%s.po: none yet, the language is left out" % code, file=sys.stderr)
+            if os.path.exists(objects):
+                check_msgfmt(objects, problems)
+                check_objects(objects, read_po(objects), code, letters, problems)
             continue
         check_msgfmt(path, problems)
         words = check_messages(path, read_po(path), messages, menus, letters, problems)
-        objects = os.path.join(ROOT, "po", "objects-%s.po" % code)
         if os.path.exists(objects):
             check_msgfmt(objects, problems)
             words.update(check_objects(objects, read_po(objects), code, letters, problems))
         languages.append((code, words))
     data = compiled(languages)
     if len(data) > MAX_BYTES:
-        problems.append("data/quillmere.cat: %d bytes, more than the program reads" % len(data))
+        problems.append("data/messages.cat: %d bytes, more than the program reads" % len(data))
     if check_only and (not os.path.exists(CATALOGUE) or open(CATALOGUE, "rb").read() != data):
-        problems.append("data/quillmere.cat: not compiled from the PO files as they are "
+        problems.append("data/messages.cat: not compiled from the PO files as they are "
                         "(python3 tools/catalogue.py compile)")
     for p in problems:
         print(p)
@@ -510,7 +523,11 @@ def main(argv):
         problems = []
         for path in argv[2:]:
             check_msgfmt(path, problems)
-            check_messages(path, read_po(path), messages, menus, font_letters(), problems)
+            objects = re.fullmatch(r"objects-(\w+)\.po", os.path.basename(path))
+            if objects:
+                check_objects(path, read_po(path), objects.group(1), font_letters(), problems)
+            else:
+                check_messages(path, read_po(path), messages, menus, font_letters(), problems)
         for p in problems:
             print(p)
         return 1 if problems else 0

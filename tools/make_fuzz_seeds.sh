@@ -73,7 +73,7 @@ printf '%s\n' 'Tap:0,0 Tap:319,199*3 "a" Tap:160,90 Enter' >"$corpus/fuzz_key_sc
 # Message catalogues: the program disk's, cut to the fuzzers' 8192 bytes,
 # and a small one of two languages with names to fill.
 mkdir -p "$corpus/fuzz_catalogue"
-head -c 8192 data/quillmere.cat >"$corpus/fuzz_catalogue/program-disk"
+head -c 8192 data/messages.cat >"$corpus/fuzz_catalogue/program-disk"
 printf 'QUILLMERE CATALOGUE 1\nLANGUAGE fr 2\n4 5\nBookLivre\n14 16\nCannot find %%sIntrouvable : %%s\nLANGUAGE de 1\n9 10\n%%s, by %%s%%s, von %%s\nEND\n' \
   >"$corpus/fuzz_catalogue/two-languages"
 

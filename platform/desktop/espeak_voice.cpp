@@ -51,9 +51,9 @@ struct EspeakVoice::Library {
     decltype(espeak_Synth)* synth = nullptr;
     decltype(espeak_Terminate)* terminate = nullptr;
 
-    // Loads the library and starts it, English voice set; the sample rate,
-    // or 0 with why in problem.
-    int open(const char*& problem) {
+    // Loads the library and starts it, the language's voice set; the sample
+    // rate, or 0 with why in problem.
+    int open(const language_row& language, std::string& problem) {
         handle = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
         if (!handle) return problem = "eSpeak NG is not installed", 0;
         if (!find(handle, "espeak_ng_InitializePath", initialize_path) ||
@@ -81,9 +81,11 @@ struct EspeakVoice::Library {
             terminate();
             return problem = "eSpeak NG cannot make sound", 0;
         }
-        if (set_voice("en+f3") != EE_OK && set_voice("en") != EE_OK) {
+        if (set_voice(language.espeak_voice) != EE_OK && set_voice(language.espeak_fallback) != EE_OK) {
             terminate();
-            return problem = "eSpeak NG has no English voice", 0;
+            const std::string code = language.code;
+            return problem = code == ENGLISH ? "eSpeak NG has no English voice" : "eSpeak NG has no voice for " + code,
+                   0;
         }
         set_parameter(espeakRATE, VOICE_RATE_WPM, 0);
         set_parameter(espeakPITCH, VOICE_PITCH, 0);
@@ -125,10 +127,10 @@ void EspeakVoice::say(std::string text) {
 
 void EspeakVoice::run() {
     Library library;
-    const char* problem = nullptr;
-    const int rate = library.open(problem);
+    std::string problem;
+    const int rate = library.open(language_, problem);
     if (rate <= 0) {
-        std::fprintf(stderr, "quillmere: %s; the program does not read aloud\n", problem);
+        std::fprintf(stderr, "quillmere: %s; the program does not read aloud\n", problem.c_str());
         failed_.store(true);
         making_.store(false);
         return;

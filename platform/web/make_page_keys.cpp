@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/languages.h"
 #include "platform/onscreen_key_table.h"
 #include "platform/onscreen_layouts.h"
 #include "platform/platform.h"
@@ -110,6 +111,11 @@ int main() {
         out += language_rows("national", l.national_rows);
         out += "    },\n";
     }
+    // The languages the program speaks: each one's tag for the browser's
+    // voices and its own name, for the start page's choice.
+    out += "  }),\n  speech: Object.freeze({\n";
+    for (const qm::language_row& l : qm::LANGUAGE_TABLE)
+        out += "    " + quoted(l.code) + ": { lang: " + quoted(l.speech_lang) + ", name: " + quoted(l.name) + " },\n";
     out += "  }),\n});\n";
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -657,6 +657,8 @@
     },
     printJobs: 0,
     letterPaper() { return /-(US|CA)$/i.test(navigator.language || ''); },
+    // The browser's languages, most wanted first, blank-separated.
+    languages() { return (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(' '); },
     sceneSet() { return Number(set); },
     virtualClock() { return params.get('clock') === 'virtual'; },
     keyScript() { return typeof window.quillmereKeys === 'string' ? window.quillmereKeys : null; },
