@@ -3,14 +3,12 @@
 // keyboard's scan codes by name, the on-screen keys with their codes, widths
 // and rows, the screen's size and the code of a tap, all from the program's
 // own tables, so that the page's keys are the desktop window's and its taps
-// the ones the front end reads, and each language's layouts with the
-// letters they add (platform/onscreen_layouts.h). Run under node when the
-// site is built.
+// the ones the front end reads, and each language's layouts
+// (platform/onscreen_layouts.h). Run under node when the site is built.
 #include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/languages.h"
 #include "platform/onscreen_key_table.h"
@@ -60,21 +58,13 @@ std::string rows(const char* name, std::span<const std::string_view> layout, con
     return out + indent + "],\n";
 }
 
-// The letters beyond ASCII that the languages' layouts name, each once, in
-// the order they first appear.
-std::vector<qm::OnscreenLayoutKey> language_letters() {
-    std::vector<qm::OnscreenLayoutKey> letters;
-    for (const qm::OnscreenLanguageLayout& l : qm::ONSCREEN_LANGUAGE_LAYOUTS)
-        for (const auto which : {qm::OnscreenRows::abc, qm::OnscreenRows::national})
-            for (const std::string_view row : qm::onscreen_rows(l, which))
-                for (const std::string_view id : qm::onscreen_row_ids(row)) {
-                    const auto k = qm::onscreen_layout_key(id);
-                    if (!k || qm::onscreen_key_kind(id)) continue;
-                    bool seen = false;
-                    for (const auto& have : letters) seen = seen || have.id == id;
-                    if (!seen) letters.push_back(*k);
-                }
-    return letters;
+// A language's rows as the table spells them, each a text of blank-separated
+// key ids (the page takes a letter that is no named key as the key giving
+// its own code point).
+std::string language_rows(const char* name, std::span<const std::string_view> layout) {
+    std::string out = "      " + std::string(name) + ": [";
+    for (const std::string_view row : layout) out += quoted(row) + ", ";
+    return out + "],\n";
 }
 
 }  // namespace
@@ -87,8 +77,9 @@ int main() {
         "// keys by its digits (null: none), the on-screen keys (the\n"
         "// codes each sends, its label, its width in keys) and their layouts;\n"
         "// the screen's size and the code of a tap at (x, y) of it,\n"
-        "// tapCodeBase + y * width + x, above every key code; each language's\n"
-        "// layouts (its alphabet, ABC and national rows) and the letters they add.\n"
+        "// tapCodeBase + y * width + x, above every key code; each other\n"
+        "// language's layouts (ABC and national rows of key ids, a letter that\n"
+        "// is no named key giving its own code point) and its national one's name.\n"
         "'use strict';\n\n"
         "window.quillmereKeyTable = Object.freeze({\n";
     out += "  screen: Object.freeze({ width: " + std::to_string(qm::VIDEO_WIDTH) +
@@ -106,18 +97,18 @@ int main() {
     for (std::size_t i = 0; i < qm::ONSCREEN_SINGLES.size(); ++i) {
         if (const auto k = qm::onscreen_key_kind(qm::ONSCREEN_SINGLES.substr(i, 1))) out += "    " + key_entry(*k);
     }
-    for (const qm::OnscreenLayoutKey& k : language_letters())
-        out += "    " + quoted(k.id) + ": { label: " + quoted(k.id) + ", codes: [" +
-               std::to_string(static_cast<std::uint32_t>(k.code)) + "] },\n";
     out += "  }),\n  layouts: Object.freeze({\n";
     out += rows("abc", qm::ONSCREEN_ABC_ROWS);
     out += rows("qwerty", qm::ONSCREEN_QWERTY_ROWS);
+    // Every other language's (English's are the layouts above).
     out += "  }),\n  languages: Object.freeze({\n";
     for (const qm::OnscreenLanguageLayout& l : qm::ONSCREEN_LANGUAGE_LAYOUTS) {
-        out += "    " + quoted(l.language) + ": {\n      alphabet: " + quoted(l.alphabet) +
-               ",\n      nationalName: " + quoted(l.national_name) + ",\n";
-        out += rows("abc", l.abc_rows, "      ");
-        out += rows("national", l.national_rows, "      ");
+        if (l.abc_rows.data() == std::data(qm::ONSCREEN_ABC_ROWS) &&
+            l.national_rows.data() == std::data(qm::ONSCREEN_QWERTY_ROWS))
+            continue;
+        out += "    " + quoted(l.language) + ": {\n      nationalName: " + quoted(l.national_name) + ",\n";
+        out += language_rows("abc", l.abc_rows);
+        out += language_rows("national", l.national_rows);
         out += "    },\n";
     }
     // The languages the program speaks: each one's tag for the browser's
