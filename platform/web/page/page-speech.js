@@ -39,7 +39,8 @@
     try { code = (JSON.parse(localStorage.getItem('quillmere-switches') || '{}') || {}).language || ''; } catch (e) { /* none */ }
     if (!table[code]) {
       code = 'en';
-      for (const tag of navigator.languages || [navigator.language || '']) {
+      const own = window.quillmerePageLanguage ? [window.quillmerePageLanguage] : [];
+      for (const tag of own.concat(navigator.languages || [navigator.language || ''])) {
         const t = String(tag).replace('-', '_');
         const found = Object.keys(table).find((c) => c.toLowerCase() === t.toLowerCase()) ||
           Object.keys(table).find((c) => c.split('_')[0] === t.split('_')[0].toLowerCase());
