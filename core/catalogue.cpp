@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/program.h"
+#include "platform/text_chars.h"
 
 namespace qm {
 
@@ -50,32 +51,13 @@ bool language_code(std::string_view code) {
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; });
 }
 
-// Whether text is UTF-8 (shortest forms, no surrogates) with no control
-// character.
+// Whether text is UTF-8 with no control character (C0, DEL or C1).
 bool clean_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7f) return false;
-            ++i;
-            continue;
-        }
-        int length = 0;
-        std::uint32_t code = 0;
-        if (c >= 0xc2 && c <= 0xdf) length = 2, code = c & 0x1fu;
-        else if (c >= 0xe0 && c <= 0xef) length = 3, code = c & 0x0fu;
-        else if (c >= 0xf0 && c <= 0xf4) length = 4, code = c & 0x07u;
-        else return false;
-        if (i + static_cast<std::size_t>(length) > text.size()) return false;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xc0u) != 0x80u) return false;
-            code = (code << 6) | (next & 0x3fu);
-        }
-        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10ffff)) ||
-            (code >= 0xd800 && code <= 0xdfff) || (code >= 0x80 && code < 0xa0))
-            return false;
-        i += static_cast<std::size_t>(length);
+    if (!utf8_well_formed(text)) return false;
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8_char c = utf8_decode(text, at);
+        if (c.code < 0x20 || (c.code >= 0x7f && c.code < 0xa0)) return false;
+        at += c.length;
     }
     return true;
 }

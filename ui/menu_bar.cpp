@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/menu_bar.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "core/speech.h"
+#include "platform/text_chars.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -15,9 +17,16 @@ namespace qm {
 
 namespace {
 
-int fold(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+// A letter key and a row's first letter compare in small letters, by the
+// language's rule (Turkish I is dotless i).
+char32_t fold(char32_t c, case_rule rule) { return lower_char(c, rule); }
 
-bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_letter(int c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    const auto code = static_cast<char32_t>(c);
+    return c >= 0xC0 && c <= static_cast<int>(LAST_CODE_POINT) &&
+           lower_char(code, case_rule::common) != upper_char(code, case_rule::common);
+}
 
 void draw_row(Program& p, const menu_row& row, text_style style) { draw_text(p, row.label, row.x, row.y, style); }
 
@@ -36,6 +45,25 @@ void say_menu(Program& p, const void* original, const menu_row* table, int count
     std::string rows;
     for (int i = 0; i < count; ++i) rows += std::string(i ? ", " : "") + table[i].label;
     say(p, rows);
+}
+
+// Lays out the words of each row of a menu (the rows at one y) after their
+// translation: a word stays where its table puts it while it leaves a cell
+// to the word before; one that would not moves up to a cell after it, and a
+// row that then runs past the screen is packed from its first word's place
+// with a cell between words (the catalogue's check holds every row to
+// that). English words keep their places.
+void lay_out_rows(std::vector<menu_row>& rows) {
+    constexpr int GAP = CHAR_ADVANCE;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && rows[i - 1].y == rows[i].y) continue;  // the first word of its row
+        std::size_t end = i;
+        while (end < rows.size() && rows[end].y == rows[i].y) ++end;
+        for (std::size_t k = i + 1; k < end; ++k)
+            rows[k].x = std::max(rows[k].x, rows[k - 1].x + text_width(rows[k - 1].label) + GAP);
+        if (rows[end - 1].x + text_width(rows[end - 1].label) <= SCREEN_WIDTH) continue;
+        for (std::size_t k = i + 1; k < end; ++k) rows[k].x = rows[k - 1].x + text_width(rows[k - 1].label) + GAP;
+    }
 }
 
 }  // namespace
@@ -67,7 +95,9 @@ int menu_bar(Program& p, const menu_row* original, int count, menu_key_handler o
     // The rows with their words in the language shown.
     std::vector<menu_row> rows(original, original + count);
     for (menu_row& row : rows) row.label = tr(p, row.label);
+    lay_out_rows(rows);
     const menu_row* table = rows.data();
+    const case_rule rule = case_rule_for(p.words.language);
     for (int i = 0; i < count; ++i) draw_row_normal(p, table[i]);
     int current = 0;
     draw_row(p, table[current], STYLE_HIGHLIGHTED);
@@ -99,9 +129,14 @@ int menu_bar(Program& p, const menu_row* original, int count, menu_key_handler o
             // ignored without a sound.
             shared_extended_key(p, read_key(p));
         } else if (is_letter(key)) {
+            // The next row after the highlight that starts with the letter,
+            // so that every row is reached where two start alike.
             int found = -1;
-            for (int i = 0; i < count && found < 0; ++i)
-                if (fold(static_cast<unsigned char>(table[i].label[0])) == fold(key)) found = i;
+            for (int step = 1; step <= count && found < 0; ++step) {
+                const int i = (current + step) % count;
+                if (fold(utf8_decode(table[i].label, 0).code, rule) == fold(static_cast<char32_t>(key), rule))
+                    found = i;
+            }
             if (found >= 0) move_to(found);
             else bell(p);
         } else if (!other_keys || !other_keys(p, key)) {
