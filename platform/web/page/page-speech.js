@@ -20,16 +20,19 @@
   const voice = window.speechSynthesis || null;
 
   // The device's voice for a BCP 47 tag: one of exactly that language and
-  // region, else one of the language; null when there is none. English
-  // keeps the browser's own choice (undefined: no voice is set).
+  // region, else of the language in a region the browser asks for, else of
+  // the language; null when there is none. English keeps the browser's own
+  // choice (undefined: no voice is set).
   function voiceFor(tag) {
     if (!voice || /^en(-|$)/i.test(tag)) return undefined;
     const voices = voice.getVoices ? voice.getVoices() : [];
     const norm = (lang) => String(lang || '').replace(/_/g, '-').toLowerCase();
     const want = norm(tag);
     const language = want.split('-')[0];
-    return voices.find((v) => norm(v.lang) === want) ||
-      voices.find((v) => norm(v.lang).split('-')[0] === language) || null;
+    const same = voices.filter((v) => norm(v.lang).split('-')[0] === language);
+    const asked = (navigator.languages || []).map(norm);
+    return same.find((v) => norm(v.lang) === want) || same.find((v) => asked.includes(norm(v.lang))) ||
+      same[0] || null;
   }
   // The language the start page's switches, or else the browser's
   // languages, choose: [tag, name] from the program's table.
