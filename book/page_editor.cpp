@@ -77,7 +77,7 @@ const menu_row edit_menu_table[EDIT_MENU_ROWS] = {
 // clang-format on
 
 std::string book_title_line(const Catalogue& words, const book_record& book) {
-    const std::string title = book.title[0] != '\0' ? book.title.data() : EMPTY_TITLE;
+    std::string title = book.title[0] != '\0' ? book.title.data() : EMPTY_TITLE;
     if (book.author[0] == '\0') return title;
     // TRANSLATORS: the book screen's top line, in 53 cells: the first %s is
     // the book's title (at most 30 cells), the second its author (at most

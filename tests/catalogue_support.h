@@ -16,9 +16,10 @@ using CatalogueEntries = std::vector<std::pair<std::string, std::string>>;
 inline std::string catalogue_block(const std::string& code, CatalogueEntries entries, bool sort = true) {
     if (sort) std::sort(entries.begin(), entries.end());
     std::string out = "LANGUAGE " + code + " " + std::to_string(entries.size()) + "\n";
-    for (const auto& [english, translated] : entries)
-        out += std::to_string(english.size()) + " " + std::to_string(translated.size()) + "\n" + english + translated +
-               "\n";
+    for (const auto& [english, translated] : entries) {
+        out.append(std::to_string(english.size())).append(" ").append(std::to_string(translated.size())).append("\n");
+        out.append(english).append(translated).append("\n");
+    }
     return out;
 }
 

@@ -37,7 +37,7 @@ const test::CatalogueEntries GERMAN = {
 };
 
 fs::path disk_with(const std::string& tag, const std::string& catalogue) {
-    const fs::path disk = own_program_disk(tag);
+    fs::path disk = own_program_disk(tag);
     std::ofstream(disk / "messages.cat", std::ios::binary) << catalogue;
     return disk;
 }

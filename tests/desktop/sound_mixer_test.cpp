@@ -224,18 +224,24 @@ std::string say_every_object_name() {
         if (!std::filesystem::exists(po)) continue;
         ++languages;
         const std::vector<std::string> names = spoken_names(po);
-        if (names.size() < 60) wrong += std::string(row.code) + ": only " + std::to_string(names.size()) + " names\n";
+        if (names.size() < 60)
+            wrong.append(row.code).append(": only ").append(std::to_string(names.size())).append(" names\n");
         voice.set_language(row);
         for (const std::string& name : names) {
             voice.say(name);
             if (!within_seconds([&] { return !voice.making(); }))
-                return wrong + row.code + ": " + name + " never ended\n";
-            if (voice.failed()) return wrong + "eSpeak NG has no voice for " + row.code + "\n";
+                return wrong.append(row.code).append(": ").append(name).append(" never ended\n");
+            if (voice.failed()) return wrong.append("eSpeak NG has no voice for ").append(row.code).append("\n");
             loud = 0;
             const long samples = voice_samples(mixer, loud);
             // A word: more than a tenth of a second, and not silence.
             if (samples <= 44100 / 10 || loud <= 100)
-                wrong += std::string(row.code) + ": " + name + " gave " + std::to_string(samples) + " samples\n";
+                wrong.append(row.code)
+                    .append(": ")
+                    .append(name)
+                    .append(" gave ")
+                    .append(std::to_string(samples))
+                    .append(" samples\n");
         }
     }
     if (languages != static_cast<int>(std::size(LANGUAGE_TABLE)) - 1)
