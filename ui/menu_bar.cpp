@@ -36,6 +36,26 @@ void say_menu(Program& p, const menu_row* table, int count) {
     say(p, rows);
 }
 
+// The menu's question for the panel: a tile per row, the highlighted row
+// marked, then the tiles of the menu's own keys.
+panel_state menu_panel(const menu_row* table, int count, int current, std::span<const menu_key_tile> key_tiles) {
+    panel_state panel{panel_question::menu, {}};
+    for (int i = 0; i < count; ++i) {
+        panel_tile tile;
+        tile.name = table[i].label;
+        tile.id = menu_tile_id(table[i]);
+        tile.highlighted = i == current;
+        panel.tiles.push_back(std::move(tile));
+    }
+    for (const menu_key_tile& k : key_tiles) {
+        panel_tile tile;
+        tile.name = k.name;
+        tile.id = k.id;
+        panel.tiles.push_back(std::move(tile));
+    }
+    return panel;
+}
+
 }  // namespace
 
 void toggle_background(Program& p) {
@@ -60,7 +80,15 @@ bool shared_extended_key(Program& p, int scan) {
     return false;
 }
 
-int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys) {
+std::string menu_tile_id(const menu_row& row) {
+    if (row.tile_id) return row.tile_id;
+    std::string id;
+    for (const char* c = row.label; *c != '\0'; ++c) id += *c == ' ' ? '_' : static_cast<char>(fold(*c));
+    return id;
+}
+
+int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys,
+             std::span<const menu_key_tile> key_tiles) {
     if (count < 1) return LEAVE_MENU;
     for (int i = 0; i < count; ++i) draw_row_normal(p, table[i]);
     int current = 0;
@@ -74,10 +102,14 @@ int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler othe
     };
     for (;;) {
         screen_point at;
-        int key = read_key_or_tap(p, at);
-        if (key == KEY_TAP) {
-            // A tap on a row's word: the highlight goes there, and Enter.
-            const std::optional<int> row = menu_row_at(table, count, at);
+        int key = read_key_or_pick(p, at, menu_panel(table, count, current, key_tiles));
+        if (key == KEY_TAP && at.tile >= count) {
+            // A key tile: its key.
+            key = key_tiles[static_cast<std::size_t>(at.tile - count)].key;
+        } else if (key == KEY_TAP) {
+            // A tap on a row's word, or a pick of its tile: the highlight
+            // goes there, and Enter.
+            const std::optional<int> row = at.tile >= 0 ? std::optional<int>(at.tile) : menu_row_at(table, count, at);
             if (!row) continue;
             if (*row != current) move_to(*row);
             speak_tapped_move(p);
