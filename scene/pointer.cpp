@@ -168,10 +168,8 @@ int pick_key(Program& p, screen_point* tap) {
     screen_point at;
     int key = 0;
     if (tap) {
-        panel_state asked{panel_question::pick, {panel_tile{}, panel_tile{}}};
-        asked.tiles[0].name = asked.tiles[0].id = "next";
-        asked.tiles[1].name = "this one";
-        asked.tiles[1].id = "this_one";
+        const panel_state asked{panel_question::pick,
+                                {word_tile(p, "next", "next"), word_tile(p, "this one", "this_one")}};
         key = read_key_or_pick(p, at, asked);
         // A pick is its key.
         if (key == KEY_TAP && at.tile >= 0) key = at.tile == 0 ? ' ' : KEY_ENTER;

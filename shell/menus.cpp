@@ -17,15 +17,15 @@ const menu_row main_menu_table[MAIN_MENU_ROWS] = {
 };
 
 const menu_row picture_menu_table[PICTURE_MENU_ROWS] = {
-    {load_old_picture, "Load an old picture", 40, 160, "load"},
-    {start_new_picture, "Start a new picture", 40, 175, "new"},
-    {leave_menu_handler, "Return to Main Menu", 40, 190, "return"},
+    {load_old_picture, "Load an old picture", 40, 160},
+    {start_new_picture, "Start a new picture", 40, 175},
+    {leave_menu_handler, "Return to Main Menu", 40, 190},
 };
 
 const menu_row book_menu_table[BOOK_MENU_ROWS] = {
-    {load_old_book, "Load an old book", 40, 160, "load"},
-    {start_new_book, "Start a new book", 40, 175, "new"},
-    {leave_menu_handler, "Return to Main Menu", 40, 190, "return"},
+    {load_old_book, "Load an old book", 40, 160},
+    {start_new_book, "Start a new book", 40, 175},
+    {leave_menu_handler, "Return to Main Menu", 40, 190},
 };
 
 int main_menu_step(Program& p) {

@@ -93,6 +93,42 @@ TEST(Panel, TheQuestionsComeInTheOrderTheyAreAsked) {
                               }));
 }
 
+TEST(Panel, WordTilesHaveTheProgramDisksPictures) {
+    // A program disk with panel.pix: a 2 x 1 picture for "picture", a
+    // 1 x 2 one for "drive_a" (one byte a row, four pixels a byte).
+    const test::TempDir dir("panel-pictures");
+    test::write_program_disk(dir.path);
+    std::string pix = std::string("QPIX") + '\x02' + '\0';
+    auto add = [&pix](const std::string& id, char width, char height, const std::string& rows) {
+        pix += id + std::string(16 - id.size(), '\0') + width + '\0' + height + '\0' + '\0' + '\0' + rows;
+    };
+    add("picture", 2, 1, "\x60");      // 1 2
+    add("drive_a", 1, 2, "\xc0\x40");  // 3, then 1
+    dir.file("panel.pix", pix);
+    struct Case {
+        const char* keys;  // up to the question
+        panel_question question;
+        int tile;
+        panel_picture picture;
+    };
+    const Case cases[] = {
+        {"", panel_question::menu, 0, {2, 1, {1, 2}}},
+        {"", panel_question::menu, 1, {}},
+        {"Enter Enter", panel_question::drive, 0, {1, 2, {3, 1}}},
+        {"Enter Enter", panel_question::drive, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " tile " + std::to_string(c.tile));
+        test::Machine m;
+        m.platform.set_program_dir(dir.path.string());
+        m.script(c.keys);
+        EXPECT_THROW(program_main(m.program, {"1"}), ProgramEnd);
+        const panel_state& shown = m.platform.panel();
+        ASSERT_EQ(shown.question, c.question);
+        EXPECT_EQ(shown.tiles.at(static_cast<std::size_t>(c.tile)).picture, c.picture);
+    }
+}
+
 TEST(Panel, AnObjectsPictureIsItsNearImageOnTheBackground) {
     test::Machine m;
     Program& p = m.program;

@@ -29,24 +29,17 @@ constexpr const char* WHICH_DRIVE = "Which drive is it in - A, B, C, or D?";
 
 constexpr const char* DRIVE_LETTERS[] = {"A", "B", "C", "D"};
 
-// One tile of the panel.
-panel_tile word_tile(const char* name, const char* id) {
-    panel_tile tile;
-    tile.name = name;
-    tile.id = id;
-    return tile;
-}
-
-panel_state drive_panel() {
-    return {
-        panel_question::drive,
-        {word_tile("A", "drive_a"), word_tile("B", "drive_b"), word_tile("C", "drive_c"), word_tile("D", "drive_d")}};
+panel_state drive_panel(const Program& p) {
+    panel_state panel{panel_question::drive, {}};
+    for (const char* letter : DRIVE_LETTERS)
+        panel.tiles.push_back(word_tile(p, letter, std::string("drive_") + static_cast<char>(letter[0] - 'A' + 'a')));
+    return panel;
 }
 
 // The key of the drive question: a tap on one of the drive letters in the
 // question, or a pick of its tile, is that letter.
 int read_drive_key(Program& p) {
-    const panel_state asked = drive_panel();
+    const panel_state asked = drive_panel(p);
     for (;;) {
         screen_point at;
         const int key = read_key_or_pick(p, at, asked);
@@ -231,7 +224,7 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     q.clear(p);
     show_line1(p, "Put the disk in the disk drive");
     show_message(p, "Press RETURN when ready, ESC to exit", 0);
-    const panel_state ready{panel_question::ready, {word_tile("ready", "ready")}};
+    const panel_state ready{panel_question::ready, {word_tile(p, "ready", "ready")}};
     for (;;) {
         // Tapped, RETURN and ESC are their keys; the ready tile is RETURN.
         screen_point at;
@@ -253,7 +246,7 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     std::snprintf(line, sizeof line, "What do you wish to name the %s?", q.what);
     show_line1(p, line);
     // "Name it for me": a free name typed, said aloud, and Enter.
-    const text_panel naming{{panel_question::name, {word_tile("name it for me", "name_it")}},
+    const text_panel naming{{panel_question::name, {word_tile(p, "name it for me", "name_it")}},
                             [&q](Program& program, int) {
                                 std::string free = free_name(program, q);
                                 if (!free.empty()) say(program, free);

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "platform/panel.h"
+
 #include "core/keyboard.h"
 
 namespace qm {
@@ -21,9 +23,6 @@ struct menu_row {
     const char* label;
     int x;
     int y;
-    // The row's tile in the picture panel is known by this (its picture);
-    // none: the label in small letters, blanks as "_".
-    const char* tile_id = nullptr;
 };
 
 // A tile of a menu's panel besides its rows, standing for one of the menu's
@@ -55,8 +54,9 @@ using menu_key_handler = bool (*)(Program& p, int key);
 int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys = nullptr,
              std::span<const menu_key_tile> key_tiles = {});
 
-// The id of a row's tile.
-std::string menu_tile_id(const menu_row& row);
+// A tile of the panel standing for a word: the name said for it, its id,
+// and the picture the program disk has for the id (none: the word alone).
+panel_tile word_tile(const Program& p, std::string name, std::string id);
 
 // The row whose word a tap lands on, if any.
 std::optional<int> menu_row_at(const menu_row* table, int count, screen_point at);
