@@ -159,9 +159,9 @@ TEST(Panel, AnObjectsPictureIsItsNearImageOnTheBackground) {
 TEST(Panel, OnlyTheReadThatAsksTakesAPickOfOneOfItsTiles) {
     test::Machine m;
     Program& p = m.program;
-    panel_state asked{panel_question::pick, std::vector<panel_tile>(2)};
-    asked.tiles[0].name = "next";
-    asked.tiles[1].name = "this one";
+    panel_asked asked{{panel_question::pick, std::vector<panel_tile>(2)}};
+    asked.panel.tiles[0].name = "next";
+    asked.panel.tiles[1].name = "this one";
     struct Case {
         const char* what;
         std::vector<int> picks;  // before the key "k"

@@ -39,7 +39,7 @@ panel_state drive_panel(const Program& p) {
 // The key of the drive question: a tap on one of the drive letters in the
 // question, or a pick of its tile, is that letter.
 int read_drive_key(Program& p) {
-    const panel_state asked = drive_panel(p);
+    panel_asked asked{drive_panel(p)};
     for (;;) {
         screen_point at;
         const int key = read_key_or_pick(p, at, asked);
@@ -126,12 +126,17 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_p
             typed[count++] = c;
         }
     };
-    panel_state asked = panel ? panel->panel : panel_state{};
+    panel_asked asked{panel ? panel->panel : panel_state{}};
+    int outlined_for = 0;
     for (;;) {
         screen_point at;
         int key = 0;
         if (panel) {
-            outline_typed(asked, typed, count);
+            if (count != outlined_for) {
+                outline_typed(asked.panel, typed, count);
+                outlined_for = count;
+                asked.changed();
+            }
             key = read_key_or_pick(p, at, asked);
         } else {
             key = tap_text ? read_key_or_tap(p, at) : read_key(p);
@@ -224,7 +229,7 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     q.clear(p);
     show_line1(p, "Put the disk in the disk drive");
     show_message(p, "Press RETURN when ready, ESC to exit", 0);
-    const panel_state ready{panel_question::ready, {word_tile(p, "ready", "ready")}};
+    panel_asked ready{{panel_question::ready, {word_tile(p, "ready", "ready")}}};
     for (;;) {
         // Tapped, RETURN and ESC are their keys; the ready tile is RETURN.
         screen_point at;
