@@ -214,8 +214,10 @@ TEST(PanelPicks, NameItForMeTakesAFreeNameAndReplacesNothing) {
             EXPECT_TRUE(parse_dos_name(saved).has_value()) << saved;
             // What was there stays as it was.
             for (const auto& [name, bytes] : before.files) EXPECT_EQ(run.files.at(name), bytes) << name;
-            // The name is said.
-            EXPECT_NE(run.sounds.find("say " + expected), std::string::npos) << run.sounds;
+            // The name is said first after the question's own words.
+            const std::size_t asked = run.sounds.find('\n', run.sounds.find("wish to name the"));
+            ASSERT_NE(asked, std::string::npos) << run.sounds;
+            EXPECT_EQ(run.sounds.compare(asked + 1, expected.size() + 6, "say " + expected + ". "), 0) << run.sounds;
             before = run;
             from = tag;
         }
