@@ -141,6 +141,18 @@ TEST(PanelPicks, EveryTileIsTheKeysOfItsWord) {
          "pictures"},
         {"the book's print menu", "Pick:book Pick:new Pick:A Pick:print Pick:quit",
          R"("b" Enter "s" Enter "a" "p" Enter "q" Enter)", "pictures"},
+        {"the book viewed", "Pick:book Pick:new Pick:A Pick:view Wait:9", R"("b" Enter "s" Enter "a" "v" Enter Wait:9)",
+         "pictures"},
+        {"a book's pages added, inserted, deleted and cleared",
+         "Pick:book Pick:new Pick:A Pick:edit Pick:add Right Enter Esc Pick:insert Enter Esc Pick:delete Enter "
+         "Pick:clear Pick:yes",
+         R"("b" Enter "s" Enter "a" Enter "a" Enter Right Enter Esc "i" Enter Enter Esc "d" Enter Enter "c" Enter )"
+         R"("y" Enter)",
+         "pictures"},
+        {"a book printed", "Pick:book Pick:new Pick:A Pick:print Pick:print_book Esc",
+         R"("b" Enter "s" Enter "a" "p" Enter "p" Enter Esc)", "pictures"},
+        {"the printer chosen", BOY_DRAWN + "Pick:print Pick:select_printer Esc",
+         BOY_DRAWN + R"("p" Enter "s" Enter Esc)"},
         // A pick after a stray letter is the object's name alone.
         {"an object after a stray letter", EDITOR + R"(Enter "x" Pick:cow Enter)",
          EDITOR + R"(Enter "x" Backspace "cow" Enter Enter)"},
