@@ -244,6 +244,23 @@ TEST(PanelPicks, NameItForMeIsTheNameTyped) {
     EXPECT_EQ(typed.files.size(), 1u);
 }
 
+// A child who cannot read: a cow and a tree drawn and saved from the start
+// by tiles and taps on the picture alone, 14 of them, as the keys do it.
+TEST(PanelPicks, ACowAndATreeSavedByTilesAlone) {
+    const std::string taps[] = {
+        "Pick:picture", "Pick:new",   "Pick:draw", "Pick:cow",     "Tap:120,70", "Tap:122,72",   "Pick:draw",
+        "Pick:tree",    "Tap:122,72", "Pick:save", "Pick:drive_a", "Pick:ready", "Pick:name_it", "Tap:60,194",
+    };
+    std::string by_tiles;
+    for (const std::string& tap : taps) by_tiles += tap + " ";
+    const Played tiles = play("alone-tiles", by_tiles + "Wait:1");
+    const Played keys = play("alone-keys", R"(Enter "s" Enter Enter "cow" Enter Left*10 Up*5 Enter )"
+                                           R"(Enter "tree" Enter Enter "s" Enter "a" Enter "tree" Enter Enter Wait:1)");
+    expect_same(tiles, keys);
+    ASSERT_EQ(keys.files.size(), 1u);
+    EXPECT_EQ(keys.files.begin()->first.substr(0, 5), "tree.");
+}
+
 TEST(PanelPicks, KeyScriptsRefuseBadPicks) {
     for (const char* bad : {"Pick:", "Pick:\"cow\""}) {
         SCOPED_TRACE(bad);
