@@ -214,8 +214,10 @@ std::set<std::string> menu_row_labels_in_sources() {
 }
 
 TEST(PanelPictures, TheProgramDiskHasAPictureForEveryWordTile) {
-    const bytes file = file_bytes(fs::path(QUILLMERE_SOURCE_DIR) / "data" / PANEL_PICTURES_FILE);
-    const auto pictures = parse_panel_pictures(file.data(), file.size());
+    // Read as the program reads it, from the committed program disk.
+    test::Machine m;
+    m.platform.set_program_dir((fs::path(QUILLMERE_SOURCE_DIR) / "data").string());
+    const auto pictures = load_panel_pictures(m.program);
     ASSERT_TRUE(pictures.has_value()) << "data/panel.pix does not read";
 
     std::set<std::string> listed(PANEL_PICTURE_IDS.begin(), PANEL_PICTURE_IDS.end());
