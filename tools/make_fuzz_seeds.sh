@@ -69,6 +69,7 @@ printf '%s\n' '"a\"b\\" -- a comment "not typed"' 'Up*2 #7 #0 Wait:3 F10 Space*0
 cp "$work/keys.txt" "$corpus/fuzz_key_script/save"
 printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
 printf '%s\n' 'Tap:0,0 Tap:319,199*3 "a" Tap:160,90 Enter' >"$corpus/fuzz_key_script/taps"
+printf '%s\n' 'Enter Pick:1 Pick:0 Pick:cow Enter Pick:save Pick:drive_a Pick:ready Pick:name_it Pick:28*2' >"$corpus/fuzz_key_script/picks"
 
 # Printer streams. The first byte: the family (0-2), 4 for Letter paper, 8
 # to render the sheets too. A dump of a farm picture the program printed,
