@@ -2,6 +2,7 @@
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
 // outputs. print_help() below lists every option.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "core/program.h"
 #include "core/resources.h"
 #include "platform/colour_printout.h"
+#include "platform/curl_transport.h"
 #include "platform/desktop/desktop_module.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
@@ -215,6 +217,18 @@ void set_up_disks(P& platform, const Options& o, std::function<void(const std::s
         // ever uses A: finds no empty B: to D: beside it.
         platform.files().set_drive(d, drive_dir_in_effect(o, env, d), o.drives[d].empty());
     }
+    // A drive on a WebDAV server is reached through libcurl, loaded when
+    // such a drive is first used, as the settings file's user for it (or
+    // ~/.netrc's).
+    std::array<qm::curl_credentials, 5> credentials;
+    for (int d = 1; d <= 4; ++d) credentials[d] = {o.drive_users[d], o.drive_passwords[d]};
+    std::array<std::string, 5> urls;
+    for (int d = 1; d <= 4; ++d) urls[d] = platform.files().drive_dir(d);
+    platform.files().set_transport_factory([credentials, urls](const std::string& url) {
+        for (int d = 1; d <= 4; ++d)
+            if (urls[d] == url) return qm::make_curl_transport(credentials[d]);
+        return qm::make_curl_transport({});
+    });
     for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
     if (o.picture_images == "on" || (o.picture_images.empty() && !o.headless))
