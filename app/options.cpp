@@ -163,6 +163,11 @@ constexpr option_row OPTION_TABLE[] = {
      "      --check-settings     show what each settings file sets and what it could\n"
      "                           not use, then exit (status 1 when a line was not used)\n",
      nullptr, "", NO_LOCK},
+    {"check-drive", option_form::VALUE, take<&Options::check_drive>,
+     "      --check-drive URL    check whether the WebDAV server of the folder URL keeps\n"
+     "                           simultaneous saves apart, then exit (status 0 when it\n"
+     "                           does, 1 when it does not, 3 when no folder answered)\n",
+     nullptr, "", NO_LOCK},
     {nullptr, option_form::TEXT, NONE,
      "\n"
      "Printing (without --printer, the virtual printer makes a PDF per printout,\n"

@@ -27,6 +27,8 @@ struct Options {
     bool help = false;
     bool version = false;
     bool check_settings = false;
+    // --check-drive URL: the server's check, then the end.
+    std::string check_drive;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string printouts, print_command, paper, printer_family;
     // "on" or "off"; unset: on for the desktop, off for headless runs.
