@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -103,6 +104,16 @@ std::size_t on_read(char* buffer, std::size_t size, std::size_t count, void* use
     return n;
 }
 
+// Back to the start of the body, when libcurl sends it again (after a 401
+// that asked for the user and password).
+int on_seek(void* user, curl_off_t offset, int origin) {
+    auto& g = *static_cast<gathered*>(user);
+    if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > g.request->body.size())
+        return CURL_SEEKFUNC_CANTSEEK;
+    g.sent = static_cast<std::size_t>(offset);
+    return CURL_SEEKFUNC_OK;
+}
+
 class CurlTransport : public HttpTransport {
 public:
     CurlTransport(curl_credentials credentials, long seconds)
@@ -139,6 +150,8 @@ public:
             c.easy_setopt(h, CURLOPT_UPLOAD, 1L);
             c.easy_setopt(h, CURLOPT_READFUNCTION, on_read);
             c.easy_setopt(h, CURLOPT_READDATA, &g);
+            c.easy_setopt(h, CURLOPT_SEEKFUNCTION, on_seek);
+            c.easy_setopt(h, CURLOPT_SEEKDATA, &g);
             c.easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         }
         if (!credentials_.user.empty()) {

@@ -48,8 +48,15 @@ public:
                    : "Apache with mod_dav is not installed (apt-get install apache2)";
     }
 
+    // lighttpd only: the folder needs this user and password (Basic), as a
+    // school's does. Before start.
+    void require_user(const std::string& user, const std::string& password) {
+        user_ = user;
+        password_ = password;
+    }
+
     // Starts the server (again, on the same port, after stop); true once it
-    // answers PROPFIND with 207.
+    // answers PROPFIND (207, or 401 when it asks for a user).
     bool start() {
         namespace fs = std::filesystem;
         if (pid_ > 0) return true;
@@ -66,6 +73,15 @@ public:
                                 << "\")\nserver.errorlog = \"" << (root_ / "error.log").string()
                                 << "\"\nserver.modules = (\"mod_webdav\")\nwebdav.activate = \"enable\"\n"
                                    "webdav.is-readonly = \"disable\"\n";
+            if (!user_.empty()) {
+                std::ofstream(root_ / "users") << user_ << ":" << password_ << "\n";
+                std::ofstream(conf, std::ios::app)
+                    << "server.modules += (\"mod_auth\", \"mod_authn_file\")\nauth.backend = \"plain\"\n"
+                       "auth.backend.plain.userfile = \""
+                    << (root_ / "users").string()
+                    << "\"\nauth.require = (\"\" => (\"method\" => \"basic\", \"realm\" => \"test\", "
+                       "\"require\" => \"valid-user\"))\n";
+            }
             args = {"/usr/sbin/lighttpd", "-D", "-f", conf.string()};
         } else {
             // As root the workers run as nobody: the folders on the way
@@ -105,7 +121,7 @@ public:
         if (spawned != 0) return false;
         pid_ = pid;
         for (int i = 0; i < 200; ++i) {
-            if (propfind_status() == 207) return true;
+            if (propfind_status() == (user_.empty() ? 207 : 401)) return true;
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = -1;
@@ -188,6 +204,7 @@ private:
     std::filesystem::path root_;
     int port_ = 0;
     pid_t pid_ = -1;
+    std::string user_, password_;
 };
 
 }  // namespace qm::test

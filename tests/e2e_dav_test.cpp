@@ -203,6 +203,45 @@ TEST_F(OnLighttpd, LibcurlIsLoadedOnlyForARemoteDrive) {
     EXPECT_NE(remote.result.err.find("libcurl"), std::string::npos);
 }
 
+TEST(EndToEndDav, TheUserComesFromTheSettingsFileOrNetrcAndIsNeverShown) {
+    if (const std::string why = DavServer::missing(DavServer::LIGHTTPD); !why.empty()) GTEST_SKIP() << why;
+    test_environment();
+    program_dir();
+    const fs::path root = work_dir() / "lighttpd";
+    fs::remove_all(root);
+    DavServer server(DavServer::LIGHTTPD, root);
+    server.require_user("class3b", "Secret-42");
+    ASSERT_TRUE(server.start()) << slurp(root / "server.log");
+    const fs::path settings = environment_dir() / "config/quillmere/quillmere.conf";
+    fs::create_directories(settings.parent_path());
+    const struct {
+        const char* what;
+        std::string settings;  // the user's settings file
+        std::string netrc;     // ~/.netrc
+        bool saved;
+    } cases[] = {
+        {"no user", "", "", false},
+        {"a wrong password", "drive-a-user = class3b\ndrive-a-password = wrong\n", "", false},
+        {"the settings file", "drive-a-user = class3b\ndrive-a-password = Secret-42\n", "", true},
+        {"~/.netrc", "", "machine 127.0.0.1 login class3b password Secret-42\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(settings) << c.settings;
+        fs::remove(work_dir() / ".netrc");
+        if (!c.netrc.empty()) std::ofstream(work_dir() / ".netrc") << c.netrc;
+        for (const auto& e : fs::directory_iterator(server.folder())) fs::remove(e.path());
+        const Heard h = play(server.url(), draw("mine") + save_as("farm") + "Space");
+        EXPECT_EQ(h.heard("Screen saved in farm"), c.saved) << h.result.err;
+        EXPECT_EQ(fs::exists(server.folder() / "farm.fmp"), c.saved);
+        EXPECT_EQ(h.result.out.find("Secret"), std::string::npos);
+        EXPECT_EQ(h.result.err.find("Secret"), std::string::npos);
+        const RunResult checked = spawn_program({"--check-drive", server.url(), "--check-settings"});
+        EXPECT_EQ(checked.out.find("Secret"), std::string::npos) << checked.out;
+    }
+    fs::remove(work_dir() / ".netrc");
+}
+
 TEST(EndToEndDriveCheck, PassesLighttpdAndFlagsApacheAndTheProgramWarnsOfAFlaggedServer) {
     test_environment();
     const struct {
