@@ -64,7 +64,7 @@ round_result race(const std::string& url, const transport_maker& make, const std
     std::vector<std::string> contents;
     for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c)
         contents.push_back("round " + std::to_string(round) + " client " + std::to_string(c) + " " +
-                           std::string(static_cast<std::size_t>(200 + 50 * c), 'x'));
+                           std::string(static_cast<std::size_t>(6000 + 50 * c), 'x'));
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
     for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c)
