@@ -110,6 +110,7 @@ TEST_F(OnLighttpd, ASaveIsSaidOnlyOnceTheServerHasItAndAnOverwriteIsAskedFirst) 
 void save_at_once(OnLighttpd& t, int programs, bool one_name) {
     std::vector<Heard> heard(static_cast<std::size_t>(programs));
     std::vector<std::thread> runs;
+    runs.reserve(static_cast<std::size_t>(programs));
     for (int i = 0; i < programs; ++i)
         runs.emplace_back([&, i] {
             const std::string name = one_name ? "farm" : "farm" + std::to_string(i);
