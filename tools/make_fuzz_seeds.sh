@@ -124,3 +124,10 @@ cat >"$corpus/fuzz_multistatus/default-namespace" <<'EOF2'
 <multistatus xmlns="DAV:"><!-- a note --><response><href>http://h/x/My%20Farm.FMP</href><propstat><prop><getetag>W/&quot;w&amp;1&quot;</getetag><getcontentlength> 7 </getcontentlength></prop></propstat></response>
 <response><href>/x/book.fmb</href><propstat><prop><getetag><![CDATA["c<d"]]></getetag></prop></propstat></response><response><href>/x/&#65;.fmp</href></response></multistatus>
 EOF2
+
+# The panel's word pictures: the file as shipped, and one of two small
+# pictures (5 x 2 with padding slots, and 1 x 1).
+mkdir -p "$corpus/fuzz_panel_pictures"
+cp data/panel.pix "$corpus/fuzz_panel_pictures/panel.pix"
+{ printf 'QPIX\002\000save\0\0\0\0\0\0\0\0\0\0\0\0\005\000\002\000\000\000\033\100\344\200';
+  printf 'drive_a\0\0\0\0\0\0\0\0\0\001\000\001\000\000\000\300'; } >"$corpus/fuzz_panel_pictures/two"
