@@ -141,13 +141,25 @@ int book_commands(Program& p) {
 int save_book(Program& p, int) {
     if (!may_save(p)) return LEAVE_MENU;
     // The drive chosen here is where the pages' pictures are looked for from now on.
-    const save_question question{to_translate("What do you wish to name the book?"),
-                                 to_translate("Enter a new book name"), BOOK_NAME_MAX, clear_command_area, book_path};
+    // Named for the child, it is named after its title.
+    const save_question question{"book",
+                                 to_translate("What do you wish to name the book?"),
+                                 to_translate("Enter a new book name"),
+                                 BOOK_NAME_MAX,
+                                 clear_command_area,
+                                 book_path,
+                                 [](const Program& program) { return std::string(program.book.current_book.title.data()); }};
     char name[BOOK_NAME_MAX + 1];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
 
-    if (write_book_file(p, path.c_str(), p.book.current_book) != BOOK_FILE_DONE) {
+    book_file_result written = write_book_file(p, path.c_str(), p.book.current_book);
+    // Another machine saved under the name meanwhile: asked about again.
+    for (int round = 0; written == BOOK_FILE_TAKEN && round < SAVE_ASKED_AGAIN_MAX; ++round) {
+        if (ask_save_name_again(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
+        written = write_book_file(p, path.c_str(), p.book.current_book);
+    }
+    if (written != BOOK_FILE_DONE) {
         // TRANSLATORS: %s is a file's name without its extension, at most 8 cells.
         show_with_name(p, tr(p, "Cannot save book in file %s"), name);
         return LEAVE_MENU;
