@@ -712,8 +712,7 @@ void DesktopPlatform::set_voice_language(std::string_view code) {
     if (!row) row = &LANGUAGE_TABLE[0];
     if (row == m.voice_language) return;
     m.voice_language = row;
-    // The next utterance makes a voice of the new language.
-    m.voice.reset();
+    if (m.voice) m.voice->set_language(*row);
 }
 
 void DesktopPlatform::say(std::string_view text) {

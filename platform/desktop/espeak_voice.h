@@ -38,6 +38,9 @@ public:
     // Starts saying text in place of whatever is being said; an empty text
     // only stops the voice. Returns at once.
     void say(std::string text);
+    // The utterances from the next on are in this language. Where eSpeak NG
+    // has no voice for it, the voice says so once and stays silent.
+    void set_language(const language_row& language);
     // Speech is being made (the mixer may still be playing what was made).
     bool making() const { return making_.load(); }
     // The voice could not be had: nothing will be said.
@@ -48,7 +51,8 @@ private:
     void run();
 
     SoundMixer& mixer_;
-    const language_row language_;
+    language_row language_;  // guarded by lock_
+    bool language_changed_ = false;
     std::thread thread_;
     std::mutex lock_;
     std::condition_variable wake_;
