@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page in the class's language: the start page, "For parents and
 // teachers" and the texts page scripts put there later shown in the
-// language ?language= asks for or the browser's own, English where neither
-// has texts; the on-screen keys in that language's alphabet and national
-// layout.
+// language the start page's switch chose or the browser's own, English
+// where neither has texts; the on-screen keys in that language's alphabet
+// and national layout.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -19,12 +19,15 @@ const TEXTS = (() => {
   return window.quillmerePageTexts;
 })();
 
-async function startPage(query, locale = 'en-US') {
+// The start page in a browser of the locale whose switch chose `chosen`
+// ('' for none).
+async function startPage(chosen, locale = 'en-US') {
   const context = await shared.browser.newContext({ locale, viewport: { width: 1024, height: 768 } });
+  if (chosen) await context.addInitScript((l) => localStorage.setItem('quillmere-switches', JSON.stringify({ language: l })), chosen);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(shared.server.url + query);
+  await page.goto(shared.server.url);
   await page.waitForSelector('#start:not([hidden])');
   return { context, page, errors };
 }
@@ -38,24 +41,24 @@ const shown = (page) => page.evaluate(() => ({
   paper: document.querySelector('#switches select[name="paper"] option')?.textContent,
 }));
 
-test('the start page is in the language asked for, the browser\'s own, or English', { timeout: 120000 }, async () => {
+test('the start page is in the language the switch chose, the browser\'s own, or English', { timeout: 120000 }, async () => {
   const cases = [
-    // query, the browser's language, the page's language
+    // the switch's language, the browser's language, the page's language
     ['', 'en-US', 'en'],
-    ['?language=en', 'de-DE', 'en'],
+    ['en', 'de-DE', 'en'],
     ['', 'de-DE', 'de'],
     ['', 'pt-BR', 'pt_BR'],
     ['', 'pt-PT', 'pt_BR'],
     ['', 'xx', 'en'],
-    ['?language=uk', 'en-US', 'uk'],
-    ['?language=tr', 'fr-FR', 'tr'],
-    ['?language=nonsense', 'it-IT', 'it'],
+    ['uk', 'en-US', 'uk'],
+    ['tr', 'fr-FR', 'tr'],
+    ['nonsense', 'it-IT', 'it'],
   ];
-  for (const [query, locale, language] of cases) {
-    const { context, page, errors } = await startPage(query, locale);
+  for (const [chosen, locale, language] of cases) {
+    const { context, page, errors } = await startPage(chosen, locale);
     const got = await shown(page);
     await context.close();
-    const what = `${query || '(none)'} in a ${locale} browser`;
+    const what = `${chosen || '(no switch)'} in a ${locale} browser`;
     assert.deepEqual(errors, [], what);
     assert.equal(got.language, language, what);
     if (language === 'en') {
@@ -76,7 +79,7 @@ test('the start page is in the language asked for, the browser\'s own, or Englis
 });
 
 test('texts the page scripts put later follow the language, names kept, and the keys are its own', { timeout: 120000 }, async () => {
-  const { context, page, errors } = await startPage('?language=fr');
+  const { context, page, errors } = await startPage('fr');
   await page.goto(shared.server.url + '?set=1&keyboard=abc');
   await page.waitForSelector('#keyboard .key');
   const got = await page.evaluate(() => ({
@@ -92,7 +95,6 @@ test('texts the page scripts put later follow the language, names kept, and the 
   }));
   await context.close();
   assert.deepEqual(errors, []);
-  // The language was remembered from the start page's address.
   assert.equal(got.help, TEXTS.fr['How to play']);
   assert.equal(got.toggle, TEXTS.fr['Show or hide the on-screen keys']);
   assert.equal(got.layout, TEXTS.fr['Keys: %s'].replace('%s', 'ABC'));

@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page in its language: `?language=CODE`, else the one this browser
-// was last given, else the first of the browser's languages the page has
-// texts for (page-texts.js, from po/page-LANG.po), else English. Every text
-// of the page (a text of its own, or a button's tip, label or picture's
-// name) that is one of the English texts of page-texts.js shows in that
-// language, now and whenever a page script puts it there; a text with a
-// name in it (%s) keeps the name. In English nothing is touched.
+// The page in the program's language: the one the start page's switch
+// chose, else the first of the browser's languages the page has texts for
+// (page-texts.js, from po/page-LANG.po), else English, as page-speech.js
+// and the program choose. Every text of the page (a text of its own, or a
+// button's tip, label or picture's name) that is one of the English texts
+// of page-texts.js shows in that language, now and whenever a page script
+// puts it there; a text with a name in it (%s) keeps the name. In English
+// nothing is touched.
 'use strict';
 
 (function () {
   const TEXTS = window.quillmerePageTexts || {};
-  const STORED = 'quillmere-language';
-  function stored() {
-    try { return localStorage.getItem(STORED); } catch (e) { return null; }
-  }
-  function store(value) {
-    try { localStorage.setItem(STORED, value); } catch (e) { /* not kept */ }
+  // The language the start page's switch chose ('' for the browser's).
+  function switched() {
+    try { return (JSON.parse(localStorage.getItem('quillmere-switches') || '{}') || {}).language || ''; } catch (e) { return ''; }
   }
   // The catalogue's code for a language tag ("pt-BR" and "pt" are
   // "pt_BR"), "en" for English, null for a language without texts.
@@ -27,9 +25,7 @@
     return codes.find((c) => c.toLowerCase() === wanted) ||
       codes.find((c) => c.split('_')[0].toLowerCase() === wanted.split('_')[0]) || null;
   }
-  const asked = known(new URLSearchParams(location.search).get('language'));
-  if (asked) store(asked);
-  let language = asked || known(stored());
+  let language = known(switched());
   for (const tag of navigator.languages || [navigator.language]) language = language || known(tag);
   language = language || 'en';
   window.quillmerePageLanguage = language;
