@@ -22,9 +22,11 @@ export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
 // server would send it. Nine languages' words, objects, letters and page
-// texts take some 35 kB of the compressed site.
+// texts take some 35 kB of the compressed site, the picture panel's word
+// pictures and the class drives' code with them some 20 kB more (254,163
+// bytes measured when the three came together).
 export const SITE_BYTES_BOUND = 400000;
-export const SITE_GZIP_BOUND = 240000;
+export const SITE_GZIP_BOUND = 265000;
 
 // The site is the files the build lists and its service worker (a file an
 // older build left in the folder is not the site's); their sizes.
