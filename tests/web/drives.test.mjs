@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A class's drive on the page's own server: the site and a WebDAV folder
 // served by one lighttpd (mod_webdav) on 127.0.0.1, as a school would serve
-// them. The service worker leaves the drive alone.
+// them. The page's exchanges with the server and their conditions, the
+// outbox of saves made without a network and how it is sent (a conflict
+// under a fresh name), the service worker leaving the drive alone, and the
+// start page's check of the drive settings and its list of waiting saves.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -92,12 +95,199 @@ function driveFolder() {
   fs.mkdirSync(path.join(shared.server.drive, name));
   return { url: shared.server.url + 'dav/' + name + '/', dir: path.join(shared.server.drive, name) };
 }
+const onServer = (folder, name) => {
+  const file = path.join(folder.dir, name);
+  return fs.existsSync(file) ? Array.from(fs.readFileSync(file)) : null;
+};
+
+// One exchange through the page's transport, as the program makes it.
+function exchange(page, method, url, headers = [], body = [], limit = 1 << 20) {
+  return page.evaluate(async ([m, u, h, b, l]) => {
+    const text = h.map(([n, v]) => n + ': ' + v + '\n').join('');
+    const a = await window.quillmere.driveExchange(m, u, text, new Uint8Array(b), l);
+    return { status: a.status, etag: a.etag, body: new TextDecoder().decode(a.body), bytes: Array.from(a.body) };
+  }, [method, url, headers, body, limit]);
+}
+const listed = (answer) => [...answer.body.matchAll(/<(?:\w+:)?href>([^<]*)<\/(?:\w+:)?href>/g)]
+  .map((m) => decodeURIComponent(m[1].slice(m[1].lastIndexOf('/') + 1))).filter(Boolean).sort();
+// Waits until the page's outbox is empty.
+async function sentAll(page) {
+  for (const start = Date.now(); (await waiting(page)).length; await new Promise((r) => setTimeout(r, 100)))
+    if (Date.now() - start > 20000) throw new Error('the outbox was not sent');
+}
+const waiting = (page) => page.evaluate(() => window.quillmereDrives.waiting().then((s) => s.map((x) => x.url)));
+
+// A browser context for the tests that take the network away: without the
+// service worker, whose requests the browser's emulated loss of the network
+// does not reach (a tablet's real loss of it reaches them all).
+const offlineContext = () => shared.browser.newContext({ serviceWorkers: 'block' });
 
 async function programPage(context) {
   const page = await context.newPage();
   await openLive(page, shared.server.url, '1');
   return page;
 }
+
+test('the page speaks to its own server with the conditions that keep saves apart', { skip: missing, timeout: 120000 },
+  async () => {
+    const context = await shared.browser.newContext();
+    try {
+      const page = await programPage(context);
+      const folder = driveFolder();
+      const farm = folder.url + 'farm.fmp';
+      const made = await exchange(page, 'PUT', farm, [['If-None-Match', '*']], PICTURE);
+      assert.equal(made.status, 201);
+      assert.match(made.etag, /^"/);
+      assert.deepEqual(onServer(folder, 'farm.fmp'), PICTURE);
+      const stale = made.etag;
+      const cases = [
+        ['a second create-only save', 'PUT', farm, [['If-None-Match', '*']], OTHER, 412],
+        ['the listing', 'PROPFIND', folder.url, [['Depth', '1']], [], 207],
+        ['the file', 'GET', farm, [], [], 200],
+        ['over the version listed', 'PUT', farm, [['If-Match', stale]], OTHER, 204],
+        ['over that version again, now stale', 'PUT', farm, [['If-Match', stale]], PICTURE, 412],
+        ['removing a stale version', 'DELETE', farm, [['If-Match', stale]], [], 412],
+        ['a file that is not there', 'GET', folder.url + 'none.fmp', [], [], 404],
+        ['another origin', 'PROPFIND', 'http://localhost:1/dav/', [['Depth', '1']], [], 0],
+        ['a page of the site', 'GET', shared.server.url + 'index.html', [], [], 200],
+      ];
+      for (const [what, method, url, headers, body, status] of cases) {
+        const answer = await exchange(page, method, url, headers, body);
+        assert.equal(answer.status, status, what);
+        if (status === 207) assert.deepEqual(listed(answer), ['farm.fmp'], what);
+      }
+      assert.deepEqual(onServer(folder, 'farm.fmp'), OTHER, 'only the save over the listed version changed it');
+      // An answer beyond the bound the program asks for is no answer.
+      assert.equal((await exchange(page, 'GET', shared.server.url + 'index.html', [], [], 100)).status, 0);
+      // The file's bytes as the server gave them.
+      assert.deepEqual((await exchange(page, 'GET', farm)).bytes, OTHER);
+    } finally {
+      await context.close();
+    }
+  });
+
+test('a save without a network is kept on the tablet, told, and sent when the network is back',
+  { skip: missing, timeout: 120000 }, async () => {
+    const context = await offlineContext();
+    try {
+      const page = await programPage(context);
+      const folder = driveFolder();
+      fs.writeFileSync(path.join(folder.dir, 'cows.fmp'), Buffer.from(OTHER));
+      // The tablet's copy of the listing and of a file, from when it was online.
+      assert.equal((await exchange(page, 'PROPFIND', folder.url, [['Depth', '1']])).status, 207);
+      assert.equal((await exchange(page, 'GET', folder.url + 'cows.fmp')).status, 200);
+      await context.setOffline(true);
+      const kept = await exchange(page, 'PUT', folder.url + 'farm.fmp', [['If-None-Match', '*']], PICTURE);
+      assert.equal(kept.status, 201, 'the save is taken');
+      assert.equal(await page.locator('#kept-note').textContent(), 'Kept on this tablet until the network is back.');
+      assert.ok(await page.locator('#kept-note').isVisible());
+      assert.equal(onServer(folder, 'farm.fmp'), null, 'nothing reached the server');
+      // Offline the drive still lists and reads, the kept save in it.
+      const offline = [
+        ['the listing', 'PROPFIND', folder.url, [], [], 207, null],
+        ['a file of the copy', 'GET', folder.url + 'cows.fmp', [], [], 200, OTHER],
+        ['the kept save', 'GET', folder.url + 'farm.fmp', [], [], 200, PICTURE],
+        ['a create-only save of a listed name', 'PUT', folder.url + 'cows.fmp', [['If-None-Match', '*']], PICTURE, 412, null],
+        ['a create-only save of the kept name', 'PUT', folder.url + 'farm.fmp', [['If-None-Match', '*']], OTHER, 412, null],
+        ['a save over a version the tablet never saw', 'PUT', folder.url + 'cows.fmp', [['If-Match', '"old"']], PICTURE, 412, null],
+        ['a file the tablet never read', 'GET', folder.url + 'none.fmp', [], [], 0, null],
+      ];
+      for (const [what, method, url, headers, body, status, bytes] of offline) {
+        const answer = await exchange(page, method, url, headers, body);
+        assert.equal(answer.status, status, what);
+        if (bytes) assert.deepEqual(answer.bytes, bytes, what);
+        if (method === 'PROPFIND') assert.deepEqual(listed(answer), ['cows.fmp', 'farm.fmp'], what);
+      }
+      // A second save over the kept one (after "Overwrite? Yes") replaces it
+      // in the outbox, which still sends it as a new name.
+      assert.equal((await exchange(page, 'PUT', folder.url + 'farm.fmp', [['If-Match', kept.etag]], [...PICTURE, 7])).status, 201);
+      assert.deepEqual(await waiting(page), [folder.url + 'farm.fmp']);
+      await context.setOffline(false);
+      await sentAll(page);
+      assert.deepEqual(onServer(folder, 'farm.fmp'), [...PICTURE, 7]);
+      assert.deepEqual(onServer(folder, 'cows.fmp'), OTHER);
+    } finally {
+      await context.close();
+    }
+  });
+
+test("a kept save whose name was taken meanwhile goes under a fresh name, never over the other picture",
+  { skip: missing, timeout: 120000 }, async () => {
+    const context = await offlineContext();
+    try {
+      const page = await programPage(context);
+      const folder = driveFolder();
+      // kept0001 is taken too: the first free kept name is the next one.
+      fs.writeFileSync(path.join(folder.dir, 'kept0001.fmp'), Buffer.from([0]));
+      fs.writeFileSync(path.join(folder.dir, 'cows.fmp'), Buffer.from(OTHER));
+      const cows = await exchange(page, 'PROPFIND', folder.url, [['Depth', '1']]);
+      const etag = cows.body.split(/<\/(?:\w+:)?response>/).find((r) => r.includes('cows.fmp'))
+        .match(/getetag>([^<]*)</)[1].replace(/&quot;/g, '"');
+      await context.setOffline(true);
+      assert.equal((await exchange(page, 'PUT', folder.url + 'farm.fmp', [['If-None-Match', '*']], PICTURE)).status, 201);
+      // Over the version the tablet listed: taken offline, refused when sent.
+      assert.equal((await exchange(page, 'PUT', folder.url + 'cows.fmp', [['If-Match', etag]], PICTURE)).status, 201);
+      // Meanwhile another tablet saves both names.
+      fs.writeFileSync(path.join(folder.dir, 'farm.fmp'), Buffer.from(OTHER));
+      fs.writeFileSync(path.join(folder.dir, 'cows.fmp'), Buffer.from([...OTHER, 6]));
+      await context.setOffline(false);
+      await sentAll(page);
+      assert.deepEqual(onServer(folder, 'farm.fmp'), OTHER, "the other tablet's new picture");
+      assert.deepEqual(onServer(folder, 'cows.fmp'), [...OTHER, 6], "the other tablet's change");
+      assert.deepEqual(onServer(folder, 'kept0002.fmp'), PICTURE, fs.readdirSync(folder.dir).join(' '));
+      assert.deepEqual(onServer(folder, 'kept0003.fmp'), PICTURE);
+      assert.deepEqual(onServer(folder, 'kept0001.fmp'), [0]);
+    } finally {
+      await context.close();
+    }
+  });
+
+test('the outbox waits through a reload and is sent at the next start; the start page shows it meanwhile',
+  { skip: missing, timeout: 120000 }, async () => {
+    const context = await offlineContext();
+    try {
+      const page = await programPage(context);
+      const folder = driveFolder();
+      assert.equal((await exchange(page, 'PROPFIND', folder.url, [['Depth', '1']])).status, 207);
+      await context.setOffline(true);
+      assert.equal((await exchange(page, 'PUT', folder.url + 'farm.fmp', [['If-None-Match', '*']], PICTURE)).status, 201);
+      // The start page, still without a network (the service worker serves it).
+      const start = await context.newPage();
+      await context.route(folder.url + '**', (route) => route.abort('internetdisconnected'));
+      await context.setOffline(false);
+      await start.goto(shared.server.url);
+      await start.locator('#for-parents summary').click();
+      await start.waitForFunction(() => !document.getElementById('outbox-status').hidden, null, { timeout: 20000 });
+      const said = await start.locator('#outbox-status').textContent();
+      assert.match(said, /One save waits on this tablet/);
+      assert.match(said, /farm\.fmp in \/dav\/class\d+\//);
+      assert.equal(onServer(folder, 'farm.fmp'), null);
+      // With the server within reach, the next start sends it.
+      await context.unroute(folder.url + '**');
+      await start.reload();
+      await sentAll(start);
+      assert.deepEqual(onServer(folder, 'farm.fmp'), PICTURE);
+    } finally {
+      await context.close();
+    }
+  });
+
+test("two tablets saving one new name at once: exactly one gets it", { skip: missing, timeout: 120000 }, async () => {
+  const contexts = [await shared.browser.newContext(), await shared.browser.newContext()];
+  try {
+    const pages = await Promise.all(contexts.map(programPage));
+    const folder = driveFolder();
+    for (let round = 0; round < 5; ++round) {
+      const url = folder.url + `farm${round}.fmp`;
+      const answers = await Promise.all(pages.map((page, i) => exchange(page, 'PUT', url, [['If-None-Match', '*']], [i + 1])));
+      assert.deepEqual(answers.map((a) => a.status).sort(), [201, 412], `round ${round}`);
+      const winner = answers.findIndex((a) => a.status === 201);
+      assert.deepEqual(onServer(folder, `farm${round}.fmp`), [winner + 1], `round ${round}`);
+    }
+  } finally {
+    await Promise.all(contexts.map((c) => c.close()));
+  }
+});
 
 test("the service worker keeps the site's own files only, never the drive's", { skip: missing, timeout: 120000 },
   async () => {
@@ -139,3 +329,46 @@ test("the service worker keeps the site's own files only, never the drive's", { 
       await context.close();
     }
   });
+
+test("the start page's check of the drive settings", { skip: missing, timeout: 120000 }, async () => {
+  const context = await shared.browser.newContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(shared.server.url);
+    const origin = new URL(shared.server.url).origin;
+    // [value, used]
+    const cases = [
+      ['/dav/3b/', true],
+      ['/dav/3b', true],
+      [origin + '/dav/3b/', true],
+      ['https://school.example/dav/3b/', false],
+      ['//school.example/dav/', false],
+      ['dav/3b/', false],
+      ['/dav/../secret/', false],
+      ['/dav/3b/?x=1', false],
+      ['/dav/a b/', false],
+    ];
+    const unused = await page.evaluate(async (values) => {
+      const M = await new Promise((resolve, reject) => {
+        window.quillmereDisk().then((disk) => {
+          window.Module = { noInitialRun: true, getPreloadedPackage: () => disk, onRuntimeInitialized() { resolve(window.Module); }, onAbort: reject };
+          const s = document.createElement('script');
+          s.src = 'quillmere.js';
+          document.body.appendChild(s);
+        });
+      });
+      const text = (t) => { const n = M.lengthBytesUTF8(t) + 1; const at = M._malloc(n); M.stringToUTF8(t, at, n); return at; };
+      return values.map((v) => {
+        const out = M._malloc(4096);
+        const count = M._qm_web_unused_settings(text('drive-b = ' + v), text(''), text(location.origin), out, 4096);
+        return [count, M.UTF8ToString(out)];
+      });
+    }, cases.map(([v]) => v));
+    cases.forEach(([value, used], i) => {
+      assert.equal(unused[i][0], used ? 0 : 1, `${value}: ${unused[i][1]}`);
+      if (!used) assert.match(unused[i][1], /a drive here is a folder of the server this page comes from/, value);
+    });
+  } finally {
+    await context.close();
+  }
+});
