@@ -161,6 +161,12 @@ int ask_drive(Program& p, char* text) {
     return DRIVE_NOT_A_DRIVE;
 }
 
+namespace {
+// The name's questions: typed (or, name_given, the one in name), then
+// "exists. Overwrite?" while it names a file, until one is chosen.
+int ask_name(Program& p, const save_question& q, char* name, std::string& path, bool name_given);
+}  // namespace
+
 int ask_save_name(Program& p, const save_question& q, char* name, std::string& path) {
     int drive = DRIVE_NOT_A_DRIVE;
     while ((drive = ask_drive(p, p.ui.drive_text.data())) == DRIVE_NOT_A_DRIVE) {}
@@ -187,9 +193,23 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     char line[48];
     std::snprintf(line, sizeof line, "What do you wish to name the %s?", q.what);
     show_line1(p, line);
+    return ask_name(p, q, name, path, false);
+}
+
+int ask_save_name_again(Program& p, const save_question& q, char* name, std::string& path) {
+    return ask_name(p, q, name, path, true);
+}
+
+namespace {
+
+int ask_name(Program& p, const save_question& q, char* name, std::string& path, bool name_given) {
+    char line[48];
     for (;;) {
-        std::memset(name, 0, static_cast<std::size_t>(q.name_max) + 1);
-        if (ask_text(p, name, q.name_max) == LEAVE_MENU) return LEAVE_MENU;
+        if (!name_given) {
+            std::memset(name, 0, static_cast<std::size_t>(q.name_max) + 1);
+            if (ask_text(p, name, q.name_max) == LEAVE_MENU) return LEAVE_MENU;
+        }
+        name_given = false;
         // An empty name names no file: ask again.
         if (name[0] != '\0') {
             path = q.path_of(p, name);
@@ -206,5 +226,7 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
         show_line1(p, line);
     }
 }
+
+}  // namespace
 
 }  // namespace qm
