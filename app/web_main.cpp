@@ -138,8 +138,14 @@ int run_in_page(std::string& said) {
     for (const std::string& line : unused) std::fprintf(stderr, "quillmere: %s\n", line.c_str());
     platform->set_palette_look(settings.look);
     platform->printer().connect(std::make_unique<qm::WebPrinter>(settings.paper));
-    for (int d = 1; d <= 4; ++d)
-        platform->files().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
+    // A drive the settings name is a folder of the page's server, reached
+    // through the page; the others are the browser's storage.
+    for (int d = 1; d <= 4; ++d) {
+        const std::string& url = settings.drive_urls[static_cast<std::size_t>(d)];
+        platform->files().set_drive(d, url.empty() ? std::string("/drives/") + static_cast<char>('A' + d - 1) : url);
+    }
+    platform->files().set_transport_factory(
+        [](const std::string&) -> std::unique_ptr<qm::HttpTransport> { return std::make_unique<qm::PageTransport>(); });
 
     if (virtual_clock) {
         if (const std::optional<std::string> text = qm::page_key_script()) {

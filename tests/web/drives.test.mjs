@@ -4,14 +4,16 @@
 // them. The page's exchanges with the server and their conditions, the
 // outbox of saves made without a network and how it is sent (a conflict
 // under a fresh name), the service worker leaving the drive alone, and the
-// start page's check of the drive settings and its list of waiting saves.
+// start page's check of the drive settings and its list of waiting saves;
+// and the program itself saving to the drive through the page: a save, two
+// tablets saving one name at once, a save without a network.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { SITE, launch, openLive, tempDir } from './support.mjs';
+import { SITE, launch, nativeBuilt, openLive, playHeadless, playInPage, rasterNow, settle, tempDir } from './support.mjs';
 
 const LIGHTTPD = ['/usr/sbin/lighttpd', '/usr/bin/lighttpd'].find((f) => fs.existsSync(f));
 const WEBDAV_MODULE = '/usr/lib/lighttpd/mod_webdav.so';
@@ -372,3 +374,137 @@ test("the start page's check of the drive settings", { skip: missing, timeout: 1
     await context.close();
   }
 });
+
+// ---- the program itself on a class drive: drive A: is the folder, set in
+// the start page's settings of the browser.
+const COW = 'Enter "s" Enter Enter "cow" Enter Enter ';
+const SAVE_FARM = '"s" Enter "a" Enter "farm" Enter ';
+const COW_KEYS = ['Enter', 's', 'Enter', 'Enter', 'c', 'o', 'w', 'Enter', 'Enter'];
+const PIG_KEYS = ['Enter', 's', 'Enter', 'Enter', 'p', 'i', 'g', 'Enter', 'Enter'];
+const SAVE_FARM_KEYS = ['s', 'Enter', 'a', 'Enter', 'f', 'a', 'r', 'm', 'Enter'];
+const noProgram = missing || (!nativeBuilt() && 'the headless build is missing');
+
+async function classContext(folder, options = {}) {
+  const context = await shared.browser.newContext(options);
+  const drive = new URL(folder.url).pathname;
+  await context.addInitScript((d) => localStorage.setItem('quillmere-switches', JSON.stringify({ 'drive-a': d })), drive);
+  return context;
+}
+async function press(page, keys) {
+  for (const key of keys) await page.keyboard.press(key);
+  await settle(page);
+}
+// The same keys through the headless program, drive A: a folder holding
+// the files given: its screen and what it saved.
+function headless(keys, files = {}) {
+  const dir = tempDir('headless');
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+  const run = playHeadless(1, keys, dir);
+  return { ...run, file: (name) => (fs.existsSync(path.join(dir, name)) ? Array.from(fs.readFileSync(path.join(dir, name))) : null) };
+}
+const differing = (a, b) => a.reduce((n, v, i) => n + (v !== b[i]), 0);
+
+test('a picture saved in the program goes to the class drive, as the headless program writes it',
+  { skip: noProgram, timeout: 120000 }, async () => {
+    const folder = driveFolder();
+    const context = await classContext(folder);
+    try {
+      const page = await context.newPage();
+      await playInPage(page, shared.server.url, 1, COW + SAVE_FARM + 'Space Wait:1');
+      const expected = headless(COW + SAVE_FARM + 'Space Wait:1');
+      assert.ok(expected.file('farm.fmp'));
+      assert.deepEqual(onServer(folder, 'farm.fmp'), expected.file('farm.fmp'));
+      // Nothing of it in the browser's own drives.
+      assert.deepEqual(await page.evaluate(() => window.Module.FS.readdir('/drives/A').filter((n) => !n.startsWith('.'))), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+test('two tablets saving one new name at once: one is saved, the other asked about the picture now there',
+  { skip: noProgram, timeout: 180000 }, async () => {
+    const folder = driveFolder();
+    const contexts = [await classContext(folder), await classContext(folder)];
+    try {
+      const [first, second] = await Promise.all(contexts.map(async (c) => {
+        const page = await c.newPage();
+        await openLive(page, shared.server.url, '1');
+        return page;
+      }));
+      await press(first, PIG_KEYS);
+      await press(second, COW_KEYS);
+      // The first tablet's save leaves after it found the name free, and
+      // reaches the server only once the second's is there.
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      let heldPut = null;
+      await first.route(folder.url + 'farm.fmp', async (route) => {
+        if (route.request().method() !== 'PUT') { await route.continue(); return; }
+        heldPut = true;
+        await held;
+        await route.continue();
+      });
+      for (const key of SAVE_FARM_KEYS) await first.keyboard.press(key);
+      for (const start = Date.now(); !heldPut; await new Promise((r) => setTimeout(r, 50)))
+        if (Date.now() - start > 30000) throw new Error('the first tablet never sent its save');
+      await press(second, SAVE_FARM_KEYS);
+      for (const start = Date.now(); !onServer(folder, 'farm.fmp') && Date.now() - start < 30000;)
+        await new Promise((r) => setTimeout(r, 50));
+      await press(second, ['Space']);
+      const saved = onServer(folder, 'farm.fmp');
+      assert.ok(saved, "the second tablet's save is on the server");
+      release();
+      await settle(first);
+      assert.deepEqual(onServer(folder, 'farm.fmp'), saved, 'the first tablet did not save over it');
+      // The first is asked "farm exists. Overwrite?", as the headless program
+      // is with that picture on its drive.
+      const expected = headless('Enter "s" Enter Enter "pig" Enter Enter ' + SAVE_FARM + 'Wait:1', { 'farm.fmp': saved });
+      assert.equal(differing(Array.from(await rasterNow(first)), Array.from(expected.dump)), 0,
+        'the first tablet does not ask "farm exists. Overwrite?"');
+      await press(first, ['n']);
+      assert.deepEqual(onServer(folder, 'farm.fmp'), saved);
+      // Beside it only the first tablet's recovery file of its unsaved pig.
+      assert.deepEqual(fs.readdirSync(folder.dir).filter((f) => !/^kept\d{4}\.fmp$/.test(f)), ['farm.fmp']);
+    } finally {
+      await Promise.all(contexts.map((c) => c.close()));
+    }
+  });
+
+test('a picture saved in the program without a network is sent when it is back, under a new name after a conflict',
+  { skip: noProgram, timeout: 180000 }, async () => {
+    const saved = headless(COW + SAVE_FARM + 'Space Wait:1').file('farm.fmp');
+    // [what, another tablet's picture saved meanwhile]
+    for (const [what, meanwhile] of [['no conflict', null], ['a conflict', OTHER]]) {
+      const folder = driveFolder();
+      const context = await classContext(folder, { serviceWorkers: 'block' });
+      try {
+        const page = await context.newPage();
+        await openLive(page, shared.server.url, '1');
+        await press(page, COW_KEYS);
+        await context.setOffline(true);
+        await press(page, SAVE_FARM_KEYS);
+        assert.equal(await page.locator('#kept-note').textContent(), 'Kept on this tablet until the network is back.', what);
+        await press(page, ['Space']);
+        const before = fs.readdirSync(folder.dir);
+        assert.ok(!before.includes('farm.fmp'), what);
+        if (meanwhile) fs.writeFileSync(path.join(folder.dir, 'farm.fmp'), Buffer.from(meanwhile));
+        await context.setOffline(false);
+        await sentAll(page);
+        // The program's own recovery file of the unsaved cow, made before the
+        // network went, is removed when the save is sent; a save under a
+        // fresh name takes a kept name no file has.
+        const files = fs.readdirSync(folder.dir).sort();
+        if (meanwhile) {
+          assert.equal(files.length, 2, what + ': ' + files);
+          assert.deepEqual(onServer(folder, 'farm.fmp'), meanwhile, what);
+          assert.match(files[1], /^kept\d{4}\.fmp$/, what);
+          assert.deepEqual(onServer(folder, files[1]), saved, what);
+        } else {
+          assert.deepEqual(files, ['farm.fmp'], what);
+          assert.deepEqual(onServer(folder, 'farm.fmp'), saved, what);
+        }
+      } finally {
+        await context.close();
+      }
+    }
+  });

@@ -146,7 +146,9 @@
     }
     return { doc, names };
   }
-  function withOutbox(xml, folder, saves) {
+  // The listing xml of folder with changes made to it: each {url, method,
+  // etag, length}, a PUT's file listed with its version, a DELETE's gone.
+  function amended(xml, folder, changes) {
     const { doc, names } = listedNames(xml, folder);
     const root = doc.documentElement;
     const prefix = root.prefix ? root.prefix + ':' : '';
@@ -155,28 +157,40 @@
       if (text !== undefined) e.textContent = text;
       return e;
     };
-    for (const save of saves) {
-      if (folderOf(save.url) !== folder) continue;
-      const old = names.get(nameOf(save.url).toLowerCase());
+    for (const change of changes) {
+      if (folderOf(change.url) !== folder) continue;
+      const old = names.get(nameOf(change.url).toLowerCase());
       if (old) old.response.remove();
+      names.delete(nameOf(change.url).toLowerCase());
+      if (change.method === 'DELETE') continue;
       const response = element('response');
       const propstat = element('propstat');
       const prop = element('prop');
-      prop.append(element('getetag', keptTag(save.key)), element('getcontentlength', String(save.body.length)),
+      prop.append(element('getetag', change.etag), element('getcontentlength', String(change.length)),
         element('resourcetype'));
       propstat.append(prop, element('status', 'HTTP/1.1 200 OK'));
-      response.append(element('href', new URL(save.url).pathname), propstat);
+      response.append(element('href', new URL(change.url).pathname), propstat);
       root.append(response);
-      names.set(nameOf(save.url).toLowerCase(), { url: save.url, response });
+      names.set(nameOf(change.url).toLowerCase(), { url: change.url, response });
     }
     return new TextEncoder().encode(new XMLSerializer().serializeToString(doc));
   }
+  const outboxChanges = (saves) =>
+    saves.map((save) => ({ url: save.url, method: save.method, etag: keptTag(save.key), length: save.body.length }));
   const copyOf = (url) => stores(['copies'], 'readonly', (copies) => asked(copies.get(url))).catch(() => undefined);
+  // A change the server took, made to the tablet's copy of its listing too,
+  // so that without a network the tablet knows the version it saved.
+  const amendCopy = (url, change) => stores(['copies'], 'readwrite', async (copies) => {
+    const folder = folderOf(url);
+    const copy = await asked(copies.get(folder));
+    if (copy) await asked(copies.put({ etag: '', body: amended(copy.body, folder, [{ url, ...change }]) }, folder));
+    if (change.method === 'DELETE') await asked(copies.delete(url));
+  }).catch((err) => console.warn('quillmere: the tablet\'s copy of the drive could not be kept', err));
   const keepCopy = (url, copy) => stores(['copies'], 'readwrite', (copies) => { copies.put(copy, url); })
     .catch((err) => console.warn('quillmere: the tablet\'s copy of the drive could not be kept', err));
 
   // What the tablet answers without a network: the listing and files from
-  // its copy and the outbox, a save into the outbox.
+  // its copy and the outbox; a save or a removal into the outbox.
   async function answerHere(method, url, headers, body) {
     const none = { status: 0, etag: '', body: new Uint8Array(0) };
     const saves = await waiting().catch(() => null);
@@ -184,41 +198,52 @@
     if (method === 'PROPFIND') {
       const copy = await copyOf(url);
       if (!copy) return none;
-      return { status: 207, etag: '', body: withOutbox(copy.body, url, saves) };
+      return { status: 207, etag: '', body: amended(copy.body, url, outboxChanges(saves)) };
     }
     const queued = saves.filter((s) => s.url.toLowerCase() === url.toLowerCase()).pop();
+    const answer = (status, etag = '') => ({ status, etag, body: new Uint8Array(0) });
+    const removed = queued && queued.method === 'DELETE';
     if (method === 'GET') {
+      if (removed) return answer(404);
       if (queued) return { status: 200, etag: keptTag(queued.key), body: queued.body };
       const copy = await copyOf(url);
       return copy ? { status: 200, etag: copy.etag, body: copy.body } : none;
     }
-    if (method !== 'PUT' || body.length > SAVE_LIMIT) return none;
-    // The condition as the server would check it, on what the tablet knows.
+    if (!['PUT', 'DELETE'].includes(method) || body.length > SAVE_LIMIT) return none;
+    // The condition as the server would check it, on what the tablet knows:
+    // the version the tablet holds is the outbox's, else the one listed.
     const ifMatch = header(headers, 'If-Match');
     const listing = await copyOf(folderOf(url));
     const listed = listing ? listedNames(listing.body, folderOf(url)).names.get(nameOf(url).toLowerCase()) : null;
-    let condition;
-    if (queued) {
-      if (ifMatch !== keptTag(queued.key)) return { status: 412, etag: '', body: new Uint8Array(0) };
-      condition = queued.condition;  // as the server was to be asked
-    } else if (ifMatch) {
-      const etag = listed && listed.response.getElementsByTagNameNS('DAV:', 'getetag')[0];
-      if (!etag || etag.textContent.trim() !== ifMatch) return { status: 412, etag: '', body: new Uint8Array(0) };
-      condition = ['If-Match', ifMatch];
-    } else {
-      if (listed) return { status: 412, etag: '', body: new Uint8Array(0) };
-      condition = ['If-None-Match', '*'];
-    }
+    const listedTag = listed && listed.response.getElementsByTagNameNS('DAV:', 'getetag')[0];
+    const holds = removed ? null : queued ? keptTag(queued.key) : listed ? (listedTag ? listedTag.textContent.trim() : '') : null;
+    // A version the tablet knows of that is not the one asked about is a
+    // conflict here and now; a version it never saw is for the server to
+    // judge when the change is sent.
+    if (method === 'DELETE' && !ifMatch) return none;
+    if (holds !== null && holds !== ifMatch) return answer(412);
+    if (removed && ifMatch) return answer(412);
+    // What the server is to be asked: the first condition of the name's
+    // changes the tablet keeps, or the one that holds now.
+    const first = queued && !removed ? queued.condition : ifMatch ? ['If-Match', ifMatch] : ['If-None-Match', '*'];
     if (!queued && saves.length >= OUTBOX_LIMIT) return none;
     const key = await stores(['outbox'], 'readwrite', async (outbox) => {
-      const save = { url, condition, body, at: Date.now() };
-      if (queued) { await asked(outbox.put(save, queued.key)); return queued.key; }
+      if (method === 'DELETE') {
+        // A file the server never had is only taken out of the outbox.
+        if (queued) await asked(outbox.delete(queued.key));
+        if (first[0] === 'If-None-Match') return 0;
+        return asked(outbox.add({ url, method, condition: first, body: new Uint8Array(0), at: Date.now() }));
+      }
+      const save = { url, method, condition: removed ? ['If-None-Match', '*'] : first, body, at: Date.now() };
+      if (queued && !removed) { await asked(outbox.put(save, queued.key)); return queued.key; }
       return asked(outbox.add(save));
     }).catch(() => null);
     if (key === null) return none;
-    outboxSize = saves.length + (queued ? 0 : 1);
-    tellKept();
-    return { status: 201, etag: keptTag(key), body: new Uint8Array(0) };
+    outboxSize = (await waiting().catch(() => saves)).length;
+    if (method === 'DELETE') return answer(204);
+    // The program's own keeping of unsaved work (kept0001 ...) is not told.
+    if (!/^kept\d{4}\./i.test(nameOf(url))) tellKept();
+    return answer(201, keptTag(key));
   }
 
   // ---- the child is told: a line over the screen, read aloud.
@@ -260,6 +285,13 @@
   // True when the save has left the outbox (sent, under its name or a
   // fresh one); false when it has to wait for the network.
   async function sendOne(save) {
+    if (save.method === 'DELETE') {
+      // Gone already, or changed since (another's work then): done either way.
+      const answer = await send('DELETE', save.url, [save.condition], new Uint8Array(0), 1 << 16);
+      if (!(answer.status >= 200 && answer.status <= 299) && ![404, 412].includes(answer.status)) return false;
+      await stores(['outbox'], 'readwrite', (outbox) => { outbox.delete(save.key); });
+      return true;
+    }
     let answer = await send('PUT', save.url, [save.condition], save.body, 1 << 16);
     if (answer.status === 412) answer = await sendFresh(save);
     if (answer.status < 200 || answer.status > 299) {
@@ -298,6 +330,8 @@
     if (answer.offline) answer = await answerHere(method, url, headers, body);
     else if (answer.status === 207 && method === 'PROPFIND') keepCopy(url, { etag: '', body: answer.body });
     else if (answer.status === 200 && method === 'GET') keepCopy(url, { etag: answer.etag, body: answer.body });
+    else if (answer.status >= 200 && answer.status <= 299 && ['PUT', 'DELETE'].includes(method))
+      await amendCopy(url, { method, etag: answer.etag, length: body.length });
     last = { etag: answer.etag || '', body: answer.body.length <= limit ? answer.body : new Uint8Array(0) };
     return { status: answer.status, etag: last.etag, body: last.body };
   }

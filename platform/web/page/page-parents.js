@@ -40,7 +40,7 @@
   async function showOutbox() {
     const drives = window.quillmereDrives;
     if (!outboxBox || !drives) return;
-    const saves = await drives.waiting().catch(() => []);
+    const saves = (await drives.waiting().catch(() => [])).filter((save) => save.method !== 'DELETE');
     outboxBox.replaceChildren();
     outboxBox.hidden = !saves.length;
     if (!saves.length) return;
