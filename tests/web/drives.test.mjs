@@ -314,7 +314,7 @@ test("the service worker keeps the site's own files only, never the drive's", { 
           for (const r of await (await caches.open(name)).keys()) urls.push(new URL(r.url).pathname);
         return urls;
       });
-      assert.ok(cached.includes('/quillmere.wasm'), 'the site is kept');
+      assert.ok(cached.includes('/quillmere.js'), 'the site is kept');
       assert.deepEqual(cached.filter((u) => u.startsWith('/dav/')), []);
       // A teacher opening a file of the drive in this browser gets the file,
       // not the program's page.
@@ -336,7 +336,6 @@ test("the start page's check of the drive settings", { skip: missing, timeout: 1
   const context = await shared.browser.newContext();
   try {
     const page = await context.newPage();
-    await page.goto(shared.server.url);
     const origin = new URL(shared.server.url).origin;
     // [value, used]
     const cases = [
@@ -350,26 +349,17 @@ test("the start page's check of the drive settings", { skip: missing, timeout: 1
       ['/dav/3b/?x=1', false],
       ['/dav/a b/', false],
     ];
-    const unused = await page.evaluate(async (values) => {
-      const M = await new Promise((resolve, reject) => {
-        window.quillmereDisk().then((disk) => {
-          window.Module = { noInitialRun: true, getPreloadedPackage: () => disk, onRuntimeInitialized() { resolve(window.Module); }, onAbort: reject };
-          const s = document.createElement('script');
-          s.src = 'quillmere.js';
-          document.body.appendChild(s);
-        });
-      });
-      const text = (t) => { const n = M.lengthBytesUTF8(t) + 1; const at = M._malloc(n); M.stringToUTF8(t, at, n); return at; };
-      return values.map((v) => {
-        const out = M._malloc(4096);
-        const count = M._qm_web_unused_settings(text('drive-b = ' + v), text(''), text(location.origin), out, 4096);
-        return [count, M.UTF8ToString(out)];
-      });
-    }, cases.map(([v]) => v));
-    cases.forEach(([value, used], i) => {
-      assert.equal(unused[i][0], used ? 0 : 1, `${value}: ${unused[i][1]}`);
-      if (!used) assert.match(unused[i][1], /a drive here is a folder of the server this page comes from/, value);
-    });
+    for (const [value, used] of cases) {
+      // As the start page's settings of this browser hold it.
+      await page.goto(shared.server.url);
+      await page.evaluate((v) => localStorage.setItem('quillmere-switches', JSON.stringify({ 'drive-b': v })), value);
+      await page.reload();
+      await page.locator('#for-parents summary').click();
+      await page.waitForFunction(() => window.quillmereApp.settingsChecked !== undefined, null, { timeout: 30000 });
+      const said = await page.locator('#settings-problems').textContent();
+      if (used) assert.equal(said, '', value);
+      else assert.match(said, /drive-b = .*is not used in the browser: a drive here is a folder of the server this page comes from/, value);
+    }
   } finally {
     await context.close();
   }
