@@ -208,6 +208,12 @@ test('a save without a network is kept on the tablet, told, and sent when the ne
       await sentAll(page);
       assert.deepEqual(onServer(folder, 'farm.fmp'), [...PICTURE, 7]);
       assert.deepEqual(onServer(folder, 'cows.fmp'), OTHER);
+      // Without a network again, the tablet knows the file it sent: a new
+      // save of that name is asked about at once, not kept to fail later.
+      await context.setOffline(true);
+      assert.deepEqual(listed(await exchange(page, 'PROPFIND', folder.url)), ['cows.fmp', 'farm.fmp']);
+      assert.equal((await exchange(page, 'PUT', folder.url + 'farm.fmp', [['If-None-Match', '*']], OTHER)).status, 412);
+      assert.deepEqual(await waiting(page), []);
     } finally {
       await context.close();
     }

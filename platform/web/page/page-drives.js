@@ -289,6 +289,7 @@
       // Gone already, or changed since (another's work then): done either way.
       const answer = await send('DELETE', save.url, [save.condition], new Uint8Array(0), 1 << 16);
       if (!(answer.status >= 200 && answer.status <= 299) && ![404, 412].includes(answer.status)) return false;
+      if (answer.status !== 412) await amendCopy(save.url, { method: 'DELETE' });
       await stores(['outbox'], 'readwrite', (outbox) => { outbox.delete(save.key); });
       return true;
     }
@@ -298,6 +299,7 @@
       if (answer.status) console.warn('quillmere: the server refused a kept save', save.url, answer.status);
       return false;
     }
+    await amendCopy(answer.url || save.url, { method: 'PUT', etag: answer.etag, length: save.body.length });
     await stores(['outbox'], 'readwrite', (outbox) => { outbox.delete(save.key); });
     drives.sent.push({ url: save.url, as: answer.url || save.url });
     return true;
