@@ -168,6 +168,28 @@ test('the page speaks to its own server with the conditions that keep saves apar
     }
   });
 
+test('a server that does not answer in time is no answer, and a save to it is not kept for later',
+  { skip: missing, timeout: 120000 }, async () => {
+    const context = await shared.browser.newContext({ serviceWorkers: 'block' });
+    try {
+      const page = await programPage(context);
+      const folder = driveFolder();
+      // The server takes the request and never answers.
+      await context.route(folder.url + '**', () => {});
+      const began = Date.now();
+      const answer = await exchange(page, 'PUT', folder.url + 'farm.fmp', [['If-None-Match', '*']], PICTURE);
+      const took = Date.now() - began;
+      assert.equal(answer.status, 0);
+      assert.ok(took >= 19000 && took < 40000, `the exchange gave up after ${took} ms`);
+      // The server may have it: the program warns and retries rather than
+      // keeping a copy to send again.
+      assert.deepEqual(await waiting(page), []);
+      assert.equal(await page.locator('#kept-note').count(), 0);
+    } finally {
+      await context.close();
+    }
+  });
+
 test('a save without a network is kept on the tablet, told, and sent when the network is back',
   { skip: missing, timeout: 120000 }, async () => {
     const context = await offlineContext();
