@@ -49,7 +49,7 @@ std::optional<std::string> browser_drive_url(const std::string& value, const std
         if (static_cast<unsigned char>(c) <= ' ' || c == '?' || c == '#' || c == '\\' || c == 0x7f) return std::nullopt;
     std::string url;
     if (value.size() > 1 && value[0] == '/' && value[1] != '/') url = origin + value;
-    else if (!origin.empty() && value.starts_with(origin + "/")) url = value;
+    else if (value.starts_with(origin + "/")) url = value;
     else return std::nullopt;
     const std::string path = url.substr(origin.size());
     if (path.find("/../") != std::string::npos || path.find("/./") != std::string::npos || path.ends_with("/..") ||
@@ -100,12 +100,11 @@ std::vector<std::string> apply_page_settings(const std::string& text, const char
         } else {
             used = false;
         }
-        if (!used && line.problem.empty() && !line_problem.empty())
-            unused.push_back(line.where + ": '" + line.name + " = " + line.value +
-                             "' is not used in the browser: " + line_problem);
-        else if (!used)
+        if (!used) {
+            const std::string& why = line.problem.empty() ? line_problem : line.problem;
             unused.push_back(line.where + ": '" + line.name + " = " + line.value + "' is not used in the browser" +
-                             (line.problem.empty() ? "" : ": " + line.problem));
+                             (why.empty() ? "" : ": " + why));
+        }
     }
     return unused;
 }
