@@ -59,14 +59,17 @@ struct round_result {
 
 round_result race(const std::string& url, const transport_maker& make, const std::string& name, int round) {
     std::vector<std::unique_ptr<WebDavDrive>> drives;
+    drives.reserve(DRIVE_CHECK_CLIENTS);
     for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c) drives.push_back(std::make_unique<WebDavDrive>(make(), url));
     std::vector<remote_result> results(DRIVE_CHECK_CLIENTS, REMOTE_UNREACHABLE);
     std::vector<std::string> contents;
+    contents.reserve(DRIVE_CHECK_CLIENTS);
     for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c)
         contents.push_back("round " + std::to_string(round) + " client " + std::to_string(c) + " " +
-                           std::string(static_cast<std::size_t>(200 + 50 * c), 'x'));
+                           std::string(static_cast<std::size_t>(6000 + 50 * c), 'x'));
     std::atomic<int> ready{0};
     std::vector<std::thread> threads;
+    threads.reserve(DRIVE_CHECK_CLIENTS);
     for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c)
         threads.emplace_back([&, c] {
             // All start together, as far as threads can.

@@ -30,7 +30,7 @@ enum class drive_check {
 };
 
 // The check's rounds of simultaneous saves.
-inline constexpr int DRIVE_CHECK_ROUNDS = 10;
+inline constexpr int DRIVE_CHECK_ROUNDS = 20;
 inline constexpr int DRIVE_CHECK_CLIENTS = 4;
 
 using transport_maker = std::function<std::unique_ptr<HttpTransport>()>;

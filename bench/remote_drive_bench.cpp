@@ -89,9 +89,11 @@ void BM_ThirtySavesAtOnce(benchmark::State& state) {
         return;
     }
     std::vector<std::unique_ptr<Files>> machines;
+    machines.reserve(MACHINES);
     for (int i = 0; i < MACHINES; ++i) machines.push_back(machine());
     // A save alone, for the figure's measure.
     std::vector<double> alone;
+    alone.reserve(20);
     for (int i = 0; i < 20; ++i)
         alone.push_back(timed_save(*machines[0], "A:solo" + std::to_string(i) + ".fmp", PICTURE));
     std::sort(alone.begin(), alone.end());
@@ -102,6 +104,7 @@ void BM_ThirtySavesAtOnce(benchmark::State& state) {
         server().empty();
         std::vector<double> times(MACHINES, 0);
         std::vector<std::thread> threads;
+        threads.reserve(MACHINES);
         for (int i = 0; i < MACHINES; ++i)
             threads.emplace_back([&, i] {
                 times[static_cast<std::size_t>(i)] =

@@ -165,7 +165,8 @@ public:
         // No "Expect: 100-continue" wait before a body.
         headers = c.slist_append(headers, "Expect:");
         for (const auto& [name, value] : request.headers) {
-            const std::string line = name + ": " + value;
+            std::string line = name;
+            line.append(": ").append(value);
             headers = c.slist_append(headers, line.c_str());
         }
         c.easy_setopt(h, CURLOPT_HTTPHEADER, headers);

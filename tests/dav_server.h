@@ -107,6 +107,7 @@ public:
             args = {"/usr/sbin/apache2", "-D", "FOREGROUND", "-f", conf.string()};
         }
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;

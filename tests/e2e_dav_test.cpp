@@ -110,6 +110,7 @@ TEST_F(OnLighttpd, ASaveIsSaidOnlyOnceTheServerHasItAndAnOverwriteIsAskedFirst) 
 void save_at_once(OnLighttpd& t, int programs, bool one_name) {
     std::vector<Heard> heard(static_cast<std::size_t>(programs));
     std::vector<std::thread> runs;
+    runs.reserve(static_cast<std::size_t>(programs));
     for (int i = 0; i < programs; ++i)
         runs.emplace_back([&, i] {
             const std::string name = one_name ? "farm" : "farm" + std::to_string(i);
@@ -166,6 +167,8 @@ TEST_F(OnLighttpd, BooksAndRecoveryFilesWorkOnTheServerAsOnAFolder) {
         {"the book loaded", R"(Space Enter Enter "a" Enter Wait:1)"},
         {"work left unsaved is kept", draw("kept") + "Term"},
         {"and told of at the next start, and loaded", R"(Space Enter "l" Enter "a" Enter Enter Wait:1)"},
+        {"saved under a name of its own, it is kept no longer",
+         R"(Space Enter "l" Enter "a" Enter "s" Enter "a" Enter Enter "cow" Enter Space Wait:1)"},
     };
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -180,8 +183,7 @@ TEST_F(OnLighttpd, BooksAndRecoveryFilesWorkOnTheServerAsOnAFolder) {
         EXPECT_EQ(files(), local_files);
         for (const std::string& name : local_files) EXPECT_EQ(on_server(name), slurp(folder / name)) << name;
     }
-    EXPECT_TRUE(files().count("kept0001.fmp"));
-    EXPECT_TRUE(files().count("farm.fmb"));
+    EXPECT_EQ(files(), (std::set<std::string>{"one.fmp", "farm.fmb", "cow.fmp"}));
 }
 
 TEST_F(OnLighttpd, AServerThatCannotBeReachedIsTheDiskWarning) {
