@@ -62,7 +62,20 @@
       return keys.map((key, i) => ({ key, ...values[i] }));
     });
   }
-  let outboxSize = 0;  // known after the first look, so an empty outbox costs nothing
+  // How many wait, also noted in localStorage so that a page that never
+  // used a class drive (or whose outbox is empty) opens no database for it.
+  const WAITING_NOTE = 'quillmere-outbox-waiting';
+  function noted() {
+    try { return Number(localStorage.getItem(WAITING_NOTE)) || 0; } catch (e) { return 0; }
+  }
+  let outboxSize = noted();
+  function note(size) {
+    outboxSize = size;
+    try {
+      if (size > 0) localStorage.setItem(WAITING_NOTE, String(size));
+      else localStorage.removeItem(WAITING_NOTE);
+    } catch (e) { /* kept in memory only */ }
+  }
 
   // ---- one exchange with the server.
   function sameOrigin(url) {
@@ -239,7 +252,7 @@
       return asked(outbox.add(save));
     }).catch(() => null);
     if (key === null) return none;
-    outboxSize = (await waiting().catch(() => saves)).length;
+    note((await waiting().catch(() => saves)).length);
     if (method === 'DELETE') return answer(204);
     // The program's own keeping of unsaved work (kept0001 ...) is not told.
     if (!/^kept\d{4}\./i.test(nameOf(url))) tellKept();
@@ -275,10 +288,11 @@
   }
   async function sendAll() {
     const saves = await waiting();
-    outboxSize = saves.length;
+    let left = saves.length;
+    note(left);
     for (const save of saves) {
       if (!(await sendOne(save))) break;
-      outboxSize -= 1;
+      note(--left);
     }
     drives.emit();
   }
@@ -341,7 +355,8 @@
   // For the page's other scripts: the outbox, and what was sent from it.
   const listeners = [];
   const drives = {
-    waiting,
+    // The outbox's contents; none without opening it when none are noted.
+    waiting: () => (outboxSize || noted() ? waiting() : Promise.resolve([])),
     send: sendOutbox,
     sent: [],
     kept: 0,
@@ -357,7 +372,9 @@
 
   // Sent at start, when the network comes back and when the page comes
   // back into view.
-  const whenOnline = () => { if (navigator.onLine !== false) sendOutbox().catch(() => {}); };
+  const whenOnline = () => {
+    if (navigator.onLine !== false && (outboxSize || noted())) sendOutbox().catch(() => {});
+  };
   if (typeof indexedDB !== 'undefined') {
     whenOnline();
     window.addEventListener('online', whenOnline);
