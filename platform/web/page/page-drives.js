@@ -22,6 +22,8 @@
   const SAVE_LIMIT = 1 << 20;
   // The fresh names tried for a save whose condition failed when sent.
   const FRESH_NAMES = 200;
+  // The outbox's last sends remembered for the page (its tests, a look).
+  const SENT_KEPT = 50;
   const KEPT_WORDS = 'Kept on this tablet until the network is back.';
 
   // ---- the outbox and the tablet's copy, in a database of their own.
@@ -316,6 +318,7 @@
     await amendCopy(answer.url || save.url, { method: 'PUT', etag: answer.etag, length: save.body.length });
     await stores(['outbox'], 'readwrite', (outbox) => { outbox.delete(save.key); });
     drives.sent.push({ url: save.url, as: answer.url || save.url });
+    if (drives.sent.length > SENT_KEPT) drives.sent.shift();
     return true;
   }
   // Under the first kept name of the folder that no file has.
