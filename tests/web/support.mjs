@@ -23,7 +23,7 @@ export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 // The site's bounds: its files on disk, and each gzip-compressed as a
 // server would send it.
 export const SITE_BYTES_BOUND = 400000;
-export const SITE_GZIP_BOUND = 210000;
+export const SITE_GZIP_BOUND = 200000;
 
 // The site is the files the build lists and its service worker (a file an
 // older build left in the folder is not the site's); their sizes.
