@@ -22,9 +22,9 @@ export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
 // server would send it. Nine languages' words, objects, letters and page
-// texts take some 35 kB of the compressed site, the picture panel's word
-// pictures and the class drives' code with them some 20 kB more (254,163
-// bytes measured when the three came together).
+// texts take some 50 kB of the compressed site (247,860 bytes measured
+// with the picture panel and the class drives, 198,450 without the
+// languages).
 export const SITE_BYTES_BOUND = 400000;
 export const SITE_GZIP_BOUND = 265000;
 
