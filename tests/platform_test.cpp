@@ -249,6 +249,31 @@ TEST(KeyScript, ParsesEveryTokenForm) {
     }
 }
 
+TEST(KeyScript, QuotedTextTypesItsCharactersAsCodePoints) {
+    const struct {
+        const char* script;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"\"\xc3\xa1rbol\"", {"225", "114", "98", "111", "108"}},
+        {"\"\xc4\xb0\xc4\xb1\"*2", {"304", "305", "304", "305"}},
+        {"\"\xd1\x97\\\"\xe2\x80\x9e\"", {"1111", "34", "8222"}},
+        {"\"\\\xc3\xa9\"", {"233"}},
+        {"\"\xf0\x9f\x90\xae\"", {"128046"}},
+        // A bad byte is one key, the replacement character, and what
+        // follows it is read on.
+        {"\"\xff"
+         "a\xc3\"",
+         {"65533", "97", "65533"}},
+    };
+    for (const auto& c : cases) {
+        KeyScript script;
+        std::string error;
+        ASSERT_TRUE(parse_key_script(c.script, script, error)) << c.script << ": " << error;
+        EXPECT_EQ(script.left(), c.keys.size()) << c.script;
+        EXPECT_EQ(play(script), c.keys) << c.script;
+    }
+}
+
 TEST(KeyScript, RefusesScriptsThatWouldPlayAbsurdlyLong) {
     KeyScript script;
     std::string error;
