@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "core/speech.h"
 #include "picture/picture_file.h"
+#include "platform/text_chars.h"
 #include "print/print_menu.h"
 #include "scene/caption.h"
 #include "scene/objects.h"
@@ -163,7 +164,7 @@ int ask_object_kind(Program& p, int verb) {
     char message[MESSAGE_BYTES];
     std::snprintf(message, sizeof message, "Which object do you want to %s?", command_verbs[verb]);
     show_line1(p, message);
-    char name[NAME_LENGTH + 1] = {};
+    char name[utf8_capacity(NAME_LENGTH)] = {};
     // A name tapped in the object-name list is that name typed.
     if (ask_text(p, name, NAME_LENGTH, object_name_at) == LEAVE_MENU) return OBJECT_ESCAPED;
     const char* article = starts_with_vowel(static_cast<unsigned char>(name[0])) ? "n " : " ";

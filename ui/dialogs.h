@@ -26,8 +26,11 @@ inline constexpr int DRIVE_NOT_A_DRIVE = 6;
 int ask_yes_no(Program& p);
 // The text a tap points at (a name in a list), or nullptr.
 using tapped_text = const char* (*)(const Program& p, screen_point at);
-// Reads up to n characters into buffer (n + 1 bytes) on line 2 from column
-// 30: the count typed (before trailing blanks were dropped), or LEAVE_MENU.
+// Reads up to n characters, any the font draws, on line 2 from column 30
+// into buffer as UTF-8 (utf8_capacity(n) bytes; ASCII alone takes n + 1):
+// the count typed (before trailing blanks were dropped), or LEAVE_MENU.
+// While p.ui.fold_to_lower is 1 capitals are stored as small letters, by
+// the rule of p.ui.text_case.
 // With tap_text, a tap on a text it names types that text in place of what
 // was typed, and Enter.
 int ask_text(Program& p, char* buffer, int n, tapped_text tap_text = nullptr);
