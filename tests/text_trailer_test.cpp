@@ -13,6 +13,7 @@
 #include "core/text_trailer.h"
 #include "platform/dos_names.h"
 #include "platform/safe_write.h"
+#include "test_support.h"
 
 namespace qm {
 namespace {
@@ -100,6 +101,26 @@ TEST(TextTrailer, ABookInEachLanguageComesBackWholeAndReadsAsAsciiWithoutIt) {
         EXPECT_STREQ(old.title.data(), c.ascii_title);
         EXPECT_STREQ(old.author.data(), c.ascii_author);
     }
+}
+
+// A book file with a trailer, made once by hand and kept: the ASCII forms
+// for readers that stop after the pages, the full texts for this one.
+TEST(TextTrailer, TheKeptTrailerFileReadsBothWays) {
+    const std::string kept = test::slurp(QUILLMERE_SOURCE_DIR "/tests/fixtures/trailer-book.fmb");
+    const std::vector<std::uint8_t> file(kept.begin(), kept.end());
+    ASSERT_FALSE(file.empty());
+    book_record read;
+    ASSERT_EQ(parse_book(file.data(), file.size(), read), BOOK_FILE_DONE);
+    EXPECT_STREQ(read.title.data(), "Mi \xc3\xa1rbol");
+    EXPECT_STREQ(read.author.data(), "Nu\xc3\xb1o");
+    ASSERT_EQ(read.pages.size(), 1u);
+    EXPECT_STREQ(read.pages[0].name.data(), "COW     ");
+    book_record old;
+    ASSERT_EQ(parse_book(file.data(), fields_length(file), old), BOOK_FILE_DONE);
+    EXPECT_STREQ(old.title.data(), "Mi arbol");
+    EXPECT_STREQ(old.author.data(), "Nuno");
+    // Written again, the same bytes.
+    EXPECT_EQ(bytes_of(read), file);
 }
 
 TEST(TextTrailer, AnAsciiBookWritesNoTrailer) {

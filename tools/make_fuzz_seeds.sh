@@ -45,6 +45,10 @@ done
 # picture above, with its title and author.
 printf '\0\0\0\0\0\0' >"$corpus/fuzz_book/empty"
 printf '\003\000Cow\000\004\000Anna\002\000\000\000COW     \064\022BARN    ' >"$corpus/fuzz_book/two-pages"
+# A book whose title and author are not ASCII: their ASCII forms, one
+# page, then the text trailer with the full texts.
+printf '\010\000Mi arbol\004\000Nuno\001\000\000\000COW     QMTX\024\000\002\011\000Mi \303\241rbol\003\005\000Nu\303\261o' \
+    >"$corpus/fuzz_book/trailer"
 keys="Space Enter \"s\" Enter \"a\" \"e\" Enter \"a\" Enter Enter Enter Esc \"t\" Enter \"A Farm Book\" Enter"
 keys="$keys \"Me\" Enter Esc \"s\" Enter \"a\" Enter Enter \"book\" Enter Space Wait:1"
 printf '%s\n' "$keys" >"$work/book-keys.txt"
