@@ -96,8 +96,7 @@ picture_file_result load_picture_bytes(Program& p, const std::uint8_t* data, int
         // Records run front to back, so each one stands behind those before it.
         put_behind_depth(p, o);
     }
-    auto& caption = p.scene.caption;
-    std::memcpy(caption.data(), contents.caption.c_str(), contents.caption.size() + 1);
+    set_caption(p.scene, contents.caption);
     note_picture_kept(p);
     return PICTURE_FILE_DONE;
 }
