@@ -50,6 +50,15 @@ bool read_text(const std::uint8_t* data, std::size_t length, std::size_t& at, in
     field.fill('\0');
     std::memcpy(field.data(), data + at, static_cast<std::size_t>(count));
     at += static_cast<std::size_t>(even(count));
+    // A byte beyond ASCII that is no UTF-8 is read as the replacement
+    // character (three bytes), which draws nothing, as such a byte always
+    // has; the field has room for it.
+    const std::string_view text(field.data());
+    if (!utf8_well_formed(text)) {
+        const std::string mended = chars_to_utf8(utf8_to_chars(text));
+        field.fill('\0');
+        std::memcpy(field.data(), mended.data(), std::min(mended.size(), N - 1));
+    }
     return true;
 }
 

@@ -80,8 +80,11 @@ picture_file_result parse_picture(const scene_model& model, int scene_set, const
     if (caption_length < 0 || caption_length > MAX_CAPTION_STORED || caption_length > length - at)
         return PICTURE_FILE_FAILED;
     parsed.caption.assign(reinterpret_cast<const char*>(data + at), static_cast<std::size_t>(caption_length));
-    // A NUL among the characters ends the caption there, as the text does.
+    // A NUL among the characters ends the caption there, as the text does;
+    // a byte beyond ASCII that is no UTF-8 is read as the replacement
+    // character, which draws nothing, as such a byte always has.
     parsed.caption.resize(std::strlen(parsed.caption.c_str()));
+    if (!utf8_well_formed(parsed.caption)) parsed.caption = chars_to_utf8(utf8_to_chars(parsed.caption));
     // After the end byte, the full caption when the file has a whole text
     // trailer that agrees with the ASCII form.
     const int trailer_at = at + caption_length + 1;

@@ -115,6 +115,34 @@ TEST(CaptionText, TheKeptTrailerPictureReadsBothWays) {
     EXPECT_EQ(picture_bytes(m.program.scene), file);
 }
 
+// Bytes beyond ASCII in the caption field itself (a file from elsewhere):
+// UTF-8 reads as its letters, any other byte as the replacement character,
+// and the caption saved again reads back the same.
+TEST(CaptionText, BytesBeyondAsciiInTheFieldReadAsUtf8OrTheReplacement) {
+    const struct {
+        std::string field;
+        std::string caption;
+    } cases[] = {
+        {"\xe9t\xe9", "\xef\xbf\xbdt\xef\xbf\xbd"},
+        {"\xc3\xa1rbol", "\xc3\xa1rbol"},
+        {"a\xc3", "a\xef\xbf\xbd"},
+    };
+    for (const auto& c : cases) {
+        Bytes file = {'F', 'a', 'r', 'm', 0, 0, 0, 0, static_cast<std::uint8_t>(c.field.size()), 0};
+        file.insert(file.end(), c.field.begin(), c.field.end());
+        file.push_back(0);
+        test::Machine m;
+        picture_contents read;
+        ASSERT_EQ(parse_picture(m.program, file.data(), static_cast<int>(file.size()), read), PICTURE_FILE_DONE);
+        EXPECT_EQ(read.caption, c.caption);
+        set_caption(m.program.scene, read.caption);
+        const Bytes again = picture_bytes(m.program.scene);
+        picture_contents reread;
+        ASSERT_EQ(parse_picture(m.program, again.data(), static_cast<int>(again.size()), reread), PICTURE_FILE_DONE);
+        EXPECT_EQ(reread.caption, c.caption);
+    }
+}
+
 TEST(CaptionText, ADamagedTrailerLeavesTheAsciiCaption) {
     test::Machine m;
     set_caption(m.program.scene, "Mi \xc3\xa1rbol");

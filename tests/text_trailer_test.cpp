@@ -162,6 +162,19 @@ TEST(TextTrailer, ADamagedTrailerIsPassedOverAndTheFileStillReads) {
     }
 }
 
+TEST(TextTrailer, ATitleWithBytesThatAreNoUtf8ReadsAsTheReplacementAndResavesSo) {
+    const std::vector<std::uint8_t> file = {3, 0, 0xE9, 'x', 0xFF, 0, 1, 0, 0xC3, 0, 0, 0};
+    book_record read;
+    ASSERT_EQ(parse_book(file.data(), file.size(), read), BOOK_FILE_DONE);
+    EXPECT_STREQ(read.title.data(), "\xef\xbf\xbdx\xef\xbf\xbd");
+    EXPECT_STREQ(read.author.data(), "\xef\xbf\xbd");
+    const std::vector<std::uint8_t> again = bytes_of(read);
+    book_record reread;
+    ASSERT_EQ(parse_book(again.data(), again.size(), reread), BOOK_FILE_DONE);
+    EXPECT_STREQ(reread.title.data(), read.title.data());
+    EXPECT_STREQ(reread.author.data(), read.author.data());
+}
+
 TEST(TextTrailer, FieldsOfUnknownTagsArePassedOver) {
     const trailer_field fields[] = {{9, "\xc3\xa9t\xc3\xa9"}, {TRAILER_TITLE, "\xc3\xa1rbol"}};
     const std::vector<std::uint8_t> trailer = build_text_trailer(fields);

@@ -40,6 +40,12 @@ for objects in "cow barn fmp Farm" "lion zebra sfp Safari" "bus bank msp Main_St
   set=$((set + 1))
 done
 
+# A Farm picture whose caption is not ASCII, with its text trailer (the
+# kept test file).
+for target in fuzz_picture fuzz_picture_resave; do
+  { byte 128; cat tests/fixtures/trailer-picture.fmp; } >"$corpus/$target/trailer-fmp"
+done
+
 # Books: the empty book, a title of 3, an author of 4 and two pages (one
 # with a reserved word), and a book the program saves from the Farm
 # picture above, with its title and author.
