@@ -91,8 +91,8 @@ book_file_result parse_book(const std::uint8_t* data, std::size_t length, book_r
     }
     // The full title and author, when the file has a whole trailer that
     // agrees with its ASCII forms.
-    const trailer_expect expect[] = {{TRAILER_TITLE, BOOK_TITLE_MAX, ascii_form, parsed.title.data()},
-                                     {TRAILER_AUTHOR, BOOK_AUTHOR_MAX, ascii_form, parsed.author.data()}};
+    const trailer_expect expect[] = {{TRAILER_TITLE, BOOK_TITLE_MAX, ascii_rule::spelled, parsed.title.data()},
+                                     {TRAILER_AUTHOR, BOOK_AUTHOR_MAX, ascii_rule::spelled, parsed.author.data()}};
     if (const auto texts = parse_text_trailer({data + at, length - at}, expect)) {
         const auto take = [](const std::optional<std::string>& text, auto& field) {
             if (!text) return;

@@ -22,8 +22,13 @@ constexpr std::size_t LARGEST_BODY = 0xFFFF;
 
 }  // namespace
 
-std::string ascii_form(std::string_view utf8, std::size_t max_chars) {
-    std::string ascii = fold_utf8_to_ascii(utf8);
+std::string ascii_form(std::string_view utf8, std::size_t max_chars, ascii_rule rule) {
+    std::string ascii;
+    if (rule == ascii_rule::per_cell) {
+        for (const char32_t c : utf8_to_chars(utf8, max_chars)) ascii.push_back(ascii_cell(c));
+        return ascii;
+    }
+    ascii = fold_utf8_to_ascii(utf8);
     if (ascii.size() > max_chars) ascii.resize(max_chars);
     return ascii;
 }
@@ -64,7 +69,7 @@ std::optional<std::vector<std::optional<std::string>>> parse_text_trailer(std::s
         if (i == expect.size()) continue;
         const trailer_expect& e = expect[i];
         if (texts[i] || !utf8_well_formed(text) || text.find('\0') != std::string::npos ||
-            utf8_length(text) > e.max_chars || e.ascii_of(text, e.max_chars) != e.ascii)
+            utf8_length(text) > e.max_chars || ascii_form(text, e.max_chars, e.rule) != e.ascii)
             return std::nullopt;
         texts[i] = text;
     }

@@ -39,9 +39,13 @@ struct trailer_field {
     std::string text;
 };
 
-// The ASCII form a file keeps of a text: its letters spelled in ASCII
-// (accents left off), cut to max_chars.
-std::string ascii_form(std::string_view utf8, std::size_t max_chars);
+// How a file's field spells its text in ASCII.
+enum class ascii_rule : std::uint8_t {
+    spelled,   // each letter's ASCII spelling (accents left off), cut to the field
+    per_cell,  // one byte a character (a grid's cells): ascii_cell
+};
+// The ASCII form a file keeps of a text of at most max_chars characters.
+std::string ascii_form(std::string_view utf8, std::size_t max_chars, ascii_rule rule = ascii_rule::spelled);
 
 // The trailer's bytes for the fields that are not ASCII alone; nothing
 // (no trailer) when every field is.
@@ -53,7 +57,7 @@ struct trailer_expect {
     std::uint8_t tag = 0;
     std::size_t max_chars = 0;
     // How the file's ASCII form is made from the full text.
-    std::string (*ascii_of)(std::string_view utf8, std::size_t max_chars) = ascii_form;
+    ascii_rule rule = ascii_rule::spelled;
     std::string ascii;
 };
 // The full texts of the trailer in `rest` (the bytes after a file's last

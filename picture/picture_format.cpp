@@ -42,12 +42,6 @@ bool object_fits_screen(const scene_model& model, const picture_record& r) {
 
 }  // namespace
 
-std::string caption_ascii_form(std::string_view utf8, std::size_t max_chars) {
-    std::string ascii;
-    for (const char32_t c : utf8_to_chars(utf8, max_chars)) ascii.push_back(ascii_cell(c));
-    return ascii;
-}
-
 picture_file_result parse_picture(const scene_model& model, int scene_set, const std::uint8_t* data, int length,
                                   picture_contents& out) {
     const char* name = scene_set_table[scene_set].name;
@@ -89,7 +83,7 @@ picture_file_result parse_picture(const scene_model& model, int scene_set, const
     // trailer that agrees with the ASCII form.
     const int trailer_at = at + caption_length + 1;
     if (trailer_at < length) {
-        const trailer_expect expect[] = {{TRAILER_CAPTION, MAX_CAPTION_STORED, caption_ascii_form, parsed.caption}};
+        const trailer_expect expect[] = {{TRAILER_CAPTION, MAX_CAPTION_STORED, ascii_rule::per_cell, parsed.caption}};
         const auto texts =
             parse_text_trailer({data + trailer_at, static_cast<std::size_t>(length - trailer_at)}, expect);
         if (texts && (*texts)[0]) parsed.caption = *(*texts)[0];
@@ -106,9 +100,9 @@ int build_picture(const SceneState& scene, int scene_set, std::uint16_t backgrou
     // caption follows the end byte in the text trailer when it is not ASCII.
     const std::u32string_view cells(scene.caption.data(), CAPTION_LENGTH);
     const std::u32string_view full = cells.substr(0, cells.find(U'\0'));
-    std::string caption;
-    for (const char32_t c : full) caption.push_back(ascii_cell(c));
-    const trailer_field fields[] = {{TRAILER_CAPTION, chars_to_utf8(full)}};
+    const std::string full_text = chars_to_utf8(full);
+    const std::string caption = ascii_form(full_text, MAX_CAPTION_STORED, ascii_rule::per_cell);
+    const trailer_field fields[] = {{TRAILER_CAPTION, full_text}};
     const std::vector<std::uint8_t> trailer = build_text_trailer(fields);
     const int caption_length = static_cast<int>(caption.size());
     const int fixed = name_length + 7 + caption_length;

@@ -10,7 +10,7 @@
 //   caption length C (0-200), the C caption characters, a byte 0,
 //   and, when the caption is not ASCII alone, the text trailer
 //   (core/text_trailer.h) with the full caption; the C characters are its
-//   cells' ASCII form, one byte a cell.
+//   cells' ASCII form, one byte a cell (ascii_rule::per_cell).
 // Records run front to back: depth 0 first, and within a depth from the
 // front-most object to the back-most. A file is L + 7 + 10N + C bytes.
 #pragma once
@@ -61,9 +61,6 @@ inline constexpr int PICTURE_TOO_LONG = -1;
 // PICTURE_FILE_FAILED.
 picture_file_result parse_picture(const scene_model& model, int scene_set, const std::uint8_t* data, int length,
                                   picture_contents& out);
-// The ASCII form a file keeps of a caption: one byte a cell, each letter's
-// first ASCII letter (ascii_cell).
-std::string caption_ascii_form(std::string_view utf8, std::size_t max_chars);
 // The file's bytes for the scene with its caption, the scene set and the
 // background, built in out: the length, or PICTURE_TOO_LONG when the file
 // would be longer than FILE_READ_LIMIT and could not be read back whole.

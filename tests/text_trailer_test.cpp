@@ -178,13 +178,14 @@ TEST(TextTrailer, ATitleWithBytesThatAreNoUtf8ReadsAsTheReplacementAndResavesSo)
 TEST(TextTrailer, FieldsOfUnknownTagsArePassedOver) {
     const trailer_field fields[] = {{9, "\xc3\xa9t\xc3\xa9"}, {TRAILER_TITLE, "\xc3\xa1rbol"}};
     const std::vector<std::uint8_t> trailer = build_text_trailer(fields);
-    const trailer_expect expect[] = {{TRAILER_TITLE, 30, ascii_form, "arbol"}, {TRAILER_AUTHOR, 18, ascii_form, ""}};
+    const trailer_expect expect[] = {{TRAILER_TITLE, 30, ascii_rule::spelled, "arbol"},
+                                     {TRAILER_AUTHOR, 18, ascii_rule::spelled, ""}};
     const auto texts = parse_text_trailer(trailer, expect);
     ASSERT_TRUE(texts);
     EXPECT_EQ((*texts)[0], "\xc3\xa1rbol");
     EXPECT_FALSE((*texts)[1]);
     // A text longer than its field is damage.
-    const trailer_expect short_field[] = {{TRAILER_TITLE, 4, ascii_form, "arbo"}};
+    const trailer_expect short_field[] = {{TRAILER_TITLE, 4, ascii_rule::spelled, "arbo"}};
     EXPECT_FALSE(parse_text_trailer(trailer, short_field));
     EXPECT_TRUE(build_text_trailer(std::vector<trailer_field>{{TRAILER_TITLE, "plain"}}).empty());
 }
