@@ -150,12 +150,21 @@ int book_commands(Program& p) {
 int save_book(Program& p, int) {
     if (!may_save(p)) return LEAVE_MENU;
     // The drive chosen here is where the pages' pictures are looked for from now on.
-    const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path};
+    // Named for the child, it is named after its title.
+    const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path, [](const Program& program) {
+                                     return std::string(program.book.current_book.title.data());
+                                 }};
     char name[utf8_capacity(BOOK_NAME_MAX)];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
 
-    if (write_book_file(p, path.c_str(), p.book.current_book) != BOOK_FILE_DONE) {
+    book_file_result written = write_book_file(p, path.c_str(), p.book.current_book);
+    // Another machine saved under the name meanwhile: asked about again.
+    for (int round = 0; written == BOOK_FILE_TAKEN && round < SAVE_ASKED_AGAIN_MAX; ++round) {
+        if (ask_save_name_again(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
+        written = write_book_file(p, path.c_str(), p.book.current_book);
+    }
+    if (written != BOOK_FILE_DONE) {
         show_saved_name(p, "Cannot save book in file %s", name);
         return LEAVE_MENU;
     }

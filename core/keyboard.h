@@ -41,9 +41,13 @@ inline constexpr int KEY_DEL = scan::DEL;
 // extended keys give 0, then the scan code.
 int read_key(Program& p);
 
-// A point of the 320 x 200 screen: where a tap (a click, a finger) landed.
+// A point of the 320 x 200 screen: where a tap (a click, a finger) landed;
+// or, from read_key_or_pick, the tile of the panel that was picked (x and y
+// then off the screen, so that no word is found there).
 struct screen_point {
     int x = 0, y = 0;
+    int tile = NO_TILE;
+    static constexpr int NO_TILE = -1;
 };
 // The answers of the key reads that are no key lie above every code point.
 inline constexpr int FIRST_NON_KEY = static_cast<int>(Platform::LAST_KEY_CODE) + 1;
@@ -53,6 +57,21 @@ inline constexpr int KEY_TAP = FIRST_NON_KEY;
 // tap; the key's code as read_key gives it, or KEY_TAP with the tap's place
 // in `at`. Every other read drops the taps before its key unseen.
 int read_key_or_tap(Program& p, screen_point& at);
+// A key loop's question for the picture panel (platform/panel.h), kept
+// across its reads: the loop calls changed() after changing `panel`, and a
+// read sets it on the platform only then or when something else was shown
+// meanwhile, so that a key costs no copy or comparison of the pictures.
+struct panel_asked {
+    panel_state panel;
+    std::uint64_t shown = 0;  // the platform's panel_serial() once set; 0 none
+    void changed() { shown = 0; }
+};
+// read_key_or_tap for a key loop that asks the question `asked`: the panel
+// becomes it for the wait, and a pick of one of its tiles comes as KEY_TAP
+// with at.tile its index (x and y off the screen). A pick of no tile of it
+// is dropped without a sound. Every other key read shows the panel with no
+// question.
+int read_key_or_pick(Program& p, screen_point& at, panel_asked& asked);
 // Reads one key, an extended key whole, so its scan code is not left behind
 // to be taken as a key of its own: the key's code (KEY_EXTENDED for an
 // extended key).

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/classroom.h"
 #include "core/disk.h"
@@ -145,18 +146,32 @@ picture_file_result write_picture(Program& p, const char* path) {
         show_with_name(p, "cannot open %s", path, 0);
         return PICTURE_FILE_FAILED;
     }
+    if (r == REPLACE_TAKEN) return PICTURE_FILE_TAKEN;
     if (r != REPLACE_DONE) return PICTURE_FILE_FAILED;
     return PICTURE_FILE_DONE;
 }
 
 int save_picture(Program& p) {
     if (!may_save(p)) return SAVE_ESCAPED;
-    const save_question question{"picture", 8, clear_command_text, picture_path};
+    // Named for the child, it is named after the nearest object.
+    const save_question question{
+        "picture", 8, clear_command_text, picture_path, [](const Program& program) {
+            const std::vector<object_place> places = object_places(program);
+            if (places.empty() || places.front().kind < 0 || places.front().kind >= OBJECTS_PER_SET)
+                return std::string();
+            return std::string(program.scene.model.kinds[static_cast<std::size_t>(places.front().kind)].name);
+        }};
     char name[utf8_capacity(8)];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return SAVE_ESCAPED;
 
-    if (write_picture(p, path.c_str()) != PICTURE_FILE_DONE) {
+    picture_file_result written = write_picture(p, path.c_str());
+    // Another machine saved under the name meanwhile: asked about again.
+    for (int round = 0; written == PICTURE_FILE_TAKEN && round < SAVE_ASKED_AGAIN_MAX; ++round) {
+        if (ask_save_name_again(p, question, name, path) != SAVE_NAME_CHOSEN) return SAVE_ESCAPED;
+        written = write_picture(p, path.c_str());
+    }
+    if (written != PICTURE_FILE_DONE) {
         show_with_name(p, "Cannot save screen in %s", name, 1);
         return SAVE_FAILED;
     }

@@ -6,9 +6,10 @@
 
 Default output is data/, and the launcher icons drawn from it go to
 packaging/icons/; --sheets also redraws docs/contact-sheet.png,
-docs/font-sheet.png and docs/font-sheet-extra.png.  The letters beyond
-ASCII come from Debian's misc-fixed 6x10 font (xfonts-base, converted with
-pcf2bdf).  Output is deterministic: the same inputs give the
+docs/font-sheet.png, docs/font-sheet-extra.png and docs/panel-sheet.png
+(the picture panel's word pictures).  The letters beyond ASCII come from
+Debian's misc-fixed 6x10 font (xfonts-base, converted with pcf2bdf).
+Output is deterministic: the same inputs give the
 same bytes.
 """
 import argparse
@@ -19,7 +20,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from artgen import extra_font, formats, glyphs, objects  # noqa: E402
+from artgen import extra_font, formats, glyphs, objects, panel  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 ASSETS = os.path.join(ROOT, 'assets')
@@ -57,6 +58,7 @@ def build(out):
         for img, mask in sizes:
             data += formats.packed_image(img) + formats.packed_image(mask)
         write(os.path.join(out, objects.file_name(kind)), data)
+    write(os.path.join(out, 'panel.pix'), formats.panel_pictures(panel.build(ASSETS)))
     return built
 
 
@@ -86,6 +88,7 @@ def main():
         sheets.font_sheet(ASSETS, os.path.join(ROOT, 'docs', 'font-sheet.png'))
         sheets.extra_sheet(ASSETS, extra_font.extra_glyphs(ASSETS)[0],
                            os.path.join(ROOT, 'docs', 'font-sheet-extra.png'))
+        sheets.panel_sheet(panel.build(ASSETS), os.path.join(ROOT, 'docs', 'panel-sheet.png'))
 
 
 if __name__ == '__main__':
