@@ -76,7 +76,7 @@ void page_wait_keys(int timeout_ms);
 // PAGE_TAP_CODE_BASE), or none.
 std::optional<int> page_take_key();
 // A tap at (x, y) comes from the page as PAGE_TAP_CODE_BASE + y * 320 + x.
-inline constexpr int PAGE_TAP_CODE_BASE = 256;
+inline constexpr int PAGE_TAP_CODE_BASE = 0x110000;
 // True once when the page was hidden or is going away since the last call.
 bool page_take_keep();
 // While another page's changes are being read in.
