@@ -11,6 +11,8 @@
 #include "core/book_state.h"
 #include "core/classroom.h"
 #include "core/program.h"
+#include "platform/dos_names.h"
+#include "platform/text_chars.h"
 #include "screen/areas.h"
 #include "ui/chooser.h"
 #include "ui/dialogs.h"
@@ -32,7 +34,7 @@ std::string data_path(const Program& p, const char* base, const char* ext) {
 
 // A typed book name's file: the name's first eight characters as the base.
 std::string book_path(const Program& p, const char* typed) {
-    return data_path(p, std::string(typed).substr(0, 8).c_str(), set_row(p).book_ext);
+    return data_path(p, dos_spelling(typed, p.ui.name_spellings).substr(0, 8).c_str(), set_row(p).book_ext);
 }
 
 void run_book_commands(Program& p) {
@@ -149,7 +151,7 @@ int save_book(Program& p, int) {
                                  clear_command_area,
                                  book_path,
                                  [](const Program& program) { return std::string(program.book.current_book.title.data()); }};
-    char name[BOOK_NAME_MAX + 1];
+    char name[utf8_capacity(BOOK_NAME_MAX)];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
 

@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "core/speech.h"
 #include "picture/picture_file.h"
+#include "platform/text_chars.h"
 #include "print/print_menu.h"
 #include "scene/caption.h"
 #include "scene/objects.h"
@@ -208,7 +209,7 @@ std::optional<int> find_object_name(Program& p, const char* text) {
 int ask_object_kind(Program& p, int verb) {
     const verb_messages& words = VERB_MESSAGES[verb];
     show_line1(p, tr(p, words.which));
-    char name[NAME_LENGTH + 1] = {};
+    char name[utf8_capacity(NAME_LENGTH)] = {};
     // A name tapped in the object-name list, or an object picked in the
     // panel, is that name typed.
     const text_panel objects{object_panel(p),

@@ -125,6 +125,12 @@ std::size_t utf8_length(std::string_view text) {
     return count;
 }
 
+std::size_t utf8_prefix_bytes(std::string_view text, std::size_t chars) {
+    std::size_t at = 0;
+    for (; chars > 0 && at < text.size(); --chars) at += utf8_decode(text, at).length;
+    return at;
+}
+
 bool all_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }

@@ -45,6 +45,9 @@ std::string chars_to_utf8(std::u32string_view text);
 bool utf8_well_formed(std::string_view text);
 // How many characters the UTF-8 text holds.
 std::size_t utf8_length(std::string_view text);
+// How many bytes the first `chars` characters of the UTF-8 text take (all
+// of it when it is shorter).
+std::size_t utf8_prefix_bytes(std::string_view text, std::size_t chars);
 // Whether every byte is ASCII (below 128).
 bool all_ascii(std::string_view text);
 bool all_ascii(std::u32string_view text);

@@ -63,7 +63,14 @@ TEST(DosNames, LongNamesShortenToNamesTheProgramLists) {
         {"a.b.c.fmb", "abc.fmb"},
         {"12345678.fmp", "12345678.fmp"},
         {"  .fmp", nullptr},
-        {"\xc3\xa9t\xc3\xa9.fmp", "t.fmp"},
+        // Letters beyond ASCII are spelled without their accents; one
+        // without a spelling is left out.
+        {"\xc3\xa9t\xc3\xa9.fmp", "ete.fmp"},
+        {"Stra\xc3\x9f"
+         "e.fmp",
+         "strasse.fmp"},
+        {"\xd0\xba\xd1\x96\xd1\x82 2.fmp", "2.fmp"},
+        {"\xd0\xba\xd1\x96\xd1\x82.fmp", nullptr},
         {"***.fmp", nullptr},
         {"cows.fmpx", "cows.fmp"},
         {"noext", "noext"},

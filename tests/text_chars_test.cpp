@@ -51,6 +51,8 @@ TEST(TextChars, Utf8DecodesEachCharacterAndReplacesEachBadByte) {
         }
     }
     EXPECT_EQ(utf8_to_chars("\xc3\xa1\xc3\xa9\xc3\xad", 2), U"\u00e1\u00e9");
+    for (const auto& [chars, bytes] : {std::pair{0u, 0u}, {1u, 1u}, {2u, 3u}, {3u, 6u}, {4u, 7u}, {9u, 7u}})
+        EXPECT_EQ(utf8_prefix_bytes("a\xc3\xa1\xe2\x80\x9e\xff", chars), bytes) << chars;
     // Codes that are no character are written as the replacement.
     EXPECT_EQ(chars_to_utf8(std::u32string{0xD800, 0x110000, U'a'}),
               "\xef\xbf\xbd\xef\xbf\xbd"

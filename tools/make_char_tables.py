@@ -6,8 +6,9 @@ platform/text_chars.cpp, taken from Python's unicodedata.
     tools/make_char_tables.py [--out FILE] [--check]
 
 The tables cover the letters the program's font can draw (Latin-1, Latin
-Extended-A and -B, Latin Extended Additional, Greek, Cyrillic) and the
-quote marks and dashes of general punctuation.  --check compares FILE with
+Extended-A, the modifier letters, Cyrillic with the Ukrainian G with
+upturn, the capital sharp s) and the quote marks and dashes of general
+punctuation: no more, since the browser build carries them.  --check compares FILE with
 what would be written and fails when they differ.  The output is
 deterministic.
 """
@@ -20,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 DEFAULT_OUT = os.path.join(ROOT, 'platform', 'text_char_tables.inc')
 
-RANGES = [(0x80, 0x250), (0x2B0, 0x300), (0x370, 0x400), (0x400, 0x530), (0x1E00, 0x1F00), (0x2010, 0x2050)]
+RANGES = [(0x80, 0x180), (0x2B0, 0x300), (0x400, 0x460), (0x490, 0x4A0), (0x1E9E, 0x1E9F), (0x2010, 0x2050)]
 
 # Letters with no decomposition that still have a plain ASCII spelling.
 SPELLED = {

@@ -6,8 +6,8 @@
 
 Default output is data/, and the launcher icons drawn from it go to
 packaging/icons/; --sheets also redraws docs/contact-sheet.png,
-docs/font-sheet.png, docs/font-sheet-extra.png and docs/panel-sheet.png (the
-picture panel's word pictures).  The letters beyond ASCII come from
+docs/font-sheet.png, docs/font-sheet-extra.png and docs/panel-sheet.png
+(the picture panel's word pictures).  The letters beyond ASCII come from
 Debian's misc-fixed 6x10 font (xfonts-base, converted with pcf2bdf).
 Output is deterministic: the same inputs give the
 same bytes.

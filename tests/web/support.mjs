@@ -21,10 +21,10 @@ const SOURCE_DISK = path.join(source, 'data');
 export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
-// server would send it. Nine languages' words, objects, letters and page
-// texts take some 50 kB of the compressed site (247,860 bytes measured
-// with the picture panel and the class drives, 198,450 without the
-// languages).
+// server would send it. The letters of nine more languages (their glyphs
+// on the program disk, the case and spelling tables, text as characters)
+// about 9,000 compressed bytes; their words, objects' names and page texts
+// some 40,000 more (247,860 bytes measured with them all).
 export const SITE_BYTES_BOUND = 400000;
 export const SITE_GZIP_BOUND = 265000;
 

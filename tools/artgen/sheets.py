@@ -209,6 +209,8 @@ def extra_sheet(assets, extra, path):
             y += lh
         y += 4
     to_rgb(scr, BLUE).save(path, optimize=True)
+
+
 PALETTE_1 = [(85, 255, 255), (255, 85, 255), (255, 255, 255)]  # colours 1-3 of palette 1
 PANEL_SCALE = 4
 
