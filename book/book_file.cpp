@@ -62,12 +62,6 @@ bool read_text(const std::uint8_t* data, std::size_t length, std::size_t& at, in
     return true;
 }
 
-void show_with_name(Program& p, const char* format, const char* name) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, name);
-    show_message(p, text, 1);
-}
-
 }  // namespace
 
 book_file_result parse_book(const std::uint8_t* data, std::size_t length, book_record& out) {
@@ -189,7 +183,8 @@ book_file_result read_book_file(Program& p, const char* path) {
     Files& files = p.platform.files();
     const int handle = files.open_read(path);
     if (handle < 0) {
-        show_with_name(p, "Cannot find %s", path);
+        // TRANSLATORS: %s is a file's drive, name and extension ("A:COW.fmp"), at most 14 cells.
+        show_with_name(p, tr(p, "Cannot find %s"), path);
         return BOOK_FILE_FAILED;
     }
     std::vector<std::uint8_t> bytes;
@@ -203,7 +198,8 @@ book_file_result read_book_file(Program& p, const char* path) {
     }
     if (files.close(handle) != 0) failed = true;
     if (failed) {
-        show_with_name(p, "Cannot find %s", path);
+        // TRANSLATORS: %s is a file's drive, name and extension ("A:COW.fmp"), at most 14 cells.
+        show_with_name(p, tr(p, "Cannot find %s"), path);
         return BOOK_FILE_FAILED;
     }
     const book_file_result loaded = load_book_bytes(p, bytes.data(), bytes.size());
@@ -213,7 +209,8 @@ book_file_result read_book_file(Program& p, const char* path) {
 
 book_file_result load_book_bytes(Program& p, const std::uint8_t* data, std::size_t length) {
     if (parse_book(data, std::min(length, BOOK_READ_LIMIT), p.book.current_book) != BOOK_FILE_DONE) {
-        show_with_name(p, "That is not a file for %s", scene_set_table[p.shell.scene_set].name);
+        // TRANSLATORS: %s is the set's name as its files give it (Farm, Safari or Main_Str), at most 8 cells.
+        show_with_name(p, tr(p, "That is not a file for %s"), scene_set_table[p.shell.scene_set].name);
         return BOOK_FILE_FAILED;
     }
     note_book_kept(p);

@@ -203,6 +203,11 @@ public:
     // a new text replaces whatever is still being said, and an empty one
     // only stops it. A host without a voice stays silent.
     virtual void say(std::string_view text) { (void)text; }
+    // The language of the words say is handed (a code of
+    // platform/languages.h; English until told): a front end with a voice
+    // takes the voice for it. An override calls this one too.
+    virtual void set_voice_language(std::string_view code) { voice_language_ = code; }
+    const std::string& voice_language() const { return voice_language_; }
 
     // ---- close requests (the window's close button, the session ending,
     // the page going away)
@@ -329,6 +334,7 @@ private:
     PaletteLook palette_look_ = PaletteLook::monitor;
     bool close_refused_ = false;
     std::deque<char32_t> keys_;
+    std::string voice_language_ = "en";
     CloseRequest close_request_ = CloseRequest::none;
     bool close_answering_ = false;
     std::uint8_t keyboard_flags_ = 0;

@@ -191,8 +191,9 @@ int write_caption(Program& p) {
     auto& strip = p.scene.model.mask_buffer;
     get_image(p.video, STRIP_LEFT, STRIP_TOP, STRIP_RIGHT, STRIP_BOTTOM, strip.data());
     fill_rect(p.video, STRIP_LEFT, STRIP_TOP, STRIP_RIGHT, STRIP_BOTTOM, 0);
-    draw_text(p, "Press ESC key when you are done writing...", 34, 125, STYLE_HIGHLIGHTED);
-    say(p, "Press ESC key when you are done writing...");
+    // TRANSLATORS: drawn from x = 34 under the caption, in 47 cells.
+    draw_text(p, tr(p, "Press ESC key when you are done writing..."), 34, 125, STYLE_HIGHLIGHTED);
+    say(p, tr(p, "Press ESC key when you are done writing..."));
     clear_command_area(p);
 
     char32_t* text = p.scene.caption.data();

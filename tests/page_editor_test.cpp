@@ -57,7 +57,7 @@ TEST(BookScreen, TheTitleLineAndItsPlace) {
         book_record book;
         set_text(book.title.data(), c.title);
         set_text(book.author.data(), c.author);
-        EXPECT_EQ(book_title_line(book), c.line);
+        EXPECT_EQ(book_title_line(Catalogue{}, book), c.line);
     }
     // The longest line, 53 characters, starts at column 1.
     BookMachine m;
@@ -255,7 +255,7 @@ TEST(PageEditor, TheTitleKeepsCapitalsAndEscapeKeepsTheField) {
     EXPECT_EQ(m.run("\"x\" Backspace Enter \"Zed\" Esc", set_title), LEAVE_MENU);
     EXPECT_STREQ(book.title.data(), "");
     EXPECT_STREQ(book.author.data(), "");
-    EXPECT_EQ(book_title_line(book), "FABLEWICK");
+    EXPECT_EQ(book_title_line(Catalogue{}, book), "FABLEWICK");
 }
 
 TEST(PageEditor, TheEditMenuRunsOneCommandARound) {

@@ -238,7 +238,8 @@ def check_extra_font(path):
 def main():
     d = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
     objs = expected_files()
-    fixed = ['pointer.dat', 'char_sq.dat', 'z.dat', 'prt.dat', 'panel.pix', EXTRA_FONT] + [f for f, _ in FONT_COUNTS]
+    # (messages.cat, the message catalogue, is tools/catalogue.py's to check.)
+    fixed = ['pointer.dat', 'char_sq.dat', 'z.dat', 'prt.dat', 'messages.cat', 'panel.pix', EXTRA_FONT] + [f for f, _ in FONT_COUNTS]
     present = set(os.listdir(d))
     for f in set(fixed) | set(objs):
         if f not in present:

@@ -81,6 +81,13 @@ printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
 printf '%s\n' 'Tap:0,0 Tap:319,199*3 "a" Tap:160,90 Enter' >"$corpus/fuzz_key_script/taps"
 printf '%s\n' 'Enter Pick:1 Pick:0 Pick:cow Enter Pick:save Pick:drive_a Pick:ready Pick:name_it Pick:28*2' >"$corpus/fuzz_key_script/picks"
 
+# Message catalogues: the program disk's, cut to the fuzzers' 8192 bytes,
+# and a small one of two languages with names to fill.
+mkdir -p "$corpus/fuzz_catalogue"
+head -c 8192 data/messages.cat >"$corpus/fuzz_catalogue/program-disk"
+printf 'QUILLMERE CATALOGUE 1\nLANGUAGE fr 2\n4 5\nBookLivre\n14 16\nCannot find %%sIntrouvable : %%s\nLANGUAGE de 1\n9 10\n%%s, by %%s%%s, von %%s\nEND\n' \
+  >"$corpus/fuzz_catalogue/two-languages"
+
 # Printer streams. The first byte: the family (0-2), 4 for Letter paper, 8
 # to render the sheets too. A dump of a farm picture the program printed,
 # cut to the fuzzers' 8192 bytes, and a page of text, spacing and bit-image

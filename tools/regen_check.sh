@@ -16,8 +16,9 @@ TMP=$(mktemp -d) || exit 1
 trap 'rm -rf "$TMP"' EXIT
 "$PY" "$HERE/make_data.py" --out "$TMP/data" --icons "$TMP/icons" || exit 1
 status=0
-if ! diff -r "$ROOT/data" "$TMP/data" >/dev/null; then
-    diff -rq "$ROOT/data" "$TMP/data"
+# The message catalogue is compiled from po/, not generated from assets/.
+if ! diff -r -x messages.cat "$ROOT/data" "$TMP/data" >/dev/null; then
+    diff -rq -x messages.cat "$ROOT/data" "$TMP/data"
     status=1
 fi
 # The icons are compared by their pixels: PNG bytes depend on the zlib at hand.

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/keyboard.h"
 #include "core/program.h"
@@ -26,9 +28,32 @@ const menu_row yes_no_table[] = {
     {nullptr, "No", 63, 190},
 };
 
-constexpr const char* PRESS_ANY_KEY = "(Press any key to continue)";
+constexpr const char* PRESS_ANY_KEY = to_translate("(Press any key to continue)");
 
-constexpr const char* WHICH_DRIVE = "Which drive is it in - A, B, C, or D?";
+// TRANSLATORS: the drive letters A, B, C and D stay as they are, each a
+// word of its own: a tap on one chooses that drive.
+constexpr const char* WHICH_DRIVE = to_translate("Which drive is it in - A, B, C, or D?");
+
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (static_cast<unsigned char>(c) & 0x80u) != 0;
+}
+
+// Where in a message a word stands on its own (not inside a longer word),
+// in pixels from its start; nothing when it does not.
+std::optional<int> word_offset(std::string_view text, std::string_view word) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        const bool starts = at == 0 || !is_letter(text[at - 1]);
+        const bool ends = at + word.size() >= text.size() || !is_letter(text[at + word.size()]);
+        if (starts && ends) return text_width(std::string(text.substr(0, at)).c_str());
+    }
+    return std::nullopt;
+}
+
+// A tap on a word of a message shown at (5, y).
+bool word_tapped(std::string_view text, const char* word, int y, screen_point at) {
+    const std::optional<int> offset = word_offset(text, word);
+    return offset && text_tapped(word, 5 + *offset, y, at);
+}
 
 constexpr const char* DRIVE_LETTERS[] = {"A", "B", "C", "D"};
 
@@ -42,17 +67,15 @@ panel_state drive_panel(const Program& p) {
 // The key of the drive question: a tap on one of the drive letters in the
 // question, or a pick of its tile, is that letter.
 int read_drive_key(Program& p) {
+    const char* question = tr(p, WHICH_DRIVE);
     panel_asked asked{drive_panel(p)};
     for (;;) {
         screen_point at;
         const int key = read_key_or_pick(p, at, asked);
         if (key != KEY_TAP) return key;
         if (at.tile >= 0) return DRIVE_LETTERS[at.tile][0];
-        for (const char* letter : DRIVE_LETTERS) {
-            const char* in_text = std::strstr(WHICH_DRIVE, letter);
-            const int x = 5 + CHAR_ADVANCE * static_cast<int>(in_text - WHICH_DRIVE);
-            if (text_tapped(letter, x, 190, at)) return letter[0];
-        }
+        for (const char* letter : DRIVE_LETTERS)
+            if (word_tapped(question, letter, 190, at)) return letter[0];
     }
 }
 
@@ -68,14 +91,20 @@ int show_message(Program& p, const char* text, int wait) {
         return 0;
     }
     clear_line2(p);
+    const char* press = tr(p, PRESS_ANY_KEY);
     draw_text(p, text, 5, 175, STYLE_PLAIN);
-    draw_text(p, PRESS_ANY_KEY, 5, 190, STYLE_STRONG);
+    draw_text(p, press, 5, 190, STYLE_STRONG);
     say_shown(p, text);
-    say(p, "Press any key to continue");
-    const int key = read_whole_key_or_tap_on(p, PRESS_ANY_KEY, 5, 190);
+    // TRANSLATORS: said, not shown.
+    say(p, tr(p, "Press any key to continue"));
+    const int key = read_whole_key_or_tap_on(p, press, 5, 190);
     clear_line3(p);
     clear_line2(p);
     return key;
+}
+
+int show_with_name(Program& p, const char* message, const char* name, int wait) {
+    return show_message(p, with_name(message, name).c_str(), wait);
 }
 
 int ask_yes_no(Program& p) {
@@ -185,8 +214,8 @@ int ask_drive(Program& p, char* text) {
     clear_line1(p);
     clear_line3(p);
     clear_line2(p);
-    show_line1(p, "Put the data disk in disk drive");
-    show_message(p, WHICH_DRIVE, 0);
+    show_line1(p, tr(p, "Put the data disk in disk drive"));
+    show_message(p, tr(p, WHICH_DRIVE), 0);
     int key = read_drive_key(p);
     if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     if (key >= 'A' && key <= 'D') {
@@ -197,7 +226,7 @@ int ask_drive(Program& p, char* text) {
         return key - 'A' + 1;
     }
     if (key == KEY_ESCAPE) return DRIVE_ESCAPED;
-    show_message(p, "Sorry, that is not a drive name", 1);
+    show_message(p, tr(p, "Sorry, that is not a drive name"), 1);
     return DRIVE_NOT_A_DRIVE;
 }
 
@@ -236,8 +265,11 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     if (drive < 1 || drive > 4) return LEAVE_MENU;
 
     q.clear(p);
-    show_line1(p, "Put the disk in the disk drive");
-    show_message(p, "Press RETURN when ready, ESC to exit", 0);
+    show_line1(p, tr(p, "Put the disk in the disk drive"));
+    // TRANSLATORS: RETURN and ESC are the keys' names and stay as they are:
+    // a tap on either word is that key.
+    const char* ready_text = tr(p, "Press RETURN when ready, ESC to exit");
+    show_message(p, ready_text, 0);
     panel_asked ready{{panel_question::ready, {word_tile(p, "ready", "ready")}}};
     for (;;) {
         // Tapped, RETURN and ESC are their keys; the ready tile is RETURN.
@@ -246,8 +278,8 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
         if (key == KEY_TAP && at.tile >= 0) {
             key = KEY_ENTER;
         } else if (key == KEY_TAP) {
-            if (text_tapped("RETURN", 5 + CHAR_ADVANCE * 6, 190, at)) key = KEY_ENTER;
-            if (text_tapped("ESC", 5 + CHAR_ADVANCE * 25, 190, at)) key = KEY_ESCAPE;
+            if (word_tapped(ready_text, "RETURN", 190, at)) key = KEY_ENTER;
+            if (word_tapped(ready_text, "ESC", 190, at)) key = KEY_ESCAPE;
         } else if (key == KEY_EXTENDED) {
             read_key(p);
         }
@@ -256,9 +288,7 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     }
 
     q.clear(p);
-    char line[48];
-    std::snprintf(line, sizeof line, "What do you wish to name the %s?", q.what);
-    show_line1(p, line);
+    show_line1(p, tr(p, q.ask_name));
     return ask_name(p, q, name, path, false);
 }
 
@@ -269,7 +299,6 @@ int ask_save_name_again(Program& p, const save_question& q, char* name, std::str
 namespace {
 
 int ask_name(Program& p, const save_question& q, char* name, std::string& path, bool name_given) {
-    char line[48];
     // "Name it for me": a free name typed, said aloud, and Enter.
     const text_panel naming{{panel_question::name, {word_tile(p, "name it for me", "name_it")}},
                             [&q](Program& program, int) {
@@ -288,15 +317,14 @@ int ask_name(Program& p, const save_question& q, char* name, std::string& path, 
             path = q.path_of(p, name);
             if (!p.platform.files().writable(path)) return SAVE_NAME_CHOSEN;
             q.clear(p);
-            std::snprintf(line, sizeof line, "%s exists. Overwrite?", name);
-            show_line1(p, line);
+            // TRANSLATORS: %s is a file's name, at most 14 cells.
+            show_line1(p, with_name(tr(p, "%s exists. Overwrite?"), name).c_str());
             const int answer = ask_yes_no(p);
             if (answer == LEAVE_MENU) return LEAVE_MENU;
             if (answer == ANSWER_YES) return SAVE_NAME_CHOSEN;
         }
         q.clear(p);
-        std::snprintf(line, sizeof line, "Enter a new %s name", q.what);
-        show_line1(p, line);
+        show_line1(p, tr(p, q.ask_new_name));
     }
 }
 

@@ -16,6 +16,9 @@ struct Program;
 // "(Press any key to continue)" on line 3, and the first key code read (a
 // tap on those words is Enter).
 int show_message(Program& p, const char* text, int wait);
+// show_message of a message (already in the language shown) with its "%s"
+// filled by name.
+int show_with_name(Program& p, const char* message, const char* name, int wait = 1);
 // ask_yes_no's answers besides LEAVE_MENU for Escape.
 inline constexpr int ANSWER_YES = 1;
 inline constexpr int ANSWER_NO = 0;
@@ -56,7 +59,13 @@ int ask_drive(Program& p, char* text);
 
 // What the save dialogue of the picture editor and of the book differ in.
 struct save_question {
-    const char* what;         // "picture" or "book", in the questions
+    // "picture" or "book": what "name it for me" names it after when its
+    // base gives nothing (never shown).
+    const char* what;
+    // The questions, in English (each is looked up in the catalogue):
+    // "What do you wish to name the picture?", "Enter a new picture name".
+    const char* ask_name;
+    const char* ask_new_name;
     int name_max;             // characters of a typed name
     void (*clear)(Program&);  // how the command area is cleared
     std::string (*path_of)(const Program&, const char* name);

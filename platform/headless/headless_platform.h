@@ -47,6 +47,8 @@ public:
     void write_stdout(std::string_view text) override;
     void busy_wait_units(int units) override;
     void say(std::string_view text) override;
+    // Logged as "voice CODE" for any language but English.
+    void set_voice_language(std::string_view code) override;
 
     // Keys still in the script, for tests.
     std::size_t script_left() const { return static_cast<std::size_t>(script_.left()); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/web/web_platform.h"
 
+#include "platform/languages.h"
 #include "platform/web/web_page.h"
 #include "platform/window/frame.h"
 
@@ -147,6 +148,12 @@ void WebPlatform::ring_bell() {
 }
 
 void WebPlatform::say(std::string_view text) { page_say(std::string(text)); }
+
+void WebPlatform::set_voice_language(std::string_view code) {
+    Platform::set_voice_language(code);
+    const language_row* row = language_named(code);
+    page_speech_language(row ? row->speech_lang : "en");
+}
 
 void WebPlatform::write_stdout(std::string_view text) {
     HeadlessPlatform::write_stdout(text);

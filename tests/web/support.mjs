@@ -23,9 +23,10 @@ export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 // The site's bounds: its files on disk, and each gzip-compressed as a
 // server would send it. The letters of nine more languages (their glyphs
 // on the program disk, the case and spelling tables, text as characters)
-// about 9,000 compressed bytes, took the site to 206,371 of them.
+// about 9,000 compressed bytes; their words, objects' names and page texts
+// some 40,000 more (247,860 bytes measured with them all).
 export const SITE_BYTES_BOUND = 400000;
-export const SITE_GZIP_BOUND = 210000;
+export const SITE_GZIP_BOUND = 265000;
 
 // The site is the files the build lists and its service worker (a file an
 // older build left in the folder is not the site's); their sizes.

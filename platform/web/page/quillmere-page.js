@@ -657,6 +657,12 @@
     },
     printJobs: 0,
     letterPaper() { return /-(US|CA)$/i.test(navigator.language || ''); },
+    // The languages asked for, most wanted first, blank-separated: the
+    // page's own (page-language.js), then the browser's.
+    languages() {
+      const own = window.quillmerePageLanguage ? [String(window.quillmerePageLanguage).replace('_', '-')] : [];
+      return own.concat(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(' ');
+    },
     sceneSet() { return Number(set); },
     virtualClock() { return params.get('clock') === 'virtual'; },
     keyScript() { return typeof window.quillmereKeys === 'string' ? window.quillmereKeys : null; },
