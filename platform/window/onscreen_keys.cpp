@@ -124,7 +124,10 @@ int key_size_px(float dpi) {
     return std::max(MIN_KEY_PX, static_cast<int>(std::ceil(KEY_MM / MM_PER_INCH * dpi)));
 }
 
-WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int key_px) {
+namespace {
+
+// The window without the panel: the picture, and the keys beside or below.
+WindowLayout lay_out_keys(int width, int height, OnscreenLayout layout, int key_px) {
     WindowLayout out;
     if (layout == OnscreenLayout::off) {
         out.picture = place_picture(width, height);
@@ -153,6 +156,145 @@ WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int ke
     out.keyboard.y = std::max(0, std::min(out.keyboard.y, height - kh));
     out.keys = place_keys(layout, key_px, out.keyboard.x, out.keyboard.y, kw, kh);
     return out;
+}
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+// One way of setting the keys and the panel beside or below the picture.
+struct Arrangement {
+    bool beside;        // the strip at the right of the picture, else below it
+    bool side_by_side;  // the panel at the left of the keys, else above them
+    bool lying;         // the panel's grid 7 wide and 4 high, else 4 wide and 7 high
+};
+
+// The panel's grid as it stands.
+Size panel_cells(bool lying) {
+    return lying ? Size{PANEL_GRID_LONG, PANEL_GRID_SHORT} : Size{PANEL_GRID_SHORT, PANEL_GRID_LONG};
+}
+
+// The strip of the keys (keys, empty when off) and the panel together.
+Size strip_size(const Arrangement& a, Size keys, Size panel) {
+    if (a.side_by_side) return {keys.w + panel.w, std::max(keys.h, panel.h)};
+    return {std::max(keys.w, panel.w), keys.h + panel.h};
+}
+
+// The picture the arrangement leaves room for; none when the strip or the
+// smallest picture does not fit.
+std::optional<Placement> picture_beside(int width, int height, Size strip, bool beside) {
+    if (strip.w > width || strip.h > height) return std::nullopt;
+    const int room_w = beside ? width - strip.w : width;
+    const int room_h = beside ? height : height - strip.h;
+    const Placement p = place_picture(room_w, room_h);
+    if (p.w > room_w || p.h > room_h) return std::nullopt;
+    return p;
+}
+
+// The tiles' boxes in a panel whose corner is (x, y): each tile `span`
+// cells square, the largest span that holds them all, centred.
+std::vector<WindowRect> place_tiles(int x, int y, Size cells, int key_px, int count) {
+    std::vector<WindowRect> tiles;
+    count = std::clamp(count, 0, PANEL_TILES_MAX);
+    if (count == 0) return tiles;
+    int span = std::min(cells.w, cells.h);
+    while (span > 1 && (cells.w / span) * (cells.h / span) < count) --span;
+    const int step = key_px + GAP;
+    const int across = std::min(count, cells.w / span);
+    const int down = (count + across - 1) / across;
+    const int side = span * step - GAP;
+    const int left = x + GAP + (cells.w * step - across * span * step) / 2;
+    const int top = y + GAP + (cells.h * step - down * span * step) / 2;
+    for (int i = 0; i < count; ++i)
+        tiles.push_back({left + (i % across) * span * step, top + (i / across) * span * step, side, side});
+    return tiles;
+}
+
+// The arrangement that leaves the picture largest with tiles of tile_px.
+struct Chosen {
+    Placement picture;
+    Arrangement way;
+    Size strip, cells, panel;
+};
+// With `only`, that arrangement alone is weighed.
+std::optional<Chosen> choose_arrangement(int width, int height, Size keys, bool keys_shown, int tile_px,
+                                         std::optional<Arrangement> only = std::nullopt) {
+    // In the order preferred when they leave the picture as large: beside
+    // in a window wider than tall; the panel as wide as the keys, or
+    // standing beside the picture alone.
+    const bool wide = width > height;
+    std::optional<Chosen> best;
+    const int step = tile_px + GAP;
+    for (bool beside : {wide, !wide})
+        for (bool side_by_side : {!beside, beside})
+            for (bool lying : {keys_shown || !beside, !keys_shown && beside}) {
+                const Arrangement a{beside, side_by_side, lying};
+                if (only && (only->beside != beside || only->side_by_side != side_by_side || only->lying != lying))
+                    continue;
+                const Size c = panel_cells(lying);
+                const Size p{c.w * step + GAP, c.h * step + GAP};
+                const Size s = strip_size(a, keys, p);
+                const std::optional<Placement> picture = picture_beside(width, height, s, beside);
+                if (picture && (!best || picture->w > best->picture.w)) best = Chosen{*picture, a, s, c, p};
+            }
+    return best;
+}
+
+}  // namespace
+
+std::optional<PanelMode> panel_mode_from_name(std::string_view name) {
+    if (name == "off") return PanelMode::off;
+    if (name == "on") return PanelMode::on;
+    if (name == "auto") return PanelMode::automatic;
+    return std::nullopt;
+}
+
+WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int key_px, PanelMode panel, int tile_count) {
+    WindowLayout out = lay_out_keys(width, height, layout, key_px);
+    if (panel == PanelMode::off) return out;
+    const bool keys_shown = layout != OnscreenLayout::off;
+    Size keys;
+    place_keys(layout, key_px, 0, 0, keys.w, keys.h);
+    std::optional<Chosen> best = choose_arrangement(width, height, keys, keys_shown, key_px);
+    if (!best) return out;
+    // Where it is not asked for, the panel is shown only with the keys or
+    // where the picture keeps the size it has without it.
+    if (panel == PanelMode::automatic && !keys_shown && best->picture.w < out.picture.w) return out;
+    // A panel without the keys takes larger tiles where the room left over
+    // has them, up to three keys' size, as long as the picture keeps its
+    // size; beside the keys its grid is as wide as theirs.
+    int tile_px = key_px;
+    for (int t = key_px + 1; !keys_shown && t <= 3 * key_px; ++t) {
+        const std::optional<Chosen> larger = choose_arrangement(width, height, keys, keys_shown, t, best->way);
+        if (!larger || larger->picture.w < best->picture.w) break;
+        best = larger;
+        tile_px = t;
+    }
+    const Chosen& c = *best;
+    out.picture = c.picture;
+    if (c.way.beside) out.picture.x = std::max(0, (width - c.picture.w - c.strip.w) / 2);
+    else out.picture.y = std::max(0, (height - c.picture.h - c.strip.h) / 2);
+    const int sx = c.way.beside ? out.picture.x + c.picture.w : (width - c.strip.w) / 2;
+    const int sy = c.way.beside ? (height - c.strip.h) / 2 : out.picture.y + c.picture.h;
+    if (c.way.side_by_side) {
+        out.panel = {sx, sy + (c.strip.h - c.panel.h) / 2, c.panel.w, c.panel.h};
+        out.keyboard = {sx + c.panel.w, sy + (c.strip.h - keys.h) / 2, keys.w, keys.h};
+    } else {
+        out.panel = {sx + (c.strip.w - c.panel.w) / 2, sy, c.panel.w, c.panel.h};
+        out.keyboard = {sx + (c.strip.w - keys.w) / 2, sy + c.panel.h, keys.w, keys.h};
+    }
+    if (!keys_shown) out.keyboard = {};
+    out.keys = place_keys(layout, key_px, out.keyboard.x, out.keyboard.y, keys.w, keys.h);
+    out.tiles = place_tiles(out.panel.x, out.panel.y, c.cells, tile_px, tile_count);
+    return out;
+}
+
+std::optional<int> tile_at(const WindowLayout& layout, int x, int y) {
+    for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
+        const WindowRect& b = layout.tiles[i];
+        if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return static_cast<int>(i);
+    }
+    return std::nullopt;
 }
 
 int key_at(const WindowLayout& layout, int x, int y) {
