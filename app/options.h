@@ -39,6 +39,8 @@ struct Options {
     // The on-screen keys: abc, qwerty or off; unset, they come at the first
     // touch.
     std::string keyboard;
+    // The picture panel: auto, on or off; unset, auto.
+    std::string picture_panel;
     std::string drives[5];
     std::vector<DeviceFault> faults;
     std::vector<std::string> program_args;

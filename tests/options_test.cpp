@@ -61,6 +61,7 @@ const std::map<std::string, std::string> SAMPLE_VALUES = {
     {"paper", "a4"},
     {"printer-family", "ibm"},
     {"keyboard", "qwerty"},
+    {"picture-panel", "off"},
     {"printout-style", "colour"},
     {"printout-background", "screen"},
     {"picture-images", "off"},

@@ -66,30 +66,15 @@ std::vector<OnscreenKey> place_keys(OnscreenLayout layout, int key_px, int x, in
     return keys;
 }
 
-void fill(const FrameBuffer& f, int x, int y, int w, int h, std::uint32_t colour) {
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(f.width, x + w), y1 = std::min(f.height, y + h);
-    for (int yy = y0; yy < y1; ++yy) {
-        std::uint32_t* row = f.pixels + static_cast<std::ptrdiff_t>(yy) * f.pitch;
-        std::fill(row + x0, row + std::max(x0, x1), colour);
-    }
-}
-
 // The label in the emulator's 5 x 7 font, as large as the key allows.
 void draw_label(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colour) {
-    const int length = static_cast<int>(strnlen(key.label.data(), key.label.size()));
-    if (length == 0) return;
+    const std::string_view label(key.label.data(), strnlen(key.label.data(), key.label.size()));
+    if (label.empty()) return;
     const int cell = printer::FONT_COLUMNS + 1;
+    const int length = static_cast<int>(label.size());
     const int scale = std::max(1, std::min((key.box.w - 8) / (cell * length), key.box.h / 16));
-    const int text_w = (cell * length - 1) * scale, text_h = printer::FONT_ROWS * scale;
-    int x = key.box.x + (key.box.w - text_w) / 2;
-    const int y = key.box.y + (key.box.h - text_h) / 2;
-    for (int i = 0; i < length; ++i, x += cell * scale) {
-        const std::uint8_t* columns = printer::glyph_columns(static_cast<unsigned char>(key.label[i]));
-        for (int c = 0; c < printer::FONT_COLUMNS; ++c)
-            for (int r = 0; r < printer::FONT_ROWS; ++r)
-                if (columns[c] & (1 << r)) fill(f, x + c * scale, y + r * scale, scale, scale, colour);
-    }
+    const int text_w = text_width(label, scale), text_h = printer::FONT_ROWS * scale;
+    draw_text(f, key.box.x + (key.box.w - text_w) / 2, key.box.y + (key.box.h - text_h) / 2, label, scale, colour);
 }
 
 // An arrow key's pictogram: a triangle pointing its way.
@@ -100,10 +85,10 @@ void draw_arrow(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colo
     for (int d = 0; d <= r; ++d) {
         // d counts from the tip; the triangle widens by one on each side.
         switch (scan_code) {
-        case scan::UP: fill(f, cx - d, cy - r + d, 2 * d + 1, 1, colour); break;
-        case scan::DOWN: fill(f, cx - d, cy + r - d, 2 * d + 1, 1, colour); break;
-        case scan::LEFT: fill(f, cx - r + d, cy - d, 1, 2 * d + 1, colour); break;
-        case scan::RIGHT: fill(f, cx + r - d, cy - d, 1, 2 * d + 1, colour); break;
+        case scan::UP: fill_rect(f, cx - d, cy - r + d, 2 * d + 1, 1, colour); break;
+        case scan::DOWN: fill_rect(f, cx - d, cy + r - d, 2 * d + 1, 1, colour); break;
+        case scan::LEFT: fill_rect(f, cx - r + d, cy - d, 1, 2 * d + 1, colour); break;
+        case scan::RIGHT: fill_rect(f, cx + r - d, cy - d, 1, 2 * d + 1, colour); break;
         default: break;
         }
     }
@@ -117,6 +102,20 @@ bool onscreen_layout_from_name(std::string_view name, OnscreenLayout& layout) {
     else if (name == "qwerty") layout = OnscreenLayout::qwerty;
     else return false;
     return true;
+}
+
+int text_width(std::string_view text, int scale) {
+    return text.empty() ? 0 : ((printer::FONT_COLUMNS + 1) * static_cast<int>(text.size()) - 1) * scale;
+}
+
+void draw_text(const FrameBuffer& frame, int x, int y, std::string_view text, int scale, std::uint32_t colour) {
+    for (const char ch : text) {
+        const std::uint8_t* columns = printer::glyph_columns(static_cast<unsigned char>(ch));
+        for (int c = 0; c < printer::FONT_COLUMNS; ++c)
+            for (int r = 0; r < printer::FONT_ROWS; ++r)
+                if (columns[c] & (1 << r)) fill_rect(frame, x + c * scale, y + r * scale, scale, scale, colour);
+        x += (printer::FONT_COLUMNS + 1) * scale;
+    }
 }
 
 int key_size_px(float dpi) {
@@ -317,9 +316,9 @@ void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed
     for (std::size_t i = 0; i < layout.keys.size(); ++i) {
         const OnscreenKey& key = layout.keys[i];
         const WindowRect& b = key.box;
-        fill(frame, b.x, b.y, b.w, b.h, colours.edge);
-        fill(frame, b.x + 2, b.y + 2, b.w - 4, b.h - 4,
-             static_cast<int>(i) == pressed ? colours.pressed : colours.face);
+        fill_rect(frame, b.x, b.y, b.w, b.h, colours.edge);
+        fill_rect(frame, b.x + 2, b.y + 2, b.w - 4, b.h - 4,
+                  static_cast<int>(i) == pressed ? colours.pressed : colours.face);
         if (key.label[0] == '\0') draw_arrow(frame, key, colours.label);
         else draw_label(frame, key, colours.label);
     }

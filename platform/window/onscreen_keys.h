@@ -87,6 +87,11 @@ int key_size_px(float dpi);
 struct KeyColours {
     std::uint32_t face, edge, label, pressed;
 };
+// Text in the emulator's 5 x 7 font, `scale` window pixels a dot, its
+// corner at (x, y), and its width in window pixels.
+void draw_text(const FrameBuffer& frame, int x, int y, std::string_view text, int scale, std::uint32_t colour);
+int text_width(std::string_view text, int scale);
+
 // Draws the keys, `pressed` (an index, or -1) shown held down.
 void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed, const KeyColours& colours);
 
