@@ -34,6 +34,7 @@ struct BrowserSettings {
     qm::PaletteLook look = qm::PaletteLook::monitor;
     qm::printer::Paper paper{};
     qm::ClassroomState locks;
+    qm::PanelMode panel = qm::PanelMode::automatic;
 };
 
 // Applies one source's settings to s: the lines it could not use, each as
@@ -57,6 +58,10 @@ std::vector<std::string> apply_page_settings(const std::string& text, const char
                                              : line.name == "save" ? &qm::ClassroomState::can_save
                                                                    : &qm::ClassroomState::can_print;
             s.locks.*lock = on;
+        } else if (line.name == "picture-panel") {
+            const std::optional<qm::PanelMode> mode = qm::panel_mode_from_name(line.value);
+            used = mode.has_value();
+            if (mode) s.panel = *mode;
         } else if (line.name == "prints-per-minute") {
             const std::optional<int> limit = qm::prints_per_minute_from_text(line.value);
             used = limit.has_value();
@@ -97,6 +102,7 @@ int run_in_page(std::string& said) {
                       qm::page_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER, unused);
     for (const std::string& line : unused) std::fprintf(stderr, "quillmere: %s\n", line.c_str());
     platform->set_palette_look(settings.look);
+    platform->set_panel_mode(settings.panel);
     platform->printer().connect(std::make_unique<qm::WebPrinter>(settings.paper));
     for (int d = 1; d <= 4; ++d)
         platform->files().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
