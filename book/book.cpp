@@ -147,7 +147,10 @@ int book_commands(Program& p) {
 int save_book(Program& p, int) {
     if (!may_save(p)) return LEAVE_MENU;
     // The drive chosen here is where the pages' pictures are looked for from now on.
-    const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path};
+    // Named for the child, it is named after its title.
+    const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path, [](const Program& program) {
+                                     return std::string(program.book.current_book.title.data());
+                                 }};
     char name[BOOK_NAME_MAX + 1];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;

@@ -13,7 +13,7 @@ bool read_exactly(Files& files, int handle, std::uint8_t* dest, std::size_t coun
     return got >= 0 && static_cast<std::size_t>(got) == count;
 }
 
-int read_whole_file(Program& p, const char* name, std::uint8_t* buffer, int capacity) {
+long read_program_file(Program& p, const char* name, std::uint8_t* buffer, std::size_t capacity) {
     Files& files = p.platform.files();
     int handle = files.open_read(name);
     const bool has_drive = name[0] != '\0' && name[1] == ':';
@@ -24,12 +24,16 @@ int read_whole_file(Program& p, const char* name, std::uint8_t* buffer, int capa
         }
     }
     if (handle < 0) return READ_FAILED;
-    int limit = capacity < FILE_READ_LIMIT ? capacity : FILE_READ_LIMIT;
-    if (limit < 0) limit = 0;
-    const long got = files.read(handle, buffer, static_cast<std::size_t>(limit));
+    const long got = files.read(handle, buffer, capacity);
     const int closed = files.close(handle);
     if (got < 0 || closed != 0) return READ_FAILED;
-    return static_cast<int>(got);
+    return got;
+}
+
+int read_whole_file(Program& p, const char* name, std::uint8_t* buffer, int capacity) {
+    int limit = capacity < FILE_READ_LIMIT ? capacity : FILE_READ_LIMIT;
+    if (limit < 0) limit = 0;
+    return static_cast<int>(read_program_file(p, name, buffer, static_cast<std::size_t>(limit)));
 }
 
 }  // namespace qm

@@ -18,5 +18,8 @@ inline constexpr int READ_FAILED = -1;
 // capacity, trying "a:" and "b:" for a name without a drive. The bytes
 // read, or READ_FAILED.
 int read_whole_file(Program& p, const char* name, std::uint8_t* buffer, int capacity);
+// The same for a file of the program's own that may be longer than
+// FILE_READ_LIMIT: at most capacity bytes. The bytes read, or READ_FAILED.
+long read_program_file(Program& p, const char* name, std::uint8_t* buffer, std::size_t capacity);
 
 }  // namespace qm

@@ -18,12 +18,41 @@ constexpr std::int32_t CATCH_UP_TICKS = 18;
 // kept ahead. Keys typed before a close are read before it is served, so
 // the scan code of an extended key never becomes an answer; a request that
 // nobody can answer (CloseRequest::end) is served at once, typed-ahead keys
-// or not.
-void begin_key_wait(Program& p) {
+// or not. The panel is set last, after any questions the close asked: the
+// wait's own question, or none for a wait that asks nothing (kept while
+// typed-ahead keys are read, so that the second code of an extended key
+// does not take a question's tiles away and back).
+void begin_key_wait(Program& p, const panel_state* asked = nullptr) {
     speak_pending(p);
     Platform& m = p.platform;
     if (m.close_request() == CloseRequest::end || !m.key_buffered()) serve_close_request(p);
     if (!m.key_buffered()) keep_work_ahead(p);
+    if (asked) {
+        if (!(m.panel() == *asked)) m.set_panel(*asked);
+    } else if (!m.key_buffered() && m.panel().question != panel_question::none) {
+        m.set_panel({});
+    }
+}
+
+// Waits for a key or a tap, with the panel's question `asked` (none: picks
+// are dropped).
+int wait_key_tap_or_pick(Program& p, screen_point& at, const panel_state* asked) {
+    for (;;) {
+        begin_key_wait(p, asked);
+        Platform::Tap tap;
+        if (p.platform.wait_key_or_tap(tap)) {
+            if (tap.tile < 0) {
+                at = {tap.x, tap.y};
+                return KEY_TAP;
+            }
+            // A pick counts only for a tile of the question asked.
+            if (!asked || static_cast<std::size_t>(tap.tile) >= asked->tiles.size()) continue;
+            at = {-1, -1, tap.tile};
+            return KEY_TAP;
+        }
+        // A key, or a close request (served on the next round).
+        if (p.platform.key_buffered()) return read_key(p);
+    }
 }
 
 }  // namespace
@@ -36,19 +65,10 @@ int read_key(Program& p) {
     }
 }
 
-int read_key_or_tap(Program& p, screen_point& at) {
-    for (;;) {
-        begin_key_wait(p);
-        Platform::Tap tap;
-        if (p.platform.wait_key_or_tap(tap)) {
-            // A pick of a panel tile is no point of the screen.
-            if (tap.tile >= 0) continue;
-            at = {tap.x, tap.y};
-            return KEY_TAP;
-        }
-        // A key, or a close request (served on the next round).
-        if (p.platform.key_buffered()) return read_key(p);
-    }
+int read_key_or_tap(Program& p, screen_point& at) { return wait_key_tap_or_pick(p, at, nullptr); }
+
+int read_key_or_pick(Program& p, screen_point& at, const panel_state& asked) {
+    return wait_key_tap_or_pick(p, at, &asked);
 }
 
 int read_whole_key(Program& p) {

@@ -39,9 +39,13 @@ inline constexpr int KEY_DEL = scan::DEL;
 // Waits for a key: its code 0-255; extended keys give 0, then the scan code.
 int read_key(Program& p);
 
-// A point of the 320 x 200 screen: where a tap (a click, a finger) landed.
+// A point of the 320 x 200 screen: where a tap (a click, a finger) landed;
+// or, from read_key_or_pick, the tile of the panel that was picked (x and y
+// then off the screen, so that no word is found there).
 struct screen_point {
     int x = 0, y = 0;
+    int tile = NO_TILE;
+    static constexpr int NO_TILE = -1;
 };
 // read_key_or_tap's answer for a tap (no key code is this large).
 inline constexpr int KEY_TAP = 256;
@@ -49,6 +53,12 @@ inline constexpr int KEY_TAP = 256;
 // tap; the key's code as read_key gives it, or KEY_TAP with the tap's place
 // in `at`. Every other read drops the taps before its key unseen.
 int read_key_or_tap(Program& p, screen_point& at);
+// read_key_or_tap for a key loop that asks the question `asked` (its tiles
+// in the picture panel, platform/panel.h): the panel becomes `asked` for the
+// wait, and a pick of one of its tiles comes as KEY_TAP with at.tile its
+// index. A pick of no tile of it is dropped without a sound. Every other
+// key read shows the panel with no question.
+int read_key_or_pick(Program& p, screen_point& at, const panel_state& asked);
 // Reads one key, an extended key whole, so its scan code is not left behind
 // to be taken as a key of its own: the key's code (KEY_EXTENDED for an
 // extended key).

@@ -5,7 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
+
+#include "platform/panel.h"
 
 namespace qm {
 
@@ -26,6 +31,9 @@ inline constexpr const char* GENERIC_EXT = "gnx";
 using image_bytes = std::vector<std::uint8_t>;
 
 struct Resources {
+    // The pictures of the panel's word tiles by their ids (none when the
+    // program disk has no panel.pix).
+    std::map<std::string, panel_picture, std::less<>> word_pictures;
     // The selection arrow, an image_record of at most 22 bytes.
     std::array<std::uint8_t, POINTER_SLOT_BYTES> selection_arrow{};
     std::array<image_bytes, 26> capitals;

@@ -103,7 +103,23 @@ bool history_key(Program& p, int key) {
     return true;
 }
 
+// The editor menu's panel has these beside its rows: Ctrl+Z and Ctrl+Y.
+constexpr menu_key_tile HISTORY_TILES[] = {{"undo", "undo", KEY_CTRL_Z}, {"redo", "redo", KEY_CTRL_Y}};
+
 object_kind& kind_of(Program& p, int kind) { return p.scene.model.kinds[static_cast<std::size_t>(kind)]; }
+
+// The object question's panel: the set's objects in the name list's order,
+// each with its nearest image.
+panel_state object_panel(Program& p) {
+    panel_state panel{panel_question::object_name, {}};
+    for (int k = 0; k < OBJECTS_PER_SET; ++k) {
+        panel_tile tile;
+        tile.name = kind_of(p, k).name;
+        tile.picture = near_picture(p, k);
+        panel.tiles.push_back(std::move(tile));
+    }
+    return panel;
+}
 
 // Redraws the whole scene over the picture as it stands.
 void redraw_scene(Program& p) {
@@ -164,8 +180,11 @@ int ask_object_kind(Program& p, int verb) {
     std::snprintf(message, sizeof message, "Which object do you want to %s?", command_verbs[verb]);
     show_line1(p, message);
     char name[NAME_LENGTH + 1] = {};
-    // A name tapped in the object-name list is that name typed.
-    if (ask_text(p, name, NAME_LENGTH, object_name_at) == LEAVE_MENU) return OBJECT_ESCAPED;
+    // A name tapped in the object-name list, or an object picked in the
+    // panel, is that name typed.
+    const text_panel objects{object_panel(p),
+                             [](Program& program, int tile) { return std::string(kind_of(program, tile).name); }};
+    if (ask_text(p, name, NAME_LENGTH, object_name_at, &objects) == LEAVE_MENU) return OBJECT_ESCAPED;
     const char* article = starts_with_vowel(static_cast<unsigned char>(name[0])) ? "n " : " ";
     const std::optional<int> found = find_object_name(p, name);
     if (!found) {
@@ -339,7 +358,7 @@ int editor_round(Program& p) {
     draw_separator(p);
     reset_object_names(p);
     clear_command_text(p);
-    const int r = menu_bar(p, editor_commands, 9, history_key);
+    const int r = menu_bar(p, editor_commands, 9, history_key, HISTORY_TILES);
     if (r == MENU_ESCAPED || r == LEAVE_MENU) return quit_command(p);
     if (r < 0 || r >= 9) return ROW_DONE;
     scene_step before = current_step(p);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/classroom.h"
 #include "core/disk.h"
@@ -148,7 +149,14 @@ picture_file_result write_picture(Program& p, const char* path) {
 
 int save_picture(Program& p) {
     if (!may_save(p)) return SAVE_ESCAPED;
-    const save_question question{"picture", 8, clear_command_text, picture_path};
+    // Named for the child, it is named after the nearest object.
+    const save_question question{
+        "picture", 8, clear_command_text, picture_path, [](const Program& program) {
+            const std::vector<object_place> places = object_places(program);
+            if (places.empty() || places.front().kind < 0 || places.front().kind >= OBJECTS_PER_SET)
+                return std::string();
+            return std::string(program.scene.model.kinds[static_cast<std::size_t>(places.front().kind)].name);
+        }};
     char name[9];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return SAVE_ESCAPED;

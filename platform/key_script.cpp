@@ -78,6 +78,18 @@ bool make_tap(std::string_view place, Token& token) {
     return true;
 }
 
+// Pick:K with K a number, or Pick:NAME (its place in the text is set by
+// read_token).
+bool make_pick(std::string_view rest, Token& token) {
+    if (rest.empty()) return false;
+    token.kind = Kind::pick;
+    long tile = 0;
+    if (parse_count(rest, tile)) token.pick_tile = static_cast<std::uint32_t>(tile);
+    else if (std::all_of(rest.begin(), rest.end(), [](char c) { return c > ' ' && c != '"'; })) token.pick_named = true;
+    else return false;
+    return true;
+}
+
 // Close, Term and Hide: the host asks the program to end (the word is the
 // whole token).
 template <int REQUEST>
@@ -92,6 +104,7 @@ constexpr WordForm WORD_FORMS[] = {
     {"Wait:", make_wait, "bad wait in key script: "},
     {"#", make_code, "bad key code in key script: "},
     {"Tap:", make_tap, "bad tap in key script: "},
+    {"Pick:", make_pick, "bad pick in key script: "},
     {"Close", make_close<SCRIPT_CLOSE_WINDOW>, "unknown key in key script: "},
     {"Term", make_close<SCRIPT_CLOSE_SESSION>, "unknown key in key script: "},
     {"Hide", make_close<SCRIPT_CLOSE_HIDDEN>, "unknown key in key script: "},
@@ -166,6 +179,10 @@ bool KeyScript::read_token(std::string_view text, std::size_t& at, Token& token,
                     return false;
                 }
                 made = true;
+                if (token.kind == Kind::pick && token.pick_named) {
+                    token.text_at = start + form.start.size();
+                    token.text_end = i;
+                }
                 break;
             }
         if (!made && !make_named(word, token)) {
@@ -219,6 +236,11 @@ bool KeyScript::peek(ScriptItem& item) const {
         item.tap_y = token_.tap_y;
         break;
     case Kind::close: item.close = token_.code; break;
+    case Kind::pick:
+        item.pick = true;
+        item.pick_tile = token_.pick_tile;
+        if (token_.pick_named) item.pick_name = text_.substr(token_.text_at, token_.text_end - token_.text_at);
+        break;
     }
     return true;
 }

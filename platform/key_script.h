@@ -11,6 +11,11 @@
 //                 clock have passed
 //   Tap:X,Y       a tap (a click, a finger) at (X, Y) of the 320 x 200
 //                 screen
+//   Pick:K        a tap on tile K (0 up) of the picture panel's question
+//   Pick:NAME     a tap on the panel's tile whose name or id is NAME (in
+//                 any case; an id spells a blank as "_"), looked up when
+//                 the pick is played: Pick:cow, Pick:this_one, Pick:draw;
+//                 a pick of no tile does nothing
 //   --            a comment to the end of the line
 //   Close Term Hide   the host asks the program to end: the window closed
 //                 (someone can answer), the session ended (SIGTERM, SIGHUP:
@@ -50,6 +55,11 @@ struct ScriptItem {
     // A tap (no codes) at (tap_x, tap_y) of the screen.
     bool tap = false;
     int tap_x = 0, tap_y = 0;
+    // A pick (no codes): of tile pick_tile, or, when pick_name is not
+    // empty, of the tile of that name or id.
+    bool pick = false;
+    std::uint32_t pick_tile = 0;
+    std::string pick_name;
     // For a close request (no codes): SCRIPT_CLOSE_WINDOW, _SESSION or
     // _HIDDEN; 0 for everything else.
     int close = 0;
@@ -67,7 +77,7 @@ public:
     // What one token is. A new token shape is a new kind here, a row in
     // the word table of key_script.cpp (or a branch of read_token for one
     // that is not a word), and its item in peek.
-    enum class Kind : std::uint8_t { text, byte, extended, wait, tap, close };
+    enum class Kind : std::uint8_t { text, byte, extended, wait, tap, close, pick };
     struct Token {
         Kind kind = Kind::byte;
         // A byte: its code; an extended key: its scan code.
@@ -75,12 +85,16 @@ public:
         // Played this many times.
         std::uint32_t repeat = 1;
         // Typed text: its characters, escapes still in, from text_at up to
-        // text_end in the script's text, and how many keys they type.
+        // text_end in the script's text, and how many keys they type; a
+        // pick by name: the name there.
         std::size_t text_at = 0, text_end = 0;
         std::uint64_t text_keys = 0;
         std::uint32_t wait_seconds = 0;
         // A tap: its place on the screen.
         std::uint16_t tap_x = 0, tap_y = 0;
+        // A pick: its tile, or by name (text_at, text_end).
+        std::uint32_t pick_tile = 0;
+        bool pick_named = false;
         // Keys, waits and taps the token plays in all.
         std::uint64_t items() const { return (kind == Kind::text ? text_keys : 1) * repeat; }
     };

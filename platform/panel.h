@@ -32,6 +32,7 @@ struct panel_picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
+    bool operator==(const panel_picture&) const = default;
 };
 
 struct panel_tile {
@@ -39,11 +40,14 @@ struct panel_tile {
     panel_picture picture;     // empty: the front end shows the name alone
     bool highlighted = false;  // the menu's highlighted row
     bool outlined = false;     // an object whose name starts with the letters typed
+    std::string id;            // what its picture is known by: "draw", "drive_a", "name_it" (objects: none)
+    bool operator==(const panel_tile&) const = default;
 };
 
 struct panel_state {
     panel_question question = panel_question::none;
     std::vector<panel_tile> tiles;
+    bool operator==(const panel_state&) const = default;
 };
 
 }  // namespace qm

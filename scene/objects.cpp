@@ -16,6 +16,37 @@ void name_object_kinds(Program& p) {
     for (int k = 0; k < OBJECTS_PER_SET; ++k) p.scene.model.kinds[k].name = object_names[p.shell.scene_set][k];
 }
 
+static const drawn_size& drawn_form(size_record& s, bool flipped);
+
+// The pixel value (0-3) at (x, y) of an image_record.
+static int record_pixel(const image_bytes& record, int x, int y) {
+    const int slot = image_phase(record.data()) + x;
+    const std::uint8_t byte =
+        record[static_cast<std::size_t>(IMAGE_HEADER_BYTES + y * image_row_bytes(record.data()) + slot / 4)];
+    return (byte >> (6 - 2 * (slot % 4))) & 3;
+}
+
+panel_picture near_picture(Program& p, int kind) {
+    if (kind < 0 || kind >= OBJECTS_PER_SET) return {};
+    size_record& size =
+        p.scene.model.kinds[static_cast<std::size_t>(kind)].sizes[static_cast<std::size_t>(size_level_for_depth(0))];
+    const drawn_size& d = drawn_form(size, false);
+    if (d.image.empty() || d.mask.empty() || d.image.size() != d.mask.size() ||
+        std::memcmp(d.image.data(), d.mask.data(), IMAGE_HEADER_BYTES) != 0)
+        return {};
+    panel_picture out;
+    out.width = image_width(d.image.data());
+    out.height = image_height(d.image.data());
+    if (d.image.size() < image_record_size(d.image.data())) return {};
+    out.pixels.reserve(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    // On the background 0 the mask's AND leaves 0 everywhere, and the
+    // image's XOR then gives the image's own values.
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.pixels.push_back(static_cast<std::uint8_t>(record_pixel(d.image, x, y)));
+    return out;
+}
+
 int size_level_for_depth(int depth) {
     if (depth >= 0 && depth <= 16) return 0;
     if (depth >= 17 && depth <= 33) return 1;

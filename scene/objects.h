@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/scene_state.h"
+#include "platform/panel.h"
 
 namespace qm {
 
@@ -29,6 +30,10 @@ object_graphics_result load_object_graphics(Program& p);
 // The object graphics file base name of a kind: at most 8 characters, each
 // space made "_". dest holds at least 9 characters.
 void object_file_base(const char* kind_name, char* dest);
+
+// A kind's nearest image as the picture panel shows it: drawn (its mask,
+// then its image) on a background of 0. Empty when the kind has no image.
+panel_picture near_picture(Program& p, int kind);
 
 int size_level_for_depth(int depth);
 bounds object_bounds(const Program& p, int kind, int x, int y, int depth);

@@ -50,7 +50,7 @@ inline constexpr int PICK_TAPPED = 3;
 
 // One key of the picker: PICK_TAKE (Enter), PICK_NEXT (space), PICK_CANCEL
 // (Escape) or PICK_NOTHING; with `tap`, a tap too: PICK_TAPPED with its
-// place there.
+// place there, and the panel's "next" (space) and "this one" (Enter).
 int pick_key(Program& p, screen_point* tap = nullptr);
 
 }  // namespace qm

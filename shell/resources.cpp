@@ -10,6 +10,7 @@
 #include "core/program.h"
 #include "screen/areas.h"
 #include "screen/images.h"
+#include "screen/panel_pictures.h"
 #include "screen/raster.h"
 
 namespace qm {
@@ -88,6 +89,11 @@ resources_result load_resources(Program& p) {
         record_load_name(p, file.name);
         if (!load_image_file(p, file)) return RESOURCES_MISSING;
     }
+    // The panel's word pictures are looked for on the program disk alone:
+    // without them the tiles show their words.
+    if (p.platform.files().exists(PANEL_PICTURES_FILE))
+        if (std::optional<panel_pictures> pictures = load_panel_pictures(p))
+            r.word_pictures = std::move(pictures->by_id);
     return RESOURCES_LOADED;
 }
 

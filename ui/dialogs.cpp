@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "core/speech.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "screen/areas.h"
 #include "screen/text.h"
@@ -25,14 +27,25 @@ constexpr const char* PRESS_ANY_KEY = "(Press any key to continue)";
 
 constexpr const char* WHICH_DRIVE = "Which drive is it in - A, B, C, or D?";
 
+constexpr const char* DRIVE_LETTERS[] = {"A", "B", "C", "D"};
+
+panel_state drive_panel(const Program& p) {
+    panel_state panel{panel_question::drive, {}};
+    for (const char* letter : DRIVE_LETTERS)
+        panel.tiles.push_back(word_tile(p, letter, std::string("drive_") + static_cast<char>(letter[0] - 'A' + 'a')));
+    return panel;
+}
+
 // The key of the drive question: a tap on one of the drive letters in the
-// question is that letter.
+// question, or a pick of its tile, is that letter.
 int read_drive_key(Program& p) {
+    const panel_state asked = drive_panel(p);
     for (;;) {
         screen_point at;
-        const int key = read_key_or_tap(p, at);
+        const int key = read_key_or_pick(p, at, asked);
         if (key != KEY_TAP) return key;
-        for (const char* letter : {"A", "B", "C", "D"}) {
+        if (at.tile >= 0) return DRIVE_LETTERS[at.tile][0];
+        for (const char* letter : DRIVE_LETTERS) {
             const char* in_text = std::strstr(WHICH_DRIVE, letter);
             const int x = 5 + CHAR_ADVANCE * static_cast<int>(in_text - WHICH_DRIVE);
             if (text_tapped(letter, x, 190, at)) return letter[0];
@@ -85,7 +98,15 @@ int read_whole_key_or_tap_on(Program& p, const char* text, int x, int y) {
     }
 }
 
-int ask_text(Program& p, char* buffer, int n, tapped_text tap_text) {
+// The object tiles whose names start with the letters typed (none while
+// nothing is typed) are outlined.
+void outline_typed(panel_state& panel, const char* typed, int count) {
+    if (panel.question != panel_question::object_name) return;
+    const std::string start = lower_case(std::string_view(typed, static_cast<std::size_t>(count)));
+    for (panel_tile& tile : panel.tiles) tile.outlined = count > 0 && lower_case(tile.name).starts_with(start);
+}
+
+int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_panel* panel) {
     if (n < 0) n = 0;
     clear_line2(p);
     // What is typed goes to a copy, so that Escape leaves the caller's
@@ -105,11 +126,22 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text) {
             typed[count++] = c;
         }
     };
+    panel_state asked = panel ? panel->panel : panel_state{};
     for (;;) {
         screen_point at;
-        int key = tap_text ? read_key_or_tap(p, at) : read_key(p);
+        int key = 0;
+        if (panel) {
+            outline_typed(asked, typed, count);
+            key = read_key_or_pick(p, at, asked);
+        } else {
+            key = tap_text ? read_key_or_tap(p, at) : read_key(p);
+        }
         if (key == KEY_TAP) {
-            const char* text = tap_text(p, at);
+            std::string picked;
+            if (at.tile >= 0 && panel->pick) picked = panel->pick(p, at.tile);
+            const char* text = at.tile >= 0 ? (picked.empty() ? nullptr : picked.c_str())
+                               : tap_text   ? tap_text(p, at)
+                                            : nullptr;
             if (!text) continue;
             // The tapped text in place of what was typed, and Enter: a tap
             // after a stray letter still gives the name tapped.
@@ -161,6 +193,29 @@ int ask_drive(Program& p, char* text) {
     return DRIVE_NOT_A_DRIVE;
 }
 
+std::string free_name(Program& p, const save_question& q) {
+    // Bounded: a drive with this many of the names taken gets none.
+    constexpr int MOST_NUMBERS = 999;
+    // Letters and digits only, in small letters: every one a DOS name may
+    // hold and the font draws as it is typed.
+    auto letters_of = [](std::string_view text) {
+        std::string out;
+        for (const char c : text)
+            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
+            else if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
+        return out;
+    };
+    std::string base = letters_of(q.name_base ? q.name_base(p) : std::string());
+    if (base.empty()) base = letters_of(q.what);
+    base = base.substr(0, static_cast<std::size_t>(std::clamp(q.name_max, 1, 8)));
+    for (int n = 1; n <= MOST_NUMBERS; ++n) {
+        std::string name = n == 1 ? base : numbered_base(base, n);
+        if (name.empty() || static_cast<int>(name.size()) > q.name_max) continue;
+        if (!p.platform.files().name_taken(q.path_of(p, name.c_str()))) return name;
+    }
+    return {};
+}
+
 int ask_save_name(Program& p, const save_question& q, char* name, std::string& path) {
     int drive = DRIVE_NOT_A_DRIVE;
     while ((drive = ask_drive(p, p.ui.drive_text.data())) == DRIVE_NOT_A_DRIVE) {}
@@ -169,11 +224,14 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     q.clear(p);
     show_line1(p, "Put the disk in the disk drive");
     show_message(p, "Press RETURN when ready, ESC to exit", 0);
+    const panel_state ready{panel_question::ready, {word_tile(p, "ready", "ready")}};
     for (;;) {
-        // Tapped, RETURN and ESC are their keys.
+        // Tapped, RETURN and ESC are their keys; the ready tile is RETURN.
         screen_point at;
-        int key = read_key_or_tap(p, at);
-        if (key == KEY_TAP) {
+        int key = read_key_or_pick(p, at, ready);
+        if (key == KEY_TAP && at.tile >= 0) {
+            key = KEY_ENTER;
+        } else if (key == KEY_TAP) {
             if (text_tapped("RETURN", 5 + CHAR_ADVANCE * 6, 190, at)) key = KEY_ENTER;
             if (text_tapped("ESC", 5 + CHAR_ADVANCE * 25, 190, at)) key = KEY_ESCAPE;
         } else if (key == KEY_EXTENDED) {
@@ -187,9 +245,16 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     char line[48];
     std::snprintf(line, sizeof line, "What do you wish to name the %s?", q.what);
     show_line1(p, line);
+    // "Name it for me": a free name typed, said aloud, and Enter.
+    const text_panel naming{{panel_question::name, {word_tile(p, "name it for me", "name_it")}},
+                            [&q](Program& program, int) {
+                                std::string free = free_name(program, q);
+                                if (!free.empty()) say(program, free);
+                                return free;
+                            }};
     for (;;) {
         std::memset(name, 0, static_cast<std::size_t>(q.name_max) + 1);
-        if (ask_text(p, name, q.name_max) == LEAVE_MENU) return LEAVE_MENU;
+        if (ask_text(p, name, q.name_max, nullptr, &naming) == LEAVE_MENU) return LEAVE_MENU;
         // An empty name names no file: ask again.
         if (name[0] != '\0') {
             path = q.path_of(p, name);

@@ -3,6 +3,7 @@
 // all in the command area.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/keyboard.h"
@@ -26,11 +27,22 @@ inline constexpr int DRIVE_NOT_A_DRIVE = 6;
 int ask_yes_no(Program& p);
 // The text a tap points at (a name in a list), or nullptr.
 using tapped_text = const char* (*)(const Program& p, screen_point at);
+// The text a pick of the panel's tile `tile` types; empty: the pick does
+// nothing.
+using picked_text = std::function<std::string(Program& p, int tile)>;
+// A text entry's question in the picture panel and what its tiles type.
+// For panel_question::object_name the tiles whose names start with the
+// letters typed so far are outlined.
+struct text_panel {
+    panel_state panel;
+    picked_text pick;
+};
 // Reads up to n characters into buffer (n + 1 bytes) on line 2 from column
 // 30: the count typed (before trailing blanks were dropped), or LEAVE_MENU.
 // With tap_text, a tap on a text it names types that text in place of what
-// was typed, and Enter.
-int ask_text(Program& p, char* buffer, int n, tapped_text tap_text = nullptr);
+// was typed, and Enter; with panel, a pick of a tile does so with the text
+// its pick gives.
+int ask_text(Program& p, char* buffer, int n, tapped_text tap_text = nullptr, const text_panel* panel = nullptr);
 // Reads a key whole (an extended key with its scan code), or a tap on the
 // text drawn at (x, y), which counts as Enter: the key's code.
 int read_whole_key_or_tap_on(Program& p, const char* text, int x, int y);
@@ -45,12 +57,21 @@ struct save_question {
     int name_max;             // characters of a typed name
     void (*clear)(Program&);  // how the command area is cleared
     std::string (*path_of)(const Program&, const char* name);
+    // What the panel's "name it for me" names it after (an object's name, a
+    // title); an empty text or none: after `what`.
+    std::string (*name_base)(const Program&) = nullptr;
 };
+// The name "name it for me" gives on the chosen drive: the base made a DOS
+// name (what q names when nothing of it is left), then the base with 2, 3 ...
+// in its last places, the first that no entry of the drive has and that
+// fits name_max; empty when none is free.
+std::string free_name(Program& p, const save_question& q);
 // The save dialogue: the drive (p.ui.drive_text gets it), "Put the disk in
 // the disk drive" until RETURN, then a name into name (name_max + 1 bytes),
 // asked again while it is empty or names a file the user will not have
 // overwritten. SAVE_NAME_CHOSEN with path set to the file's path,
-// LEAVE_MENU after Escape.
+// LEAVE_MENU after Escape. The panel shows the drives, "ready", then "name
+// it for me" (free_name typed, said aloud, and Enter).
 inline constexpr int SAVE_NAME_CHOSEN = 1;
 int ask_save_name(Program& p, const save_question& q, char* name, std::string& path);
 

@@ -7,6 +7,7 @@
 #include "core/program.h"
 #include "core/speech.h"
 #include "screen/areas.h"
+#include "screen/panel_pictures.h"
 #include "screen/raster.h"
 #include "screen/text.h"
 
@@ -36,6 +37,28 @@ void say_menu(Program& p, const menu_row* table, int count) {
     say(p, rows);
 }
 
+// The id of a row's tile: the word of its label the pictures know it by,
+// else the label in small letters with "_" for a blank.
+std::string menu_tile_id(const menu_row& row) {
+    if (const std::optional<std::string_view> id = panel_picture_id(row.label)) return std::string(*id);
+    std::string id;
+    for (const char* c = row.label; *c != '\0'; ++c) id += *c == ' ' ? '_' : static_cast<char>(fold(*c));
+    return id;
+}
+
+// The menu's question for the panel: a tile per row, the highlighted row
+// marked, then the tiles of the menu's own keys.
+panel_state menu_panel(const Program& p, const menu_row* table, int count, int current,
+                       std::span<const menu_key_tile> key_tiles) {
+    panel_state panel{panel_question::menu, {}};
+    for (int i = 0; i < count; ++i) {
+        panel.tiles.push_back(word_tile(p, table[i].label, menu_tile_id(table[i])));
+        panel.tiles.back().highlighted = i == current;
+    }
+    for (const menu_key_tile& k : key_tiles) panel.tiles.push_back(word_tile(p, k.name, k.id));
+    return panel;
+}
+
 }  // namespace
 
 void toggle_background(Program& p) {
@@ -60,7 +83,17 @@ bool shared_extended_key(Program& p, int scan) {
     return false;
 }
 
-int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys) {
+panel_tile word_tile(const Program& p, std::string name, std::string id) {
+    panel_tile tile;
+    tile.name = std::move(name);
+    tile.id = std::move(id);
+    const auto found = p.resources.word_pictures.find(tile.id);
+    if (found != p.resources.word_pictures.end()) tile.picture = found->second;
+    return tile;
+}
+
+int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys,
+             std::span<const menu_key_tile> key_tiles) {
     if (count < 1) return LEAVE_MENU;
     for (int i = 0; i < count; ++i) draw_row_normal(p, table[i]);
     int current = 0;
@@ -74,10 +107,14 @@ int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler othe
     };
     for (;;) {
         screen_point at;
-        int key = read_key_or_tap(p, at);
-        if (key == KEY_TAP) {
-            // A tap on a row's word: the highlight goes there, and Enter.
-            const std::optional<int> row = menu_row_at(table, count, at);
+        int key = read_key_or_pick(p, at, menu_panel(p, table, count, current, key_tiles));
+        if (key == KEY_TAP && at.tile >= count) {
+            // A key tile: its key.
+            key = key_tiles[static_cast<std::size_t>(at.tile - count)].key;
+        } else if (key == KEY_TAP) {
+            // A tap on a row's word, or a pick of its tile: the highlight
+            // goes there, and Enter.
+            const std::optional<int> row = at.tile >= 0 ? std::optional<int>(at.tile) : menu_row_at(table, count, at);
             if (!row) continue;
             if (*row != current) move_to(*row);
             speak_tapped_move(p);

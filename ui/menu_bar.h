@@ -3,6 +3,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string>
+
+#include "platform/panel.h"
 
 #include "core/keyboard.h"
 
@@ -21,6 +25,14 @@ struct menu_row {
     int y;
 };
 
+// A tile of a menu's panel besides its rows, standing for one of the menu's
+// own keys (other_keys): a pick of it is that key typed.
+struct menu_key_tile {
+    const char* id;
+    const char* name;  // the word said for it
+    int key;
+};
+
 // What a handler or a round of a menu gives when it has run and the menu
 // goes on (LEAVE_MENU leaves the menu).
 inline constexpr int ROW_DONE = 1;
@@ -36,7 +48,15 @@ using menu_key_handler = bool (*)(Program& p, int key);
 // on the last row, MENU_ESCAPED for Escape. A tap on a row's word is the
 // highlight moved there and Enter. Any other key that is no letter goes to
 // other_keys, if given, with the menu kept as it is.
-int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys = nullptr);
+// The picture panel shows a tile for each row, the highlighted one marked,
+// then the key_tiles; a pick of a row's tile is the tap on its word, a pick
+// of a key tile its key.
+int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys = nullptr,
+             std::span<const menu_key_tile> key_tiles = {});
+
+// A tile of the panel standing for a word: the name said for it, its id,
+// and the picture the program disk has for the id (none: the word alone).
+panel_tile word_tile(const Program& p, std::string name, std::string id);
 
 // The row whose word a tap lands on, if any.
 std::optional<int> menu_row_at(const menu_row* table, int count, screen_point at);

@@ -3,12 +3,28 @@
 
 #include <algorithm>
 
+#include "platform/dos_names.h"
+
 namespace qm {
 
 namespace {
 // How long a program that polls without a script key may go on.
 constexpr std::int64_t IDLE_LIMIT_MS = 60000;
 }  // namespace
+
+std::optional<int> HeadlessPlatform::picked_tile(const ScriptItem& item) const {
+    const std::vector<panel_tile>& tiles = panel().tiles;
+    // By number, as it is: the program drops a pick of no tile of its own.
+    if (item.pick_name.empty()) return static_cast<int>(item.pick_tile);
+    // By name, as it is now: the question the program waits at.
+    const std::string wanted = lower_case(item.pick_name);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        std::string name = lower_case(tiles[i].name);
+        std::replace(name.begin(), name.end(), ' ', '_');
+        if (name == wanted || lower_case(tiles[i].id) == wanted) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
 
 HeadlessPlatform::HeadlessPlatform() = default;
 
@@ -43,6 +59,11 @@ void HeadlessPlatform::host_wait(int timeout_ms) {
         if (item.tap) {
             push_tap(item.tap_x, item.tap_y);
             script_.pop();
+            return;
+        }
+        if (item.pick) {
+            script_.pop();
+            if (const std::optional<int> tile = picked_tile(item)) push_pick(*tile);
             return;
         }
         if (item.code_count == 0) {

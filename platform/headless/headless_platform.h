@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     void type_code(std::uint8_t code) { push_key(code); }
     // Taps the screen now, for the same tests.
     void type_tap(int x, int y) { push_tap(x, y); }
+    // Picks the panel's tile now, for the same tests.
+    void type_pick(int tile) { push_pick(tile); }
 
 protected:
     void host_wait(int timeout_ms) override;
@@ -66,6 +69,10 @@ protected:
     virtual void script_used_up();
 
 private:
+    // The tile a script's pick is of: by number, or the tile of the panel
+    // whose name or id it names; none for a name of no tile.
+    std::optional<int> picked_tile(const ScriptItem& item) const;
+
     KeyScript script_;
     bool wait_started_ = false;
     std::int64_t wait_deadline_ = 0;

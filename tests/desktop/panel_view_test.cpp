@@ -76,8 +76,8 @@ TEST(PanelView, ATileShowsItsPictureInTheScreensColoursAndItsMark) {
 // tile without a picture shows its name alone; tiles the layout has no box
 // for are not drawn.
 TEST(PanelView, WordsTilesShowTheirNamesAndObjectsSpeakForThemselves) {
-    panel_tile with_picture{"draw", {1, 1, {1}}, false, false};
-    panel_tile without{"A", {}, false, false};
+    panel_tile with_picture{"draw", {1, 1, {1}}, false, false, "draw"};
+    panel_tile without{"A", {}, false, false, "drive_a"};
     EXPECT_FALSE(shows_name(panel_question::object_name, with_picture));
     EXPECT_TRUE(shows_name(panel_question::menu, with_picture));
     EXPECT_TRUE(shows_name(panel_question::drive, without));

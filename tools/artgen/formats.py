@@ -100,3 +100,26 @@ def decode_pixels(raw, w, h, phase=0):
     slots = np.stack([(raw >> 6) & 3, (raw >> 4) & 3, (raw >> 2) & 3, raw & 3],
                      axis=2).reshape(h, rb * 4)
     return slots  # caller checks padding and cuts [phase:phase+w]
+
+
+PANEL_MAGIC = b'QPIX'
+PANEL_ID_BYTES = 16
+PANEL_MAX_COUNT = 64
+PANEL_MAX_W, PANEL_MAX_H = 64, 48
+
+
+def panel_pictures(pictures):
+    """panel.pix: magic, word count, then per picture a 16-byte NUL-padded
+    id (1-15 of a-z, 0-9, '_') and an image_record; `pictures` is a list of
+    (id, array) in the order they are written."""
+    assert 1 <= len(pictures) <= PANEL_MAX_COUNT
+    out = PANEL_MAGIC + struct.pack('<H', len(pictures))
+    seen = set()
+    for pid, img in pictures:
+        assert pid not in seen and 1 <= len(pid) < PANEL_ID_BYTES
+        assert all(c in 'abcdefghijklmnopqrstuvwxyz0123456789_' for c in pid)
+        h, w = img.shape
+        assert w <= PANEL_MAX_W and h <= PANEL_MAX_H
+        seen.add(pid)
+        out += pid.encode('ascii').ljust(PANEL_ID_BYTES, b'\0') + image_record(img)
+    return out
