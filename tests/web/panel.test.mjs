@@ -5,8 +5,10 @@
 // tap picks its tile through the program's own path, a long press or a
 // mouse resting on a tile says its name without choosing.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
-import { openLive, settle, sharedBrowser } from './support.mjs';
+import { nativeBuilt, openLive, playHeadless, rasterNow, settle, sharedBrowser, tempDir } from './support.mjs';
 
 const shared = sharedBrowser();
 
@@ -186,6 +188,74 @@ test('the panel shows by itself only where it costs the screen nothing, or as th
       const at = `${c.size.join('x')} ${JSON.stringify(c.switches)}`;
       assert.equal(got.shown, c.shown, at);
       if (c.switches['picture-panel'] === undefined) assert.equal(got.screen, without, `${at}: the screen keeps its size`);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+// The program's own tiles, tapped by a finger: tile k of the panel now.
+async function tapTile(page, k) {
+  await page.locator(`#panel .tile[data-tile="${k}"]`).tap();
+  await settle(page);
+}
+async function tapScreen(page, x, y) {
+  const r = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().toJSON());
+  await page.touchscreen.tap(r.left + ((x + 0.5) * r.width) / 320, r.top + ((y + 0.5) * r.height) / 200);
+  await settle(page);
+}
+
+test('a cow and a tree made and saved by tiles alone, the picture the headless picks make', {
+  skip: !nativeBuilt() && 'the headless build is missing', timeout: 240000,
+}, async () => {
+  const dir = tempDir('panel');
+  const want = playHeadless(1, 'Pick:picture Pick:new Pick:draw Pick:cow Tap:120,70 Tap:121,71 Pick:draw Pick:tree'
+    + ' Tap:220,60 Tap:221,61 Pick:save Pick:drive_a Pick:ready Pick:name_it Wait:1', dir);
+  assert.ok(fs.existsSync(path.join(dir, 'tree.fmp')), 'the headless run saved tree.fmp');
+  for (const [width, height] of [[1024, 768], [1366, 768], [768, 1024], [390, 844]]) {
+    const at = `${width}x${height}`;
+    const { context, page, errors } = await open(width, height, true);
+    try {
+      const tiles = () => page.evaluate(() => [...document.querySelectorAll('#panel .tile')].map((t) => t.getAttribute('aria-label')));
+      assert.deepEqual(await tiles(), ['Picture', 'Book', 'Quit'], `${at}: the main menu's tiles`);
+      await tapTile(page, 0);  // Picture
+      await tapTile(page, 1);  // Start a new picture
+      await tapTile(page, 0);  // draw
+      const objects = await tiles();
+      assert.equal(objects.length, 28, at);
+      // Every object's tile a finger wide, on the page, off the screen
+      // and the keys, and the page does not scroll.
+      const got = await page.evaluate(() => {
+        const box = (el) => el.getBoundingClientRect().toJSON();
+        const doc = document.scrollingElement;
+        return {
+          scroll: [doc.scrollWidth, doc.scrollHeight],
+          screen: box(document.getElementById('screen')),
+          keys: [...document.querySelectorAll('#keyboard .key')].map(box),
+          tiles: [...document.querySelectorAll('#panel .tile')].map(box),
+        };
+      });
+      const apart = (a, b) => a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+      assert.deepEqual(got.scroll, [width, height], `${at}: the page scrolls`);
+      for (const t of got.tiles) {
+        assert.ok(t.width >= 48 && t.height >= 48 && t.left >= 0 && t.right <= width && t.bottom <= height, at);
+        assert.ok(apart(t, got.screen) && got.keys.every((k) => apart(t, k)), `${at}: a tile covers the screen or a key`);
+      }
+      await tapTile(page, objects.indexOf('cow'));
+      await tapScreen(page, 120, 70);
+      await tapScreen(page, 121, 71);  // on Zibo: dropped
+      await tapTile(page, 0);  // draw
+      await tapTile(page, objects.indexOf('tree'));
+      await tapScreen(page, 220, 60);
+      await tapScreen(page, 221, 61);
+      await tapTile(page, (await tiles()).indexOf('save'));
+      await tapTile(page, 0);  // A
+      await tapTile(page, 0);  // ready
+      await tapTile(page, 0);  // name it for me
+      assert.ok((await rasterNow(page)).equals(want.dump), `${at}: the screen differs from the headless run`);
+      const inPage = await page.evaluate(() => Array.from(window.Module.FS.readFile('/drives/A/tree.fmp')));
+      assert.ok(Buffer.from(inPage).equals(fs.readFileSync(path.join(dir, 'tree.fmp'))), `${at}: the saved picture differs`);
+      assert.deepEqual(errors, []);
     } finally {
       await context.close();
     }
