@@ -132,6 +132,7 @@ struct DesktopPlatform::Impl {
     // ---- the picture panel
     PanelMode panel_mode = PanelMode::automatic;
     int tile_count = 0;                    // the tiles shown, for pointing at what is drawn
+    bool choosing_set = false;             // the panel asks for the scene set
     std::uint64_t shown_panel_serial = 0;  // the panel last drawn (Platform::panel_serial)
     bool panel_shown = false;              // drawn at all since the window's last full draw
     // The tile the mouse rests on or a finger holds, and when its name is
@@ -152,7 +153,9 @@ struct DesktopPlatform::Impl {
     // Where the picture and the keys go: the one place that decides it, for
     // drawing and for pointing alike.
     WindowLayout layout_for(int w, int h) const {
-        return lay_out_window(w, h, keys_layout, key_px, panel_mode, tile_count);
+        // The sets to start with can be chosen only on the panel.
+        const PanelMode mode = choosing_set ? PanelMode::on : panel_mode;
+        return lay_out_window(w, h, keys_layout, key_px, mode, tile_count);
     }
     WindowLayout layout_now() const {
         int w = 0, h = 0;
@@ -514,6 +517,7 @@ void DesktopPlatform::present() {
     if (panel_changed) {
         // The tiles moved under the pointer: its name waits for it to move.
         m.tile_count = static_cast<int>(panel().tiles.size());
+        m.choosing_set = panel().question == panel_question::scene_set;
         m.name_at = 0;
         m.resting_tile = -1;
         m.pressed_tile = -1;

@@ -5,7 +5,8 @@
 # picture, draw, the cow, draw, the tree, save, drive A, ready, "name it
 # for me") and, to drop each object, Zibo on the screen; the picture shown
 # must be pixel for pixel the headless front end's after the picks those
-# clicks stand for, and the saved picture byte for byte its file.
+# clicks stand for, and the saved picture byte for byte its file. Started
+# without a set number, the window shows the sets to choose from.
 #
 #   panel_test.sh QUILLMERE PROGRAM_DIR PANEL_PROBE
 #
@@ -116,5 +117,38 @@ wait "$qm"
 status=$?
 pids=$(echo "$pids" | sed "s/^$qm //")
 [ $status -eq 0 ] || fail "the program ended with status $status: $(cat "$dir/stderr.txt")"
+
+# Without a set number the window shows the three sets; a click on the
+# second tile starts Safari, whose main menu is then shown. Headless, the
+# same start fails with status 1 and says nothing.
+"$bin" --headless --program-dir "$program_dir" >"$dir/out.txt" 2>&1
+status=$?
+[ $status -eq 1 ] && [ ! -s "$dir/out.txt" ] || fail "headless without a set: status $status, $(cat "$dir/out.txt")"
+"$bin" --headless --keys "$dir/none.txt" --screen-out "$dir/safari.png" --program-dir "$program_dir" \
+    --drive "A=$dir/head" 2 >/dev/null || fail "the headless run failed"
+SDL_AUDIODRIVER=dummy "$bin" --keyboard off --program-dir "$program_dir" --drive "A=$dir/desk" \
+    >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
+qm=$!
+pids="$qm $pids"
+tries=0
+until [ -n "$(xdotool search --name '^Quillmere$' 2>/dev/null)" ]; do
+    tries=$((tries + 1))
+    kill -0 "$qm" 2>/dev/null || fail "the program ended: $(cat "$dir/stderr.txt")"
+    [ $tries -gt 100 ] && fail "the window to choose a set never showed"
+    sleep 0.1
+done
+sleep 1
+click_tile 3 1     # Safari
+convert "$dir/safari.png" -filter point -resize "${pw}x${ph}!" "$dir/expected.png"
+tries=0
+while :; do
+    import -window root "$dir/shot.png" 2>/dev/null
+    convert "$dir/shot.png" -crop "${pw}x${ph}+${px}+${py}" +repage "$dir/picture.png"
+    differ=$(compare -metric AE "$dir/expected.png" "$dir/picture.png" null: 2>&1)
+    [ "$differ" = 0 ] && break
+    tries=$((tries + 1))
+    [ $tries -gt 40 ] && fail "after choosing Safari the window shows $differ pixels other than its main menu"
+    sleep 0.25
+done
 echo "ok"
 exit 0
