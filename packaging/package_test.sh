@@ -53,7 +53,7 @@ dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package's dependencies
 ours=1
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 --no-install-recommends "$deb" >"$TMP/install.log" 2>&1 \
   || { cat "$TMP/install.log"; fail "apt-get install failed"; }
-for f in /usr/bin/quillmere /usr/bin/quillmere-printer /usr/share/quillmere/data/letters.cap /usr/share/quillmere/data/cow.fmx \
+for f in /usr/bin/quillmere /usr/bin/quillmere-printer /usr/share/quillmere/data/letters.cap /usr/share/quillmere/data/cow.fmx /usr/share/quillmere/data/panel.pix \
          /usr/share/applications/org.quillmere.Quillmere.Farm.desktop \
          /usr/share/applications/org.quillmere.Quillmere.Safari.desktop \
          /usr/share/applications/org.quillmere.Quillmere.MainStreet.desktop \

@@ -7,8 +7,17 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "book/book.h"
+#include "book/book_print.h"
+#include "book/page_editor.h"
+#include "print/print_menu.h"
+#include "shell/menus.h"
 
 #include "screen/panel_pictures.h"
 #include "screen/raster.h"
@@ -178,6 +187,75 @@ TEST(PanelPictures, MenuLabelsGiveTheirPictureIds) {
             ASSERT_TRUE(id.has_value()) << c.label;
             EXPECT_EQ(*id, c.id) << c.label;
         }
+    }
+}
+
+namespace fs = std::filesystem;
+
+bytes file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The labels of every menu row the program's folders spell out: a row is
+// written as {handler, "label", x, y}.
+std::set<std::string> menu_row_labels_in_sources() {
+    const std::regex row(R"re("([^"]+)",\s*[0-9]+,\s*[0-9]+\s*\})re");
+    std::set<std::string> labels;
+    for (const char* folder : {"ui", "shell", "picture", "book", "print"})
+        for (const auto& entry : fs::directory_iterator(fs::path(QUILLMERE_SOURCE_DIR) / folder)) {
+            if (entry.path().extension() != ".cpp") continue;
+            const bytes b = file_bytes(entry.path());
+            const std::string text(b.begin(), b.end());
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it)
+                labels.insert((*it)[1].str());
+        }
+    return labels;
+}
+
+TEST(PanelPictures, TheProgramDiskHasAPictureForEveryWordTile) {
+    // Read as the program reads it, from the committed program disk.
+    test::Machine m;
+    m.platform.set_program_dir((fs::path(QUILLMERE_SOURCE_DIR) / "data").string());
+    const auto pictures = load_panel_pictures(m.program);
+    ASSERT_TRUE(pictures.has_value()) << "data/panel.pix does not read";
+
+    std::set<std::string> listed(PANEL_PICTURE_IDS.begin(), PANEL_PICTURE_IDS.end());
+    EXPECT_EQ(listed.size(), PANEL_PICTURE_IDS.size()) << "an id is listed twice";
+    for (const auto& [id, picture] : pictures->by_id) EXPECT_TRUE(listed.count(id)) << id << " is not a tile's id";
+    for (std::string_view id : PANEL_PICTURE_IDS) {
+        const panel_picture picture = panel_picture_for(*pictures, id);
+        ASSERT_EQ(picture.width, PANEL_PICTURE_WIDTH) << id;
+        ASSERT_EQ(picture.height, PANEL_PICTURE_HEIGHT) << id;
+        // Drawn, not a blank tile: a tenth of it at least is not the background.
+        const auto drawn = std::count_if(picture.pixels.begin(), picture.pixels.end(), [](auto v) { return v != 0; });
+        EXPECT_GE(drawn * 10, static_cast<long>(picture.pixels.size())) << id << " is nearly empty";
+    }
+
+    // Every menu row's word has its picture: the tables the folders share,
+    // and every row written in their sources.
+    std::set<std::string> labels = menu_row_labels_in_sources();
+    const std::pair<const menu_row*, int> tables[] = {
+        {main_menu_table, MAIN_MENU_ROWS},
+        {picture_menu_table, PICTURE_MENU_ROWS},
+        {book_menu_table, BOOK_MENU_ROWS},
+        {book_command_table, BOOK_COMMAND_ROWS},
+        {book_print_table, BOOK_PRINT_ROWS},
+        {edit_menu_table, EDIT_MENU_ROWS},
+        {picture_print_table, static_cast<int>(std::size(picture_print_table))},
+    };
+    for (const auto& [table, count] : tables)
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(labels.count(table[i].label)) << table[i].label << ": the source scan misses rows";
+            labels.insert(table[i].label);
+        }
+    for (const char* editor_word : {"draw", "move", "flip", "erase", "write", "save", "clear", "print", "quit"})
+        EXPECT_TRUE(labels.count(editor_word)) << editor_word << ": the source scan misses the editor's rows";
+    for (const char* answer : {"Yes", "No"}) EXPECT_TRUE(labels.count(answer)) << answer;
+    for (const std::string& label : labels) {
+        const auto id = panel_picture_id(label);
+        ASSERT_TRUE(id.has_value()) << "no tile for the row \"" << label << "\"";
+        EXPECT_TRUE(pictures->by_id.count(std::string(*id))) << label;
     }
 }
 

@@ -208,7 +208,7 @@ def expected_files():
 def main():
     d = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
     objs = expected_files()
-    fixed = ['pointer.dat', 'char_sq.dat', 'z.dat', 'prt.dat'] + [f for f, _ in FONT_COUNTS]
+    fixed = ['pointer.dat', 'char_sq.dat', 'z.dat', 'prt.dat', 'panel.pix'] + [f for f, _ in FONT_COUNTS]
     present = set(os.listdir(d))
     for f in set(fixed) | set(objs):
         if f not in present:
@@ -275,7 +275,56 @@ def main():
             fail('z.dat: blank image')
     for f, kind in sorted(objs.items()):
         check_object(os.path.join(d, f), kind)
+    check_panel(os.path.join(d, 'panel.pix'))
     report()
+
+
+PANEL_IDS = set('''draw move flip erase write save clear print quit picture book load new return
+    edit view add insert delete title print_screen print_book select_printer yes no
+    drive_a drive_b drive_c drive_d ready next this_one name_it undo redo'''.split())
+PANEL_SIZE = (24, 32)  # rows, columns
+
+
+def check_panel(path):
+    """panel.pix: 'QPIX', a count, then per picture a 16-byte id padded
+    with NULs and an image_record; one 32 x 24 picture for every tile id."""
+    buf = open(path, 'rb').read()
+    if buf[:4] != b'QPIX' or len(buf) < 6:
+        fail('panel.pix: no QPIX header')
+        return
+    count = struct.unpack_from('<H', buf, 4)[0]
+    pos, seen = 6, set()
+    for i in range(count):
+        field = buf[pos:pos + 16]
+        name = field.rstrip(b'\0')
+        if len(field) != 16 or not name or b'\0' in name or len(name) > 15:
+            fail('panel.pix picture %d: bad id field %r' % (i, field))
+            return
+        pid = name.decode('ascii', 'replace')
+        if pid in seen:
+            fail('panel.pix: %s twice' % pid)
+        seen.add(pid)
+        pos += 16
+        if pos + 6 > len(buf):
+            fail('panel.pix %s: cut short' % pid)
+            return
+        w, h, phase = struct.unpack_from('<3H', buf, pos)
+        n = h * ((w + 3) // 4)
+        if phase != 0 or w < 1 or h < 1 or pos + 6 + n > len(buf):
+            fail('panel.pix %s: bad image header %d %d %d' % (pid, w, h, phase))
+            return
+        img = unpack_pixels(buf[pos + 6:pos + 6 + n], w, h, 0, 'panel.pix ' + pid)
+        pos += 6 + n
+        if img.shape != PANEL_SIZE:
+            fail('panel.pix %s: %dx%d, tiles are %dx%d' % (pid, w, h, PANEL_SIZE[1], PANEL_SIZE[0]))
+        elif (img > 0).mean() < 0.1:
+            fail('panel.pix %s: nearly blank' % pid)
+    if pos != len(buf):
+        fail('panel.pix: %d bytes after the last picture' % (len(buf) - pos))
+    for pid in sorted(PANEL_IDS - seen):
+        fail('panel.pix: no picture for %s' % pid)
+    for pid in sorted(seen - PANEL_IDS):
+        fail('panel.pix: %s is no tile' % pid)
 
 
 def report():

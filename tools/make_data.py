@@ -5,8 +5,9 @@
     tools/make_data.py [--out DIR] [--icons DIR] [--sheets]
 
 Default output is data/, and the launcher icons drawn from it go to
-packaging/icons/; --sheets also redraws docs/contact-sheet.png and
-docs/font-sheet.png.  Output is deterministic: the same inputs give the
+packaging/icons/; --sheets also redraws docs/contact-sheet.png,
+docs/font-sheet.png and docs/panel-sheet.png (the picture panel's word
+pictures).  Output is deterministic: the same inputs give the
 same bytes.
 """
 import argparse
@@ -17,7 +18,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from artgen import formats, glyphs, objects  # noqa: E402
+from artgen import formats, glyphs, objects, panel  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 ASSETS = os.path.join(ROOT, 'assets')
@@ -49,6 +50,7 @@ def build(out):
         for img, mask in sizes:
             data += formats.packed_image(img) + formats.packed_image(mask)
         write(os.path.join(out, objects.file_name(kind)), data)
+    write(os.path.join(out, 'panel.pix'), formats.panel_pictures(panel.build(ASSETS)))
     return built
 
 
@@ -76,6 +78,7 @@ def main():
         from artgen import sheets
         sheets.contact_sheet(built, os.path.join(ROOT, 'docs', 'contact-sheet.png'))
         sheets.font_sheet(ASSETS, os.path.join(ROOT, 'docs', 'font-sheet.png'))
+        sheets.panel_sheet(panel.build(ASSETS), os.path.join(ROOT, 'docs', 'panel-sheet.png'))
 
 
 if __name__ == '__main__':

@@ -109,3 +109,10 @@ mkdir -p "$corpus/fuzz_fault_option"
 for fault in printer:1:3 drive:A:2:1 drive:d:40:7 program:1:2 full:0; do
   printf '%s' "$fault" >"$corpus/fuzz_fault_option/$(printf '%s' "$fault" | tr ':' '-')"
 done
+
+# The panel's word pictures: the file as shipped, and one of two small
+# pictures (5 x 2 with padding slots, and 1 x 1).
+mkdir -p "$corpus/fuzz_panel_pictures"
+cp data/panel.pix "$corpus/fuzz_panel_pictures/panel.pix"
+{ printf 'QPIX\002\000save\0\0\0\0\0\0\0\0\0\0\0\0\005\000\002\000\000\000\033\100\344\200';
+  printf 'drive_a\0\0\0\0\0\0\0\0\0\001\000\001\000\000\000\300'; } >"$corpus/fuzz_panel_pictures/two"

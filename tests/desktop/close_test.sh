@@ -89,12 +89,14 @@ shows() {
     await_picture "$wid" "$dir/$1.png" || fail "the window does not show '$1': $differ pixels differ"
 }
 
-# ends: the program ends, with status 0, within ten seconds.
+# ends: the program ends, with status 0, within thirty seconds (a sanitized
+# build on a loaded machine takes seconds to close the window and check its
+# memory at exit).
 ends() {
     tries=0
     while kill -0 "$qm" 2>/dev/null; do
         tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
+        if [ $tries -gt 300 ]; then
             # What the program was doing, kept with the test's folder.
             command -v gdb >/dev/null && gdb -p "$qm" -batch -ex "thread apply all bt" >"$dir/stacks.txt" 2>&1
             fail "the program did not end"

@@ -180,7 +180,7 @@ test('a first visit from a plain static server fetches each file once', { timeou
       const name = (await caches.keys()).find((n) => n !== 'quillmere-settings');
       return (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname).sort();
     });
-    assert.ok(kept.includes('/quillmere.wasm') && kept.includes('/icons/quillmere-256.png'), kept.join(' '));
+    assert.ok(kept.includes('/quillmere.wasm.gz') && kept.includes('/icons/quillmere-256.png'), kept.join(' '));
   } finally {
     await browser.close();
     await server.close();

@@ -21,10 +21,8 @@ const SOURCE_DISK = path.join(source, 'data');
 export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
-// server would send it. The picture panel (the program's questions told
-// as tiles, the page's script and style that draw them) took it from
-// under 400,000 to 424,010.
-export const SITE_BYTES_BOUND = 430000;
+// server would send it.
+export const SITE_BYTES_BOUND = 400000;
 export const SITE_GZIP_BOUND = 200000;
 
 // The site is the files the build lists and its service worker (a file an

@@ -168,3 +168,37 @@ def font_sheet(assets, path):
     sheet.paste(out_panels[0], (0, 0))
     sheet.paste(out_panels[1], (out_panels[0].width + 20, 0))
     sheet.save(path, optimize=True)
+
+
+PALETTE_1 = [(85, 255, 255), (255, 85, 255), (255, 255, 255)]  # colours 1-3 of palette 1
+PANEL_SCALE = 4
+
+
+def _panel_rgb(img, palette):
+    h, w = img.shape
+    rgb = np.zeros((h, w, 3), dtype=np.uint8)
+    rgb[:] = BLUE
+    for c in range(1, 4):
+        rgb[img == c] = palette[c - 1]
+    im = Image.fromarray(rgb)
+    return im.resize((round(w * PANEL_SCALE * 1.2), h * PANEL_SCALE), Image.NEAREST)
+
+
+def panel_sheet(pictures, path, columns=6):
+    """Every word picture of the panel, enlarged, on the screen's blue in
+    both palettes, with its id under it."""
+    font = _label_font()
+    blocks = []
+    for pid, img in pictures:
+        a, b = _panel_rgb(img, PALETTE), _panel_rgb(img, PALETTE_1)
+        blk = Image.new('RGB', (a.width * 2 + 12, a.height + 34), (40, 40, 40))
+        blk.paste(a, (0, 0))
+        blk.paste(b, (a.width + 12, 0))
+        ImageDraw.Draw(blk).text((4, a.height + 6), pid, fill=LABEL, font=font)
+        blocks.append(blk)
+    bw, bh = blocks[0].size
+    rows = (len(blocks) + columns - 1) // columns
+    sheet = Image.new('RGB', (columns * (bw + 16) + 16, rows * (bh + 16) + 16), (40, 40, 40))
+    for i, blk in enumerate(blocks):
+        sheet.paste(blk, (16 + (i % columns) * (bw + 16), 16 + (i // columns) * (bh + 16)))
+    sheet.save(path, optimize=True)

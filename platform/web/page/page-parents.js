@@ -131,6 +131,7 @@
       window.Module = {
         noInitialRun: true,
         getPreloadedPackage: () => disk,
+        instantiateWasm: window.quillmereInstantiate,
         onRuntimeInitialized() { resolve(window.Module); },
         onAbort: (why) => reject(new Error(String(why))),
         print: (text) => console.log(text),

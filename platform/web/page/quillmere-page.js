@@ -30,20 +30,32 @@
   }
   window.quillmereSettings = { texts: settingsTexts };
 
-  // ---- the program disk: it comes gzip-compressed and is unpacked here,
-  // and the program's script takes it in place of fetching it (bytes that
-  // are not gzip's, from a server that unpacked them already, are taken as
-  // they are). Both the program's run and the start page's check of the
-  // settings load it so.
-  async function programDisk() {
-    const r = await fetch('quillmere.data.gz');
-    if (!r.ok) throw new Error('quillmere.data.gz: ' + r.status);
+  // ---- the program disk and the program's code: they come gzip-compressed
+  // and are unpacked here (bytes that are not gzip's, from a server that
+  // unpacked them already, are taken as they are). The program's script
+  // takes the disk in place of fetching it, and its code through
+  // instantiateWasm. Both the program's run and the start page's check of
+  // the settings load them so.
+  async function unpacked(url) {
+    const r = await fetch(url);
+    if (!r.ok) throw new Error(url + ': ' + r.status);
     const bytes = await r.arrayBuffer();
     const head = new Uint8Array(bytes, 0, Math.min(2, bytes.byteLength));
     if (head[0] !== 0x1f || head[1] !== 0x8b) return bytes;
     return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
   }
+  const programDisk = () => unpacked('quillmere.data.gz');
   window.quillmereDisk = programDisk;
+  // Module.instantiateWasm: the program's code, unpacked, instantiated with
+  // the glue's imports; a failure ends the run as a missing file would.
+  function instantiateProgram(imports, done) {
+    unpacked('quillmere.wasm.gz')
+      .then((code) => WebAssembly.instantiate(code, imports))
+      .then((made) => done(made.instance, made.module),
+        (err) => { console.warn('quillmere: the program cannot be loaded', err); if (window.Module.onAbort) window.Module.onAbort(err); });
+    return {};
+  }
+  window.quillmereInstantiate = instantiateProgram;
 
   // ---- the start page: three large choices, or the keys 1, 2 and 3.
   if (!['1', '2', '3'].includes(set)) {
@@ -653,6 +665,7 @@
   window.Module = {
     qmPage: page,
     canvas,
+    instantiateWasm: instantiateProgram,
     preRun: [mountDrives, loadSettings],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
