@@ -184,10 +184,18 @@ test('the panel shows by itself only where it costs the screen nothing, or as th
       const got = await page.evaluate(() => ({
         shown: !document.getElementById('panel').hidden,
         screen: document.getElementById('screen').getBoundingClientRect().width,
+        panel: document.getElementById('panel').getBoundingClientRect().toJSON(),
+        bar: document.getElementById('parent-bar').getBoundingClientRect().toJSON(),
+        tile: document.querySelector('#panel .tile')?.getBoundingClientRect().width,
       }));
       const at = `${c.size.join('x')} ${JSON.stringify(c.switches)}`;
       assert.equal(got.shown, c.shown, at);
       if (c.switches['picture-panel'] === undefined) assert.equal(got.screen, without, `${at}: the screen keeps its size`);
+      if (c.shown && c.switches['picture-panel'] === undefined) {
+        // Without the keys its tiles grow into the room, clear of the parents' buttons.
+        assert.ok(got.tile > 48, `${at}: the tile is ${got.tile} wide`);
+        assert.ok(got.bar.bottom <= got.panel.top, `${at}: the panel is under the parents' buttons`);
+      }
     } finally {
       await context.close();
     }

@@ -23,12 +23,12 @@
   const LONG = 7;
   const SHORT = 4;
   const SAY_AFTER_MS = 500;
-  const STEP = CELL + GAP;
-  const side = (cells) => cells * STEP + GAP;
+  const side = (cells, cell = CELL) => cells * (cell + GAP) + GAP;
 
   let state = { mode: 'auto', question: 0, colours: [0, 0, 0, 0], tiles: [] };
   let pixels = new Uint8Array(0);
   let told = false;  // the program has handed over a panel
+  let builtCell = 0;  // the tiles' cell size as last built
   const hex = (rgb) => '#' + (rgb >>> 0).toString(16).padStart(6, '0').slice(-6);
 
   // ---- when it shows, and how it stands
@@ -54,7 +54,9 @@
     panel.classList.toggle('standing', standing);
     document.body.classList.toggle('panel-on', on);
     page.emit('panelplaced');
-    if (changed) {
+    const cell = on ? cellSize(standing ? SHORT : LONG, standing ? LONG : SHORT) : 0;
+    if (changed || cell !== builtCell) {
+      builtCell = cell;
       build();
       window.dispatchEvent(new Event('resize'));
     }
@@ -118,14 +120,31 @@
     return canvas;
   }
 
+  // Without the keys the tiles grow into the room the screen leaves, up
+  // to three times their size; beside the keys they are the keys' size.
+  function cellSize(across, down) {
+    if (keysShown()) return CELL;
+    const ratio = window.devicePixelRatio || 1;
+    const w = window.innerWidth, h = window.innerHeight;
+    const [pw, ph] = page.placePicture(w * ratio, h * ratio).map((v) => v / ratio);
+    const beside = panel.classList.contains('standing');
+    // Standing, the panel keeps clear of the parents' buttons at the top.
+    const bar = document.getElementById('parent-bar');
+    const roomW = beside ? w - pw : w, roomH = beside ? h - 2 * (bar ? bar.offsetHeight : 0) : h - ph;
+    const fit = Math.floor(Math.min((roomW - GAP) / across, (roomH - GAP) / down)) - GAP;
+    return Math.max(CELL, Math.min(3 * CELL, fit));
+  }
+
   function build() {
     cancel();
     panel.replaceChildren();
     if (panel.hidden) return;
     const standing = panel.classList.contains('standing');
     const across = standing ? SHORT : LONG, down = standing ? LONG : SHORT;
-    panel.style.width = side(across) + 'px';
-    panel.style.height = side(down) + 'px';
+    const cell = cellSize(across, down);
+    const STEP = cell + GAP;
+    panel.style.width = side(across, cell) + 'px';
+    panel.style.height = side(down, cell) + 'px';
     panel.style.background = hex(state.colours[0]);
     const tiles = state.tiles.slice(0, LONG * SHORT);
     const s = span(tiles.length, across, down);
