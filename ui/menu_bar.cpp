@@ -105,9 +105,12 @@ int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler othe
         draw_row(p, table[current], STYLE_HIGHLIGHTED);
         say(p, table[current].label);
     };
+    // The question's tiles are made once; only the highlight moves.
+    panel_state panel = menu_panel(p, table, count, current, key_tiles);
     for (;;) {
+        for (int i = 0; i < count; ++i) panel.tiles[static_cast<std::size_t>(i)].highlighted = i == current;
         screen_point at;
-        int key = read_key_or_pick(p, at, menu_panel(p, table, count, current, key_tiles));
+        int key = read_key_or_pick(p, at, panel);
         if (key == KEY_TAP && at.tile >= count) {
             // A key tile: its key.
             key = key_tiles[static_cast<std::size_t>(at.tile - count)].key;
