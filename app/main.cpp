@@ -2,6 +2,7 @@
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
 // outputs. print_help() below lists every option.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/drive_check.h"
 #include "app/entry.h"
 #include "app/options.h"
 #include "book/book_file.h"
@@ -24,6 +26,7 @@
 #include "core/program.h"
 #include "core/resources.h"
 #include "platform/colour_printout.h"
+#include "platform/curl_transport.h"
 #include "platform/desktop/desktop_module.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
@@ -51,6 +54,10 @@ constexpr int RUN_FAILED = 1;
 constexpr int USAGE_ERROR = 2;
 // Exit status when there is no display to open the window on.
 constexpr int NO_DISPLAY = 2;
+// --check-drive: the server keeps simultaneous saves apart (RUN_ENDED),
+// does not, or no WebDAV folder answered at the URL.
+constexpr int DRIVE_LOSES_SAVES = 1;
+constexpr int DRIVE_UNREACHABLE = 3;
 
 // A picture or book given on the command line (quillmere FILE).
 struct Opening {
@@ -81,6 +88,18 @@ std::string program_dir_in_effect(const Options& o) {
 
 std::string drive_dir_in_effect(const Options& o, const qm::UserEnvironment& env, int drive) {
     return o.drives[drive].empty() ? qm::default_drive_dir(env, drive) : o.drives[drive];
+}
+
+// The credentials the settings give for the drive whose URL is url.
+qm::curl_credentials credentials_for(const Options& o, const std::string& url) {
+    for (int d = 1; d <= 4; ++d)
+        if (o.drives[d] == url) return {o.drive_users[d], o.drive_passwords[d]};
+    return {};
+}
+
+bool printable(const std::string& text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 std::string printouts_dir_in_effect(const Options& o, const qm::UserEnvironment& env) {
@@ -216,6 +235,11 @@ void set_up_disks(P& platform, const Options& o, std::function<void(const std::s
         // ever uses A: finds no empty B: to D: beside it.
         platform.files().set_drive(d, drive_dir_in_effect(o, env, d), o.drives[d].empty());
     }
+    // A drive on a WebDAV server is reached through libcurl, loaded when
+    // such a drive is first used, as the settings file's user for it (or
+    // ~/.netrc's).
+    platform.files().set_transport_factory(
+        [o](const std::string& url) { return qm::make_curl_transport(credentials_for(o, url)); });
     for (const qm::DeviceFault& fault : o.faults) qm::apply_device_fault(platform, fault);
     platform.set_palette_look(o.bright ? qm::PaletteLook::bright : qm::PaletteLook::monitor);
     if (o.picture_images == "on" || (o.picture_images.empty() && !o.headless))
@@ -330,6 +354,38 @@ bool write_outputs(qm::HeadlessPlatform& platform, const Options& o) {
     return ok;
 }
 
+int check_drive_at(const Options& o) {
+    const std::string& url = o.check_drive;
+    if (!qm::Files::is_remote_address(url) || !printable(url))
+        return usage_error("--check-drive takes an http:// or https:// URL");
+    const qm::curl_credentials credentials = credentials_for(o, url);
+    std::printf("Checking the WebDAV folder %s ...\n", url.c_str());
+    const qm::drive_check verdict = qm::check_drive(
+        url, [&credentials] { return qm::make_curl_transport(credentials); }, stdout);
+    const std::string config = qm::user_config_dir(qm::UserEnvironment::from_process());
+    if (verdict != qm::drive_check::UNREACHABLE && !qm::note_drive_check(config, url, verdict))
+        std::fprintf(stderr, "quillmere: the check's result could not be kept in %s\n", config.c_str());
+    switch (verdict) {
+    case qm::drive_check::KEEPS_SAVES_APART: return RUN_ENDED;
+    case qm::drive_check::LOSES_SAVES: return DRIVE_LOSES_SAVES;
+    case qm::drive_check::UNREACHABLE: break;
+    }
+    return DRIVE_UNREACHABLE;
+}
+
+// Once at start: a drive whose server failed the check.
+void warn_of_unsafe_drives(const Options& o) {
+    const std::vector<std::string> failed =
+        qm::failed_drive_checks(qm::user_config_dir(qm::UserEnvironment::from_process()));
+    for (int d = 1; d <= 4; ++d)
+        if (qm::Files::is_remote_address(o.drives[d]) &&
+            std::find(failed.begin(), failed.end(), o.drives[d]) != failed.end())
+            std::fprintf(stderr,
+                         "quillmere: warning: the server of drive %c: (%s) did not keep simultaneous saves apart when "
+                         "it was checked; two children saving the same name at once can lose one picture\n",
+                         'A' + d - 1, qm::escaped_for_terminal(o.drives[d], 200).c_str());
+}
+
 int quillmere_main(int argc, char** argv) {
     Options o;
     const std::vector<qm::SettingsFile> settings = read_settings_files();
@@ -341,6 +397,7 @@ int quillmere_main(int argc, char** argv) {
         print_help(o);
         return RUN_ENDED;
     }
+    if (!o.check_drive.empty()) return check_drive_at(o);
     if (o.version) {
         print_version();
         return RUN_ENDED;
@@ -351,6 +408,7 @@ int quillmere_main(int argc, char** argv) {
     // a window first shows the sets to choose from.
     const bool choose_set = !qm::scene_set_from_args(o.program_args) && o.program_args.empty() && !o.headless;
     if (!qm::scene_set_from_args(o.program_args) && !choose_set) return RUN_FAILED;
+    warn_of_unsafe_drives(o);
     // A printouts folder that is a file would make the printer not ready
     // on every printout: refused here, before the child meets it.
     if (o.printer.empty()) {

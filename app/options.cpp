@@ -69,6 +69,15 @@ std::string set_drive(Options& o, bool, const std::string& value) {
     return {};
 }
 
+// "B=VALUE" for drive B's user or password.
+template <std::string (Options::*field)[5]>
+std::string set_drive_credential(Options& o, bool, const std::string& value) {
+    const char letter = value.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    if (value.size() < 2 || value[1] != '=' || letter < 'A' || letter > 'D') return "give X=VALUE";
+    (o.*field)[letter - 'A' + 1] = value.substr(2);
+    return {};
+}
+
 std::string set_fault(Options& o, bool, const std::string& value) {
     DeviceFault fault;
     if (!parse_device_fault(value, fault)) return "give printer:N:K, drive:X:N:K, program:N:K or full:N";
@@ -110,6 +119,24 @@ constexpr option_row OPTION_TABLE[] = {
     {"drive", option_form::VALUE, set_drive, nullptr, "drive-b", "B=", NO_LOCK},
     {"drive", option_form::VALUE, set_drive, nullptr, "drive-c", "C=", NO_LOCK},
     {"drive", option_form::VALUE, set_drive, nullptr, "drive-d", "D=", NO_LOCK},
+    // A drive on a WebDAV server (DIR an http:// or https:// URL): who the
+    // program is to the server, in a settings file only.
+    {"drive-user", option_form::SECRET, set_drive_credential<&Options::drive_users>, nullptr, "drive-a-user",
+     "A=", NO_LOCK},
+    {"drive-user", option_form::SECRET, set_drive_credential<&Options::drive_users>, nullptr, "drive-b-user",
+     "B=", NO_LOCK},
+    {"drive-user", option_form::SECRET, set_drive_credential<&Options::drive_users>, nullptr, "drive-c-user",
+     "C=", NO_LOCK},
+    {"drive-user", option_form::SECRET, set_drive_credential<&Options::drive_users>, nullptr, "drive-d-user",
+     "D=", NO_LOCK},
+    {"drive-password", option_form::SECRET, set_drive_credential<&Options::drive_passwords>, nullptr,
+     "drive-a-password", "A=", NO_LOCK},
+    {"drive-password", option_form::SECRET, set_drive_credential<&Options::drive_passwords>, nullptr,
+     "drive-b-password", "B=", NO_LOCK},
+    {"drive-password", option_form::SECRET, set_drive_credential<&Options::drive_passwords>, nullptr,
+     "drive-c-password", "C=", NO_LOCK},
+    {"drive-password", option_form::SECRET, set_drive_credential<&Options::drive_passwords>, nullptr,
+     "drive-d-password", "D=", NO_LOCK},
     {"picture-images", option_form::VALUE, QM_CHECKED(picture_images, on_or_off, "give on or off"),
      "      --picture-images on|off\n"
      "                           keep a colour PNG of every saved picture in the Pictures\n"
@@ -142,6 +169,11 @@ constexpr option_row OPTION_TABLE[] = {
     {"check-settings", option_form::FLAG, flag<&Options::check_settings>,
      "      --check-settings     show what each settings file sets and what it could\n"
      "                           not use, then exit (status 1 when a line was not used)\n",
+     nullptr, "", NO_LOCK},
+    {"check-drive", option_form::VALUE, take<&Options::check_drive>,
+     "      --check-drive URL    check whether the WebDAV server of the folder URL keeps\n"
+     "                           simultaneous saves apart, then exit (status 0 when it\n"
+     "                           does, 1 when it does not, 3 when no folder answered)\n",
      nullptr, "", NO_LOCK},
     {nullptr, option_form::TEXT, NONE,
      "\n"
@@ -230,7 +262,7 @@ constexpr std::array<SettingRow, SETTING_COUNT> SETTING_ROWS = [] {
     for (const option_row& row : OPTION_TABLE)
         if (row.setting)
             rows[n++] = {row.setting, row.name,
-                         row.form == option_form::VALUE ? SettingKind::VALUE : SettingKind::SWITCH, row.prefix};
+                         row.form == option_form::SWITCH ? SettingKind::SWITCH : SettingKind::VALUE, row.prefix};
     return rows;
 }();
 
@@ -241,9 +273,9 @@ struct found_option {
     bool on = true;
 };
 
-found_option find_option(const std::string& a) {
+found_option find_option(const std::string& a, bool settings_line) {
     for (const option_row& row : OPTION_TABLE) {
-        if (row.form == option_form::TEXT) continue;
+        if (row.form == option_form::TEXT || (row.form == option_form::SECRET && !settings_line)) continue;
         if (a == std::string("--") + row.name) return {&row, true};
         if (row.form == option_form::SWITCH && a == std::string("--no-") + row.name) return {&row, false};
     }
@@ -267,7 +299,21 @@ void print_option_help(std::FILE* out) {
         if (row.help) std::fputs(row.help, out);
 }
 
-OptionsResult parse_options(const std::vector<std::string>& args, Options& o) {
+namespace {
+// The options of args; settings_line: the words of a settings file's line,
+// where a SECRET row's option is taken too.
+OptionsResult parse_words(const std::vector<std::string>& args, Options& o, bool settings_line);
+}  // namespace
+
+OptionsResult parse_options(const std::vector<std::string>& args, Options& o) { return parse_words(args, o, false); }
+
+OptionsResult parse_setting_words(const std::vector<std::string>& args, Options& o) {
+    return parse_words(args, o, true);
+}
+
+namespace {
+
+OptionsResult parse_words(const std::vector<std::string>& args, Options& o, bool settings_line) {
     bool options_ended = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -279,10 +325,10 @@ OptionsResult parse_options(const std::vector<std::string>& args, Options& o) {
             options_ended = true;
             continue;
         }
-        const found_option found = find_option(a);
+        const found_option found = find_option(a, settings_line);
         if (!found.row) return {options_read::NOT_UNDERSTOOD, "unrecognised option '" + a + "'"};
         std::string value;
-        if (found.row->form == option_form::VALUE) {
+        if (found.row->form == option_form::VALUE || found.row->form == option_form::SECRET) {
             if (i + 1 >= args.size()) return {options_read::NOT_UNDERSTOOD, "option '" + a + "' requires an argument"};
             value = args[++i];
         }
@@ -295,6 +341,8 @@ OptionsResult parse_options(const std::vector<std::string>& args, Options& o) {
     }
     return {};
 }
+
+}  // namespace
 
 SettingsFileUse use_settings_file(const SettingsFile& file, Options& o, ClassroomState& held) {
     SettingsFileUse use;
@@ -315,11 +363,14 @@ SettingsFileUse use_settings_file(const SettingsFile& file, Options& o, Classroo
             // Tried on a scratch record first, so a bad value leaves
             // nothing half set.
             Options scratch;
-            const OptionsResult tried = parse_options(line.words, scratch);
+            const OptionsResult tried = parse_setting_words(line.words, scratch);
+            const option_row* row = row_of_setting(line.name);
+            const bool secret = row && row->form == option_form::SECRET;
             if (tried.result == options_read::USED) {
-                parse_options(line.words, o);
+                parse_setting_words(line.words, o);
                 std::string set = escaped_for_terminal(line.where, 200) + ": " + line.name;
-                use.lines.push_back({true, set.append(" = ").append(escaped_for_terminal(line.value, 200))});
+                use.lines.push_back(
+                    {true, set.append(" = ").append(secret ? "(not shown)" : escaped_for_terminal(line.value, 200))});
                 continue;
             }
             // The option's own complaint, without the option's words.
@@ -327,7 +378,10 @@ SettingsFileUse use_settings_file(const SettingsFile& file, Options& o, Classroo
             const std::size_t quoted = why.find("': ");
             if (why.front() == '\'' && quoted != std::string::npos) why = why.substr(quoted + 3);
             std::string quoted_line = "'" + line.name;
-            quoted_line.append(" = ").append(escaped_for_terminal(line.value)).append("': ").append(why);
+            quoted_line.append(" = ")
+                .append(secret ? "(not shown)" : escaped_for_terminal(line.value))
+                .append("': ")
+                .append(why);
             why = std::move(quoted_line);
         }
         std::string text = escaped_for_terminal(line.where, 200) + ": " + why + "; not used";

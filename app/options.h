@@ -27,6 +27,8 @@ struct Options {
     bool help = false;
     bool version = false;
     bool check_settings = false;
+    // --check-drive URL: the server's check, then the end.
+    std::string check_drive;
     std::string keys, screen_out, screen_dump, sound_log, program_dir, printer;
     std::string printouts, print_command, paper, printer_family;
     // "on" or "off"; unset: on for the desktop, off for headless runs.
@@ -42,6 +44,10 @@ struct Options {
     // The picture panel: auto, on or off; unset, auto.
     std::string picture_panel;
     std::string drives[5];
+    // Who the program is to a remote drive's server (drive-b-user and
+    // drive-b-password in a settings file, never the command line).
+    std::string drive_users[5];
+    std::string drive_passwords[5];
     std::vector<DeviceFault> faults;
     std::vector<std::string> program_args;
     // The classroom locks.
@@ -63,6 +69,7 @@ enum class option_form {
     FLAG,    // --NAME
     SWITCH,  // --NAME and --no-NAME
     VALUE,   // --NAME VALUE
+    SECRET,  // a value only a settings file gives (a password): no command-line option, never shown
     TEXT,    // no option: a line or a heading of --help only
 };
 
@@ -111,6 +118,9 @@ struct OptionsResult {
 // the program's own arguments (the set number and whatever follows it);
 // "--" alone ends the options.
 OptionsResult parse_options(const std::vector<std::string>& args, Options& o);
+// As parse_options, for the words of a settings line: a SECRET row's
+// option is taken too.
+OptionsResult parse_setting_words(const std::vector<std::string>& args, Options& o);
 
 // At most this many lines of one settings file are told; the rest are
 // counted.

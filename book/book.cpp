@@ -155,7 +155,13 @@ int save_book(Program& p, int) {
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
 
-    if (write_book_file(p, path.c_str(), p.book.current_book) != BOOK_FILE_DONE) {
+    book_file_result written = write_book_file(p, path.c_str(), p.book.current_book);
+    // Another machine saved under the name meanwhile: asked about again.
+    for (int round = 0; written == BOOK_FILE_TAKEN && round < SAVE_ASKED_AGAIN_MAX; ++round) {
+        if (ask_save_name_again(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
+        written = write_book_file(p, path.c_str(), p.book.current_book);
+    }
+    if (written != BOOK_FILE_DONE) {
         show_with_name(p, "Cannot save book in file %s", name);
         return LEAVE_MENU;
     }

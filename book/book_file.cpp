@@ -145,6 +145,7 @@ book_file_result write_book_file(Program& p, const char* path, const book_record
     if (length == BOOK_TOO_LONG) return BOOK_FILE_FAILED;
     const replace_result r =
         write_replacing(p.platform.files(), path, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length));
+    if (r == REPLACE_TAKEN) return BOOK_FILE_TAKEN;
     return r == REPLACE_DONE ? BOOK_FILE_DONE : BOOK_FILE_FAILED;
 }
 

@@ -30,6 +30,7 @@ inline constexpr int BOOK_PAGE_BYTES = 10;
 enum book_file_result : int {
     BOOK_FILE_DONE = 1,     // checked, read into the book or written
     BOOK_FILE_FAILED = -1,  // damaged, unreadable, or not written
+    BOOK_FILE_TAKEN = -2,   // not written: a shared drive's file changed or its name was taken meanwhile
 };
 // build_book's answer when the bytes would not fit.
 inline constexpr int BOOK_TOO_LONG = -1;

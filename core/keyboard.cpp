@@ -22,13 +22,18 @@ constexpr std::int32_t CATCH_UP_TICKS = 18;
 // wait's own question, or none for a wait that asks nothing (kept while
 // typed-ahead keys are read, so that the second code of an extended key
 // does not take a question's tiles away and back).
-void begin_key_wait(Program& p, const panel_state* asked = nullptr) {
+void begin_key_wait(Program& p, panel_asked* asked = nullptr) {
     speak_pending(p);
     Platform& m = p.platform;
     if (m.close_request() == CloseRequest::end || !m.key_buffered()) serve_close_request(p);
     if (!m.key_buffered()) keep_work_ahead(p);
     if (asked) {
-        if (!(m.panel() == *asked)) m.set_panel(*asked);
+        // Set anew only when it changed, or another question was shown; a
+        // question as it was shown is not set again.
+        if (asked->shown == 0 || asked->shown != m.panel_serial()) {
+            if (!(m.panel() == asked->panel)) m.set_panel(asked->panel);
+            asked->shown = m.panel_serial();
+        }
     } else if (!m.key_buffered() && m.panel().question != panel_question::none) {
         m.set_panel({});
     }
@@ -36,7 +41,7 @@ void begin_key_wait(Program& p, const panel_state* asked = nullptr) {
 
 // Waits for a key or a tap, with the panel's question `asked` (none: picks
 // are dropped).
-int wait_key_tap_or_pick(Program& p, screen_point& at, const panel_state* asked) {
+int wait_key_tap_or_pick(Program& p, screen_point& at, panel_asked* asked) {
     for (;;) {
         begin_key_wait(p, asked);
         Platform::Tap tap;
@@ -46,7 +51,7 @@ int wait_key_tap_or_pick(Program& p, screen_point& at, const panel_state* asked)
                 return KEY_TAP;
             }
             // A pick counts only for a tile of the question asked.
-            if (!asked || static_cast<std::size_t>(tap.tile) >= asked->tiles.size()) continue;
+            if (!asked || static_cast<std::size_t>(tap.tile) >= asked->panel.tiles.size()) continue;
             at = {-1, -1, tap.tile};
             return KEY_TAP;
         }
@@ -67,9 +72,7 @@ int read_key(Program& p) {
 
 int read_key_or_tap(Program& p, screen_point& at) { return wait_key_tap_or_pick(p, at, nullptr); }
 
-int read_key_or_pick(Program& p, screen_point& at, const panel_state& asked) {
-    return wait_key_tap_or_pick(p, at, &asked);
-}
+int read_key_or_pick(Program& p, screen_point& at, panel_asked& asked) { return wait_key_tap_or_pick(p, at, &asked); }
 
 int read_whole_key(Program& p) {
     const int key = read_key(p);

@@ -53,12 +53,21 @@ inline constexpr int KEY_TAP = 256;
 // tap; the key's code as read_key gives it, or KEY_TAP with the tap's place
 // in `at`. Every other read drops the taps before its key unseen.
 int read_key_or_tap(Program& p, screen_point& at);
-// read_key_or_tap for a key loop that asks the question `asked` (its tiles
-// in the picture panel, platform/panel.h): the panel becomes `asked` for the
-// wait, and a pick of one of its tiles comes as KEY_TAP with at.tile its
-// index. A pick of no tile of it is dropped without a sound. Every other
-// key read shows the panel with no question.
-int read_key_or_pick(Program& p, screen_point& at, const panel_state& asked);
+// A key loop's question for the picture panel (platform/panel.h), kept
+// across its reads: the loop calls changed() after changing `panel`, and a
+// read sets it on the platform only then or when something else was shown
+// meanwhile, so that a key costs no copy or comparison of the pictures.
+struct panel_asked {
+    panel_state panel;
+    std::uint64_t shown = 0;  // the platform's panel_serial() once set; 0 none
+    void changed() { shown = 0; }
+};
+// read_key_or_tap for a key loop that asks the question `asked`: the panel
+// becomes it for the wait, and a pick of one of its tiles comes as KEY_TAP
+// with at.tile its index (x and y off the screen). A pick of no tile of it
+// is dropped without a sound. Every other key read shows the panel with no
+// question.
+int read_key_or_pick(Program& p, screen_point& at, panel_asked& asked);
 // Reads one key, an extended key whole, so its scan code is not left behind
 // to be taken as a key of its own: the key's code (KEY_EXTENDED for an
 // extended key).

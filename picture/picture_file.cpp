@@ -143,6 +143,7 @@ picture_file_result write_picture(Program& p, const char* path) {
         show_with_name(p, "cannot open %s", path, 0);
         return PICTURE_FILE_FAILED;
     }
+    if (r == REPLACE_TAKEN) return PICTURE_FILE_TAKEN;
     if (r != REPLACE_DONE) return PICTURE_FILE_FAILED;
     return PICTURE_FILE_DONE;
 }
@@ -161,7 +162,13 @@ int save_picture(Program& p) {
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return SAVE_ESCAPED;
 
-    if (write_picture(p, path.c_str()) != PICTURE_FILE_DONE) {
+    picture_file_result written = write_picture(p, path.c_str());
+    // Another machine saved under the name meanwhile: asked about again.
+    for (int round = 0; written == PICTURE_FILE_TAKEN && round < SAVE_ASKED_AGAIN_MAX; ++round) {
+        if (ask_save_name_again(p, question, name, path) != SAVE_NAME_CHOSEN) return SAVE_ESCAPED;
+        written = write_picture(p, path.c_str());
+    }
+    if (written != PICTURE_FILE_DONE) {
         show_with_name(p, "Cannot save screen in %s", name, 1);
         return SAVE_FAILED;
     }

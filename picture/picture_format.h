@@ -44,6 +44,7 @@ struct picture_contents {
 enum picture_file_result : int {
     PICTURE_FILE_DONE = 1,     // checked, read into the scene or written
     PICTURE_FILE_FAILED = -1,  // damaged, unreadable, or not written
+    PICTURE_FILE_TAKEN = -2,   // not written: a shared drive's file changed or its name was taken meanwhile
 };
 // build_picture's answer when the file would be too long.
 inline constexpr int PICTURE_TOO_LONG = -1;

@@ -11,6 +11,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/safe_write.h"
+#include "platform/webdav_drive.h"
 
 namespace qm {
 
@@ -24,6 +25,20 @@ struct Files::OpenFile {
     // The host path of a file opened for writing, committed when it is
     // closed (for a temporary file: when it takes its name).
     std::string written;
+    // A file of a remote drive, held here while it is open: read from
+    // bytes at pos, or written into them and sent when it takes its name
+    // (a temporary file) or is closed (one made in place, under in_place).
+    bool remote = false;
+    bool remote_temp = false;
+    std::vector<std::uint8_t> bytes;
+    std::size_t pos = 0;
+    std::string in_place;
+};
+
+// A remote drive's server and what the program last saw there.
+struct Files::RemoteState {
+    std::unique_ptr<RemoteDrive> drive;
+    std::vector<remote_file> seen;
 };
 
 namespace {
@@ -170,8 +185,15 @@ Files::~Files() {
 void Files::set_drive(int drive, std::string dir, bool made_when_used) {
     if (drive < 1 || drive > 4) return;
     drives_[drive] = std::move(dir);
-    made_when_used_[drive] = made_when_used;
+    made_when_used_[drive] = made_when_used && !is_remote_address(drives_[drive]);
+    remote_[drive].reset();
 }
+
+bool Files::is_remote_address(std::string_view dir) {
+    return dir.starts_with("http://") || dir.starts_with("https://");
+}
+
+bool Files::is_remote(int drive) const { return drive >= 1 && drive <= 4 && is_remote_address(drives_[drive]); }
 
 const std::string& Files::drive_dir(int drive) const {
     static const std::string none;
@@ -200,6 +222,8 @@ bool Files::disk_out(int drive) {
     // The program disk's folder is checked by the loader, which says what
     // is missing.
     const std::string& dir = drives_[drive];
+    // A server's folder is looked for by the exchange itself.
+    if (is_remote(drive)) return remote_drive(drive) == nullptr;
     if (drive == 0 || dir.empty() || is_dir(dir)) return false;
     // A default drive folder is made the first time the drive is used.
     if (made_when_used_[drive]) make_dirs(dir);
@@ -313,6 +337,7 @@ void Files::discard(OpenFile& file) {
 }
 
 int Files::open_read(std::string_view dos_name) {
+    if (const int r = remote_of(dos_name)) return remote_open_read(r, dos_name);
     int drive = 0;
     std::string entry;
     Fd dir(open_drive(dos_name, drive, entry));
@@ -324,6 +349,7 @@ int Files::open_read(std::string_view dos_name) {
 }
 
 int Files::create(std::string_view dos_name) {
+    if (const int r = remote_of(dos_name)) return remote_open_write(r, dos_name, true);
     int drive = 0;
     std::string entry;
     bool in_user_dir = false;
@@ -336,6 +362,7 @@ int Files::create(std::string_view dos_name) {
 }
 
 int Files::create_temp(std::string_view dos_name) {
+    if (const int r = remote_of(dos_name)) return remote_open_write(r, dos_name, false);
     auto file = std::make_unique<OpenFile>();
     std::string entry;
     Fd dir(open_drive(dos_name, file->drive, entry));
@@ -357,6 +384,8 @@ int Files::create_temp(std::string_view dos_name) {
 }
 
 int Files::open_update(std::string_view dos_name) {
+    // A server's file is written only whole, never in place.
+    if (remote_of(dos_name)) return -1;
     int drive = 0;
     std::string entry;
     bool in_user_dir = false;
@@ -380,6 +409,14 @@ int Files::open_update(std::string_view dos_name) {
 long Files::read(int handle, void* buffer, std::size_t count) {
     OpenFile* file = open_file(handle);
     if (!file || !disk_ready(file->drive)) return -1;
+    if (file->remote) {
+        const std::size_t n = std::min(count, file->bytes.size() - std::min(file->pos, file->bytes.size()));
+        if (n > 0)
+            std::copy_n(file->bytes.begin() + static_cast<std::ptrdiff_t>(file->pos), n,
+                        static_cast<std::uint8_t*>(buffer));
+        file->pos += n;
+        return static_cast<long>(n);
+    }
     std::FILE* f = file->file;
     for (;;) {
         errno = 0;
@@ -405,6 +442,16 @@ long Files::write(int handle, const void* buffer, std::size_t count) {
         }
         space_left_ -= static_cast<long>(count);
     }
+    if (file->remote) {
+        // Held in memory up to the bound of a file the drive reads back.
+        if (!file->remote_temp && file->in_place.empty()) return -1;
+        if (file->pos > REMOTE_FILE_BYTES || count > REMOTE_FILE_BYTES - file->pos) return -1;
+        const auto* from = static_cast<const std::uint8_t*>(buffer);
+        if (file->bytes.size() < file->pos + count) file->bytes.resize(file->pos + count);
+        std::copy_n(from, count, file->bytes.begin() + static_cast<std::ptrdiff_t>(file->pos));
+        file->pos += count;
+        return static_cast<long>(count);
+    }
     std::FILE* f = file->file;
     const long start = std::ftell(f);
     for (;;) {
@@ -424,6 +471,13 @@ int Files::close(int handle) {
     // The file is closed whatever the drive says; only the result tells.
     int rc = disk_ready(file->drive) ? 0 : -1;
     std::string written;
+    if (file->remote) {
+        // A file made in place is sent now; a temporary one is dropped.
+        std::unique_ptr<OpenFile> held = std::move(open_[static_cast<std::size_t>(handle - 1)]);
+        while (!open_.empty() && !open_.back()) open_.pop_back();
+        if (rc != 0 || held->in_place.empty()) return rc;
+        return remote_put(*held, held->in_place, false) == PLACE_DONE ? 0 : -1;
+    }
     if (file->dir_fd >= 0) {
         discard(*file);  // a temporary file that never took its name
     } else {
@@ -436,27 +490,40 @@ int Files::close(int handle) {
     return written.empty() || committed({written}) ? 0 : -1;
 }
 
-int Files::replace(int temp_handle, std::string_view dos_name) { return put_in_place(temp_handle, dos_name, false); }
+int Files::replace(int temp_handle, std::string_view dos_name) {
+    return put_in_place(temp_handle, dos_name, false) == PLACE_DONE ? 0 : -1;
+}
 
-int Files::place_new(int temp_handle, std::string_view dos_name) { return put_in_place(temp_handle, dos_name, true); }
+int Files::place_new(int temp_handle, std::string_view dos_name) {
+    return put_in_place(temp_handle, dos_name, true) == PLACE_DONE ? 0 : -1;
+}
 
-int Files::put_in_place(int temp_handle, std::string_view dos_name, bool only_new) {
+Files::place_result Files::put_temp(int temp_handle, std::string_view dos_name, place_kind kind) {
+    return put_in_place(temp_handle, dos_name, kind == PLACE_ONLY_NEW);
+}
+
+Files::place_result Files::put_in_place(int temp_handle, std::string_view dos_name, bool only_new) {
     OpenFile* file = open_file(temp_handle);
-    if (!file) return -1;
+    if (!file) return PLACE_FAILED;
     // Asked while the handle is still held, so a run that ends during a
     // warning still throws the temporary file away.
     const bool ready = disk_ready(file->drive);
     // From here the handle is done with, whatever happens.
     std::unique_ptr<OpenFile> temp = std::move(open_[static_cast<std::size_t>(temp_handle - 1)]);
     while (!open_.empty() && !open_.back()) open_.pop_back();
+    if (temp->remote) {
+        const std::optional<dos_name_parts> name = parse_dos_name(dos_name);
+        if (!ready || !temp->remote_temp || !name || name->drive != temp->drive) return PLACE_FAILED;
+        return remote_put(*temp, dos_name, only_new);
+    }
     if (temp->dir_fd < 0) {
         std::fclose(temp->file);
-        return -1;
+        return PLACE_FAILED;
     }
     const std::optional<dos_name_parts> name = parse_dos_name(dos_name);
     if (!ready || !name || name->drive != temp->drive) {
         discard(*temp);
-        return -1;
+        return PLACE_FAILED;
     }
     const int dir = temp->dir_fd;
     const std::string entry = find_entry(dir, entry_name(*name));
@@ -466,7 +533,7 @@ int Files::put_in_place(int temp_handle, std::string_view dos_name, bool only_ne
     const bool existing = entry_stat(dir, entry, st);
     if ((existing && only_new) || (existing && !S_ISLNK(st.st_mode) && !may_write(dir, entry, st))) {
         discard(*temp);
-        return -1;
+        return PLACE_FAILED;
     }
     const int fd = ::fileno(temp->file);
     // The new file keeps the permissions of the one it replaces.
@@ -478,19 +545,20 @@ int Files::put_in_place(int temp_handle, std::string_view dos_name, bool only_ne
         take_name(dir, temp->temp_name, entry, only_new ? commit_mode::never_replace : commit_mode::replace) !=
             commit_result::done) {
         discard(*temp);
-        return -1;
+        return PLACE_FAILED;
     }
     // The new name is on the disk only once the directory is.
     const bool dir_synced = !syncs_fail_ && ::fsync(dir) == 0;
     ::close(dir);
     temp->dir_fd = -1;
-    if (!dir_synced) return -1;
+    if (!dir_synced) return PLACE_FAILED;
     return committed({entry_path(temp->drive, false, entry), temp->written}, only_new ? COMMIT_NEW : COMMIT_CHANGE)
-               ? 0
-               : -1;
+               ? PLACE_DONE
+               : PLACE_FAILED;
 }
 
 int Files::remove(std::string_view dos_name) {
+    if (const int r = remote_of(dos_name)) return remote_remove(r, dos_name);
     int drive = 0;
     std::string entry;
     bool in_user_dir = false;
@@ -501,6 +569,7 @@ int Files::remove(std::string_view dos_name) {
 }
 
 bool Files::writable(std::string_view dos_name) {
+    if (const int r = remote_of(dos_name)) return remote_exists(r, dos_name);
     int drive = 0;
     std::string entry;
     Fd dir(open_drive(dos_name, drive, entry));
@@ -509,6 +578,7 @@ bool Files::writable(std::string_view dos_name) {
 }
 
 bool Files::exists(std::string_view dos_name) {
+    if (const int r = remote_of(dos_name)) return remote_exists(r, dos_name);
     int drive = 0;
     std::string entry;
     Fd dir(open_drive(dos_name, drive, entry));
@@ -516,6 +586,7 @@ bool Files::exists(std::string_view dos_name) {
 }
 
 bool Files::name_taken(std::string_view dos_name) {
+    if (const int r = remote_of(dos_name)) return remote_exists(r, dos_name);
     int drive = 0;
     std::string entry;
     Fd dir(open_drive(dos_name, drive, entry));
@@ -545,6 +616,7 @@ std::vector<std::string> list_files(int dir_fd, std::initializer_list<std::strin
 std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
     std::vector<std::string> out;
     if (!disk_ready(drive)) return out;
+    if (is_remote(drive)) return remote_list(drive) ? remote_find(drive, {ext}, false) : out;
     std::string dir = dir_of(drive);
     if (dir.empty()) return out;
     Fd fd;
@@ -559,11 +631,207 @@ std::vector<std::string> Files::find_files(int drive, std::string_view ext) {
 
 std::vector<std::string> Files::peek_files(int drive, std::initializer_list<std::string_view> exts) const {
     if (drive < 1 || drive > 4 || drives_[drive].empty()) return {};
+    if (is_remote(drive)) return remote_find(drive, exts, true);
     Fd fd;
     fd.fd = ::open(drives_[drive].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd.fd < 0) return {};
     return list_files(fd.fd, exts);
 }
+
+// A remote drive: a folder on a WebDAV server. Its listing stands for the
+// directory: names match it without regard to case, a new name is written
+// in small letters, and the ETag listed for a name is the version a save
+// may replace and a removal may remove.
+
+int Files::remote_of(std::string_view dos_name) const {
+    const std::optional<dos_name_parts> name = parse_dos_name(dos_name);
+    return name && is_remote(name->drive) ? name->drive : 0;
+}
+
+Files::RemoteState& Files::remote_state(int drive) const {
+    if (!remote_[drive]) remote_[drive] = std::make_unique<RemoteState>();
+    return *remote_[drive];
+}
+
+RemoteDrive* Files::remote_drive(int drive) const {
+    RemoteState& state = remote_state(drive);
+    if (!state.drive && transport_factory_) {
+        std::unique_ptr<HttpTransport> transport = transport_factory_(drives_[drive]);
+        if (transport) state.drive = std::make_unique<WebDavDrive>(std::move(transport), drives_[drive]);
+    }
+    return state.drive.get();
+}
+
+bool Files::retry_remote(remote_result result) const {
+    return result == REMOTE_UNREACHABLE && error_handler_ && error_handler_(ERROR_DISK);
+}
+
+bool Files::remote_list(int drive) {
+    RemoteState& state = remote_state(drive);
+    for (;;) {
+        RemoteDrive* server = remote_drive(drive);
+        remote_listing listing = server ? server->list() : remote_listing{};
+        if (listing.result == REMOTE_DONE) {
+            state.seen = std::move(listing.files);
+            return true;
+        }
+        // A folder the server does not have is a drive without its disk.
+        if (listing.result == REMOTE_MISSING) listing.result = REMOTE_UNREACHABLE;
+        if (!retry_remote(listing.result)) break;
+    }
+    // What was seen before is no version to replace any more.
+    state.seen.clear();
+    return false;
+}
+
+const remote_file* Files::remote_seen(int drive, const std::string& wanted) const {
+    const RemoteState& state = remote_state(drive);
+    const remote_file* found = nullptr;
+    for (const remote_file& f : state.seen) {
+        if (f.name == wanted) return &f;
+        if (!found && lower_case(f.name) == wanted) found = &f;
+    }
+    return found;
+}
+
+int Files::remote_open_read(int drive, std::string_view dos_name) {
+    if (!disk_ready(drive)) return -1;
+    const std::optional<dos_name_parts> name = parse_dos_name(dos_name);
+    if (!name) return -1;
+    const std::string wanted = entry_name(*name);
+    bool listed = false;
+    for (;;) {
+        if (!remote_seen(drive, wanted)) {
+            if (listed || !remote_list(drive)) return -1;
+            listed = true;
+        }
+        const remote_file* seen = remote_seen(drive, wanted);
+        if (!seen) return -1;
+        const std::string spelling = seen->name;
+        remote_contents got;
+        for (;;) {
+            RemoteDrive* server = remote_drive(drive);
+            got = server ? server->get(spelling) : remote_contents{};
+            if (!retry_remote(got.result)) break;
+        }
+        if (got.result == REMOTE_MISSING && !listed) {
+            // Gone or spelled otherwise since the drive was listed.
+            if (!remote_list(drive)) return -1;
+            listed = true;
+            continue;
+        }
+        if (got.result != REMOTE_DONE) return -1;
+        // The version read is the one a removal of it may remove.
+        for (remote_file& f : remote_state(drive).seen)
+            if (f.name == spelling && !got.etag.empty()) f.etag = got.etag;
+        auto file = std::make_unique<OpenFile>();
+        file->remote = true;
+        file->drive = drive;
+        file->bytes = std::move(got.bytes);
+        return add_open(std::move(file));
+    }
+}
+
+int Files::remote_open_write(int drive, std::string_view dos_name, bool in_place) {
+    if (!disk_ready(drive)) return -1;
+    auto file = std::make_unique<OpenFile>();
+    file->remote = true;
+    file->remote_temp = !in_place;
+    file->drive = drive;
+    if (in_place) file->in_place = std::string(dos_name);
+    return add_open(std::move(file));
+}
+
+Files::place_result Files::remote_put(OpenFile& file, std::string_view dos_name, bool only_new) {
+    const std::optional<dos_name_parts> name = parse_dos_name(dos_name);
+    if (!name) return PLACE_FAILED;
+    const int drive = file.drive;
+    const std::string wanted = entry_name(*name);
+    const remote_file* seen = remote_seen(drive, wanted);
+    // The name as the server spells it, else in small letters.
+    const std::string spelling = seen ? seen->name : wanted;
+    std::string if_match;
+    if (seen && !only_new) {
+        // A listed file without an ETag cannot be replaced safely.
+        if (seen->etag.empty()) return PLACE_FAILED;
+        if_match = seen->etag;
+    }
+    remote_written written;
+    for (;;) {
+        RemoteDrive* server = remote_drive(drive);
+        written = server ? server->put(spelling, file.bytes, if_match) : remote_written{};
+        if (!retry_remote(written.result)) break;
+    }
+    if (written.result == REMOTE_CONFLICT) return PLACE_TAKEN;
+    if (written.result != REMOTE_DONE) return PLACE_FAILED;
+    std::vector<remote_file>& files = remote_state(drive).seen;
+    const auto at = std::find_if(files.begin(), files.end(), [&](const remote_file& f) { return f.name == spelling; });
+    remote_file now{spelling, written.etag, static_cast<std::int64_t>(file.bytes.size())};
+    if (at == files.end()) files.push_back(std::move(now));
+    else *at = std::move(now);
+    return PLACE_DONE;
+}
+
+int Files::remote_remove(int drive, std::string_view dos_name) {
+    if (!disk_ready(drive)) return -1;
+    const std::optional<dos_name_parts> name = parse_dos_name(dos_name);
+    if (!name) return -1;
+    const std::string wanted = entry_name(*name);
+    if (!remote_seen(drive, wanted) && !remote_list(drive)) return -1;
+    const remote_file* seen = remote_seen(drive, wanted);
+    if (!seen) return -1;
+    const std::string spelling = seen->name;
+    const std::string etag = seen->etag;
+    remote_result removed = REMOTE_UNREACHABLE;
+    for (;;) {
+        RemoteDrive* server = remote_drive(drive);
+        removed = server ? server->remove(spelling, etag) : REMOTE_UNREACHABLE;
+        if (!retry_remote(removed)) break;
+    }
+    if (removed != REMOTE_DONE) return -1;
+    std::vector<remote_file>& files = remote_state(drive).seen;
+    std::erase_if(files, [&](const remote_file& f) { return f.name == spelling; });
+    return 0;
+}
+
+bool Files::remote_exists(int drive, std::string_view dos_name) {
+    if (!disk_ready(drive)) return false;
+    const std::optional<dos_name_parts> name = parse_dos_name(dos_name);
+    return name && remote_list(drive) && remote_seen(drive, entry_name(*name)) != nullptr;
+}
+
+std::vector<std::string> Files::remote_find(int drive, std::initializer_list<std::string_view> exts, bool peek) const {
+    std::vector<remote_file> peeked;
+    if (peek) {
+        // One look, asking nobody and leaving the versions seen as they are.
+        RemoteDrive* server = remote_drive(drive);
+        remote_listing listing = server ? server->list() : remote_listing{};
+        if (listing.result != REMOTE_DONE) return {};
+        peeked = std::move(listing.files);
+    }
+    const std::vector<remote_file>& files = peek ? peeked : remote_state(drive).seen;
+    std::vector<std::string> wanted;
+    for (const std::string_view ext : exts) wanted.push_back(lower_case(ext));
+    std::vector<std::string> out;
+    for (const remote_file& f : files) {
+        const std::optional<dos_name_parts> name = entry_as_dos(f.name);
+        if (name && std::find(wanted.begin(), wanted.end(), lower_case(name->ext)) != wanted.end())
+            out.push_back(listed_name(name->base));
+    }
+    return out;
+}
+
+namespace {
+
+replace_result replace_result_of(Files::place_result placed) {
+    switch (placed) {
+    case Files::PLACE_DONE: return REPLACE_DONE;
+    case Files::PLACE_TAKEN: return REPLACE_TAKEN;
+    default: return REPLACE_FAILED;
+    }
+}
+
+}  // namespace
 
 replace_result write_new(Files& files, std::string_view dos_name, const void* data, std::size_t length) {
     const int handle = files.exists(dos_name) ? -1 : files.create_temp(dos_name);
@@ -572,18 +840,20 @@ replace_result write_new(Files& files, std::string_view dos_name, const void* da
         files.close(handle);
         return REPLACE_FAILED;
     }
-    return files.place_new(handle, dos_name) == 0 ? REPLACE_DONE : REPLACE_FAILED;
+    return replace_result_of(files.put_temp(handle, dos_name, Files::PLACE_ONLY_NEW));
 }
 
 replace_result write_replacing(Files& files, std::string_view dos_name, const void* data, std::size_t length) {
-    const bool protected_file = files.exists(dos_name) && !files.writable(dos_name);
+    // A server's file is not looked at again here: the version to replace
+    // is the one last seen, the one the child was asked about.
+    const bool protected_file = !files.is_remote_name(dos_name) && files.exists(dos_name) && !files.writable(dos_name);
     const int handle = protected_file ? -1 : files.create_temp(dos_name);
     if (handle < 0) return REPLACE_NOT_CREATED;
     if (files.write(handle, data, length) != static_cast<long>(length)) {
         files.close(handle);  // the temporary file goes with it
         return REPLACE_FAILED;
     }
-    return files.replace(handle, dos_name) == 0 ? REPLACE_DONE : REPLACE_FAILED;
+    return replace_result_of(files.put_temp(handle, dos_name, Files::PLACE_REPLACING));
 }
 
 }  // namespace qm

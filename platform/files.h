@@ -16,6 +16,11 @@
 // the drive's directory, so nothing that resolves outside it is ever
 // touched. A file with more than one hard link is read but never written in
 // place.
+//
+// A data drive may also be a folder on a WebDAV server, named by its URL:
+// every call below works on it, through the listing the
+// server gives and its conditional writes, with the file held in memory
+// while it is open.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +32,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/remote_drive.h"
 
 namespace qm {
 
@@ -47,7 +54,20 @@ public:
     // Drive 1-4 is A: to D:. An empty directory means the drive has no disk.
     // made_when_used: a missing directory is made (with the ones above it)
     // the first time the drive is used, rather than being a missing disk.
+    // A dir that is an http:// or https:// URL is a folder on a WebDAV
+    // server, reached through the transport factory the first time the
+    // drive is used.
     void set_drive(int drive, std::string dir, bool made_when_used = false);
+    // Whether a drive's dir is a server's folder rather than a directory.
+    static bool is_remote_address(std::string_view dir);
+    bool is_remote(int drive) const;
+    // Whether a DOS name is on a remote drive.
+    bool is_remote_name(std::string_view dos_name) const { return remote_of(dos_name) != 0; }
+    // Makes the way to a drive's server: the front end's (libcurl on the
+    // desktop, fetch in the browser). Without one a remote drive is a drive
+    // without its disk.
+    using transport_factory = std::function<std::unique_ptr<HttpTransport>(const std::string& url)>;
+    void set_transport_factory(transport_factory factory) { transport_factory_ = std::move(factory); }
     const std::string& drive_dir(int drive) const;
     const std::string& program_dir() const { return program_dir_; }
     // The program disk is the directory dir; the drives, handles, faults
@@ -89,10 +109,29 @@ public:
     // flush of the directory leaves the new file in place). A dos_name that
     // exists but could not be opened for writing (write-protected, or not an
     // ordinary file) is never replaced.
+    //
+    // On a remote drive the file is sent with the condition that it
+    // replaces only the version of dos_name this Files last saw (when it
+    // listed the drive, or checked that the name exists or is writable), or,
+    // when it saw none, that the name is still free.
     int replace(int temp_handle, std::string_view dos_name);
     // As replace, but only to a name no file has: -1, the temporary file
     // gone, when dos_name exists (or comes to exist meanwhile).
     int place_new(int temp_handle, std::string_view dos_name);
+    // What replace and place_new gave, by name: PLACE_TAKEN when a remote
+    // drive's server refused the condition (another machine saved under the
+    // name, or changed the file, since it was looked at): ask again about
+    // what is there now.
+    enum place_result : int {
+        PLACE_DONE = 0,
+        PLACE_FAILED = -1,
+        PLACE_TAKEN = -2,
+    };
+    enum place_kind : int {
+        PLACE_REPLACING = 0,
+        PLACE_ONLY_NEW = 1,
+    };
+    place_result put_temp(int temp_handle, std::string_view dos_name, place_kind kind);
     int remove(std::string_view dos_name);
     // True when the file exists and could be opened for writing.
     bool writable(std::string_view dos_name);
@@ -158,12 +197,33 @@ public:
 
 private:
     struct OpenFile;
+    struct RemoteState;
     struct Fault {
         long from_access;
         int attempts;
     };
     std::string dir_of(int drive) const;
-    int put_in_place(int temp_handle, std::string_view dos_name, bool only_new);
+    place_result put_in_place(int temp_handle, std::string_view dos_name, bool only_new);
+    // The remote drive's side of the calls. remote_of
+    // is the drive of a name on a remote drive, else 0.
+    int remote_of(std::string_view dos_name) const;
+    RemoteState& remote_state(int drive) const;
+    // The drive's server, made at first use; nullptr without a factory.
+    RemoteDrive* remote_drive(int drive) const;
+    // Lists the drive again (asking the error handler while the server
+    // cannot be reached): the names it holds, as the last seen versions.
+    bool remote_list(int drive);
+    // The listed file a DOS name means (any case); nullptr when none.
+    const remote_file* remote_seen(int drive, const std::string& wanted) const;
+    int remote_open_read(int drive, std::string_view dos_name);
+    int remote_open_write(int drive, std::string_view dos_name, bool in_place);
+    place_result remote_put(OpenFile& file, std::string_view dos_name, bool only_new);
+    int remote_remove(int drive, std::string_view dos_name);
+    bool remote_exists(int drive, std::string_view dos_name);
+    std::vector<std::string> remote_find(int drive, std::initializer_list<std::string_view> exts, bool peek) const;
+    // Repeats an exchange while it gives REMOTE_UNREACHABLE and the error
+    // handler asks for another try.
+    bool retry_remote(remote_result result) const;
     // Counts one access to the drive and, while its disk is out, asks the
     // error handler; false when the handler gave up.
     bool disk_ready(int drive);
@@ -190,6 +250,10 @@ private:
     bool committed(const std::vector<std::string>& host_paths, commit_kind kind = COMMIT_CHANGE) const;
     error_handler error_handler_;
     commit_hook commit_hook_;
+    transport_factory transport_factory_;
+    // Per remote drive: its server and the versions last seen there. Kept
+    // apart from the calls' constness: a look (peek_files) lists too.
+    mutable std::unique_ptr<RemoteState> remote_[5];
     std::vector<Fault> faults_[5];
     long accesses_[5] = {};
     std::string program_dir_;
@@ -206,6 +270,7 @@ enum replace_result : int {
     REPLACE_DONE = 0,
     REPLACE_NOT_CREATED = -1,  // write-protected, or the new file could not be made
     REPLACE_FAILED = -2,       // written, closed or put in place short; the old file is as it was
+    REPLACE_TAKEN = -3,        // a remote drive's file changed or its name was taken since it was looked at
 };
 // Writes data as a fresh temporary file on dos_name's drive (create_temp)
 // and then puts it in dos_name's place in one step (replace), so a full
@@ -213,6 +278,9 @@ enum replace_result : int {
 // that exists but may not be written is left alone.
 // As write_replacing, but only under a name no file has yet: a file
 // already there is never touched (REPLACE_NOT_CREATED).
+// REPLACE_TAKEN (a remote drive only): the server refused the condition;
+// another machine saved under the name or changed the file meanwhile, and
+// nothing was written.
 replace_result write_new(Files& files, std::string_view dos_name, const void* data, std::size_t length);
 replace_result write_replacing(Files& files, std::string_view dos_name, const void* data, std::size_t length);
 

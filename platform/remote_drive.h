@@ -8,6 +8,7 @@
 // built on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,6 +25,9 @@ struct http_request {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::vector<std::uint8_t> body;
+    // The most bytes of an answer's body wanted: a transport stops reading
+    // a longer one after answer_limit + 1 bytes (0: no bound).
+    std::size_t answer_limit = 0;
 };
 struct http_response {
     int status = 0;  // 0: no answer (a network fault or a time-out)

@@ -58,13 +58,13 @@ panel_picture set_picture(Platform& platform, int set) {
 }  // namespace
 
 std::optional<int> choose_scene_set(Platform& platform, bool speak) {
-    panel_state asked{panel_question::scene_set, {}};
+    panel_asked asked{{panel_question::scene_set, {}}};
     for (int set = 0; set < 3; ++set) {
         panel_tile tile;
         tile.name = SETS[set].name;
         tile.id = SETS[set].id;
         tile.picture = set_picture(platform, set);
-        asked.tiles.push_back(std::move(tile));
+        asked.panel.tiles.push_back(std::move(tile));
     }
     Program p(platform);
     p.speech.on = speak;

@@ -141,6 +141,18 @@ TEST(PanelPicks, EveryTileIsTheKeysOfItsWord) {
          "pictures"},
         {"the book's print menu", "Pick:book Pick:new Pick:A Pick:print Pick:quit",
          R"("b" Enter "s" Enter "a" "p" Enter "q" Enter)", "pictures"},
+        {"the book viewed", "Pick:book Pick:new Pick:A Pick:view Wait:9", R"("b" Enter "s" Enter "a" "v" Enter Wait:9)",
+         "pictures"},
+        {"a book's pages added, inserted, deleted and cleared",
+         "Pick:book Pick:new Pick:A Pick:edit Pick:add Right Enter Esc Pick:insert Enter Esc Pick:delete Enter "
+         "Pick:clear Pick:yes",
+         R"("b" Enter "s" Enter "a" Enter "a" Enter Right Enter Esc "i" Enter Enter Esc "d" Enter Enter "c" Enter )"
+         R"("y" Enter)",
+         "pictures"},
+        {"a book printed", "Pick:book Pick:new Pick:A Pick:print Pick:print_book Esc",
+         R"("b" Enter "s" Enter "a" "p" Enter "p" Enter Esc)", "pictures"},
+        {"the printer chosen", BOY_DRAWN + "Pick:print Pick:select_printer Esc",
+         BOY_DRAWN + R"("p" Enter "s" Enter Esc)"},
         // A pick after a stray letter is the object's name alone.
         {"an object after a stray letter", EDITOR + R"(Enter "x" Pick:cow Enter)",
          EDITOR + R"(Enter "x" Backspace "cow" Enter Enter)"},
@@ -214,8 +226,10 @@ TEST(PanelPicks, NameItForMeTakesAFreeNameAndReplacesNothing) {
             EXPECT_TRUE(parse_dos_name(saved).has_value()) << saved;
             // What was there stays as it was.
             for (const auto& [name, bytes] : before.files) EXPECT_EQ(run.files.at(name), bytes) << name;
-            // The name is said.
-            EXPECT_NE(run.sounds.find("say " + expected), std::string::npos) << run.sounds;
+            // The name is said first after the question's own words.
+            const std::size_t asked = run.sounds.find('\n', run.sounds.find("wish to name the"));
+            ASSERT_NE(asked, std::string::npos) << run.sounds;
+            EXPECT_EQ(run.sounds.compare(asked + 1, expected.size() + 6, "say " + expected + ". "), 0) << run.sounds;
             before = run;
             from = tag;
         }
@@ -228,6 +242,23 @@ TEST(PanelPicks, NameItForMeIsTheNameTyped) {
     const Played typed = play("typed-keys", BOY_DRAWN + R"("s" Enter "a" Enter "boy" Enter Wait:1)");
     expect_same(picked, typed);
     EXPECT_EQ(typed.files.size(), 1u);
+}
+
+// A child who cannot read: a cow and a tree drawn and saved from the start
+// by tiles and taps on the picture alone, 14 of them, as the keys do it.
+TEST(PanelPicks, ACowAndATreeSavedByTilesAlone) {
+    const std::string taps[] = {
+        "Pick:picture", "Pick:new",   "Pick:draw", "Pick:cow",     "Tap:120,70", "Tap:122,72",   "Pick:draw",
+        "Pick:tree",    "Tap:122,72", "Pick:save", "Pick:drive_a", "Pick:ready", "Pick:name_it", "Tap:60,194",
+    };
+    std::string by_tiles;
+    for (const std::string& tap : taps) by_tiles += tap + " ";
+    const Played tiles = play("alone-tiles", by_tiles + "Wait:1");
+    const Played keys = play("alone-keys", R"(Enter "s" Enter Enter "cow" Enter Left*10 Up*5 Enter )"
+                                           R"(Enter "tree" Enter Enter "s" Enter "a" Enter "tree" Enter Enter Wait:1)");
+    expect_same(tiles, keys);
+    ASSERT_EQ(keys.files.size(), 1u);
+    EXPECT_EQ(keys.files.begin()->first.substr(0, 5), "tree.");
 }
 
 TEST(PanelPicks, KeyScriptsRefuseBadPicks) {

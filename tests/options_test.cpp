@@ -66,6 +66,14 @@ const std::map<std::string, std::string> SAMPLE_VALUES = {
     {"printout-background", "screen"},
     {"picture-images", "off"},
     {"prints-per-minute", "2"},
+    {"drive-a-user", "teacher"},
+    {"drive-b-user", "class 3b"},
+    {"drive-c-user", "c"},
+    {"drive-d-user", "d"},
+    {"drive-a-password", "pa"},
+    {"drive-b-password", "s3cret = yes"},
+    {"drive-c-password", "pc"},
+    {"drive-d-password", "pd"},
 };
 
 TEST(OptionTable, EveryLastingOptionReadsAlikeFromBothSettingsFilesAndTheCommandLine) {
@@ -80,7 +88,7 @@ TEST(OptionTable, EveryLastingOptionReadsAlikeFromBothSettingsFilesAndTheCommand
         if (row.form == option_form::SWITCH) {
             values = {"on", "off"};
         } else {
-            ASSERT_EQ(row.form, option_form::VALUE) << row.setting;
+            ASSERT_TRUE(row.form == option_form::VALUE || row.form == option_form::SECRET) << row.setting;
             const auto sample = SAMPLE_VALUES.find(row.setting);
             ASSERT_NE(sample, SAMPLE_VALUES.end()) << "no sample value for the setting " << row.setting;
             values = {sample->second};
@@ -92,7 +100,13 @@ TEST(OptionTable, EveryLastingOptionReadsAlikeFromBothSettingsFilesAndTheCommand
             else words = {std::string("--") + row.name, row.prefix + value};
             const std::string what = std::string(row.setting) + " = " + value;
             Options from_command_line;
-            ASSERT_EQ(parse_options(words, from_command_line).result, options_read::USED) << what;
+            if (row.form == option_form::SECRET) {
+                // Never from the command line, where others can read it.
+                EXPECT_EQ(parse_options(words, from_command_line).result, options_read::NOT_UNDERSTOOD) << what;
+                ASSERT_EQ(parse_setting_words(words, from_command_line).result, options_read::USED) << what;
+            } else {
+                ASSERT_EQ(parse_options(words, from_command_line).result, options_read::USED) << what;
+            }
             changes_something = changes_something || !(from_command_line == Options{});
             for (const bool in_machine_file : {true, false}) {
                 const fs::path& file = in_machine_file ? machine : user;
@@ -112,6 +126,32 @@ TEST(OptionTable, EveryLastingOptionReadsAlikeFromBothSettingsFilesAndTheCommand
         EXPECT_EQ(read_all({{user, false}}).options.drives[letter - 'a' + 1], "/srv/x") << letter;
     }
     EXPECT_TRUE(settings.count("speak-letters"));
+}
+
+TEST(OptionTable, ADrivesPasswordIsReadButNeverShown) {
+    const test::TempDir dir("drive-password");
+    const fs::path user = dir.path / "user.conf";
+    std::ofstream(user) << "drive-b = https://school.example/3b/\ndrive-b-user = class3b\n"
+                           "drive-b-password = hunter2\ndrive-c-password = hunter3\x01\n";
+    const Reading r = read_all({{user, false}});
+    EXPECT_EQ(r.options.drives[2], "https://school.example/3b/");
+    EXPECT_EQ(r.options.drive_users[2], "class3b");
+    EXPECT_EQ(r.options.drive_passwords[2], "hunter2");
+    std::vector<SettingsFile> files{read_settings_file(user.string(), false, setting_rows())};
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    check_settings(files, r.options, out);
+    std::rewind(out);
+    std::string report;
+    char buf[512];
+    while (const std::size_t n = std::fread(buf, 1, sizeof buf, out)) report.append(buf, n);
+    std::fclose(out);
+    EXPECT_NE(report.find("drive-b-password = (not shown)"), std::string::npos) << report;
+    EXPECT_EQ(report.find("class3b"), std::string::npos) << report;
+    EXPECT_EQ(report.find("hunter"), std::string::npos) << report;
+    EXPECT_EQ(joined(r.told).find("hunter"), std::string::npos) << joined(r.told);
+    // Nor is it taken from a command line.
+    EXPECT_EQ(read_all({}, {"--drive-password", "B=hunter2"}).result.result, options_read::NOT_UNDERSTOOD);
 }
 
 TEST(OptionTable, TheMachinesLocksHoldWhenItsFileCannotBeReadWhole) {
@@ -283,11 +323,16 @@ TEST(OptionTable, TheHelpTheReadmeAndTheManualPageListEveryOptionAndSetting) {
     for (const option_row& row : option_table()) {
         if (row.form == option_form::TEXT) continue;
         const std::string option = std::string("--") + row.name;
-        EXPECT_NE(help.find(option), std::string::npos) << option << " is not in --help";
-        EXPECT_TRUE(readme_options.find("`" + option) != std::string::npos ||
-                    readme_headless.find("- `" + option) != std::string::npos)
-            << option << " is not in the README";
-        EXPECT_NE(man.find(in_roff(option)), std::string::npos) << option << " is not in the manual page";
+        // A setting that is no option is only in the lists of settings.
+        if (row.form == option_form::SECRET) {
+            EXPECT_EQ(help.find(option), std::string::npos) << option << " is in --help";
+        } else {
+            EXPECT_NE(help.find(option), std::string::npos) << option << " is not in --help";
+            EXPECT_TRUE(readme_options.find("`" + option) != std::string::npos ||
+                        readme_headless.find("- `" + option) != std::string::npos)
+                << option << " is not in the README";
+            EXPECT_NE(man.find(in_roff(option)), std::string::npos) << option << " is not in the manual page";
+        }
         if (!row.setting) continue;
         settings.insert(row.setting);
         EXPECT_NE(readme_settings.find("`" + std::string(row.setting) + "`"), std::string::npos)

@@ -129,6 +129,52 @@ TEST(Panel, WordTilesHaveTheProgramDisksPictures) {
     }
 }
 
+// The program disk's own panel.pix has a picture for every word tile the
+// program shows (Zibo's speeds aside, which have none): the ids agree.
+TEST(Panel, EveryWordTileHasItsPictureOnTheProgramDisk) {
+    const test::TempDir dir("panel-disk");
+    std::filesystem::copy(QUILLMERE_SOURCE_DIR "/data", dir.path / "program", std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(dir.path / "a");
+    const std::string boy = R"(Enter "s" Enter Enter "boy" Enter Enter )";
+    // To the book's commands, with a picture saved on drive A: first.
+    const std::string book =
+        boy + R"("s" Enter "a" Enter "pic" Enter Enter "q" Enter "r" Enter "b" Enter "s" Enter "a" )";
+    struct Case {
+        std::string keys;  // up to the question
+        const char* ids;   // its tiles
+    };
+    const Case cases[] = {
+        {"", "picture book quit"},
+        {"Enter", "load new return"},
+        {R"(Enter "s" Enter)", "draw move flip erase write save clear print quit undo redo"},
+        {R"(Enter "s" Enter "s" Enter)", "drive_a drive_b drive_c drive_d"},
+        {R"(Enter "s" Enter "s" Enter "a")", "ready"},
+        {R"(Enter "s" Enter "s" Enter "a" Enter)", "name_it"},
+        {boy + R"("q" Enter)", "yes no"},
+        {R"(Enter "s" Enter "p" Enter)", "print_screen select_printer quit"},
+        {boy + R"(Enter "boy" Enter Left*20 Enter "m" Enter "boy" Enter)", "next this_one"},
+        {book, "edit view print save quit"},
+        {book + "Enter", "add insert delete clear title quit"},
+        {book + R"("p" Enter)", "print_book select_printer quit"},
+        {book + R"("s" Enter "a" Enter)", "name_it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        for (const auto& f : std::filesystem::directory_iterator(dir.path / "a")) std::filesystem::remove(f.path());
+        test::Machine m;
+        m.platform.set_program_dir((dir.path / "program").string());
+        m.platform.files().set_drive(1, (dir.path / "a").string());
+        m.script(c.keys);
+        EXPECT_THROW(program_main(m.program, {"1"}), ProgramEnd);
+        std::string ids;
+        for (const panel_tile& tile : m.platform.panel().tiles) {
+            ids += (ids.empty() ? "" : " ") + tile.id;
+            EXPECT_FALSE(tile.picture.pixels.empty()) << tile.id;
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 TEST(Panel, AnObjectsPictureIsItsNearImageOnTheBackground) {
     test::Machine m;
     Program& p = m.program;
@@ -159,9 +205,9 @@ TEST(Panel, AnObjectsPictureIsItsNearImageOnTheBackground) {
 TEST(Panel, OnlyTheReadThatAsksTakesAPickOfOneOfItsTiles) {
     test::Machine m;
     Program& p = m.program;
-    panel_state asked{panel_question::pick, std::vector<panel_tile>(2)};
-    asked.tiles[0].name = "next";
-    asked.tiles[1].name = "this one";
+    panel_asked asked{{panel_question::pick, std::vector<panel_tile>(2)}};
+    asked.panel.tiles[0].name = "next";
+    asked.panel.tiles[1].name = "this one";
     struct Case {
         const char* what;
         std::vector<int> picks;  // before the key "k"

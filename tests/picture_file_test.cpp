@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "fake_dav.h"
 #include "fixture_disk.h"
 #include "picture/picture_file.h"
 #include "scene/objects.h"
@@ -443,6 +444,79 @@ TEST_F(SaveDialogue, AFailedSaveIsReportedAndChangesNothing) {
     // A drive without a disk.
     EXPECT_EQ(save("\"c\" Enter \"dog\" Enter Space"), -1);
     EXPECT_EQ(p.scene.picture_saved, 0);
+}
+
+// Drive B: on a server, where another machine saves under the same name
+// between this one's question and its write: the save is refused, and the
+// child is asked about the picture now there.
+struct SaveToAServer : SaveDialogue {
+    test::FakeDav dav;
+    void SetUp() override {
+        SaveDialogue::SetUp();
+        dav.serve(m.platform.files(), 2);
+    }
+    // The other machine saves name just before this one's first PUT.
+    void other_machine_saves_first(const std::string& name) {
+        dav.before = [this, name](const http_request& r) {
+            if (r.method != "PUT") return;
+            dav.put(name, "theirs");
+            dav.before = nullptr;
+        };
+    }
+    std::string content(const std::string& name) const {
+        const std::string c = dav.content(name);
+        const Bytes mine = current();
+        return c == std::string(mine.begin(), mine.end()) ? "mine" : c;
+    }
+    Bytes current() const { return farm_file(0, {{7, 100, 50, 3, 1}}, ""); }
+};
+
+TEST_F(SaveToAServer, ANameTakenMeanwhileIsAskedAboutAgain) {
+    const struct {
+        const char* keys;
+        const char* cow;
+        const char* pig;
+    } cases[] = {
+        // Not over theirs: another name.
+        {"\"b\" Enter \"cow\" Enter \"n\" Enter \"pig\" Enter Space", "theirs", "mine"},
+        // Over theirs, once asked about it.
+        {"\"b\" Enter \"cow\" Enter Enter Space", "mine", "<none>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        dav.files.clear();
+        other_machine_saves_first("cow.fmp");
+        EXPECT_EQ(save(c.keys), SAVE_DONE);
+        EXPECT_EQ(content("cow.fmp"), c.cow);
+        EXPECT_EQ(content("pig.fmp"), c.pig);
+        EXPECT_EQ(p.scene.picture_saved, 1);
+        p.scene.picture_saved = 0;
+    }
+}
+
+TEST_F(SaveToAServer, AFileChangedSinceTheQuestionIsAskedAboutAgain) {
+    dav.put("cat.fmp", "old cat");
+    other_machine_saves_first("cat.fmp");
+    // Yes to the old cat, refused; Yes again to the cat now there.
+    EXPECT_EQ(save("\"b\" Enter \"cat\" Enter Enter Enter Space"), SAVE_DONE);
+    EXPECT_EQ(content("cat.fmp"), "mine");
+    // Escape at the second question saves nothing.
+    dav.put("cat.fmp", "old cat");
+    other_machine_saves_first("cat.fmp");
+    EXPECT_EQ(save("\"b\" Enter \"cat\" Enter Enter Esc"), SAVE_ESCAPED);
+    EXPECT_EQ(content("cat.fmp"), "theirs");
+}
+
+TEST_F(SaveToAServer, AServerThatRefusesEverySaveEndsTheQuestions) {
+    // A server that answers every PUT with 412 (as one whose ETags never
+    // match does) is asked about a bounded number of times.
+    dav.before = [this](const http_request& r) {
+        if (r.method == "PUT") dav.put("cow.fmp", "theirs");
+    };
+    std::string keys = "\"b\" Enter \"cow\" Enter";
+    for (int i = 0; i < SAVE_ASKED_AGAIN_MAX; ++i) keys += " Enter";
+    EXPECT_EQ(save(keys + " Space"), SAVE_FAILED);
+    EXPECT_EQ(content("cow.fmp"), "theirs");
 }
 
 // "Load an old picture" on a disk that holds one Farm picture (and a

@@ -33,8 +33,8 @@ packages="$packages libcurl4-openssl-dev lighttpd lighttpd-mod-webdav apache2"
 # the 6 x 10 bitmap font of xfonts-base the extra letters come from.
 packages="$packages gettext pcf2bdf xfonts-base"
 # The browser build and its tests: emscripten, terser (the site's scripts
-# minified), Chromium, Node.js and npm.
-web_packages="emscripten node-acorn terser chromium nodejs npm"
+# minified), zopfli (its code and disk compressed), Chromium, Node.js and npm.
+web_packages="emscripten node-acorn terser zopfli chromium nodejs npm"
 missing=""
 for p in $packages $web_packages; do
   # A Node.js that brings its own npm counts for npm.

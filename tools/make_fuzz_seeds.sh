@@ -69,6 +69,7 @@ printf '%s\n' '"a\"b\\" -- a comment "not typed"' 'Up*2 #7 #0 Wait:3 F10 Space*0
 cp "$work/keys.txt" "$corpus/fuzz_key_script/save"
 printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
 printf '%s\n' 'Tap:0,0 Tap:319,199*3 "a" Tap:160,90 Enter' >"$corpus/fuzz_key_script/taps"
+printf '%s\n' 'Enter Pick:1 Pick:0 Pick:cow Enter Pick:save Pick:drive_a Pick:ready Pick:name_it Pick:28*2' >"$corpus/fuzz_key_script/picks"
 
 # Printer streams. The first byte: the family (0-2), 4 for Letter paper, 8
 # to render the sheets too. A dump of a farm picture the program printed,
@@ -109,6 +110,21 @@ mkdir -p "$corpus/fuzz_fault_option"
 for fault in printer:1:3 drive:A:2:1 drive:d:40:7 program:1:2 full:0; do
   printf '%s' "$fault" >"$corpus/fuzz_fault_option/$(printf '%s' "$fault" | tr ':' '-')"
 done
+
+# PROPFIND answers as WebDAV servers write them: prefixed elements, a
+# default namespace with entities, CDATA and a comment.
+mkdir -p "$corpus/fuzz_multistatus"
+cat >"$corpus/fuzz_multistatus/prefixed" <<'EOF2'
+<?xml version="1.0" encoding="utf-8"?>
+<D:multistatus xmlns:D="DAV:">
+<D:response><D:href>/class/3b/</D:href><D:propstat><D:prop><D:resourcetype><D:collection/></D:resourcetype><D:getetag>"d"</D:getetag></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+<D:response><D:href>/class/3b/farm.fmp</D:href><D:propstat><D:prop><D:resourcetype/><D:getetag>"1234-21"</D:getetag><D:getcontentlength>21</D:getcontentlength></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>
+</D:multistatus>
+EOF2
+cat >"$corpus/fuzz_multistatus/default-namespace" <<'EOF2'
+<multistatus xmlns="DAV:"><!-- a note --><response><href>http://h/x/My%20Farm.FMP</href><propstat><prop><getetag>W/&quot;w&amp;1&quot;</getetag><getcontentlength> 7 </getcontentlength></prop></propstat></response>
+<response><href>/x/book.fmb</href><propstat><prop><getetag><![CDATA["c<d"]]></getetag></prop></propstat></response><response><href>/x/&#65;.fmp</href></response></multistatus>
+EOF2
 
 # The panel's word pictures: the file as shipped, and one of two small
 # pictures (5 x 2 with padding slots, and 1 x 1).

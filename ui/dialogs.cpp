@@ -39,7 +39,7 @@ panel_state drive_panel(const Program& p) {
 // The key of the drive question: a tap on one of the drive letters in the
 // question, or a pick of its tile, is that letter.
 int read_drive_key(Program& p) {
-    const panel_state asked = drive_panel(p);
+    panel_asked asked{drive_panel(p)};
     for (;;) {
         screen_point at;
         const int key = read_key_or_pick(p, at, asked);
@@ -126,12 +126,17 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_p
             typed[count++] = c;
         }
     };
-    panel_state asked = panel ? panel->panel : panel_state{};
+    panel_asked asked{panel ? panel->panel : panel_state{}};
+    int outlined_for = 0;
     for (;;) {
         screen_point at;
         int key = 0;
         if (panel) {
-            outline_typed(asked, typed, count);
+            if (count != outlined_for) {
+                outline_typed(asked.panel, typed, count);
+                outlined_for = count;
+                asked.changed();
+            }
             key = read_key_or_pick(p, at, asked);
         } else {
             key = tap_text ? read_key_or_tap(p, at) : read_key(p);
@@ -216,6 +221,12 @@ std::string free_name(Program& p, const save_question& q) {
     return {};
 }
 
+namespace {
+// The name's questions: typed (or, name_given, the one in name), then
+// "exists. Overwrite?" while it names a file, until one is chosen.
+int ask_name(Program& p, const save_question& q, char* name, std::string& path, bool name_given);
+}  // namespace
+
 int ask_save_name(Program& p, const save_question& q, char* name, std::string& path) {
     int drive = DRIVE_NOT_A_DRIVE;
     while ((drive = ask_drive(p, p.ui.drive_text.data())) == DRIVE_NOT_A_DRIVE) {}
@@ -224,7 +235,7 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     q.clear(p);
     show_line1(p, "Put the disk in the disk drive");
     show_message(p, "Press RETURN when ready, ESC to exit", 0);
-    const panel_state ready{panel_question::ready, {word_tile(p, "ready", "ready")}};
+    panel_asked ready{{panel_question::ready, {word_tile(p, "ready", "ready")}}};
     for (;;) {
         // Tapped, RETURN and ESC are their keys; the ready tile is RETURN.
         screen_point at;
@@ -245,6 +256,17 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     char line[48];
     std::snprintf(line, sizeof line, "What do you wish to name the %s?", q.what);
     show_line1(p, line);
+    return ask_name(p, q, name, path, false);
+}
+
+int ask_save_name_again(Program& p, const save_question& q, char* name, std::string& path) {
+    return ask_name(p, q, name, path, true);
+}
+
+namespace {
+
+int ask_name(Program& p, const save_question& q, char* name, std::string& path, bool name_given) {
+    char line[48];
     // "Name it for me": a free name typed, said aloud, and Enter.
     const text_panel naming{{panel_question::name, {word_tile(p, "name it for me", "name_it")}},
                             [&q](Program& program, int) {
@@ -253,8 +275,11 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
                                 return free;
                             }};
     for (;;) {
-        std::memset(name, 0, static_cast<std::size_t>(q.name_max) + 1);
-        if (ask_text(p, name, q.name_max, nullptr, &naming) == LEAVE_MENU) return LEAVE_MENU;
+        if (!name_given) {
+            std::memset(name, 0, static_cast<std::size_t>(q.name_max) + 1);
+            if (ask_text(p, name, q.name_max, nullptr, &naming) == LEAVE_MENU) return LEAVE_MENU;
+        }
+        name_given = false;
         // An empty name names no file: ask again.
         if (name[0] != '\0') {
             path = q.path_of(p, name);
@@ -271,5 +296,7 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
         show_line1(p, line);
     }
 }
+
+}  // namespace
 
 }  // namespace qm

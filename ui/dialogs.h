@@ -74,5 +74,13 @@ std::string free_name(Program& p, const save_question& q);
 // it for me" (free_name typed, said aloud, and Enter).
 inline constexpr int SAVE_NAME_CHOSEN = 1;
 int ask_save_name(Program& p, const save_question& q, char* name, std::string& path);
+// After a save a shared drive refused (another machine saved under the
+// name, or changed the file, since it was looked at): the name's question
+// again from the start, about what the drive holds now ("farm exists.
+// Overwrite?" when it holds the name), then a new name as ask_save_name
+// asks for one.
+int ask_save_name_again(Program& p, const save_question& q, char* name, std::string& path);
+// How many times a save is asked about again before it fails.
+inline constexpr int SAVE_ASKED_AGAIN_MAX = 8;
 
 }  // namespace qm

@@ -99,18 +99,19 @@ int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler othe
     int current = 0;
     draw_row(p, table[current], STYLE_HIGHLIGHTED);
     say_menu(p, table, count);
+    panel_asked asked{menu_panel(p, table, count, current, key_tiles)};
     auto move_to = [&](int row) {
         draw_row_normal(p, table[current]);
+        asked.panel.tiles[static_cast<std::size_t>(current)].highlighted = false;
+        asked.panel.tiles[static_cast<std::size_t>(row)].highlighted = true;
+        asked.changed();
         current = row;
         draw_row(p, table[current], STYLE_HIGHLIGHTED);
         say(p, table[current].label);
     };
-    // The question's tiles are made once; only the highlight moves.
-    panel_state panel = menu_panel(p, table, count, current, key_tiles);
     for (;;) {
-        for (int i = 0; i < count; ++i) panel.tiles[static_cast<std::size_t>(i)].highlighted = i == current;
         screen_point at;
-        int key = read_key_or_pick(p, at, panel);
+        int key = read_key_or_pick(p, at, asked);
         if (key == KEY_TAP && at.tile >= count) {
             // A key tile: its key.
             key = key_tiles[static_cast<std::size_t>(at.tile - count)].key;

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/drive_check.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "platform/host_file.h"
+#include "platform/safe_write.h"
+#include "platform/user_dirs.h"
+#include "platform/webdav_drive.h"
+
+namespace qm {
+
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A hidden name no picture has, different on every run.
+std::string hidden_name(const char* what) {
+    std::random_device random;
+    std::ostringstream name;
+    name << ".quillmere-check-" << what << "-" << std::hex << random() << random();
+    return name.str();
+}
+
+// The ETag the listing gives name; a weak one (some servers give one while
+// a file is under a second old, and no If-Match can match it) is asked for
+// again after a second.
+std::string listed_etag(WebDavDrive& drive, const std::string& name) {
+    for (int tries = 0;; ++tries) {
+        const remote_listing listing = drive.list();
+        const auto at = std::find_if(listing.files.begin(), listing.files.end(),
+                                     [&](const remote_file& f) { return f.name == name; });
+        if (at == listing.files.end()) return {};
+        if (!at->etag.starts_with("W/") || tries == 2) return at->etag;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
+}
+
+// Removes a file of the check, as the listing has it now.
+void clean_up(WebDavDrive& drive, const std::string& name) {
+    for (int tries = 0; tries < 3; ++tries) {
+        const std::string etag = listed_etag(drive, name);
+        if (etag.empty() || drive.remove(name, etag) == REMOTE_DONE) return;
+    }
+}
+
+// One round: the clients save one new name at once. Lost: more than one
+// was told it saved, or what is there is none of theirs.
+struct round_result {
+    int saved = 0;
+    bool lost = false;
+    bool unreachable = false;
+};
+
+round_result race(const std::string& url, const transport_maker& make, const std::string& name, int round) {
+    std::vector<std::unique_ptr<WebDavDrive>> drives;
+    drives.reserve(DRIVE_CHECK_CLIENTS);
+    for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c) drives.push_back(std::make_unique<WebDavDrive>(make(), url));
+    std::vector<remote_result> results(DRIVE_CHECK_CLIENTS, REMOTE_UNREACHABLE);
+    std::vector<std::string> contents;
+    contents.reserve(DRIVE_CHECK_CLIENTS);
+    for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c)
+        contents.push_back("round " + std::to_string(round) + " client " + std::to_string(c) + " " +
+                           std::string(static_cast<std::size_t>(6000 + 50 * c), 'x'));
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    threads.reserve(DRIVE_CHECK_CLIENTS);
+    for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c)
+        threads.emplace_back([&, c] {
+            // All start together, as far as threads can.
+            ready.fetch_add(1);
+            while (ready.load() < DRIVE_CHECK_CLIENTS) std::this_thread::yield();
+            const std::vector<std::uint8_t> body = bytes_of(contents[static_cast<std::size_t>(c)]);
+            results[static_cast<std::size_t>(c)] = drives[static_cast<std::size_t>(c)]->put(name, body, "").result;
+        });
+    for (std::thread& t : threads) t.join();
+    round_result r;
+    std::string saved_content;
+    for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c) {
+        if (results[static_cast<std::size_t>(c)] == REMOTE_DONE) {
+            ++r.saved;
+            saved_content = contents[static_cast<std::size_t>(c)];
+        }
+        if (results[static_cast<std::size_t>(c)] == REMOTE_UNREACHABLE) r.unreachable = true;
+    }
+    const remote_contents there = drives[0]->get(name);
+    const std::string held(there.bytes.begin(), there.bytes.end());
+    r.lost = r.saved != 1 || there.result != REMOTE_DONE || held != saved_content;
+    return r;
+}
+
+}  // namespace
+
+drive_check check_drive(const std::string& url, const transport_maker& make, std::FILE* out) {
+    WebDavDrive drive(make(), url);
+    const remote_listing first = drive.list();
+    if (first.result != REMOTE_DONE) {
+        std::fprintf(out, "No WebDAV folder answered at %s (%s).\n", url.c_str(),
+                     first.result == REMOTE_REFUSED   ? "refused: check the address, the user and the password"
+                     : first.result == REMOTE_MISSING ? "no such folder"
+                                                      : "no answer");
+        return drive_check::UNREACHABLE;
+    }
+    bool passed = true;
+
+    // Simultaneous saves of one new name.
+    const std::string race_name = hidden_name("race");
+    int lost_rounds = 0;
+    int unreachable_rounds = 0;
+    // Each round under a name of its own, all removed at the end (a server
+    // may give a weak ETag for a second after a write).
+    for (int round = 0; round < DRIVE_CHECK_ROUNDS; ++round) {
+        const round_result r = race(url, make, race_name + "-" + std::to_string(round), round);
+        if (r.unreachable) ++unreachable_rounds;
+        else if (r.lost) ++lost_rounds;
+    }
+    for (int round = 0; round < DRIVE_CHECK_ROUNDS; ++round) clean_up(drive, race_name + "-" + std::to_string(round));
+    if (unreachable_rounds > 0) {
+        std::fprintf(out, "Simultaneous saves: the server stopped answering in %d of %d rounds.\n", unreachable_rounds,
+                     DRIVE_CHECK_ROUNDS);
+        passed = false;
+    }
+    if (lost_rounds > 0) {
+        std::fprintf(out,
+                     "Simultaneous saves: FAILED. In %d of %d rounds of %d machines saving one new name at once,\n"
+                     "more than one was told its save was kept, or what the server kept was none of them.\n",
+                     lost_rounds, DRIVE_CHECK_ROUNDS, DRIVE_CHECK_CLIENTS);
+        passed = false;
+    } else if (unreachable_rounds == 0) {
+        std::fprintf(out, "Simultaneous saves: kept apart (%d rounds of %d machines saving one new name at once).\n",
+                     DRIVE_CHECK_ROUNDS, DRIVE_CHECK_CLIENTS);
+    }
+
+    // An overwrite held to a version that is no longer there, and the
+    // listing's ETags.
+    const std::string name = hidden_name("version");
+    const remote_written made = drive.put(name, bytes_of("first"), "");
+    const std::string etag = made.result == REMOTE_DONE ? listed_etag(drive, name) : std::string();
+    if (made.result != REMOTE_DONE || drive.list().result != REMOTE_DONE) {
+        std::fprintf(out, "A test file could not be saved and listed: the folder may not be writable.\n");
+        clean_up(drive, name);
+        return drive_check::UNREACHABLE;
+    }
+    if (etag.empty()) {
+        std::fprintf(out, "ETags in the listing: MISSING. An overwrite cannot be held to the version a child saw.\n");
+        passed = false;
+    } else {
+        std::fprintf(out, "ETags in the listing: given.\n");
+        const remote_written second = drive.put(name, bytes_of("second, longer"), etag);
+        const remote_written stale = drive.put(name, bytes_of("third"), etag);
+        const remote_written again = drive.put(name, bytes_of("fourth"), "");
+        if (second.result != REMOTE_DONE) {
+            std::fprintf(out, "An overwrite with the listed ETag: refused (status: %s). Overwrites would fail.\n",
+                         second.result == REMOTE_CONFLICT ? "412" : "no success");
+            passed = false;
+        } else if (stale.result != REMOTE_CONFLICT || again.result != REMOTE_CONFLICT) {
+            std::fprintf(out, "An overwrite of a changed file: FAILED. The server %s.\n",
+                         stale.result != REMOTE_CONFLICT ? "took a save held to a version no longer there"
+                                                         : "took a save to a new name over an existing file");
+            passed = false;
+        } else {
+            std::fprintf(out, "An overwrite of a changed file: refused, as it must be.\n");
+        }
+    }
+    clean_up(drive, name);
+
+    if (passed) {
+        std::fprintf(out, "This server keeps simultaneous saves apart: it is safe for a class's drives.\n");
+        return drive_check::KEEPS_SAVES_APART;
+    }
+    std::fprintf(out,
+                 "This server does NOT keep simultaneous saves apart: two children saving the same name at once\n"
+                 "can lose one picture. Use another server for the class's drives.\n");
+    return drive_check::LOSES_SAVES;
+}
+
+std::vector<std::string> failed_drive_checks(const std::string& config_dir) {
+    std::vector<std::string> urls;
+    if (config_dir.empty()) return urls;
+    const HostFile file = read_host_file(config_dir + "/" + DRIVE_CHECKS_FILE, DRIVE_CHECKS_BYTES);
+    if (file.result != host_read::read) return urls;
+    std::istringstream lines(file.text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) urls.push_back(line);
+    return urls;
+}
+
+bool note_drive_check(const std::string& config_dir, const std::string& url, drive_check verdict) {
+    if (config_dir.empty() || verdict == drive_check::UNREACHABLE) return false;
+    std::vector<std::string> urls = failed_drive_checks(config_dir);
+    const std::size_t before = urls.size();
+    std::erase(urls, url);
+    // A pass of a server never noted changes nothing.
+    if (verdict == drive_check::KEEPS_SAVES_APART && urls.size() == before) return true;
+    if (verdict == drive_check::LOSES_SAVES) urls.push_back(url);
+    // The newest lines are kept within the file's bound.
+    std::string text;
+    for (auto u = urls.rbegin(); u != urls.rend(); ++u) {
+        if (text.size() + u->size() + 1 > DRIVE_CHECKS_BYTES) break;
+        text.insert(0, *u + "\n");
+    }
+    if (!make_dirs(config_dir)) return false;
+    return write_whole(config_dir + "/" + DRIVE_CHECKS_FILE, bytes_of(text), commit_mode::replace) ==
+           commit_result::done;
+}
+
+}  // namespace qm

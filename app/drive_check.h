@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `quillmere --check-drive URL`: whether a WebDAV server keeps two
+// machines' saves apart. A tool of its own beside the program: it may run
+// its exchanges on threads, one transport each, while the program's own
+// file layer stays on one.
+//
+// What it tries, under hidden names of its own that it removes again:
+// rounds of four simultaneous create-only PUTs (If-None-Match: *) to one
+// name, of which exactly one may be told it saved and its content must be
+// what the server then holds; a PUT over a file with an ETag that is no
+// longer the file's (If-Match), which must be refused; and the ETags of
+// the PROPFIND listing, without which no overwrite can be held to the
+// version a child was asked about.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/remote_drive.h"
+
+namespace qm {
+
+enum class drive_check {
+    KEEPS_SAVES_APART,  // every part passed
+    LOSES_SAVES,        // a part failed: two children can lose a picture
+    UNREACHABLE,        // no WebDAV folder answered at the URL
+};
+
+// The check's rounds of simultaneous saves.
+inline constexpr int DRIVE_CHECK_ROUNDS = 20;
+inline constexpr int DRIVE_CHECK_CLIENTS = 4;
+
+using transport_maker = std::function<std::unique_ptr<HttpTransport>()>;
+
+// Runs the check against url, telling each part's outcome on out.
+drive_check check_drive(const std::string& url, const transport_maker& make, std::FILE* out);
+
+// The servers whose check failed, kept in the user's settings folder
+// (drive-checks: one URL a line) so that the program warns at start.
+inline constexpr const char* DRIVE_CHECKS_FILE = "drive-checks";
+inline constexpr std::size_t DRIVE_CHECKS_BYTES = 64 * 1024;
+std::vector<std::string> failed_drive_checks(const std::string& config_dir);
+// Notes the check's verdict on url (a pass removes it); false when the
+// file could not be written.
+bool note_drive_check(const std::string& config_dir, const std::string& url, drive_check verdict);
+
+}  // namespace qm
