@@ -4,6 +4,7 @@
 // the build at /data, drives A: to D: are folders of the browser's storage
 // under /drives and the user's copies of program-disk files are kept in
 // /settings; the printer port leads to the browser's printer.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -27,26 +28,56 @@
 
 namespace {
 
-// The settings that mean something in the browser: the colours, the paper
-// and the classroom locks. The drive and printer folders are the
-// browser's own.
+// The settings that mean something in the browser: the colours, the paper,
+// the classroom locks and the drives that are folders of the page's own
+// server. The other drives and the printer folder are the browser's own.
 struct BrowserSettings {
     qm::PaletteLook look = qm::PaletteLook::monitor;
     qm::printer::Paper paper{};
     qm::ClassroomState locks;
     qm::PanelMode panel = qm::PanelMode::automatic;
+    std::array<std::string, 5> drive_urls;  // 1-4: the drive's URL, or empty
 };
+
+// A drive's setting in the browser names a folder of the server the page
+// came from (origin: "https://school.example"), as a path ("/dav/3b/") or
+// a whole URL of that origin: another server would need its consent for
+// every exchange, which school servers do not give. The folder's URL, with
+// its final slash, or nothing.
+std::optional<std::string> browser_drive_url(const std::string& value, const std::string& origin) {
+    if (origin.empty()) return std::nullopt;
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '?' || c == '#' || c == '\\' || c == 0x7f) return std::nullopt;
+    std::string url;
+    if (value.size() > 1 && value[0] == '/' && value[1] != '/') url = origin + value;
+    else if (value.starts_with(origin + "/")) url = value;
+    else return std::nullopt;
+    const std::string path = url.substr(origin.size());
+    if (path.find("/../") != std::string::npos || path.find("/./") != std::string::npos || path.ends_with("/..") ||
+        path.ends_with("/."))
+        return std::nullopt;
+    if (!url.ends_with('/')) url += '/';
+    return url;
+}
+
+// The drive (1-4) a setting's name is of ("drive-b"), or nothing.
+std::optional<int> drive_setting(const std::string& name) {
+    if (name.size() != 7 || !name.starts_with("drive-") || name[6] < 'a' || name[6] > 'd') return std::nullopt;
+    return name[6] - 'a' + 1;
+}
 
 // Applies one source's settings to s: the lines it could not use, each as
 // the teacher is told it ("settings.json:3: 'colour = red' is not used in
 // the browser: ...").
-std::vector<std::string> apply_page_settings(const std::string& text, const char* source, BrowserSettings& s) {
+std::vector<std::string> apply_page_settings(const std::string& text, const char* source, const std::string& origin,
+                                             BrowserSettings& s) {
     std::vector<std::string> unused;
     for (const qm::SettingLine& line : qm::parse_settings(text, source, qm::setting_rows())) {
         const std::optional<bool> on_off = qm::parse_on_off(line.value);
         const bool is_on_off = on_off.has_value();
         const bool on = on_off.value_or(false);
         bool used = line.problem.empty();
+        std::string line_problem;
         if (!used) {
             // parse_settings has said why.
         } else if (line.name == "bright" && is_on_off) {
@@ -66,24 +97,32 @@ std::vector<std::string> apply_page_settings(const std::string& text, const char
             const std::optional<int> limit = qm::prints_per_minute_from_text(line.value);
             used = limit.has_value();
             if (limit) s.locks.prints_per_minute = *limit;
+        } else if (const std::optional<int> drive = drive_setting(line.name)) {
+            const std::optional<std::string> url = browser_drive_url(line.value, origin);
+            used = url.has_value();
+            if (url) s.drive_urls[static_cast<std::size_t>(*drive)] = *url;
+            else line_problem = "a drive here is a folder of the server this page comes from, such as /dav/3b/";
         } else {
             used = false;
         }
-        if (!used)
+        if (!used) {
+            const std::string& why = line.problem.empty() ? line_problem : line.problem;
             unused.push_back(line.where + ": '" + line.name + " = " + line.value + "' is not used in the browser" +
-                             (line.problem.empty() ? "" : ": " + line.problem));
+                             (why.empty() ? "" : ": " + why));
+        }
     }
     return unused;
 }
 
 // The school's settings, then the start page's switches for what the
 // school's do not name; what they could not use goes to unused.
-BrowserSettings page_settings(const std::string& school, const std::string& start_page, qm::printer::Paper paper,
-                              std::vector<std::string>& unused) {
+BrowserSettings page_settings(const std::string& school, const std::string& start_page, const std::string& origin,
+                              qm::printer::Paper paper, std::vector<std::string>& unused) {
     BrowserSettings settings;
     settings.paper = paper;
     for (const auto& [text, source] : {std::pair{&school, "settings.json"}, std::pair{&start_page, "the start page"}})
-        for (std::string& line : apply_page_settings(*text, source, settings)) unused.push_back(std::move(line));
+        for (std::string& line : apply_page_settings(*text, source, origin, settings))
+            unused.push_back(std::move(line));
     return settings;
 }
 
@@ -97,15 +136,21 @@ int run_in_page(std::string& said) {
     platform->set_program_dir("/data");
     platform->files().set_user_program_dir("/settings");
     std::vector<std::string> unused;
-    const BrowserSettings settings =
-        page_settings(qm::page_settings_text(qm::PAGE_SCHOOL_SETTINGS), qm::page_settings_text(qm::PAGE_START_SWITCHES),
-                      qm::page_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER, unused);
+    const BrowserSettings settings = page_settings(
+        qm::page_settings_text(qm::PAGE_SCHOOL_SETTINGS), qm::page_settings_text(qm::PAGE_START_SWITCHES),
+        qm::page_origin(), qm::page_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER, unused);
     for (const std::string& line : unused) std::fprintf(stderr, "quillmere: %s\n", line.c_str());
     platform->set_palette_look(settings.look);
     platform->set_panel_mode(settings.panel);
     platform->printer().connect(std::make_unique<qm::WebPrinter>(settings.paper));
-    for (int d = 1; d <= 4; ++d)
-        platform->files().set_drive(d, std::string("/drives/") + static_cast<char>('A' + d - 1));
+    // A drive the settings name is a folder of the page's server, reached
+    // through the page; the others are the browser's storage.
+    for (int d = 1; d <= 4; ++d) {
+        const std::string& url = settings.drive_urls[static_cast<std::size_t>(d)];
+        platform->files().set_drive(d, url.empty() ? std::string("/drives/") + static_cast<char>('A' + d - 1) : url);
+    }
+    platform->files().set_transport_factory(
+        [](const std::string&) -> std::unique_ptr<qm::HttpTransport> { return std::make_unique<qm::PageTransport>(); });
 
     if (virtual_clock) {
         if (const std::optional<std::string> text = qm::page_key_script()) {
@@ -147,9 +192,10 @@ extern "C" {
 
 // For the start page's part for parents, with no program running: the
 // lines of the school's settings (school) and of the start page's switches
-// (start_page), as settings-file text, that the browser does not use, one a
-// line in out. The number of them.
-PAGE_CALLABLE int qm_web_unused_settings(const char* school, const char* start_page, char* out, int size) {
+// (start_page), as settings-file text, that the browser does not use on a
+// page of origin, one a line in out. The number of them.
+PAGE_CALLABLE int qm_web_unused_settings(const char* school, const char* start_page, const char* origin, char* out,
+                                         int size) {
     std::vector<std::string> unused;
     // Text longer than a settings file may be is not read, as the running
     // program does not read it (page_settings_text).
@@ -162,7 +208,8 @@ PAGE_CALLABLE int qm_web_unused_settings(const char* school, const char* start_p
                              " bytes: none of it is used");
         else into->assign(text, length);
     }
-    page_settings(texts[0], texts[1], qm::printer::A4_PAPER, unused);
+    page_settings(texts[0], texts[1], std::string(origin, strnlen(origin, qm::PAGE_ORIGIN_LIMIT + 1)),
+                  qm::printer::A4_PAPER, unused);
     std::string text;
     for (const std::string& line : unused) text += (text.empty() ? "" : "\n") + line;
     qm::put_page_text(text, out, size);

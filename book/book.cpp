@@ -11,6 +11,8 @@
 #include "core/book_state.h"
 #include "core/classroom.h"
 #include "core/program.h"
+#include "platform/dos_names.h"
+#include "platform/text_chars.h"
 #include "screen/areas.h"
 #include "ui/chooser.h"
 #include "ui/dialogs.h"
@@ -32,11 +34,12 @@ std::string data_path(const Program& p, const char* base, const char* ext) {
 
 // A typed book name's file: the name's first eight characters as the base.
 std::string book_path(const Program& p, const char* typed) {
-    return data_path(p, std::string(typed).substr(0, 8).c_str(), set_row(p).book_ext);
+    return data_path(p, dos_spelling(typed, p.ui.name_spellings).substr(0, 8).c_str(), set_row(p).book_ext);
 }
 
-void show_with_name(Program& p, const char* format, const char* name) {
-    char text[64];
+// The name may be UTF-8 of up to four bytes a character.
+void show_saved_name(Program& p, const char* format, const char* name) {
+    char text[96];
     std::snprintf(text, sizeof text, format, name);
     show_message(p, text, 1);
 }
@@ -151,7 +154,7 @@ int save_book(Program& p, int) {
     const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path, [](const Program& program) {
                                      return std::string(program.book.current_book.title.data());
                                  }};
-    char name[BOOK_NAME_MAX + 1];
+    char name[utf8_capacity(BOOK_NAME_MAX)];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
 
@@ -162,13 +165,13 @@ int save_book(Program& p, int) {
         written = write_book_file(p, path.c_str(), p.book.current_book);
     }
     if (written != BOOK_FILE_DONE) {
-        show_with_name(p, "Cannot save book in file %s", name);
+        show_saved_name(p, "Cannot save book in file %s", name);
         return LEAVE_MENU;
     }
     p.book.book_saved = 1;
     note_book_kept(p);
     drop_recovery_source(p, p.keep.book_source, path);
-    show_with_name(p, "Book saved in file %s", name);
+    show_saved_name(p, "Book saved in file %s", name);
     return LEAVE_MENU;
 }
 

@@ -64,7 +64,7 @@ void show_book_page(Program& p, const book_page& page, int caption_style) {
     // scene holds, and no caption left from another picture.
     if (load_picture(p, path) != PICTURE_FILE_DONE) p.scene.caption[0] = '\0';
     draw_picture_screen(p, caption_style);
-    if (caption_style == CAPTION_STYLE_SCREEN) say(p, p.scene.caption.data());
+    if (caption_style == CAPTION_STYLE_SCREEN) say(p, caption_text(p.scene));
 }
 
 void leave_book_page(Program& p) {

@@ -2,6 +2,7 @@
 #include "core/speech.h"
 
 #include "core/program.h"
+#include "platform/text_chars.h"
 
 namespace qm {
 
@@ -49,8 +50,13 @@ void say_shown(Program& p, std::string_view text) {
 
 void say_typed(Program& p, int character) {
     SpeechState& s = p.speech;
-    if (!s.letters || character <= 32 || character >= 127) return;
-    say(p, std::string(1, static_cast<char>(character)));
+    // A letter beyond ASCII is said as the letter it is; control codes and
+    // the blank are not said.
+    const bool control = character <= 32 || (character >= 127 && character < 160);
+    if (!s.letters || control || character > static_cast<int>(LAST_CODE_POINT)) return;
+    std::string letter;
+    utf8_append(letter, static_cast<char32_t>(character));
+    say(p, letter);
     s.pending_always = true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "core/speech.h"
 #include "picture/picture_file.h"
+#include "platform/text_chars.h"
 #include "print/print_menu.h"
 #include "scene/caption.h"
 #include "scene/objects.h"
@@ -24,7 +25,13 @@ const char* const command_verbs[4] = {"draw", "move", "erase", "flip"};
 namespace {
 
 constexpr int NAME_LENGTH = 11;
-constexpr int MESSAGE_BYTES = 42;
+// A message is cut to the command line's 41 cells; the buffer holds them
+// in UTF-8.
+constexpr int MESSAGE_CELLS = 41;
+constexpr std::size_t MESSAGE_BYTES = utf8_capacity(MESSAGE_CELLS);
+
+// Cuts a message to MESSAGE_CELLS characters.
+void cut_message(char* message) { message[utf8_prefix_bytes(message, MESSAGE_CELLS)] = '\0'; }
 
 const menu_row editor_commands[9] = {
     {[](Program& p, int) { return draw_command(p); }, "draw", 10, 160},
@@ -178,8 +185,9 @@ std::optional<int> find_object_name(Program& p, const char* text) {
 int ask_object_kind(Program& p, int verb) {
     char message[MESSAGE_BYTES];
     std::snprintf(message, sizeof message, "Which object do you want to %s?", command_verbs[verb]);
+    cut_message(message);
     show_line1(p, message);
-    char name[NAME_LENGTH + 1] = {};
+    char name[utf8_capacity(NAME_LENGTH)] = {};
     // A name tapped in the object-name list, or an object picked in the
     // panel, is that name typed.
     const text_panel objects{object_panel(p),
@@ -189,6 +197,7 @@ int ask_object_kind(Program& p, int verb) {
     const std::optional<int> found = find_object_name(p, name);
     if (!found) {
         std::snprintf(message, sizeof message, "Sorry, Zibo cannot %s a%s%s", command_verbs[verb], article, name);
+        cut_message(message);
         // Read aloud, a word that is no object's name is spelled out.
         say_next_shown_as(p, std::string("Sorry, Zibo cannot ") + command_verbs[verb] + " a" + article + spelled(name));
         show_message(p, message, 1);
@@ -197,6 +206,7 @@ int ask_object_kind(Program& p, int verb) {
     const int k = *found;
     if (verb != VERB_DRAW && kind_of(p, k).placed_count < 1) {
         std::snprintf(message, sizeof message, "Sorry, Zibo cannot find a%s%s", article, name);
+        cut_message(message);
         show_message(p, message, 1);
         return OBJECT_REFUSED;
     }
@@ -212,6 +222,7 @@ placed_object* pick_placed_object(Program& p, int kind, const char* verb) {
     if (count != 1) {
         char message[MESSAGE_BYTES];
         std::snprintf(message, sizeof message, "Pick the %s that you want to %s", kind_of(p, kind).name, verb);
+        cut_message(message);
         show_line1(p, message);
         show_selection_arrow(p, c->x, c->y);
         for (bool picking = true; picking;) {

@@ -14,6 +14,7 @@
 #include "picture/editor.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/text_chars.h"
 #include "scene/caption.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
@@ -30,15 +31,18 @@ const char* picture_ext(const Program& p) { return scene_set_table[p.shell.scene
 
 // "%s%s.%s": drive text, base name, the set's picture extension. A name
 // from the file list comes padded with blanks, which are no part of it.
-std::string picture_path(const Program& p, const char* base) {
+std::string picture_path(const Program& p, const char* typed) {
+    const std::string spelled = dos_spelling(typed, p.ui.name_spellings);
+    const char* base = spelled.c_str();
     const int length = static_cast<int>(std::strcspn(base, " "));
     char path[32];
     std::snprintf(path, sizeof path, "%s%.*s.%s", p.ui.drive_text.data(), length, base, picture_ext(p));
     return path;
 }
 
+// The name may be UTF-8 of up to four bytes a character.
 void show_with_name(Program& p, const char* format, const char* name, int wait) {
-    char text[64];
+    char text[96];
     std::snprintf(text, sizeof text, format, name);
     show_message(p, text, wait);
 }
@@ -93,8 +97,7 @@ picture_file_result load_picture_bytes(Program& p, const std::uint8_t* data, int
         // Records run front to back, so each one stands behind those before it.
         put_behind_depth(p, o);
     }
-    auto& caption = p.scene.caption;
-    std::memcpy(caption.data(), contents.caption.c_str(), contents.caption.size() + 1);
+    set_caption(p.scene, contents.caption);
     note_picture_kept(p);
     return PICTURE_FILE_DONE;
 }
@@ -158,7 +161,7 @@ int save_picture(Program& p) {
                 return std::string();
             return std::string(program.scene.model.kinds[static_cast<std::size_t>(places.front().kind)].name);
         }};
-    char name[9];
+    char name[utf8_capacity(8)];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return SAVE_ESCAPED;
 

@@ -40,11 +40,21 @@ for objects in "cow barn fmp Farm" "lion zebra sfp Safari" "bus bank msp Main_St
   set=$((set + 1))
 done
 
+# A Farm picture whose caption is not ASCII, with its text trailer (the
+# kept test file).
+for target in fuzz_picture fuzz_picture_resave; do
+  { byte 128; cat tests/fixtures/trailer-picture.fmp; } >"$corpus/$target/trailer-fmp"
+done
+
 # Books: the empty book, a title of 3, an author of 4 and two pages (one
 # with a reserved word), and a book the program saves from the Farm
 # picture above, with its title and author.
 printf '\0\0\0\0\0\0' >"$corpus/fuzz_book/empty"
 printf '\003\000Cow\000\004\000Anna\002\000\000\000COW     \064\022BARN    ' >"$corpus/fuzz_book/two-pages"
+# A book whose title and author are not ASCII: their ASCII forms, one
+# page, then the text trailer with the full texts.
+printf '\010\000Mi arbol\004\000Nuno\001\000\000\000COW     QMTX\024\000\002\011\000Mi \303\241rbol\003\005\000Nu\303\261o' \
+    >"$corpus/fuzz_book/trailer"
 keys="Space Enter \"s\" Enter \"a\" \"e\" Enter \"a\" Enter Enter Enter Esc \"t\" Enter \"A Farm Book\" Enter"
 keys="$keys \"Me\" Enter Esc \"s\" Enter \"a\" Enter Enter \"book\" Enter Space Wait:1"
 printf '%s\n' "$keys" >"$work/book-keys.txt"

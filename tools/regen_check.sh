@@ -7,8 +7,9 @@ PY=/usr/bin/python3
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(dirname "$HERE")
 if [ ! -x "$PY" ] || ! "$PY" -c 'import PIL, numpy; from PIL import features; assert features.check("raqm")' 2>/dev/null \
-   || [ ! -f /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf ]; then
-    echo "regen_check: Debian python3 with PIL/numpy or the Noto Color Emoji font missing; skipped"
+   || [ ! -f /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf ] || [ ! -f /usr/share/fonts/X11/misc/6x10.pcf.gz ] \
+   || ! command -v pcf2bdf >/dev/null; then
+    echo "regen_check: Debian python3 with PIL/numpy, the Noto Color Emoji font, xfonts-base or pcf2bdf missing; skipped"
     exit 77
 fi
 TMP=$(mktemp -d) || exit 1

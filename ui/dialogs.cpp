@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "core/speech.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/text_chars.h"
 #include "screen/areas.h"
 #include "screen/text.h"
 #include "ui/menu_bar.h"
@@ -53,7 +56,7 @@ int read_drive_key(Program& p) {
     }
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool is_blank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -100,9 +103,9 @@ int read_whole_key_or_tap_on(Program& p, const char* text, int x, int y) {
 
 // The object tiles whose names start with the letters typed (none while
 // nothing is typed) are outlined.
-void outline_typed(panel_state& panel, const char* typed, int count) {
+void outline_typed(panel_state& panel, const char32_t* typed, int count) {
     if (panel.question != panel_question::object_name) return;
-    const std::string start = lower_case(std::string_view(typed, static_cast<std::size_t>(count)));
+    const std::string start = lower_case(chars_to_utf8(std::u32string_view(typed, static_cast<std::size_t>(count))));
     for (panel_tile& tile : panel.tiles) tile.outlined = count > 0 && lower_case(tile.name).starts_with(start);
 }
 
@@ -111,18 +114,19 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_p
     clear_line2(p);
     // What is typed goes to a copy, so that Escape leaves the caller's
     // buffer as it was.
-    char typed[256];
-    if (n > static_cast<int>(sizeof typed) - 1) n = static_cast<int>(sizeof typed) - 1;
+    char32_t typed[256];
+    if (n > static_cast<int>(std::size(typed)) - 1) n = static_cast<int>(std::size(typed)) - 1;
     int pen = 30;
     const int row = 175;
     int count = 0;
+    // Any character the font draws is taken, as it is shown.
     auto type = [&](int key) {
         if (count >= n) return;
         const int next = draw_char(p, key, pen, row);
         if (next != pen) {
             pen = next;
-            char c = static_cast<char>(key);
-            if (p.ui.fold_to_lower == 1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            auto c = static_cast<char32_t>(key);
+            if (p.ui.fold_to_lower == 1) c = lower_char(c, p.ui.text_case);
             typed[count++] = c;
         }
     };
@@ -151,15 +155,14 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_p
             // The tapped text in place of what was typed, and Enter: a tap
             // after a stray letter still gives the name tapped.
             for (; count > 0; --count) pen = erase_char(p, pen, row);
-            for (const char* c = text; *c != '\0'; ++c) type(static_cast<unsigned char>(*c));
+            for (const char32_t c : utf8_to_chars(text)) type(static_cast<int>(c));
             key = KEY_ENTER;
         }
         if (key == KEY_ENTER) {
-            typed[count] = '\0';
             int end = count;
             while (end > 0 && is_blank(typed[end - 1])) --end;
-            typed[end] = '\0';
-            std::memcpy(buffer, typed, static_cast<std::size_t>(end) + 1);
+            const std::string text = chars_to_utf8(std::u32string_view(typed, static_cast<std::size_t>(end)));
+            std::memcpy(buffer, text.c_str(), text.size() + 1);
             return count;
         }
         if (key == KEY_ESCAPE) return LEAVE_MENU;
@@ -170,7 +173,7 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_p
             }
         } else if (key == KEY_EXTENDED) {
             shared_extended_key(p, read_key(p));
-        } else if (key >= 32) {
+        } else if (key >= 32 && key < FIRST_NON_KEY) {
             const int before = count;
             type(key);
             if (count != before) say_typed(p, key);

@@ -37,8 +37,11 @@ struct text_panel {
     panel_state panel;
     picked_text pick;
 };
-// Reads up to n characters into buffer (n + 1 bytes) on line 2 from column
-// 30: the count typed (before trailing blanks were dropped), or LEAVE_MENU.
+// Reads up to n characters, any the font draws, on line 2 from column 30
+// into buffer as UTF-8 (utf8_capacity(n) bytes; ASCII alone takes n + 1):
+// the count typed (before trailing blanks were dropped), or LEAVE_MENU.
+// While p.ui.fold_to_lower is 1 capitals are stored as small letters, by
+// the rule of p.ui.text_case.
 // With tap_text, a tap on a text it names types that text in place of what
 // was typed, and Enter; with panel, a pick of a tile does so with the text
 // its pick gives.

@@ -718,12 +718,12 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         if (r.action == KeyAction::toggle_display) toggle_display();
         if (r.action == KeyAction::toggle_num_lock)
             set_keyboard_flags(static_cast<std::uint8_t>(keyboard_flags() ^ NUM_LOCK_FLAG));
-        for (std::uint8_t c : r.codes) push_key(c);
+        for (const char32_t c : r.codes) push_key(c);
         break;
     }
     case SDL_TEXTINPUT:
         impl_->show_cursor(false);
-        for (std::uint8_t c : impl_->keys.text(ev.text.text)) push_key(c);
+        for (const char32_t c : impl_->keys.text(ev.text.text)) push_key(c);
         break;
     default: break;
     }

@@ -51,7 +51,7 @@ public:
     // Keys still in the script, for tests.
     std::size_t script_left() const { return static_cast<std::size_t>(script_.left()); }
     // Types a key now, for tests that drive the program step by step.
-    void type_code(std::uint8_t code) { push_key(code); }
+    void type_code(char32_t code) { push_key(code); }
     // Taps the screen now, for the same tests.
     void type_tap(int x, int y) { push_tap(x, y); }
     // Picks the panel's tile now, for the same tests.

@@ -30,7 +30,7 @@ std::string quoted(std::string_view text) {
 
 std::string key_entry(const OnscreenKeyKind& k) {
     std::string out = quoted(k.id) + ": { label: " + quoted(k.page_label) + ", codes: [";
-    out += k.scan ? "0, " + std::to_string(k.scan) : std::to_string(k.code);
+    out += k.scan ? "0, " + std::to_string(k.scan) : std::to_string(static_cast<std::uint32_t>(k.code));
     out += "]";
     if (!k.spoken.empty()) out += ", name: " + quoted(k.spoken);
     if (k.repeats) out += ", repeat: true";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/settings.h"
 
@@ -44,6 +45,8 @@ EM_JS(int, js_take_keep, (), { return Module.qmPage.takeKeep(); });
 EM_JS(int, js_reading_drives, (), { return Module.qmPage.readingDrives() ? 1 : 0; });
 EM_JS(void, js_set_num_lock, (int on), { Module.qmPage.numLock = !!on; });
 EM_JS(double, js_now_ms, (), { return performance.now(); });
+EM_JS(int, js_origin_length, (), { return lengthBytesUTF8(location.origin); });
+EM_JS(void, js_origin, (char* out, int size), { stringToUTF8(location.origin, out, size); });
 EM_JS(double, js_ms_since_midnight, (), {
     var d = new Date();
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
@@ -63,6 +66,25 @@ EM_JS(void, js_stdout, (const char* text, int length), { Module.qmPage.stdout(UT
 EM_ASYNC_JS(int, js_commit, (const char* paths, int fresh), {
     var list = UTF8ToString(paths).split("\n");
     return await Module.qmPage.commit(list, fresh ? [list[0]] : []);
+});
+
+// The exchange: its status, with the answer's ETag and body lengths in
+// sizes[0] and sizes[1] for js_drive_answer to copy out.
+EM_ASYNC_JS(int, js_drive_exchange,
+            (const char* method, const char* url, const char* headers, const std::uint8_t* body, int length, int limit,
+             int* sizes),
+            {
+                var answer =
+                    await Module.qmPage.driveExchange(UTF8ToString(method), UTF8ToString(url), UTF8ToString(headers),
+                                                      HEAPU8.slice(body, body + length), limit);
+                HEAP32[sizes >> 2] = lengthBytesUTF8(answer.etag);
+                HEAP32[(sizes >> 2) + 1] = answer.body.length;
+                return answer.status;
+            });
+EM_JS(void, js_drive_answer, (char* etag, int etag_size, std::uint8_t* body), {
+    var answer = Module.qmPage.driveAnswer();
+    stringToUTF8(answer.etag, etag, etag_size);
+    HEAPU8.set(answer.body, body);
 });
 
 EM_JS(void, js_print_begin, (), { Module.qmPage.printBegin(); });
@@ -137,6 +159,15 @@ void page_set_num_lock(bool on) { js_set_num_lock(on ? 1 : 0); }
 
 double page_now_ms() { return js_now_ms(); }
 
+std::string page_origin() {
+    const int length = js_origin_length();
+    if (length <= 0 || length > PAGE_ORIGIN_LIMIT) return "";
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    js_origin(text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
 double page_ms_since_midnight() { return js_ms_since_midnight(); }
 
 double page_day() { return js_day(); }
@@ -157,6 +188,31 @@ bool page_commit(const std::vector<std::string>& paths, bool fresh) {
     std::string lines;
     for (const std::string& path : paths) lines += (lines.empty() ? "" : "\n") + path;
     return js_commit(lines.c_str(), fresh ? 1 : 0) == 1;
+}
+
+http_response page_exchange(const http_request& request) {
+    // Headers one a line, "Name: value"; a line break in either would make
+    // two of one, so such a header is not sent.
+    std::string headers;
+    for (const auto& [name, value] : request.headers)
+        if ((name + value).find_first_of("\r\n") == std::string::npos) headers += name + ": " + value + "\n";
+    const int limit = request.answer_limit == 0 || request.answer_limit > PAGE_ANSWER_LIMIT
+                          ? PAGE_ANSWER_LIMIT
+                          : static_cast<int>(request.answer_limit);
+    int sizes[2] = {0, 0};
+    http_response response;
+    response.status = js_drive_exchange(request.method.c_str(), request.url.c_str(), headers.c_str(),
+                                        request.body.data(), static_cast<int>(request.body.size()), limit, sizes);
+    if (sizes[0] < 0 || sizes[1] < 0 || sizes[1] > limit) {
+        response.status = 0;
+        return response;
+    }
+    std::string etag(static_cast<std::size_t>(sizes[0]) + 1, '\0');
+    response.body.resize(static_cast<std::size_t>(sizes[1]));
+    js_drive_answer(etag.data(), sizes[0] + 1, response.body.data());
+    etag.resize(static_cast<std::size_t>(sizes[0]));
+    response.etag = std::move(etag);
+    return response;
 }
 
 void page_print_begin() { js_print_begin(); }

@@ -11,6 +11,7 @@
 //   page-members: printBegin printEnd printSheet programEnded readingDrives
 //   page-members: say sceneSet scriptDone setVideo settingsText speaker
 //   page-members: stdout takeKeep takeKey tone virtualClock waitKeys keyScript
+//   page-members: driveExchange driveAnswer
 //   page-members: panel
 // numLock and objectNames are set by the program, the others called; say
 // and canSpeak may be missing (page-speech.js not loaded), the rest must be
@@ -24,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/remote_drive.h"
+
 // Marks a function that the page's scripts call (extern "C", by name), so
 // that the build keeps and exports it, as EMSCRIPTEN_KEEPALIVE would.
 #define PAGE_CALLABLE __attribute__((used))
@@ -34,6 +37,10 @@ namespace qm {
 // its NUL: how a PAGE_CALLABLE function answers in words.
 void put_page_text(const std::string& text, char* out, int size);
 
+// The page's origin ("https://school.example"); empty when it has none
+// (a page from a file) or it is longer than PAGE_ORIGIN_LIMIT bytes.
+inline constexpr int PAGE_ORIGIN_LIMIT = 300;
+std::string page_origin();
 // The scene set the start page chose (1-3).
 int page_scene_set();
 // Letter paper where the browser's language is of the US or Canada.
@@ -70,7 +77,7 @@ void page_wait_keys(int timeout_ms);
 // PAGE_TAP_CODE_BASE), or none.
 std::optional<int> page_take_key();
 // A tap at (x, y) comes from the page as PAGE_TAP_CODE_BASE + y * 320 + x.
-inline constexpr int PAGE_TAP_CODE_BASE = 256;
+inline constexpr int PAGE_TAP_CODE_BASE = 0x110000;
 // A pick of the picture panel's tile k comes from the page as
 // PAGE_PICK_CODE_BASE + k, above every tap.
 inline constexpr int PAGE_PICK_CODE_BASE = PAGE_TAP_CODE_BASE + 320 * 200;
@@ -107,6 +114,22 @@ void page_stdout(std::string_view text);
 // removes them there when they are gone; true when done. With fresh the
 // first path must be a name the storage does not hold yet.
 bool page_commit(const std::vector<std::string>& paths, bool fresh);
+
+// ---- a drive on the page's own server (a WebDAV share beside the site)
+// The most bytes of an answer's body the page hands on: far beyond the
+// longest book and a listing of a full drive.
+inline constexpr int PAGE_ANSWER_LIMIT = 4 << 20;
+// One exchange through the page's fetch: the same origin only, with the
+// browser's own authentication, within the page's time-out. Status 0 when
+// there was no answer (no network, a time-out, a body beyond
+// the request's answer_limit or PAGE_ANSWER_LIMIT, another origin). A save the page could not send for
+// want of a network it keeps on the tablet and sends later; it answers for
+// it as the server would have (page-drives.js).
+http_response page_exchange(const http_request& request);
+class PageTransport : public HttpTransport {
+public:
+    http_response exchange(const http_request& request) override { return page_exchange(request); }
+};
 
 // ---- the printer (web_printer.cpp)
 void page_print_begin();

@@ -99,7 +99,7 @@ void WebPlatform::take_keys() {
             const int at = *code - PAGE_TAP_CODE_BASE;
             push_tap(at % VIDEO_WIDTH, at / VIDEO_WIDTH);
         } else {
-            push_key(static_cast<std::uint8_t>(*code));
+            push_key(static_cast<char32_t>(*code));
         }
     }
     // Nobody may come back to a hidden page: its work is kept now.

@@ -55,7 +55,7 @@ std::vector<OnscreenKey> place_keys(OnscreenLayout layout, int key_px, int x, in
         for (const OnscreenKeyKind& k : rows[r]) {
             OnscreenKey key;
             k.window_label.copy(key.label.data(), key.label.size() - 1);
-            key.codes = {k.scan ? std::uint8_t{0} : k.code, k.scan};
+            key.codes = {k.scan ? char32_t{0} : k.code, k.scan};
             key.code_count = k.scan ? 2 : 1;
             key.repeats = k.repeats;
             key.box = {kx, ky, k.units * step - GAP, key_px};

@@ -21,12 +21,12 @@ enum class OnscreenLayout { off, abc, qwerty };
 // "off", "abc", "qwerty"; false for any other name.
 bool onscreen_layout_from_name(std::string_view name, OnscreenLayout& layout);
 
-// One on-screen key: its label, the codes the physical key gives (one code
-// byte, or 0 and a scan code), whether holding it repeats, and its box in
+// One on-screen key: its label, the codes the physical key gives (one code,
+// or 0 and a scan code), whether holding it repeats, and its box in
 // the window.
 struct OnscreenKey {
     std::array<char, 8> label{};  // empty for an arrow, drawn as a pictogram
-    std::array<std::uint8_t, 2> codes{};
+    std::array<char32_t, 2> codes{};
     int code_count = 1;
     bool repeats = false;
     WindowRect box;

@@ -125,8 +125,8 @@ test('a tap picks its tile; a long press or a resting mouse says its name withou
   const { context, page } = await open(1024, 768, true);
   try {
     await showPanel(page, 28, 1);
-    const base = await page.evaluate(() => window.quillmereKeyTable.pickCodeBase);
-    assert.ok(base >= 256 + 320 * 200, 'a pick is above every tap');
+    const [base, tapBase] = await page.evaluate(() => [window.quillmereKeyTable.pickCodeBase, window.quillmereKeyTable.tapCodeBase]);
+    assert.ok(base >= tapBase + 320 * 200, 'a pick is above every tap');
     await page.locator('#panel .tile[data-tile="5"]').tap();
     await settle(page);
     assert.deepEqual(await page.evaluate(() => [window.sent, window.said]), [[base + 5], []], 'a tap picks at once');

@@ -21,9 +21,13 @@ const SOURCE_DISK = path.join(source, 'data');
 export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
-// server would send it.
+// server would send it. The letters of nine more languages (their glyphs
+// on the program disk, the case and spelling tables, text as characters)
+// about 9,000 compressed bytes, took the site to 206,371 of them; the
+// picture panel (the program's tiles, the page's script and style that
+// draw them) to 210,361.
 export const SITE_BYTES_BOUND = 400000;
-export const SITE_GZIP_BOUND = 200000;
+export const SITE_GZIP_BOUND = 215000;
 
 // The site is the files the build lists and its service worker (a file an
 // older build left in the folder is not the site's); their sizes.

@@ -34,6 +34,36 @@
     return state;
   });
 
+  // ---- the saves this tablet keeps for a class drive until they can be
+  // sent (page-drives.js): what they are, and when each was made.
+  const outboxBox = document.getElementById('outbox-status');
+  async function showOutbox() {
+    const drives = window.quillmereDrives;
+    if (!outboxBox || !drives) return;
+    const saves = (await drives.waiting().catch(() => [])).filter((save) => save.method !== 'DELETE');
+    outboxBox.replaceChildren();
+    outboxBox.hidden = !saves.length;
+    if (!saves.length) return;
+    const heading = document.createElement('p');
+    heading.textContent = saves.length === 1 ? 'One save waits on this tablet to be sent to the class drive:'
+      : `${saves.length} saves wait on this tablet to be sent to the class drive:`;
+    const ul = document.createElement('ul');
+    for (const save of saves) {
+      const li = document.createElement('li');
+      const url = new URL(save.url);
+      const name = decodeURIComponent(url.pathname.slice(url.pathname.lastIndexOf('/') + 1));
+      li.textContent = `${name} in ${decodeURIComponent(url.pathname.slice(0, url.pathname.lastIndexOf('/') + 1))},` +
+        ` saved ${new Date(save.at).toLocaleString()}`;
+      ul.appendChild(li);
+    }
+    const note = document.createElement('p');
+    note.textContent = 'They are sent when the network is back. A save whose name another has taken meanwhile ' +
+      'is sent under a new name (kept0001 ...), so no picture is lost.';
+    outboxBox.append(heading, ul, note);
+  }
+  app.outboxShown = showOutbox();
+  if (window.quillmereDrives) window.quillmereDrives.on(() => { app.outboxShown = showOutbox(); });
+
   // ---- the switches: one row per setting the browser build follows. A
   // setting the school's settings.json names is shown as the school set it,
   // and only the school changes it.
@@ -144,7 +174,7 @@
     });
   }
   function unusedSettings(M, texts) {
-    const strings = texts.map((text) => {
+    const strings = [...texts, location.origin].map((text) => {
       const size = M.lengthBytesUTF8(text) + 1;
       const at = M._malloc(size);
       M.stringToUTF8(text, at, size);
@@ -152,7 +182,7 @@
     });
     const out = M._malloc(ANSWER_BYTES);
     try {
-      const count = M._qm_web_unused_settings(strings[0], strings[1], out, ANSWER_BYTES);
+      const count = M._qm_web_unused_settings(strings[0], strings[1], strings[2], out, ANSWER_BYTES);
       return { count, lines: count ? M.UTF8ToString(out).split('\n') : [] };
     } finally {
       for (const at of strings) M._free(at);

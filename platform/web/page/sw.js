@@ -67,15 +67,32 @@ async function settings(request) {
 async function fromCache(request) {
   const cache = await caches.open(CACHE);
   // The page is one file whatever its address (./, ?set=1 ...).
-  const found = await cache.match(request.mode === 'navigate' ? 'index.html' : request);
+  const found = await cache.match(request.mode === 'navigate' || siteFile(new URL(request.url)) === 'page'
+    ? 'index.html' : request);
   return found || fetch(request);
+}
+
+// Only the site's own files are answered here: the page (its folder, with
+// any query), the build's files and settings.json. Everything else, a
+// class drive on the same server above all, goes to the network as if
+// there were no service worker, and is never kept in a cache.
+const SITE_FILES = new Set(FILES.map(([name]) => name));
+function siteFile(url) {
+  const scope = self.registration.scope;
+  const here = url.origin + url.pathname;
+  if (!here.startsWith(scope)) return null;
+  const name = here.slice(scope.length);
+  if (name === '' || name === 'index.html') return 'page';
+  if (name === 'settings.json') return 'settings';
+  return SITE_FILES.has(name) && !url.search ? 'file' : null;
 }
 
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
-  if (url.pathname.endsWith('/settings.json')) event.respondWith(settings(event.request));
-  else event.respondWith(fromCache(event.request));
+  const kind = siteFile(url);
+  if (kind === 'settings') event.respondWith(settings(event.request));
+  else if (kind === 'page' || kind === 'file') event.respondWith(fromCache(event.request));
 });
 
 // The page asks which build is in use.
