@@ -21,10 +21,11 @@ const SOURCE_DISK = path.join(source, 'data');
 export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
-// server would send it. The letters of nine more languages (their glyphs
-// on the program disk, the case and spelling tables, text as characters)
-// about 9,000 compressed bytes; their words, objects' names and page texts
-// some 40,000 more (247,860 bytes measured with them all).
+// server would send it. The compressed bound was 200,000 bytes; the nine
+// languages (their words, objects' names, page texts and letters, about
+// 50,000 compressed bytes), the picture panel and the class drives took
+// the site to 254,413, so the bound stands above that until the languages
+// come one at a time (README, "Web app").
 export const SITE_BYTES_BOUND = 400000;
 export const SITE_GZIP_BOUND = 265000;
 
