@@ -21,9 +21,10 @@ const SOURCE_DISK = path.join(source, 'data');
 export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
-// server would send it.
+// server would send it (the check of a class drive's server that the start
+// page runs in the program is about 7,000 bytes of it).
 export const SITE_BYTES_BOUND = 400000;
-export const SITE_GZIP_BOUND = 200000;
+export const SITE_GZIP_BOUND = 208000;
 
 // The site is the files the build lists and its service worker (a file an
 // older build left in the folder is not the site's); their sizes.
