@@ -33,6 +33,7 @@
 #include "platform/desktop/desktop_module.h"
 #include "platform/faults.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/languages.h"
 #include "platform/picture_images.h"
 #include "platform/png_out.h"
 #include "platform/printer/virtual_printer.h"
@@ -69,6 +70,21 @@ struct Opening {
 
 bool speech_in_effect(const Options& o) {
     return o.speech != qm::SPEECH_DEFAULT ? o.speech == qm::SPEECH_ON : !o.headless;
+}
+
+// The language asked for: the option's, else the locale's (the first of
+// LC_ALL, LC_MESSAGES and LANG that is set, as the C library takes them)
+// where the table has it, else English. Whether the catalogue has it is
+// the program's to find.
+std::string language_in_effect(const Options& o) {
+    if (!o.language.empty()) return o.language;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || *value == '\0') continue;
+        const qm::language_row* row = qm::language_of_locale(value);
+        return row ? row->code : qm::ENGLISH;
+    }
+    return qm::ENGLISH;
 }
 
 // A further machine's settings file ($QUILLMERE_SYSTEM_SETTINGS, for a
@@ -315,6 +331,7 @@ int run(qm::Platform& platform, const Options& o, const Opening& opening) {
         platform.set_close_refused(!o.locks.can_quit);
         program.speech.on = speech_in_effect(o);
         program.speech.letters = o.speak_letters;
+        program.shell.language = language_in_effect(o);
         program.shell.opening = opening.file;
         try {
             status = qm::program_main(program, o.program_args);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/classroom.h"
+#include "platform/languages.h"
 #include "platform/window/onscreen_keys.h"
 #include "printer/nine_pin.h"
 
@@ -84,6 +85,16 @@ std::string set_fault(Options& o, bool, const std::string& value) {
     return {};
 }
 
+std::string set_language(Options& o, bool, const std::string& value) {
+    if (language_named(value)) {
+        o.language = value;
+        return {};
+    }
+    std::string codes;
+    for (const language_row& row : LANGUAGE_TABLE) codes += std::string(codes.empty() ? "" : ", ") + row.code;
+    return "give one of " + codes;
+}
+
 std::string set_speech(Options& o, bool on, const std::string&) {
     o.speech = on ? SPEECH_ON : SPEECH_OFF;
     return {};
@@ -148,6 +159,11 @@ constexpr option_row OPTION_TABLE[] = {
      "                           on-screen keys beside or below the picture, in ABC\n"
      "                           order or as QWERTY (default: shown at the first touch)\n",
      "keyboard", "", NO_LOCK},
+    {"language", option_form::VALUE, set_language,
+     "      --language CODE      the language of the words shown and said, by its code\n"
+     "                           (en, fr, pt_BR, ...; default: the locale's where the\n"
+     "                           program has it, else en)\n",
+     "language", "", NO_LOCK},
     {"speech", option_form::SWITCH, set_speech,
      "      --speech, --no-speech\n"
      "                           read the menus, messages, names and books aloud, or\n"

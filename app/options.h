@@ -41,6 +41,9 @@ struct Options {
     // The on-screen keys: abc, qwerty or off; unset, they come at the first
     // touch.
     std::string keyboard;
+    // The language shown and spoken: a code of LANGUAGE_TABLE
+    // (platform/languages.h); unset, the desktop's locale chooses.
+    std::string language;
     std::string drives[5];
     // Who the program is to a remote drive's server (drive-b-user and
     // drive-b-password in a settings file, never the command line).

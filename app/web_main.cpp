@@ -21,6 +21,7 @@
 #include "core/classroom.h"
 #include "core/program.h"
 #include "platform/key_script.h"
+#include "platform/languages.h"
 #include "platform/program_disk.h"
 #include "platform/settings.h"
 #include "platform/web/web_page.h"
@@ -37,8 +38,20 @@ struct BrowserSettings {
     qm::PaletteLook look = qm::PaletteLook::monitor;
     qm::printer::Paper paper{};
     qm::ClassroomState locks;
+    // The language asked for; empty, the browser's languages choose.
+    std::string language;
     std::array<std::string, 5> drive_urls;  // 1-4: the drive's URL, or empty
 };
+
+// The language in effect: the settings', else the first of the browser's
+// languages the table has, else English (the program stays English where
+// the catalogue lacks it).
+std::string language_in_effect(const BrowserSettings& s, const std::vector<std::string>& browser) {
+    if (!s.language.empty()) return s.language;
+    for (const std::string& tag : browser)
+        if (const qm::language_row* row = qm::language_of_locale(tag)) return row->code;
+    return qm::ENGLISH;
+}
 
 // A drive's setting in the browser names a folder of the server the page
 // came from (origin: "https://school.example"), as a path ("/dav/3b/") or
@@ -90,6 +103,9 @@ std::vector<std::string> apply_page_settings(const std::string& text, const char
                                              : line.name == "save" ? &qm::ClassroomState::can_save
                                                                    : &qm::ClassroomState::can_print;
             s.locks.*lock = on;
+        } else if (line.name == "language") {
+            used = qm::language_named(line.value) != nullptr;
+            if (used) s.language = line.value;
         } else if (line.name == "prints-per-minute") {
             const std::optional<int> limit = qm::prints_per_minute_from_text(line.value);
             used = limit.has_value();
@@ -171,6 +187,7 @@ int run_in_page(std::string& said) {
         auto program = std::make_unique<qm::Program>(*platform);
         program->classroom = settings.locks;
         program->speech.on = qm::page_can_speak();
+        program->shell.language = language_in_effect(settings, qm::page_languages());
         try {
             status = qm::program_main(*program, {std::to_string(set_number)});
         } catch (const qm::ProgramEnd& end) {

@@ -11,6 +11,8 @@
 #include "core/book_state.h"
 #include "core/classroom.h"
 #include "core/program.h"
+#include "platform/dos_names.h"
+#include "platform/text_chars.h"
 #include "screen/areas.h"
 #include "ui/chooser.h"
 #include "ui/dialogs.h"
@@ -32,13 +34,7 @@ std::string data_path(const Program& p, const char* base, const char* ext) {
 
 // A typed book name's file: the name's first eight characters as the base.
 std::string book_path(const Program& p, const char* typed) {
-    return data_path(p, std::string(typed).substr(0, 8).c_str(), set_row(p).book_ext);
-}
-
-void show_with_name(Program& p, const char* format, const char* name) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, name);
-    show_message(p, text, 1);
+    return data_path(p, dos_spelling(typed, p.ui.name_spellings).substr(0, 8).c_str(), set_row(p).book_ext);
 }
 
 void run_book_commands(Program& p) {
@@ -81,8 +77,8 @@ int load_old_book(Program& p, int) {
     if (drive == LEAVE_MENU) return LEAVE_MENU;
 
     clear_command_area(p);
-    show_line1(p, "Use arrow keys to highlight your choice...");
-    show_line2(p, "Press return key to select");
+    show_line1(p, tr(p, "Use arrow keys to highlight your choice..."));
+    show_line2(p, tr(p, "Press return key to select"));
     char name[PAGE_NAME_LENGTH + 1] = {};
     if (choose_file(p, name, p.ui.file_count) == LEAVE_MENU) {
         clear_screen(p);
@@ -148,10 +144,14 @@ int save_book(Program& p, int) {
     if (!may_save(p)) return LEAVE_MENU;
     // The drive chosen here is where the pages' pictures are looked for from now on.
     // Named for the child, it is named after its title.
-    const save_question question{"book", BOOK_NAME_MAX, clear_command_area, book_path, [](const Program& program) {
-                                     return std::string(program.book.current_book.title.data());
-                                 }};
-    char name[BOOK_NAME_MAX + 1];
+    const save_question question{"book",
+                                 to_translate("What do you wish to name the book?"),
+                                 to_translate("Enter a new book name"),
+                                 BOOK_NAME_MAX,
+                                 clear_command_area,
+                                 book_path,
+                                 [](const Program& program) { return std::string(program.book.current_book.title.data()); }};
+    char name[utf8_capacity(BOOK_NAME_MAX)];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;
 
@@ -162,13 +162,15 @@ int save_book(Program& p, int) {
         written = write_book_file(p, path.c_str(), p.book.current_book);
     }
     if (written != BOOK_FILE_DONE) {
-        show_with_name(p, "Cannot save book in file %s", name);
+        // TRANSLATORS: %s is a file's name without its extension, at most 8 cells.
+        show_with_name(p, tr(p, "Cannot save book in file %s"), name);
         return LEAVE_MENU;
     }
     p.book.book_saved = 1;
     note_book_kept(p);
     drop_recovery_source(p, p.keep.book_source, path);
-    show_with_name(p, "Book saved in file %s", name);
+    // TRANSLATORS: %s is a file's name without its extension, at most 8 cells.
+    show_with_name(p, tr(p, "Book saved in file %s"), name);
     return LEAVE_MENU;
 }
 
@@ -184,7 +186,7 @@ int ask_save_book(Program& p) {
     // With saving locked there is nothing to ask: the answer is No.
     if (!p.classroom.can_save) return ANSWER_NO;
     clear_command_area(p);
-    show_line1(p, "Would you like to save this book?");
+    show_line1(p, tr(p, "Would you like to save this book?"));
     const int answer = ask_yes_no(p);
     if (answer == ANSWER_YES) save_book(p, 0);
     return answer;

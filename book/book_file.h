@@ -7,7 +7,9 @@
 //   Lt (0-30), the Lt title characters and a byte 0 when Lt is odd,
 //   La (0-18), the La author characters, padded the same way,
 //   N, then N pages of a reserved word and an 8-character base name.
-// A file is 6 + E(Lt) + E(La) + 10N bytes long.
+// A file is 6 + E(Lt) + E(La) + 10N bytes long, and then, when the title
+// or the author is not ASCII alone, the text trailer (core/text_trailer.h)
+// with their full texts; the fields hold their ASCII forms.
 #pragma once
 
 #include <cstddef>
@@ -65,8 +67,10 @@ book_file_result write_book_file(Program& p, const char* path, const book_record
 // The most of a book file that is read: the longest file whose counts can
 // be met (both texts at their longest, every page a 16-bit count can name).
 // Anything after that is not looked at.
+inline constexpr std::size_t BOOK_TRAILER_MAX =
+    6 + 3 + UTF8_MAX_BYTES * BOOK_TITLE_MAX + 3 + UTF8_MAX_BYTES * BOOK_AUTHOR_MAX;
 inline constexpr std::size_t BOOK_READ_LIMIT =
-    6 + BOOK_TITLE_MAX + BOOK_AUTHOR_MAX + std::size_t{BOOK_PAGE_BYTES} * 0xFFFF;
+    6 + BOOK_TITLE_MAX + BOOK_AUTHOR_MAX + std::size_t{BOOK_PAGE_BYTES} * 0xFFFF + BOOK_TRAILER_MAX;
 // A book file's bytes, already read, into current_book: BOOK_FILE_DONE, or
 // BOOK_FILE_FAILED with "That is not a file for ..." shown and current_book
 // as it was.

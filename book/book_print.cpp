@@ -55,7 +55,7 @@ int print_book(Program& p, int) {
     const book_record& book = p.book.current_book;
     if (book.page_count() == 0) {
         clear_command_area(p);
-        show_message(p, "There are no pages to print in this book!", 1);
+        show_message(p, tr(p, "There are no pages to print in this book!"), 1);
         return LEAVE_MENU;
     }
     // A whole book counts as one printout.

@@ -43,9 +43,12 @@ int show_title_page(Program& p, int seconds, std::int32_t& start) {
     draw_centred(p, book.title.data(), TITLE_PAGE_TITLE_Y);
     if (viewed) say(p, book.title.data());
     if (book.author[0] != '\0') {
-        draw_text(p, "by", 155, TITLE_PAGE_BY_Y, STYLE_STRONG);
+        // TRANSLATORS: the title page's word between the title and the
+        // author's name, in 10 cells.
+        draw_text(p, tr(p, "by"), 155, TITLE_PAGE_BY_Y, STYLE_STRONG);
         draw_centred(p, book.author.data(), TITLE_PAGE_AUTHOR_Y);
-        if (viewed) say(p, std::string("by ") + book.author.data());
+        // TRANSLATORS: said, not shown: %s is the book's author.
+        if (viewed) say(p, with_name(tr(p, "by %s"), book.author.data()));
     }
     // Escape here does not stop what follows.
     wait_seconds_from(p, start, seconds);
@@ -64,7 +67,7 @@ void show_book_page(Program& p, const book_page& page, int caption_style) {
     // scene holds, and no caption left from another picture.
     if (load_picture(p, path) != PICTURE_FILE_DONE) p.scene.caption[0] = '\0';
     draw_picture_screen(p, caption_style);
-    if (caption_style == CAPTION_STYLE_SCREEN) say(p, p.scene.caption.data());
+    if (caption_style == CAPTION_STYLE_SCREEN) say(p, caption_text(p.scene));
 }
 
 void leave_book_page(Program& p) {
@@ -76,7 +79,7 @@ int view_book(Program& p, int) {
     const book_record& book = p.book.current_book;
     if (book.page_count() == 0) {
         clear_command_area(p);
-        show_message(p, "There are no pages to show in this book!", 1);
+        show_message(p, tr(p, "There are no pages to show in this book!"), 1);
         return LEAVE_MENU;
     }
     // Each screen's time is counted from where the one before ended, the

@@ -46,7 +46,7 @@ std::optional<int> page_row_at(int top, int count, screen_point at) {
 // select, ESC to quit".
 void show_choice_hint(Program& p, const char* first_line) {
     show_line1(p, first_line);
-    show_line2(p, "Press return key to select, ESC to quit");
+    show_line2(p, tr(p, "Press return key to select, ESC to quit"));
 }
 
 // Puts a page in the book at index `at`; false when there was no memory
@@ -76,10 +76,13 @@ const menu_row edit_menu_table[EDIT_MENU_ROWS] = {
 };
 // clang-format on
 
-std::string book_title_line(const book_record& book) {
-    std::string line = book.title[0] != '\0' ? book.title.data() : EMPTY_TITLE;
-    if (book.author[0] != '\0') line = line + ", by " + book.author.data();
-    return line;
+std::string book_title_line(const Catalogue& words, const book_record& book) {
+    std::string title = book.title[0] != '\0' ? book.title.data() : EMPTY_TITLE;
+    if (book.author[0] == '\0') return title;
+    // TRANSLATORS: the book screen's top line, in 53 cells: the first %s is
+    // the book's title (at most 30 cells), the second its author (at most
+    // 18 cells).
+    return with_names(tr(words, "%s, by %s"), {title, book.author.data()});
 }
 
 void draw_book_screen(Program& p, int count) {
@@ -89,11 +92,13 @@ void draw_book_screen(Program& p, int count) {
     draw_line(p.video, 0, 11, 319, 11, 2);
     draw_line(p.video, 0, 26, 319, 26, 2);
     draw_line(p.video, 100, 15, 100, 155, 2);
-    const std::string line = book_title_line(p.book.current_book);
+    const std::string line = book_title_line(p.words, p.book.current_book);
     const int length = static_cast<int>(line.size());
     draw_text(p, line.c_str(), (SCREEN_WIDTH - CHAR_ADVANCE * length) / 2, 0, STYLE_NORMAL);
-    draw_text(p, "Book Pages", 20, 16, STYLE_NORMAL);
-    draw_text(p, "Pages Available to Make a Book", 120, 16, STYLE_NORMAL);
+    // TRANSLATORS: the heading of the book's pages' column, in 13 cells.
+    draw_text(p, tr(p, "Book Pages"), 20, 16, STYLE_NORMAL);
+    // TRANSLATORS: the heading of the pictures' column, in 33 cells.
+    draw_text(p, tr(p, "Pages Available to Make a Book"), 120, 16, STYLE_NORMAL);
     if (count > MAX_FILES) count = MAX_FILES;
     for (int i = 0; i <= page_last(0, count, AVAILABLE_GRID.page); ++i)
         show_available_name(p, p.ui.file_list[static_cast<std::size_t>(i)].data(), i);
@@ -192,12 +197,12 @@ int page_editor_round(Program& p) {
 int add_page(Program& p, int) {
     clear_command_area(p);
     if (p.ui.file_count == 0) {
-        show_message(p, "Cannot add. There are no pictures in this disk", 1);
+        show_message(p, tr(p, "Cannot add. There are no pictures in this disk"), 1);
         return LEAVE_MENU;
     }
     auto& book = p.book.current_book;
     for (;;) {
-        show_choice_hint(p, "Use arrow keys to highlight your choice");
+        show_choice_hint(p, tr(p, "Use arrow keys to highlight your choice"));
         char name[PAGE_NAME_LENGTH + 1] = {};
         // A book just saved (or begun) picks from the first picture again.
         if (p.book.book_saved == 1) forget_available_place(p);
@@ -217,15 +222,15 @@ int insert_page(Program& p, int) {
     clear_command_area(p);
     auto& book = p.book.current_book;
     if (book.page_count() == 0) {
-        show_message(p, "Cannot insert. There are no pages in this book", 1);
+        show_message(p, tr(p, "Cannot insert. There are no pages in this book"), 1);
         return LEAVE_MENU;
     }
     // Without pictures the new page could not be filled.
     if (p.ui.file_count == 0) {
-        show_message(p, "Cannot insert. There are no pictures in this disk", 1);
+        show_message(p, tr(p, "Cannot insert. There are no pictures in this disk"), 1);
         return LEAVE_MENU;
     }
-    show_choice_hint(p, "Use UP and DOWN arrow keys to highlight your choice");
+    show_choice_hint(p, tr(p, "Use UP and DOWN arrow keys to highlight your choice"));
     const int at = choose_page(p);
     if (at == NO_PAGE) return LEAVE_MENU;
     if (!make_page(p, at, "")) return LEAVE_MENU;
@@ -233,7 +238,7 @@ int insert_page(Program& p, int) {
     show_pages(p, 0, 0, 0);
 
     clear_command_area(p);
-    show_choice_hint(p, "Use arrow keys to highlight your choice");
+    show_choice_hint(p, tr(p, "Use arrow keys to highlight your choice"));
     char name[PAGE_NAME_LENGTH + 1] = {};
     if (choose_available(p, name, p.ui.file_count, 0) == LEAVE_MENU) {
         // The book is as it was, but it still counts as changed.
@@ -250,11 +255,11 @@ int delete_page(Program& p, int) {
     clear_command_area(p);
     auto& book = p.book.current_book;
     if (book.page_count() == 0) {
-        show_message(p, "There are no pages left to delete", 1);
+        show_message(p, tr(p, "There are no pages left to delete"), 1);
         p.book.book_saved = 1;
         return LEAVE_MENU;
     }
-    show_choice_hint(p, "Use UP and DOWN arrow keys to highlight your choice");
+    show_choice_hint(p, tr(p, "Use UP and DOWN arrow keys to highlight your choice"));
     const int at = choose_page(p);
     if (at == NO_PAGE) return LEAVE_MENU;
     book.pages.erase(book.pages.begin() + at);
@@ -265,7 +270,7 @@ int delete_page(Program& p, int) {
 int clear_book(Program& p, int) {
     if (p.book.book_saved == 0) {
         clear_command_area(p);
-        show_line1(p, "Would you like to clear this book?");
+        show_line1(p, tr(p, "Would you like to clear this book?"));
         if (ask_yes_no(p) == ANSWER_YES) {
             empty_book(p);
             clear_page_list(p);
@@ -287,11 +292,11 @@ int set_title(Program& p, int) {
     auto& book = p.book.current_book;
     p.ui.fold_to_lower = 0;
     clear_command_area(p);
-    show_line1(p, "Type a title, up to 30 characters long:");
+    show_line1(p, tr(p, "Type a title, up to 30 characters long:"));
     // Escape keeps what the field held; either way the author comes next.
     ask_text(p, book.title.data(), BOOK_TITLE_MAX);
     clear_command_area(p);
-    show_line1(p, "Type your name, up to 18 characters long:");
+    show_line1(p, tr(p, "Type your name, up to 18 characters long:"));
     ask_text(p, book.author.data(), BOOK_AUTHOR_MAX);
     p.ui.fold_to_lower = 1;
     clear_command_area(p);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/catalogue.h"
 #include "ui/menu_bar.h"
 
 namespace qm {
@@ -22,7 +23,7 @@ extern const menu_row edit_menu_table[EDIT_MENU_ROWS];
 
 // The line at the top of the book screen: the title, or "FABLEWICK" for
 // none, followed by ", by " and the author's name when there is one.
-std::string book_title_line(const book_record& book);
+std::string book_title_line(const Catalogue& words, const book_record& book);
 // The book screen over the picture area, with `count` available pictures.
 void draw_book_screen(Program& p, int count);
 // The first page of the available pictures, no highlight, over a cleared

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/text_chars.h"
+
 namespace qm {
 
 inline constexpr int BOOK_TITLE_MAX = 30;
@@ -26,8 +28,9 @@ struct book_page {
 
 // The book owns its pages, in book order; the page count is their number.
 struct book_record {
-    std::array<char, BOOK_TITLE_MAX + 1> title{};
-    std::array<char, BOOK_AUTHOR_MAX + 1> author{};
+    // UTF-8, at most BOOK_TITLE_MAX and BOOK_AUTHOR_MAX characters.
+    std::array<char, utf8_capacity(BOOK_TITLE_MAX)> title{};
+    std::array<char, utf8_capacity(BOOK_AUTHOR_MAX)> author{};
     std::vector<book_page> pages;
 
     int page_count() const { return static_cast<int>(pages.size()); }

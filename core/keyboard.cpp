@@ -66,7 +66,7 @@ int read_key(Program& p) {
     for (;;) {
         begin_key_wait(p);
         const int code = p.platform.read_key();
-        if (code != Platform::NO_KEY_CLOSING) return code & 0xFF;
+        if (code != Platform::NO_KEY_CLOSING) return code;
     }
 }
 

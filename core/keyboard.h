@@ -36,7 +36,9 @@ inline constexpr int KEY_PGDN = scan::PGDN;
 inline constexpr int KEY_INS = scan::INS;
 inline constexpr int KEY_DEL = scan::DEL;
 
-// Waits for a key: its code 0-255; extended keys give 0, then the scan code.
+// Waits for a key: its code, a character's Unicode code point (the ASCII
+// codes and control keys unchanged, at most Platform::LAST_KEY_CODE);
+// extended keys give 0, then the scan code.
 int read_key(Program& p);
 
 // A point of the 320 x 200 screen: where a tap (a click, a finger) landed;
@@ -47,8 +49,10 @@ struct screen_point {
     int tile = NO_TILE;
     static constexpr int NO_TILE = -1;
 };
-// read_key_or_tap's answer for a tap (no key code is this large).
-inline constexpr int KEY_TAP = 256;
+// The answers of the key reads that are no key lie above every code point.
+inline constexpr int FIRST_NON_KEY = static_cast<int>(Platform::LAST_KEY_CODE) + 1;
+// read_key_or_tap's answer for a tap.
+inline constexpr int KEY_TAP = FIRST_NON_KEY;
 // For the key loops that can point at what they show: waits for a key or a
 // tap; the key's code as read_key gives it, or KEY_TAP with the tap's place
 // in `at`. Every other read drops the taps before its key unseen.

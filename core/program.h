@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/book_state.h"
+#include "core/catalogue.h"
 #include "core/classroom_state.h"
 #include "core/keep_state.h"
 #include "core/print_state.h"
@@ -41,6 +42,8 @@ struct Program {
     KeepState keep;
     // What is read aloud (core/speech.h).
     SpeechState speech;
+    // The words shown and said, in the language chosen (core/catalogue.h).
+    Catalogue words;
 };
 
 }  // namespace qm

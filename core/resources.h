@@ -30,6 +30,16 @@ inline constexpr const char* GENERIC_EXT = "gnx";
 // One image_record, exactly as stored.
 using image_bytes = std::vector<std::uint8_t>;
 
+// The program disk's file of the letters beyond ASCII, and the most glyphs
+// it may hold.
+inline constexpr const char* EXTRA_FONT_FILE = "letters.uni";
+inline constexpr int EXTRA_GLYPHS_MAX = 4096;
+// A letter beyond ASCII and its glyph, one character cell.
+struct extra_glyph {
+    char32_t code = 0;
+    image_bytes image;
+};
+
 struct Resources {
     // The pictures of the panel's word tiles by their ids (none when the
     // program disk has no panel.pix).
@@ -42,6 +52,8 @@ struct Resources {
     // ; , . : ? ( ) - _ ' " !
     std::array<image_bytes, 12> punctuation;
     std::array<image_bytes, 4> cell_images;
+    // The letters beyond ASCII, by code point ascending.
+    std::vector<extra_glyph> extra_glyphs;
     // Zibo at five sizes, smallest first.
     std::array<image_bytes, 5> zibo_images;
 };

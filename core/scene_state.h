@@ -124,7 +124,7 @@ struct object_place {
 // depth 0 back, front to back within a depth.
 struct scene_step {
     std::vector<object_place> objects;
-    std::array<char, CAPTION_LENGTH + 1> caption{};
+    std::array<char32_t, CAPTION_LENGTH + 1> caption{};
     bool operator==(const scene_step&) const = default;
 };
 
@@ -138,8 +138,9 @@ struct edit_history {
 struct SceneState {
     scene_model model;
     pointer_state pointer;
-    // 4 rows of 50 characters and a NUL; the empty string when never written.
-    std::array<char, CAPTION_LENGTH + 1> caption{};
+    // 4 rows of 50 cells, each a character's code point, and a NUL; empty
+    // (a NUL first) when never written.
+    std::array<char32_t, CAPTION_LENGTH + 1> caption{};
     // 1 while the picture has no change that a save would keep.
     int picture_saved = 1;
     edit_history history;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qm {
@@ -48,6 +49,9 @@ struct start_file {
 
 struct ShellState {
     int scene_set = FARM;
+    // The language asked for (a code of platform/languages.h); the words
+    // shown are in it where the catalogue has it (core/catalogue.h).
+    std::string language = "en";
     // Bit 0 set while the background is blue rather than black.
     std::uint16_t blue_background = 0;
     int loading_colour_index = 0;

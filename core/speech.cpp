@@ -2,6 +2,7 @@
 #include "core/speech.h"
 
 #include "core/program.h"
+#include "platform/text_chars.h"
 
 namespace qm {
 
@@ -9,15 +10,22 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The words with their runs of blanks made one (file names come padded).
+// Whether a character is read out: printable ASCII and every character
+// beyond Latin-1's controls, never a byte that is no UTF-8.
+bool sayable(char32_t c) { return (c >= 32 && c < 127) || (c >= 0xA0 && c != REPLACEMENT_CHARACTER); }
+
+// The words with their runs of blanks made one (file names come padded),
+// and only the characters that are read out.
 std::string tidy(std::string_view words) {
     std::string out;
-    for (char c : words) {
-        if (is_space(c)) {
+    for (std::size_t at = 0; at < words.size();) {
+        const utf8_char c = utf8_decode(words, at);
+        if (c.code < 128 && is_space(static_cast<char>(c.code))) {
             if (!out.empty() && out.back() != ' ') out += ' ';
-        } else if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127) {
-            out += c;
+        } else if (sayable(c.code)) {
+            out.append(words.substr(at, c.length));
         }
+        at += c.length;
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
@@ -35,7 +43,12 @@ void say(Program& p, std::string_view words) {
     // Phrases run on as sentences, so the voice pauses between them.
     if (!s.pending.empty()) s.pending += ends_sentence(s.pending.back()) ? " " : ". ";
     s.pending += phrase;
-    if (s.pending.size() > SPEECH_MAX_CHARS) s.pending.resize(SPEECH_MAX_CHARS);
+    if (s.pending.size() > SPEECH_MAX_CHARS) {
+        // Cut before a character, never inside one.
+        std::size_t cut = SPEECH_MAX_CHARS;
+        while (cut > 0 && (static_cast<unsigned char>(s.pending[cut]) & 0xC0u) == 0x80u) --cut;
+        s.pending.resize(cut);
+    }
     s.last_phrase = std::move(phrase);
 }
 
@@ -49,8 +62,10 @@ void say_shown(Program& p, std::string_view text) {
 
 void say_typed(Program& p, int character) {
     SpeechState& s = p.speech;
-    if (!s.letters || character <= 32 || character >= 127) return;
-    say(p, std::string(1, static_cast<char>(character)));
+    if (!s.letters || character <= 32 || character == 127 || !sayable(static_cast<char32_t>(character))) return;
+    std::string letter;
+    utf8_append(letter, static_cast<char32_t>(character));
+    say(p, letter);
     s.pending_always = true;
 }
 

@@ -3,14 +3,23 @@
 #pragma once
 
 #include <array>
+#include <span>
+
+#include "platform/text_chars.h"
 
 namespace qm {
 
 inline constexpr int MAX_FILES = 112;
 
 struct UiState {
-    // While 1, text entry stores capitals as small letters.
+    // While 1, text entry stores capitals as small letters, by the rule of
+    // the language's case (the catalogue sets it).
     int fold_to_lower = 1;
+    case_rule text_case = case_rule::common;
+    // ASCII spellings a language brings for the letters the built-in table
+    // has none for (a transliteration), for the names of files; set by the
+    // catalogue, whose record holds what it points to.
+    std::span<const char_spelling> name_spellings;
     // Base names found by the last directory search: 8 blank-padded
     // upper-case characters and a NUL each, in directory order.
     std::array<std::array<char, 9>, MAX_FILES> file_list{};

@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "core/speech.h"
 #include "picture/picture_file.h"
+#include "platform/text_chars.h"
 #include "print/print_menu.h"
 #include "scene/caption.h"
 #include "scene/objects.h"
@@ -19,12 +20,42 @@
 
 namespace qm {
 
-const char* const command_verbs[4] = {"draw", "move", "erase", "flip"};
-
 namespace {
 
 constexpr int NAME_LENGTH = 11;
-constexpr int MESSAGE_BYTES = 42;
+
+// What the editor says about an object, one whole sentence per verb (by
+// verb number), so that each language words each its own way. The object's
+// name is put in where "%s" stands.
+struct verb_messages {
+    const char* which;
+    // The name typed is no object's: English says "a" or "an" by the
+    // name's first letter; a language without that rule translates both
+    // the same.
+    const char* cannot_a;
+    const char* cannot_an;
+    // None of the kind is in the picture (not for draw).
+    const char* find_a;
+    const char* find_an;
+    // More than one of the kind is in the picture (not for draw).
+    const char* pick;
+};
+// TRANSLATORS: %s is what the child typed or the object's name, at most 11
+// cells, as a label in its nominative where the language needs one
+// ("Verschieben: Kuh").
+const verb_messages VERB_MESSAGES[4] = {
+    {to_translate("Which object do you want to draw?"), to_translate("Sorry, Zibo cannot draw a %s"),
+     to_translate("Sorry, Zibo cannot draw an %s"), nullptr, nullptr, nullptr},
+    {to_translate("Which object do you want to move?"), to_translate("Sorry, Zibo cannot move a %s"),
+     to_translate("Sorry, Zibo cannot move an %s"), to_translate("Sorry, Zibo cannot find a %s"),
+     to_translate("Sorry, Zibo cannot find an %s"), to_translate("Pick the %s that you want to move")},
+    {to_translate("Which object do you want to erase?"), to_translate("Sorry, Zibo cannot erase a %s"),
+     to_translate("Sorry, Zibo cannot erase an %s"), to_translate("Sorry, Zibo cannot find a %s"),
+     to_translate("Sorry, Zibo cannot find an %s"), to_translate("Pick the %s that you want to erase")},
+    {to_translate("Which object do you want to flip?"), to_translate("Sorry, Zibo cannot flip a %s"),
+     to_translate("Sorry, Zibo cannot flip an %s"), to_translate("Sorry, Zibo cannot find a %s"),
+     to_translate("Sorry, Zibo cannot find an %s"), to_translate("Pick the %s that you want to flip")},
+};
 
 const menu_row editor_commands[9] = {
     {[](Program& p, int) { return draw_command(p); }, "draw", 10, 160},
@@ -176,43 +207,39 @@ std::optional<int> find_object_name(Program& p, const char* text) {
 }
 
 int ask_object_kind(Program& p, int verb) {
-    char message[MESSAGE_BYTES];
-    std::snprintf(message, sizeof message, "Which object do you want to %s?", command_verbs[verb]);
-    show_line1(p, message);
-    char name[NAME_LENGTH + 1] = {};
+    const verb_messages& words = VERB_MESSAGES[verb];
+    show_line1(p, tr(p, words.which));
+    char name[utf8_capacity(NAME_LENGTH)] = {};
     // A name tapped in the object-name list, or an object picked in the
     // panel, is that name typed.
     const text_panel objects{object_panel(p),
                              [](Program& program, int tile) { return std::string(kind_of(program, tile).name); }};
     if (ask_text(p, name, NAME_LENGTH, object_name_at, &objects) == LEAVE_MENU) return OBJECT_ESCAPED;
-    const char* article = starts_with_vowel(static_cast<unsigned char>(name[0])) ? "n " : " ";
+    const bool an = starts_with_vowel(static_cast<unsigned char>(name[0])) != 0;
     const std::optional<int> found = find_object_name(p, name);
     if (!found) {
-        std::snprintf(message, sizeof message, "Sorry, Zibo cannot %s a%s%s", command_verbs[verb], article, name);
+        const char* sorry = tr(p, an ? words.cannot_an : words.cannot_a);
         // Read aloud, a word that is no object's name is spelled out.
-        say_next_shown_as(p, std::string("Sorry, Zibo cannot ") + command_verbs[verb] + " a" + article + spelled(name));
-        show_message(p, message, 1);
+        say_next_shown_as(p, with_name(sorry, spelled(name)));
+        show_with_name(p, sorry, name);
         return OBJECT_REFUSED;
     }
     const int k = *found;
     if (verb != VERB_DRAW && kind_of(p, k).placed_count < 1) {
-        std::snprintf(message, sizeof message, "Sorry, Zibo cannot find a%s%s", article, name);
-        show_message(p, message, 1);
+        show_with_name(p, tr(p, an ? words.find_an : words.find_a), name);
         return OBJECT_REFUSED;
     }
     say(p, name);
     return k;
 }
 
-placed_object* pick_placed_object(Program& p, int kind, const char* verb) {
+placed_object* pick_placed_object(Program& p, int kind, int verb) {
     const int count = kind_of(p, kind).placed_count;
     if (count == 0) return nullptr;
     placed_object* c = first_of_kind(p, kind);
     if (!c) return nullptr;
     if (count != 1) {
-        char message[MESSAGE_BYTES];
-        std::snprintf(message, sizeof message, "Pick the %s that you want to %s", kind_of(p, kind).name, verb);
-        show_line1(p, message);
+        show_line1(p, with_name(tr(p, VERB_MESSAGES[verb].pick), kind_of(p, kind).name).c_str());
         show_selection_arrow(p, c->x, c->y);
         for (bool picking = true; picking;) {
             screen_point at;
@@ -268,7 +295,7 @@ int draw_command(Program& p) {
 int move_command(Program& p) {
     const int k = ask_object_kind(p, VERB_MOVE);
     if (k < 0) return COMMAND_ESCAPED;
-    placed_object* o = pick_placed_object(p, k, command_verbs[VERB_MOVE]);
+    placed_object* o = pick_placed_object(p, k, VERB_MOVE);
     if (!o) return COMMAND_NOTHING;
     int x, y, depth;
     if (place_with_pointer(p, k, x, y, depth) == LEAVE_MENU) return COMMAND_ESCAPED;
@@ -279,7 +306,7 @@ int move_command(Program& p) {
 int flip_command(Program& p) {
     const int k = ask_object_kind(p, VERB_FLIP);
     if (k < 0) return COMMAND_ESCAPED;
-    placed_object* o = pick_placed_object(p, k, command_verbs[VERB_FLIP]);
+    placed_object* o = pick_placed_object(p, k, VERB_FLIP);
     if (!o) return COMMAND_NOTHING;
     mark_overlapping(p, o);
     cut_object(p, o);
@@ -293,7 +320,7 @@ int flip_command(Program& p) {
 int erase_command(Program& p) {
     const int k = ask_object_kind(p, VERB_ERASE);
     if (k < 0) return COMMAND_ESCAPED;
-    placed_object* o = pick_placed_object(p, k, command_verbs[VERB_ERASE]);
+    placed_object* o = pick_placed_object(p, k, VERB_ERASE);
     if (!o) return COMMAND_NOTHING;
     --kind_of(p, k).placed_count;
     mark_overlapping(p, o);
@@ -309,7 +336,7 @@ int ask_save_picture(Program& p, int* save_result) {
     // With saving locked there is nothing to ask: the answer is No.
     if (!p.classroom.can_save) return ANSWER_NO;
     clear_command_text(p);
-    show_line1(p, "Would you like to save this picture?");
+    show_line1(p, tr(p, "Would you like to save this picture?"));
     const int answer = ask_yes_no(p);
     if (answer == ANSWER_YES) {
         const int r = save_picture(p);

@@ -17,7 +17,6 @@ inline constexpr int VERB_DRAW = 0;
 inline constexpr int VERB_MOVE = 1;
 inline constexpr int VERB_ERASE = 2;
 inline constexpr int VERB_FLIP = 3;
-extern const char* const command_verbs[4];
 
 // "Start a new picture": with first_call 1 an empty picture first; then one
 // editor round.
@@ -67,8 +66,9 @@ int ask_object_kind(Program& p, int verb);
 std::optional<int> find_object_name(Program& p, const char* text);
 int starts_with_vowel(int character);
 // Lets the child pick one placed object of the kind; none on Escape. Zibo
-// is moved to the picked object.
-placed_object* pick_placed_object(Program& p, int kind, const char* verb);
+// is moved to the picked object. verb (VERB_MOVE, VERB_ERASE or VERB_FLIP)
+// says what for.
+placed_object* pick_placed_object(Program& p, int kind, int verb);
 // "Would you like to save this picture?": ANSWER_YES (the save has run),
 // ANSWER_NO, LEAVE_MENU for Escape. save_result, if given, gets the save's
 // result on Yes.

@@ -14,6 +14,7 @@
 #include "picture/editor.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/text_chars.h"
 #include "scene/caption.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
@@ -30,17 +31,13 @@ const char* picture_ext(const Program& p) { return scene_set_table[p.shell.scene
 
 // "%s%s.%s": drive text, base name, the set's picture extension. A name
 // from the file list comes padded with blanks, which are no part of it.
-std::string picture_path(const Program& p, const char* base) {
+std::string picture_path(const Program& p, const char* typed) {
+    const std::string spelled = dos_spelling(typed, p.ui.name_spellings);
+    const char* base = spelled.c_str();
     const int length = static_cast<int>(std::strcspn(base, " "));
     char path[32];
     std::snprintf(path, sizeof path, "%s%.*s.%s", p.ui.drive_text.data(), length, base, picture_ext(p));
     return path;
-}
-
-void show_with_name(Program& p, const char* format, const char* name, int wait) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, name);
-    show_message(p, text, wait);
 }
 
 // Hands the platform the picture's own screen (as a book page or
@@ -68,7 +65,8 @@ picture_file_result load_picture(Program& p, const char* path) {
     std::uint8_t* buffer = p.scene.model.mask_buffer.data();
     const int length = read_whole_file(p, path, buffer, MASK_BUFFER_BYTES);
     if (length == READ_FAILED) {
-        show_with_name(p, "Cannot find %s", path, 1);
+        // TRANSLATORS: %s is a file's drive, name and extension ("A:COW.fmp"), at most 14 cells.
+        show_with_name(p, tr(p, "Cannot find %s"), path, 1);
         return PICTURE_FILE_FAILED;
     }
     // The bytes as read, before the scene takes the buffer over.
@@ -82,7 +80,8 @@ picture_file_result load_picture(Program& p, const char* path) {
 picture_file_result load_picture_bytes(Program& p, const std::uint8_t* data, int length) {
     picture_contents contents;
     if (parse_picture(p, data, length, contents) != PICTURE_FILE_DONE) {
-        show_with_name(p, "That is not a file for %s", set_name(p), 1);
+        // TRANSLATORS: %s is the set's name as its files give it (Farm, Safari or Main_Str), at most 8 cells.
+        show_with_name(p, tr(p, "That is not a file for %s"), set_name(p), 1);
         return PICTURE_FILE_FAILED;
     }
     clear_scene(p);
@@ -93,8 +92,7 @@ picture_file_result load_picture_bytes(Program& p, const std::uint8_t* data, int
         // Records run front to back, so each one stands behind those before it.
         put_behind_depth(p, o);
     }
-    auto& caption = p.scene.caption;
-    std::memcpy(caption.data(), contents.caption.c_str(), contents.caption.size() + 1);
+    set_caption(p.scene, contents.caption);
     note_picture_kept(p);
     return PICTURE_FILE_DONE;
 }
@@ -140,7 +138,8 @@ picture_file_result write_picture(Program& p, const char* path) {
     const replace_result r =
         write_replacing(p.platform.files(), path, p.scene.model.mask_buffer.data(), static_cast<std::size_t>(length));
     if (r == REPLACE_NOT_CREATED) {
-        show_with_name(p, "cannot open %s", path, 0);
+        // TRANSLATORS: %s is a file's drive, name and extension ("A:COW.fmp"), at most 14 cells.
+        show_with_name(p, tr(p, "cannot open %s"), path, 0);
         return PICTURE_FILE_FAILED;
     }
     if (r == REPLACE_TAKEN) return PICTURE_FILE_TAKEN;
@@ -152,13 +151,19 @@ int save_picture(Program& p) {
     if (!may_save(p)) return SAVE_ESCAPED;
     // Named for the child, it is named after the nearest object.
     const save_question question{
-        "picture", 8, clear_command_text, picture_path, [](const Program& program) {
+        "picture",
+        to_translate("What do you wish to name the picture?"),
+        to_translate("Enter a new picture name"),
+        8,
+        clear_command_text,
+        picture_path,
+        [](const Program& program) {
             const std::vector<object_place> places = object_places(program);
             if (places.empty() || places.front().kind < 0 || places.front().kind >= OBJECTS_PER_SET)
                 return std::string();
             return std::string(program.scene.model.kinds[static_cast<std::size_t>(places.front().kind)].name);
         }};
-    char name[9];
+    char name[utf8_capacity(8)];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return SAVE_ESCAPED;
 
@@ -169,14 +174,16 @@ int save_picture(Program& p) {
         written = write_picture(p, path.c_str());
     }
     if (written != PICTURE_FILE_DONE) {
-        show_with_name(p, "Cannot save screen in %s", name, 1);
+        // TRANSLATORS: %s is a file's name without its extension, at most 8 cells.
+        show_with_name(p, tr(p, "Cannot save screen in %s"), name, 1);
         return SAVE_FAILED;
     }
     keep_image(p, name);
     p.scene.picture_saved = 1;
     note_picture_kept(p);
     drop_recovery_source(p, p.keep.picture_source, path);
-    show_with_name(p, "Screen saved in %s", name, 1);
+    // TRANSLATORS: %s is a file's name without its extension, at most 8 cells.
+    show_with_name(p, tr(p, "Screen saved in %s"), name, 1);
     return SAVE_DONE;
 }
 
@@ -193,8 +200,8 @@ int load_old_picture(Program& p, int) {
     if (drive == LEAVE_MENU) return LEAVE_MENU;
 
     clear_command_area(p);
-    show_line1(p, "Use arrow keys to highlight your choice...");
-    show_line2(p, "Press return key to select");
+    show_line1(p, tr(p, "Use arrow keys to highlight your choice..."));
+    show_line2(p, tr(p, "Press return key to select"));
     char name[13] = {};
     if (choose_file(p, name, p.ui.file_count) == LEAVE_MENU) {
         clear_screen(p);

@@ -2,9 +2,12 @@
 #include "picture/picture_format.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/resources.h"
 #include "core/shell_state.h"
+#include "core/text_trailer.h"
+#include "platform/text_chars.h"
 #include "scene/objects.h"
 #include "screen/raster.h"
 
@@ -71,8 +74,20 @@ picture_file_result parse_picture(const scene_model& model, int scene_set, const
     if (caption_length < 0 || caption_length > MAX_CAPTION_STORED || caption_length > length - at)
         return PICTURE_FILE_FAILED;
     parsed.caption.assign(reinterpret_cast<const char*>(data + at), static_cast<std::size_t>(caption_length));
-    // A NUL among the characters ends the caption there, as the text does.
+    // A NUL among the characters ends the caption there, as the text does;
+    // a byte beyond ASCII that is no UTF-8 is read as the replacement
+    // character, which draws nothing, as such a byte always has.
     parsed.caption.resize(std::strlen(parsed.caption.c_str()));
+    if (!utf8_well_formed(parsed.caption)) parsed.caption = chars_to_utf8(utf8_to_chars(parsed.caption));
+    // After the end byte, the full caption when the file has a whole text
+    // trailer that agrees with the ASCII form.
+    const int trailer_at = at + caption_length + 1;
+    if (trailer_at < length) {
+        const trailer_expect expect[] = {{TRAILER_CAPTION, MAX_CAPTION_STORED, ascii_rule::per_cell, parsed.caption}};
+        const auto texts =
+            parse_text_trailer({data + trailer_at, static_cast<std::size_t>(length - trailer_at)}, expect);
+        if (texts && (*texts)[0]) parsed.caption = *(*texts)[0];
+    }
     out = std::move(parsed);
     return PICTURE_FILE_DONE;
 }
@@ -81,8 +96,15 @@ int build_picture(const SceneState& scene, int scene_set, std::uint16_t backgrou
                   std::span<std::uint8_t, MASK_BUFFER_BYTES> buffer) {
     const char* name = scene_set_table[scene_set].name;
     const int name_length = static_cast<int>(std::strlen(name));
-    const char* caption = scene.caption.data();
-    const int caption_length = static_cast<int>(strnlen(caption, CAPTION_LENGTH));
+    // The caption's cells in their ASCII form, one byte a cell; the full
+    // caption follows the end byte in the text trailer when it is not ASCII.
+    const std::u32string_view cells(scene.caption.data(), CAPTION_LENGTH);
+    const std::u32string_view full = cells.substr(0, cells.find(U'\0'));
+    const std::string full_text = chars_to_utf8(full);
+    const std::string caption = ascii_form(full_text, MAX_CAPTION_STORED, ascii_rule::per_cell);
+    const trailer_field fields[] = {{TRAILER_CAPTION, full_text}};
+    const std::vector<std::uint8_t> trailer = build_text_trailer(fields);
+    const int caption_length = static_cast<int>(caption.size());
     const int fixed = name_length + 7 + caption_length;
     std::memcpy(buffer.data(), name, static_cast<std::size_t>(name_length));
     int at = name_length;
@@ -104,9 +126,14 @@ int build_picture(const SceneState& scene, int scene_set, std::uint16_t backgrou
     write_word(buffer.data() + name_length + 2, count);
     write_word(buffer.data() + at, caption_length);
     at += 2;
-    std::memcpy(buffer.data() + at, caption, static_cast<std::size_t>(caption_length));
+    std::memcpy(buffer.data() + at, caption.data(), static_cast<std::size_t>(caption_length));
     at += caption_length;
     buffer[static_cast<std::size_t>(at++)] = 0;
+    // A file that would not be read back whole keeps the ASCII form alone.
+    if (!trailer.empty() && at + static_cast<int>(trailer.size()) <= FILE_READ_LIMIT) {
+        std::memcpy(buffer.data() + at, trailer.data(), trailer.size());
+        at += static_cast<int>(trailer.size());
+    }
     return at;
 }
 

@@ -7,7 +7,10 @@
 //   the scene set's name ("Farm", "Safari", "Main_Str"; even length L)
 //   background word (bit 0: blue), count N,
 //   N records of five words: kind, x, y, depth, flipped,
-//   caption length C (0-200), the C caption characters, a byte 0.
+//   caption length C (0-200), the C caption characters, a byte 0,
+//   and, when the caption is not ASCII alone, the text trailer
+//   (core/text_trailer.h) with the full caption; the C characters are its
+//   cells' ASCII form, one byte a cell (ascii_rule::per_cell).
 // Records run front to back: depth 0 first, and within a depth from the
 // front-most object to the back-most. A file is L + 7 + 10N + C bytes.
 #pragma once
@@ -15,6 +18,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/scene_state.h"

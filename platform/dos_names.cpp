@@ -105,7 +105,13 @@ std::string listed_name(std::string_view base) {
     return padded;
 }
 
-std::optional<dos_name_parts> shortened_dos_name(std::string_view name) {
+std::string dos_spelling(std::string_view name, std::span<const char_spelling> extra) {
+    return all_ascii(name) ? std::string(name) : fold_utf8_to_ascii(name, extra);
+}
+
+std::optional<dos_name_parts> shortened_dos_name(std::string_view typed) {
+    const std::string spelled = dos_spelling(typed);
+    const std::string_view name = spelled;
     const auto dot = name.rfind('.');
     const std::string_view base_part = name.substr(0, dot);
     dos_name_parts out;

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/text_chars.h"
 
 namespace qm {
 
@@ -35,8 +38,14 @@ std::string entry_name(const dos_name_parts& name);
 std::optional<dos_name_parts> entry_as_dos(std::string_view entry);
 // A base name as a file list shows it: upper case, blank-padded to 8.
 std::string listed_name(std::string_view base);
-// The DOS name (drive 0) a long name from elsewhere (an uploaded file's)
-// shortens to: of the base before its last dot, the characters a DOS name
+// A typed or outside name spelled for a DOS name: UTF-8 with its letters
+// in ASCII, accents left off (a-acute -> a, sharp s -> ss), by `extra`
+// first (a language's transliteration); a letter with no spelling is left
+// out. An ASCII name stays byte for byte. Every DOS name made from a text
+// goes through this.
+std::string dos_spelling(std::string_view name, std::span<const char_spelling> extra = {});
+// The DOS name (drive 0) a long name from elsewhere (an uploaded file's),
+// spelled by dos_spelling, shortens to: of the base before its last dot, the characters a DOS name
 // may hold, blanks and dots dropped, cut to 8; the extension cut to 3;
 // both in small letters ("My Farm House.FMP" -> "myfarmho" "fmp").
 // Nothing when no character of the base is left.

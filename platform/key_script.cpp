@@ -9,6 +9,7 @@
 #include "platform/host_file.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
+#include "platform/text_chars.h"
 
 namespace qm {
 
@@ -127,10 +128,12 @@ bool make_named(std::string_view word, Token& token) {
 }
 
 // The character of a text at `at` (an escape gives the character after
-// it) and how many characters of the script it takes.
-char text_char(const std::string& text, std::size_t at, std::size_t& width) {
-    width = text[at] == '\\' ? 2 : 1;
-    return text[at + width - 1];
+// it), read as UTF-8, and how many bytes of the script it takes.
+char32_t text_char(std::string_view text, std::size_t at, std::size_t& width) {
+    const std::size_t escape = text[at] == '\\' && at + 1 < text.size() ? 1 : 0;
+    const utf8_char c = utf8_decode(text, at + escape);
+    width = escape + c.length;
+    return c.code;
 }
 
 }  // namespace
@@ -154,12 +157,14 @@ bool KeyScript::read_token(std::string_view text, std::size_t& at, Token& token,
         token.text_at = ++i;
         bool closed = false;
         while (i < n) {
-            const char c = text[i++];
-            if (c == '"') {
+            if (text[i] == '"') {
+                ++i;
                 closed = true;
                 break;
             }
-            if (c == '\\' && i < n) ++i;
+            std::size_t width = 0;
+            text_char(text, i, width);
+            i += width;
             ++token.text_keys;
         }
         if (!closed) {
@@ -218,7 +223,7 @@ bool KeyScript::peek(ScriptItem& item) const {
     std::size_t width = 0;
     switch (token_.kind) {
     case Kind::text:
-        item.codes[0] = static_cast<std::uint8_t>(text_char(text_, char_at_, width));
+        item.codes[0] = text_char(text_, char_at_, width);
         item.code_count = 1;
         break;
     case Kind::byte:

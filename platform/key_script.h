@@ -2,7 +2,8 @@
 // Key scripts: recorded input for the headless front end.
 //
 // Whitespace-separated tokens, each one of:
-//   "text"        its characters typed in turn (\" and \\ inside)
+//   "text"        its characters (UTF-8) typed in turn, each as its code
+//                 point (\" and \\ inside)
 //   Enter Esc Space Backspace Tab Up Down Left Right PgUp PgDn Home End
 //   Ins Del F1 ... F10   one key
 //   #NNN          the raw code byte NNN
@@ -47,8 +48,8 @@ inline constexpr std::uint64_t MAX_SCRIPT_WAIT_SECONDS = 1'000'000'000;
 inline constexpr std::uint64_t MAX_SCRIPT_BYTES = 16u << 20;
 
 struct ScriptItem {
-    // Codes one key puts in the buffer: one byte, or 0 and a scan code.
-    std::array<std::uint8_t, 2> codes{};
+    // Codes one key puts in the buffer: one code, or 0 and a scan code.
+    std::array<char32_t, 2> codes{};
     int code_count = 0;
     // For a wait (no codes): milliseconds of the program's clock.
     std::int64_t wait_ms = 0;

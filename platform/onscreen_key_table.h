@@ -15,14 +15,16 @@
 
 namespace qm {
 
-// A key a layout row names by its id. A plain key gives the code byte
-// `code`; an extended key (scan not 0) gives 0 and the scan code.
+// A key a layout row names by its id. A plain key gives the code `code`
+// (a character's code point); an extended key (scan not 0) gives 0 and
+// the scan code.
 struct OnscreenKeyKind {
     std::string_view id;
     std::string_view window_label;  // in the window's 5 x 7 font; empty: an arrow pictogram
     std::string_view page_label;    // on the page's key
     std::string_view spoken;        // the page's name for screen readers; empty: its label
-    std::uint8_t code, scan;
+    char32_t code;
+    std::uint8_t scan;
     bool repeats;  // held down, it repeats as a real key does
     int units;     // width in keys
 };
@@ -68,7 +70,7 @@ inline std::optional<OnscreenKeyKind> onscreen_key_kind(std::string_view id) {
     for (const OnscreenKeyKind& k : NAMED_ONSCREEN_KEYS)
         if (id == k.id) return k;
     if (id.size() == 1 && ONSCREEN_SINGLES.find(id[0]) != std::string_view::npos)
-        return OnscreenKeyKind{id, id, id, "", static_cast<std::uint8_t>(id[0]), 0, false, 1};
+        return OnscreenKeyKind{id, id, id, "", static_cast<char32_t>(id[0]), 0, false, 1};
     return std::nullopt;
 }
 

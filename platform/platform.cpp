@@ -79,7 +79,7 @@ int Platform::read_key() {
     }
     // The taps before this key came to a loop that had no use for them.
     drop_passed_taps();
-    int code = keys_.front();
+    const auto code = static_cast<int>(keys_.front());
     keys_.pop_front();
     ++keys_read_;
     return code;

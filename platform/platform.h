@@ -138,11 +138,15 @@ public:
     void scroll_clear(int row1, int col1, int row2, int col2);
 
     // ---- keyboard (DOS direct console input, the BIOS keyboard buffer)
-    // Waits for a key and returns its code byte; an extended key gives 0
-    // first and its scan code on the next call. NO_KEY_CLOSING when a close
+    // Waits for a key and returns its code: a character's code point (the
+    // ASCII codes and the control keys as the PC gives them); an extended
+    // key gives 0 first and its scan code on the next call. NO_KEY_CLOSING when a close
     // request (below) came instead of a key.
     int read_key();
     static constexpr int NO_KEY_CLOSING = -1;
+    // The largest code read_key gives: the last Unicode code point. The
+    // program's answers that are no key (a tap) lie above it.
+    static constexpr char32_t LAST_KEY_CODE = 0x10FFFF;
     // True when a key code is waiting. With wait set, an empty buffer is
     // given a short while (about a tenth of a second) for a key to arrive,
     // during which the screen is presented; polling loops so neither burn a
@@ -199,6 +203,11 @@ public:
     // a new text replaces whatever is still being said, and an empty one
     // only stops it. A host without a voice stays silent.
     virtual void say(std::string_view text) { (void)text; }
+    // The language of the words say is handed (a code of
+    // platform/languages.h; English until told): a front end with a voice
+    // takes the voice for it. An override calls this one too.
+    virtual void set_voice_language(std::string_view code) { voice_language_ = code; }
+    const std::string& voice_language() const { return voice_language_; }
 
     // ---- close requests (the window's close button, the session ending,
     // the page going away)
@@ -297,8 +306,11 @@ protected:
     void push_pick(int tile);
     bool taps_empty() const { return taps_.empty(); }
 
-    // Queues a key code as the keyboard interrupt would.
-    void push_key(std::uint8_t code) { keys_.push_back(code); }
+    // Queues a key code (a code point, or a scan code after a 0) as the
+    // keyboard interrupt would; a code beyond the last code point is none.
+    void push_key(char32_t code) {
+        if (code <= LAST_KEY_CODE) keys_.push_back(code);
+    }
     bool keys_empty() const { return keys_.empty(); }
 
     // Waits for host events for at most timeout_ms milliseconds (forever
@@ -321,7 +333,8 @@ private:
     VideoState video_state_{};
     PaletteLook palette_look_ = PaletteLook::monitor;
     bool close_refused_ = false;
-    std::deque<std::uint8_t> keys_;
+    std::deque<char32_t> keys_;
+    std::string voice_language_ = "en";
     CloseRequest close_request_ = CloseRequest::none;
     bool close_answering_ = false;
     std::uint8_t keyboard_flags_ = 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/safe_write.h"
+#include "platform/dos_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -216,7 +217,7 @@ commit_result write_whole(const std::string& path, const std::vector<std::uint8_
 
 std::string file_name_from(std::string_view text, std::string_view fallback) {
     std::string name;
-    for (const char c : text) {
+    for (const char c : dos_spelling(text)) {
         const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         name += plain || c == ' ' || c == '-' || c == '_' ? c : '_';
     }

@@ -111,7 +111,8 @@ private:
 // with replace.
 commit_result write_whole(const std::string& path, const std::vector<std::uint8_t>& bytes, commit_mode mode);
 
-// A file name made from a title or a picture's name: letters, digits,
+// A file name made from a title or a picture's name (UTF-8, spelled in
+// ASCII by dos_spelling first): letters, digits,
 // blanks, '-' and '_' kept, anything else (a slash, a dot, a control
 // character) made '_', trailing blanks dropped; fallback when nothing is
 // left.

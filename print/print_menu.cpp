@@ -38,9 +38,10 @@ void print_screen_in_colour(Program& p, ColourPrintout& colour) {
 printout_start start_printout(Program& p) {
     if (!may_print(p)) return PRINTOUT_REFUSED;
     clear_command_area(p);
-    show_line1(p, PRINTER_READY_PROMPT);
+    const char* prompt = tr(p, PRINTER_READY_PROMPT);
+    show_line1(p, prompt);
     // A tap on the prompt is a key too.
-    if (read_whole_key_or_tap_on(p, PRINTER_READY_PROMPT, 5, 160) == KEY_ESCAPE) {
+    if (read_whole_key_or_tap_on(p, prompt, 5, 160) == KEY_ESCAPE) {
         clear_command_area(p);
         return PRINTOUT_REFUSED;
     }

@@ -2,13 +2,14 @@
 // The picture editor's print menu and its "print screen".
 #pragma once
 
+#include "core/catalogue.h"
 #include "ui/menu_bar.h"
 
 namespace qm {
 
 // Asked before a picture or a book goes to the printer, on the first
 // command line.
-inline constexpr const char* PRINTER_READY_PROMPT = "Make sure printer is ready, then press any key...";
+inline constexpr const char* PRINTER_READY_PROMPT = to_translate("Make sure printer is ready, then press any key...");
 
 struct Program;
 class ColourPrintout;

@@ -74,20 +74,22 @@ int choose_printer(Program& p, int /*first_call*/) {
     const int shown = valid_model(s.printer_model) ? s.printer_model : DEFAULT_PRINTER_MODEL;
     std::memcpy(s.default_line.data() + DEFAULT_NAME_COLUMN, printer_models[shown].name, PRINTER_NAME_LENGTH);
     clear_command_area(p);
-    show_line1(p, "UP, DOWN arrows to find printer");
-    show_line2(p, "ENTER key to select printer");
-    show_message(p, s.default_line.data(), 0);
+    show_line1(p, tr(p, "UP, DOWN arrows to find printer"));
+    show_line2(p, tr(p, "ENTER key to select printer"));
+    // TRANSLATORS: %s is the printer's name, at most 20 cells.
+    show_with_name(p, tr(p, "Default is: %s"), printer_models[shown].name, 0);
     const int chosen = printer_chooser(p);
     clear_command_area(p);
     if (chosen == LEAVE_MENU) return PRINTER_ESCAPED;
 
     Files& files = p.platform.files();
     const int handle = files.open_update(CHOICE_FILE);
-    if (handle < 0) return show_message(p, "Cannot open printer file.", 1);
+    if (handle < 0) return show_message(p, tr(p, "Cannot open printer file."), 1);
     const std::uint8_t bytes[CHOICE_BYTES] = {static_cast<std::uint8_t>(s.printer_model & 0xFF),
                                               static_cast<std::uint8_t>((s.printer_model >> 8) & 0xFF)};
-    if (files.write(handle, bytes, CHOICE_BYTES) != CHOICE_BYTES) show_message(p, "Cannot write to printer file.", 1);
-    if (files.close(handle) != 0) show_message(p, "Cannot close printer file", 1);
+    if (files.write(handle, bytes, CHOICE_BYTES) != CHOICE_BYTES)
+        show_message(p, tr(p, "Cannot write to printer file."), 1);
+    if (files.close(handle) != 0) show_message(p, tr(p, "Cannot close printer file"), 1);
     return PRINTER_CHOSEN;
 }
 

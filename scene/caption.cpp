@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/caption.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "core/speech.h"
+#include "platform/text_chars.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
 #include "screen/text.h"
@@ -33,19 +35,23 @@ void put_cell_image(Program& p, int cell, int x, int y, int mode) {
 
 // Read aloud: a caption row as it stands, when it is finished.
 void say_caption_row(Program& p, int row) {
-    say(p, std::string_view(p.scene.caption.data() + cell_index(row, 1), CAPTION_COLUMNS));
+    say(p, chars_to_utf8(std::u32string_view(p.scene.caption.data() + cell_index(row, 1), CAPTION_COLUMNS)));
 }
 
-bool is_caption_character(int key) { return (key >= 9 && key <= 12) || (key >= 32 && key <= 126); }
+// The ASCII that has always been taken, and any letter beyond it the font
+// draws.
+bool is_caption_character(const Program& p, int key) {
+    return (key >= 9 && key <= 12) || (key >= 32 && key <= 126) || (key >= 160 && font_has(p.resources, key));
+}
 
 // Return on rows 1-3: everything from the cursor moves to the start of the
 // next row; what is pushed past the last cell is lost.
 void break_line(Program& p, int& row, int& column) {
-    char* text = p.scene.caption.data();
+    char32_t* text = p.scene.caption.data();
     const int from = cell_index(row, column);
     const int to = row * CAPTION_COLUMNS;
     const int moved = CAPTION_LENGTH - to;
-    std::memmove(text + to, text + from, static_cast<std::size_t>(moved));
+    std::memmove(text + to, text + from, static_cast<std::size_t>(moved) * sizeof *text);
     for (int i = from; i < to; ++i) text[i] = ' ';
     for (int c = column; c <= CAPTION_COLUMNS; ++c) draw_caption_cell(p, row, c, ' ', CAPTION_STYLE_SCREEN);
     ++row;
@@ -95,7 +101,18 @@ void handle_extended(Program& p, int scan, int& row, int& column) {
 
 }  // namespace
 
-void empty_caption(Program& p) { p.scene.caption.fill('\0'); }
+void empty_caption(Program& p) { p.scene.caption.fill(U'\0'); }
+
+std::string caption_text(const SceneState& scene) {
+    const std::u32string_view cells(scene.caption.data(), CAPTION_LENGTH);
+    return chars_to_utf8(cells.substr(0, cells.find(U'\0')));
+}
+
+void set_caption(SceneState& scene, std::string_view utf8) {
+    const std::u32string chars = utf8_to_chars(utf8, CAPTION_LENGTH);
+    scene.caption.fill(U'\0');
+    std::copy(chars.begin(), chars.end(), scene.caption.begin());
+}
 
 void draw_caption_cell(Program& p, int row, int column, int character, int style) {
     const int x = cell_x(column), y = cell_y(row);
@@ -113,14 +130,14 @@ void draw_caption_cell(Program& p, int row, int column, int character, int style
 
 void put_caption_char(Program& p, int row, int column, int character) {
     draw_caption_cell(p, row, column, character, CAPTION_STYLE_SCREEN);
-    char* text = p.scene.caption.data();
-    if (character == KEY_BACKSPACE) text[cell_index(row, column) - 1] = ' ';
-    else text[cell_index(row, column)] = static_cast<char>(character & 0x7F);
+    char32_t* text = p.scene.caption.data();
+    if (character == KEY_BACKSPACE) text[cell_index(row, column) - 1] = U' ';
+    else text[cell_index(row, column)] = static_cast<char32_t>(character);
 }
 
-void draw_caption(Program& p, const char* text, int row, int column, int style) {
-    for (; *text != '\0'; ++text) {
-        draw_caption_cell(p, row, column, static_cast<unsigned char>(*text), style);
+void draw_caption(Program& p, const char32_t* text, int row, int column, int style) {
+    for (; *text != U'\0'; ++text) {
+        draw_caption_cell(p, row, column, static_cast<int>(*text), style);
         if (row == CAPTION_ROWS && column == CAPTION_COLUMNS) return;
         if (++column > CAPTION_COLUMNS) {
             column = 1;
@@ -138,7 +155,7 @@ void draw_caption(Program& p, const char* text, int row, int column, int style) 
 }
 
 void caption_end(const Program& p, int& row, int& column) {
-    const char* text = p.scene.caption.data();
+    const char32_t* text = p.scene.caption.data();
     int i = CAPTION_LENGTH - 1;
     while (i >= 0 && text[i] == ' ') --i;
     if (i != CAPTION_LENGTH - 1) ++i;
@@ -174,19 +191,24 @@ int write_caption(Program& p) {
     auto& strip = p.scene.model.mask_buffer;
     get_image(p.video, STRIP_LEFT, STRIP_TOP, STRIP_RIGHT, STRIP_BOTTOM, strip.data());
     fill_rect(p.video, STRIP_LEFT, STRIP_TOP, STRIP_RIGHT, STRIP_BOTTOM, 0);
-    draw_text(p, "Press ESC key when you are done writing...", 34, 125, STYLE_HIGHLIGHTED);
-    say(p, "Press ESC key when you are done writing...");
+    // TRANSLATORS: drawn from x = 34 under the caption, in 47 cells.
+    draw_text(p, tr(p, "Press ESC key when you are done writing..."), 34, 125, STYLE_HIGHLIGHTED);
+    say(p, tr(p, "Press ESC key when you are done writing..."));
     clear_command_area(p);
 
-    char* text = p.scene.caption.data();
-    if (text[0] != '\0') {
+    char32_t* text = p.scene.caption.data();
+    if (text[0] != U'\0') {
         draw_caption(p, text, 1, 1, CAPTION_STYLE_SCREEN);
         // A caption shorter than the grid is filled out with spaces.
-        for (int i = static_cast<int>(std::strlen(text)); i < CAPTION_LENGTH; ++i) text[i] = ' ';
+        bool ended = false;
+        for (int i = 0; i < CAPTION_LENGTH; ++i) {
+            ended = ended || text[i] == U'\0';
+            if (ended) text[i] = U' ';
+        }
     } else {
-        std::memset(text, ' ', CAPTION_LENGTH);
+        std::fill(text, text + CAPTION_LENGTH, U' ');
     }
-    text[CAPTION_LENGTH] = '\0';
+    text[CAPTION_LENGTH] = U'\0';
 
     int row, column;
     caption_end(p, row, column);
@@ -216,7 +238,7 @@ int write_caption(Program& p) {
             } else {
                 bell(p);
             }
-        } else if (is_caption_character(key)) {
+        } else if (is_caption_character(p, key)) {
             say_typed(p, key);
             if (column <= CAPTION_COLUMNS) {
                 put_caption_char(p, row, column, key);

@@ -4,9 +4,13 @@
 // into the command area for the screen (style 0) or the printer (style 1).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace qm {
 
 struct Program;
+struct SceneState;
 
 inline constexpr int CAPTION_STYLE_SCREEN = 0;
 inline constexpr int CAPTION_STYLE_PRINT = 1;
@@ -22,7 +26,11 @@ inline constexpr int CAPTION_WRITTEN = 1;
 int write_caption(Program& p);
 // Draws text from the cell (row, column) on, row by row, and blanks every
 // cell after it up to row 4, column 50.
-void draw_caption(Program& p, const char* text, int row, int column, int style);
+void draw_caption(Program& p, const char32_t* text, int row, int column, int style);
+// The caption as UTF-8, up to its NUL.
+std::string caption_text(const SceneState& scene);
+// Makes the caption the UTF-8 text's first 200 characters.
+void set_caption(SceneState& scene, std::string_view utf8);
 // The cell just after the last character that is not a space.
 void caption_end(const Program& p, int& row, int& column);
 // One cell: a space blanks it, 8 blanks the cell to its left, anything else

@@ -89,7 +89,7 @@ placed_object* new_object(Program& p, int kind, int x, int y, int depth, int fli
         o = record.get();
         p.scene.model.live.push_back(std::move(record));
     } catch (const std::bad_alloc&) {
-        show_message(p, "Allocation error", 1);
+        show_message(p, tr(p, "Allocation error"), 1);
         return nullptr;
     }
     o->kind = static_cast<std::int16_t>(kind);
@@ -108,7 +108,7 @@ void free_object(Program& p, placed_object* o) {
         live.pop_back();
         return;
     }
-    show_message(p, "No picture in memory.", 1);
+    show_message(p, tr(p, "No picture in memory."), 1);
 }
 
 void free_all_objects(Program& p) {

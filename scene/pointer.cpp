@@ -21,10 +21,11 @@ int pointer_index(int depth) {
 }
 
 void show_place_prompt(Program& p, int kind) {
-    char text[40];
-    std::snprintf(text, sizeof text, "Put Zibo at the place for the %s",
-                  p.scene.model.kinds[static_cast<std::size_t>(kind)].name);
-    show_line1(p, text);
+    // TRANSLATORS: %s is the object's name, at most 10 cells, as a label in
+    // its nominative where the language needs one.
+    show_line1(p, with_name(tr(p, "Put Zibo at the place for the %s"),
+                            p.scene.model.kinds[static_cast<std::size_t>(kind)].name)
+                      .c_str());
 }
 
 constexpr menu_row speed_rows[3] = {
@@ -155,7 +156,7 @@ int choose_speed(Program& p) {
     clear_line1(p);
     clear_line2(p);
     clear_line3(p);
-    show_message(p, "Choose Zibo's new speed", 0);
+    show_message(p, tr(p, "Choose Zibo's new speed"), 0);
     int r = menu_bar(p, speed_rows, 3);
     if (r == MENU_ESCAPED) return LEAVE_MENU;
     if (r == LEAVE_MENU) r = 2;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen/text.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "core/program.h"
+#include "platform/text_chars.h"
 
 namespace qm {
 
@@ -31,19 +34,49 @@ void put_cell(Program& p, int cell, int x, int y, int mode) {
         put_glyph(p, p.resources.cell_images[static_cast<std::size_t>(cell)], x, y, mode);
 }
 
-// Whether draw_char gives the code a cell.
-bool takes_space(int code) {
+// Whether draw_char gives an ASCII code a cell.
+bool ascii_takes_space(int code) {
     return code == ' ' || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
            (code >= 'a' && code <= 'z') || punctuation_index(code).has_value();
 }
+
+// Calls each(code) for every character of a UTF-8 text.
+template <typename Each>
+void for_each_char(const char* text, Each each) {
+    const std::string_view bytes(text);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const utf8_char c = utf8_decode(bytes, at);
+        at += c.length;
+        each(static_cast<int>(c.code));
+    }
+}
+
+}  // namespace
+
+const image_bytes* extra_glyph_of(const Resources& r, int code) {
+    const auto it = std::lower_bound(r.extra_glyphs.begin(), r.extra_glyphs.end(), code,
+                                     [](const extra_glyph& g, int c) { return static_cast<int>(g.code) < c; });
+    return it != r.extra_glyphs.end() && static_cast<int>(it->code) == code ? &it->image : nullptr;
+}
+
+bool font_has(const Resources& r, int code) {
+    return code < 0x80 ? ascii_takes_space(code) : extra_glyph_of(r, code) != nullptr;
+}
+
+namespace {
+
+bool takes_space(const Resources& r, int code) { return font_has(r, code); }
 
 }  // namespace
 
 int draw_char(Program& p, int code, int x, int y) {
     Resources& r = p.resources;
-    code &= 0xFF;
     const image_bytes* glyph = nullptr;
-    if (code >= 'A' && code <= 'Z') {
+    if (code >= 0x80) {
+        // The letters beyond ASCII fill their whole cell.
+        glyph = extra_glyph_of(r, code);
+        if (!glyph) return x;
+    } else if (code >= 'A' && code <= 'Z') {
         glyph = &r.capitals[static_cast<std::size_t>(code - 'A')];
     } else if (code >= 'a' && code <= 'z') {
         glyph = &r.small_letters[static_cast<std::size_t>(code - 'a')];
@@ -64,25 +97,35 @@ int draw_char(Program& p, int code, int x, int y) {
 }
 
 void draw_text(Program& p, const char* text, int x, int y, int cell, int mode) {
-    for (const char* c = text; *c != '\0'; ++c) {
-        const int next = draw_char(p, static_cast<unsigned char>(*c), x, y);
+    for_each_char(text, [&](int code) {
+        const int next = draw_char(p, code, x, y);
         if (next != x && cell >= 0) put_cell(p, cell, x, y, mode);
         x = next;
-    }
+    });
 }
 
 void blank_text(Program& p, const char* text, int x, int y) {
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (!takes_space(static_cast<unsigned char>(*c))) continue;
+    for_each_char(text, [&](int code) {
+        if (!takes_space(p.resources, code)) return;
         put_cell(p, 0, x, y, PUT_COPY);
         x += CHAR_ADVANCE;
-    }
+    });
 }
 
 int text_width(const char* text) {
     int width = 0;
-    for (const char* c = text; *c != '\0'; ++c)
-        if (takes_space(static_cast<unsigned char>(*c))) width += CHAR_ADVANCE;
+    for_each_char(text, [&](int code) {
+        if (code < 0x80 ? ascii_takes_space(code) : code != static_cast<int>(REPLACEMENT_CHARACTER))
+            width += CHAR_ADVANCE;
+    });
+    return width;
+}
+
+int text_width(const Resources& r, const char* text) {
+    int width = 0;
+    for_each_char(text, [&](int code) {
+        if (takes_space(r, code)) width += CHAR_ADVANCE;
+    });
     return width;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/keyboard.h"
+#include "core/resources.h"
 #include "screen/raster.h"
 
 namespace qm {
@@ -23,10 +24,16 @@ inline constexpr text_style STYLE_NORMAL{1, PUT_AND};
 inline constexpr text_style STYLE_STRONG{2, PUT_AND};
 inline constexpr text_style STYLE_HIGHLIGHTED{2, PUT_XOR};
 
-// Draws one character with its top-left corner at (x, y); the next cell's
-// column, or x for a code without a place in the font.
+// Draws one character (a code point) with its top-left corner at (x, y):
+// the program's own glyphs for ASCII, the program disk's extra glyphs
+// beyond it; the next cell's column, or x for a code without a place in
+// the font.
 int draw_char(Program& p, int code, int x, int y);
-// Draws a NUL-terminated text, laying cell image `cell` (if >= 0) with
+// Whether draw_char gives the code a cell.
+bool font_has(const Resources& r, int code);
+// The extra glyph of a code beyond ASCII, or nullptr.
+const image_bytes* extra_glyph_of(const Resources& r, int code);
+// Draws a NUL-terminated UTF-8 text (a bad byte draws nothing), laying cell image `cell` (if >= 0) with
 // `mode` over every cell that took space.
 void draw_text(Program& p, const char* text, int x, int y, int cell, int mode);
 inline void draw_text(Program& p, const char* text, int x, int y, text_style style) {
@@ -39,8 +46,11 @@ void blank_text(Program& p, const char* text, int x, int y);
 // Blanks the cell left of x; returns x - 6.
 int erase_char(Program& p, int x, int y);
 
-// The width in pixels draw_text gives a text.
+// The width in pixels draw_text gives a text. Without the font at hand a
+// letter beyond ASCII counts as one the font has (the catalogue's check
+// holds every message to the font); with it, exactly.
 int text_width(const char* text);
+int text_width(const Resources& r, const char* text);
 // A tap counts this many pixels around a text as on it, for a finger's sake;
 // the texts a child taps stand at least twice as far apart.
 inline constexpr int TAP_SLACK = 2;

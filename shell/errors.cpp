@@ -24,10 +24,10 @@ constexpr int COMMAND_AREA_BOTTOM = 199;
 
 const char* device_warning(int error_class) {
     switch (error_class) {
-    case ERROR_DISK: return "Warning: check your disk and disk drive";
-    case ERROR_PRINTER: return "Warning: make sure your printer is ready";
-    case ERROR_DISK_TABLE: return "Warning: Your disk may be defective";
-    default: return "Warning: Check all your peripherals";
+    case ERROR_DISK: return to_translate("Warning: check your disk and disk drive");
+    case ERROR_PRINTER: return to_translate("Warning: make sure your printer is ready");
+    case ERROR_DISK_TABLE: return to_translate("Warning: Your disk may be defective");
+    default: return to_translate("Warning: Check all your peripherals");
     }
 }
 
@@ -58,7 +58,7 @@ void show_device_warning(Program& p, int error_class) {
     clear_command_area(p);
     // The message takes the whole key, so the scan code of an arrow or
     // function key pressed to go on never reaches whatever reads keys next.
-    show_message(p, warning, 1);
+    show_message(p, tr(p, warning), 1);
     put_image(p.video, save, 0, COMMAND_AREA_TOP, PUT_COPY);
 }
 

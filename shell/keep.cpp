@@ -166,7 +166,10 @@ void tell_kept_work(Program& p) {
         ++found;
     }
     if (found == 0) return;
-    const std::string text = (found == 1 ? "There is kept work on drive " : "There is kept work on ") + drives;
+    // TRANSLATORS: %s is one drive ("B:") or, in the second, two to four
+    // ("A: C: D:"), at most 11 cells.
+    const std::string text =
+        with_name(tr(p, found == 1 ? "There is kept work on drive %s" : "There is kept work on %s"), drives);
     draw_separator(p);
     clear_command_text(p);
     show_message(p, text.c_str(), 1);

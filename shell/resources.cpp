@@ -57,6 +57,36 @@ bool load_image_file(Program& p, const image_file& file) {
     return files.close(handle) == 0;
 }
 
+// The letters beyond ASCII: a 16-bit count, then each glyph's 32-bit code
+// point and its image record, code points ascending. The file is read
+// whole or not at all: a program disk without it, or with a damaged one,
+// draws ASCII alone, as a disk from before the file did.
+std::vector<extra_glyph> load_extra_glyphs(Program& p) {
+    Files& files = p.platform.files();
+    const int handle = files.open_read(EXTRA_FONT_FILE);
+    if (handle < 0) return {};
+    std::vector<extra_glyph> glyphs;
+    std::uint8_t count_bytes[2];
+    bool whole = read_exactly(files, handle, count_bytes, sizeof count_bytes);
+    const int count = whole ? read_word(count_bytes) : 0;
+    if (count > EXTRA_GLYPHS_MAX) whole = false;
+    for (int i = 0; whole && i < count; ++i) {
+        std::uint8_t code_bytes[4];
+        extra_glyph glyph;
+        whole = read_exactly(files, handle, code_bytes, sizeof code_bytes);
+        glyph.code = static_cast<char32_t>(code_bytes[0] | code_bytes[1] << 8 | code_bytes[2] << 16 |
+                                           static_cast<std::uint32_t>(code_bytes[3]) << 24);
+        if (whole) glyph.image = read_image(p, handle);
+        const char32_t last = glyphs.empty() ? 0x7F : glyphs.back().code;
+        whole = whole && !glyph.image.empty() && fits_cell(glyph.image) && glyph.code > last &&
+                glyph.code <= Platform::LAST_KEY_CODE;
+        if (whole) glyphs.push_back(std::move(glyph));
+    }
+    files.close(handle);
+    if (!whole) glyphs.clear();
+    return glyphs;
+}
+
 }  // namespace
 
 resources_result load_resources(Program& p) {
@@ -89,6 +119,7 @@ resources_result load_resources(Program& p) {
         record_load_name(p, file.name);
         if (!load_image_file(p, file)) return RESOURCES_MISSING;
     }
+    r.extra_glyphs = load_extra_glyphs(p);
     // The panel's word pictures are looked for on the program disk alone:
     // without them the tiles show their words.
     if (p.platform.files().exists(PANEL_PICTURES_FILE))

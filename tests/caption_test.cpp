@@ -23,11 +23,8 @@ struct Caption : ::testing::Test {
         p.resources.cell_images[2] = test::image_from_rows(cell_rows('1'));
         p.resources.small_letters[0] = test::image_from_rows(cell_rows('3'));
     }
-    std::string text() const { return std::string(m.program.scene.caption.data()); }
-    void set_text(std::string t) {
-        std::memset(p.scene.caption.data(), 0, p.scene.caption.size());
-        std::memcpy(p.scene.caption.data(), t.data(), std::min<std::size_t>(t.size(), CAPTION_LENGTH));
-    }
+    std::string text() const { return caption_text(m.program.scene); }
+    void set_text(const std::string& t) { set_caption(p.scene, t); }
     std::string write(const std::string& keys) {
         m.script(keys + " Esc");
         EXPECT_EQ(write_caption(p), CAPTION_WRITTEN);
@@ -236,7 +233,7 @@ TEST_F(Caption, DrawingInBothStyles) {
     EXPECT_EQ(m.pixel(16, 160), 0);
     // Every cell after the text is blanked, up to row 4 column 50.
     fill_rect(p.video, 0, 156, 319, 199, 2);
-    draw_caption(p, "a", 3, 50, CAPTION_STYLE_SCREEN);
+    draw_caption(p, U"a", 3, 50, CAPTION_STYLE_SCREEN);
     EXPECT_EQ(m.pixel(304, 180), 3);
     EXPECT_EQ(m.pixel(10, 190), 0);
     EXPECT_EQ(m.pixel(309, 199), 0);

@@ -6,6 +6,7 @@
 
 #include "core/keyboard.h"
 #include "fixture_disk.h"
+#include "platform/text_chars.h"
 #include "test_support.h"
 #include "ui/dialogs.h"
 
@@ -132,6 +133,45 @@ TEST(AskText, ShowsWhatWasTypedFromColumnThirty) {
     EXPECT_THROW(ask_text(e.program, buffer, 8), ProgramEnd);
     EXPECT_EQ(e.cells_shown(), 5);
     EXPECT_TRUE(e.all(60, 175, 90, 185, 0));
+}
+
+TEST(AskText, TakesEveryLetterTheFontHasAndLowersItByTheLanguagesRule) {
+    // The extra letters of the fixture: Turkish dotless i and dotted I,
+    // a-acute and its capital, Ukrainian i and its capital.
+    const std::vector<char32_t> letters = {0xC1, 0xE1, 0x130, 0x131, 0x406, 0x456};
+    const struct {
+        const char* keys;
+        case_rule rule;
+        int fold;
+        int n;
+        const char* text;
+    } cases[] = {
+        {"\"INEK\" Enter", case_rule::turkish, 1, 8, "\xc4\xb1nek"},
+        {"\"INEK\" Enter", case_rule::common, 1, 8, "inek"},
+        {"\"\xc4\xb0stanbul\" Enter", case_rule::turkish, 1, 10, "istanbul"},
+        {"\"\xc3\x81rbol\" Enter", case_rule::common, 1, 8, "\xc3\xa1rbol"},
+        {"\"\xc3\x81rbol\" Enter", case_rule::common, 0, 8, "\xc3\x81rbol"},
+        {"\"\xd0\x86\" Enter", case_rule::common, 1, 8, "\xd1\x96"},
+        // A letter the font lacks is not taken; nor are bad bytes.
+        {"\"a\xc3\xa0"
+         "b\xff"
+         "c\" Enter",
+         case_rule::common, 1, 8, "abc"},
+        // n counts characters, not bytes.
+        {"\"\xc3\xa1\xc3\xa1\xc3\xa1\xc3\xa1\" Enter", case_rule::common, 1, 3, "\xc3\xa1\xc3\xa1\xc3\xa1"},
+        {"\"\xc3\xa1\xc3\xa1\" Backspace \"x\" Enter", case_rule::common, 1, 8, "\xc3\xa1x"},
+    };
+    for (const auto& c : cases) {
+        Dialog d;
+        for (const char32_t code : letters)
+            d.program.resources.extra_glyphs.push_back({code, test::block_image(6, 10, 3)});
+        d.program.ui.text_case = c.rule;
+        d.program.ui.fold_to_lower = c.fold;
+        char buffer[utf8_capacity(10)];
+        d.script(c.keys);
+        ask_text(d.program, buffer, c.n);
+        EXPECT_STREQ(buffer, c.text) << c.keys;
+    }
 }
 
 TEST(AskText, EscapeLeavesTheBufferAsItWas) {

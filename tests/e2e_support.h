@@ -157,8 +157,11 @@ inline std::vector<std::string> test_environment(const std::vector<std::string>&
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
+        // The language comes from the test, never from the machine's locale
+        // (LC_MESSAGES=C below: English).
         if (entry.rfind("XDG_", 0) == 0 || entry.rfind("HOME=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0 ||
-            entry.rfind("QUILLMERE_SYSTEM_SETTINGS=", 0) == 0)
+            entry.rfind("QUILLMERE_SYSTEM_SETTINGS=", 0) == 0 || entry.rfind("LC_ALL=", 0) == 0 ||
+            entry.rfind("LC_MESSAGES=", 0) == 0)
             continue;
         if (named(entry, unset) || named(entry, set)) continue;
         env.push_back(entry);
@@ -167,6 +170,7 @@ inline std::vector<std::string> test_environment(const std::vector<std::string>&
         if (!named(name, unset) && !named(name, set)) env.push_back(name + "=" + dir.string());
     if (!named("QUILLMERE_SYSTEM_SETTINGS", unset) && !named("QUILLMERE_SYSTEM_SETTINGS", set))
         env.push_back("QUILLMERE_SYSTEM_SETTINGS=" + machine_settings_file().string());
+    if (!named("LC_MESSAGES", unset) && !named("LC_MESSAGES", set)) env.push_back("LC_MESSAGES=C");
     env.insert(env.end(), set.begin(), set.end());
     return env;
 }

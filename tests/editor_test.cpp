@@ -123,17 +123,17 @@ TEST_F(Editor, PickingWalksFrontToBackAndWrapsAround) {
     };
     for (auto& k : cases) {
         m.script(k.keys);
-        EXPECT_EQ(pick_placed_object(p, COW, "flip"), k.picked) << k.keys;
+        EXPECT_EQ(pick_placed_object(p, COW, VERB_FLIP), k.picked) << k.keys;
         EXPECT_EQ(p.scene.pointer.pointer_x, k.picked->x);
         EXPECT_EQ(p.scene.pointer.pointer_depth, k.picked->depth);
     }
     m.script("Space Esc");
-    EXPECT_EQ(pick_placed_object(p, COW, "flip"), nullptr);
-    EXPECT_EQ(pick_placed_object(p, PIG, "flip"), nullptr);
+    EXPECT_EQ(pick_placed_object(p, COW, VERB_FLIP), nullptr);
+    EXPECT_EQ(pick_placed_object(p, PIG, VERB_FLIP), nullptr);
     // A single object is taken without a key.
     run("\"pig\" Enter Enter", draw_command);
     m.script("");
-    EXPECT_EQ(pick_placed_object(p, PIG, "erase")->kind, PIG);
+    EXPECT_EQ(pick_placed_object(p, PIG, VERB_ERASE)->kind, PIG);
 }
 
 TEST_F(Editor, FlipTwiceAndEraseRestoreThePicture) {

@@ -10,6 +10,7 @@
 #include "core/program.h"
 #include "picture/picture_file.h"
 #include "platform/files.h"
+#include "scene/caption.h"
 #include "scene/objects.h"
 #include "shell/keep.h"
 #include "test_support.h"
@@ -30,7 +31,7 @@ TEST(Keep, ARecoveryNameAnotherProgramTookIsNeverRemovedLater) {
     Files& files = m.platform.files();
     files.set_drive(1, a.path.string());
     p.ui.data_drive = 1;
-    std::strcpy(p.scene.caption.data(), "Hi");
+    set_caption(p.scene, "Hi");
     write_recovery_files(p);
     const fs::path ours = a.path / "kept0001.fmp";
     ASSERT_TRUE(fs::exists(ours));
@@ -43,13 +44,13 @@ TEST(Keep, ARecoveryNameAnotherProgramTookIsNeverRemovedLater) {
         else fs::remove(paths[0]);
         return false;
     });
-    std::strcpy(p.scene.caption.data(), "Hi there");
+    set_caption(p.scene, "Hi there");
     write_recovery_files(p);
     ASSERT_EQ(test::slurp(ours), "theirs");
 
     // Storage works again: the picture is kept under a name of its own.
     files.set_commit_hook({});
-    std::strcpy(p.scene.caption.data(), "Hi again");
+    set_caption(p.scene, "Hi again");
     write_recovery_files(p);
     EXPECT_EQ(test::slurp(ours), "theirs");
     EXPECT_TRUE(fs::exists(a.path / "kept0002.fmp"));
@@ -151,7 +152,7 @@ TEST(Keep, ARecoveryFileIsRemovedOnlyOnceItsWorkIsSavedUnderAnotherName) {
             std::strcpy(p.book.current_book.title.data(), "Kept");
             ASSERT_TRUE(current_book_bytes(p, kept));
         } else {
-            std::strcpy(p.scene.caption.data(), "Kept");
+            set_caption(p.scene, "Kept");
             ASSERT_TRUE(current_picture_bytes(p, kept));
         }
         const fs::path recovery = a.path / ("kept0001." + ext);
@@ -167,7 +168,7 @@ TEST(Keep, ARecoveryFileIsRemovedOnlyOnceItsWorkIsSavedUnderAnotherName) {
         } else {
             p.scene.caption[0] = '\0';
             ASSERT_EQ(load_picture(p, loaded_name.c_str()), PICTURE_FILE_DONE);
-            std::strcpy(p.scene.caption.data(), "Kept and more");
+            set_caption(p.scene, "Kept and more");
         }
         const std::vector<std::uint8_t> theirs = bytes_of("someone else's");
         switch (c.before_save) {
@@ -177,7 +178,8 @@ TEST(Keep, ARecoveryFileIsRemovedOnlyOnceItsWorkIsSavedUnderAnotherName) {
             std::strcpy(p.book.current_book.pages.back().name.data(), "KEPT0001");
             break;
         case meanwhile::work_undone:
-            std::strcpy(c.book ? p.book.current_book.title.data() : p.scene.caption.data(), "Kept");
+            if (c.book) std::strcpy(p.book.current_book.title.data(), "Kept");
+            else set_caption(p.scene, "Kept");
             break;
         case meanwhile::file_changed: write_file(recovery, theirs); break;
         case meanwhile::file_removed: fs::remove(recovery); break;
@@ -192,7 +194,7 @@ TEST(Keep, ARecoveryFileIsRemovedOnlyOnceItsWorkIsSavedUnderAnotherName) {
                 std::strcpy(p.book.current_book.title.data(), "New");
             } else {
                 clear_scene(p);
-                std::strcpy(p.scene.caption.data(), "New");
+                set_caption(p.scene, "New");
             }
             break;
         }

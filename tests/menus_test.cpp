@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture_disk.h"
+#include "screen/text.h"
 #include "shell/menus.h"
 #include "test_support.h"
 #include "ui/menu_bar.h"
@@ -66,10 +67,52 @@ TEST(MenuBar, ResultsOfEnterEscapeSpaceAndLetters) {
 
 // The letter search starts at row 0: of two rows with the same letter the
 // first is always found.
-TEST(MenuBar, LetterSearchFindsTheFirstMatchingRow) {
+// A letter moves to the next row after the highlight that starts with it,
+// round to the first, so that rows starting alike are each reached.
+TEST(MenuBar, LetterSearchFindsTheNextMatchingRow) {
     const menu_row twins[] = {{nullptr, "save", 10, 160}, {nullptr, "sit", 60, 160}, {nullptr, "quit", 90, 160}};
-    Menu m;
-    EXPECT_EQ(m.run(twins, 3, "Space \"s\" \"s\" Enter"), 0);
+    const struct {
+        const char* keys;
+        int chosen;
+    } cases[] = {
+        {"\"s\" Enter", 1},                       // from save, the next s
+        {"Space \"s\" Enter", 0},                 // from sit, round to save
+        {"Space \"s\" \"s\" Enter", 1},           // and on to sit again
+        {"\"S\" \"s\" \"s\" Enter", 1},           // capitals alike
+        {"Space Space \"q\" Enter", LEAVE_MENU},  // the letter of the row it is on
+    };
+    for (const auto& c : cases) {
+        Menu m;
+        EXPECT_EQ(m.run(twins, 3, c.keys), c.chosen) << c.keys;
+    }
+}
+
+// Translated words laid out by their widths: a word that would run into the
+// one before it moves on to a cell after it; English keeps its places.
+TEST(MenuBar, TranslatedWordsMoveOverWhereTheyWouldMeet) {
+    const menu_row rows[] = {{nullptr, "Picture", 10, 160}, {nullptr, "Book", 70, 160}, {nullptr, "Quit", 112, 160}};
+    // Whether the menu's screen shows text, unhighlighted, at (x, y).
+    const auto shows = [](Menu& m, const char* text, int x, int y) {
+        Menu plain;
+        draw_text(plain.program, text, x, y, STYLE_NORMAL);
+        for (int py = y; py < y + 10; ++py)
+            for (int px = x; px < x + text_width(text); ++px)
+                if (m.pixel(px, py) != plain.pixel(px, py)) return false;
+        return true;
+    };
+    Menu english;
+    english.run(rows, 3, "Esc");
+    EXPECT_TRUE(shows(english, "Book", 70, 160));
+    EXPECT_TRUE(shows(english, "Quit", 112, 160));
+    Menu polish;
+    polish.program.words.language = "pl";
+    polish.program.words.entries = {{"Book", "Ksiazka"}, {"Picture", "Obrazek"}, {"Quit", "Wyjscie"}};
+    polish.run(rows, 3, "Esc");
+    // Ksiazka stays at 70 (Obrazek ends at 52) and ends at 112, so Wyjscie
+    // moves to 118.
+    EXPECT_TRUE(shows(polish, "Ksiazka", 70, 160));
+    EXPECT_TRUE(shows(polish, "Wyjscie", 118, 160));
+    EXPECT_FALSE(shows(polish, "Wyjscie", 112, 160));
 }
 
 TEST(MenuBar, RefusedKeysRingTheBellAndCursorKeysAreSilent) {

@@ -61,6 +61,7 @@ const std::map<std::string, std::string> SAMPLE_VALUES = {
     {"paper", "a4"},
     {"printer-family", "ibm"},
     {"keyboard", "qwerty"},
+    {"language", "pt_BR"},
     {"printout-style", "colour"},
     {"printout-background", "screen"},
     {"picture-images", "off"},
@@ -352,6 +353,26 @@ TEST(OptionTable, TheHelpTheReadmeAndTheManualPageListEveryOptionAndSetting) {
             const std::string name = first.substr(at + 1, end - at - 1);
             EXPECT_TRUE(settings.count(name)) << "the README's setting " << name << " is not in the table";
             at = end;
+        }
+    }
+}
+
+// A language is named by its code in the table, exactly; anything else is
+// refused with the codes there are.
+TEST(OptionTable, TheLanguageIsACodeOfTheTable) {
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {{"en", true},  {"fr", true},  {"pt_BR", true},  {"uk", true},  {"", false},
+                 {"xx", false}, {"FR", false}, {"fr_FR", false}, {"pt", false}, {"pt-BR", false}};
+    for (const auto& c : cases) {
+        Options o;
+        const OptionsResult r = parse_options({"--language", c.value}, o);
+        EXPECT_EQ(r.result == options_read::USED, c.taken) << c.value;
+        EXPECT_EQ(o.language, c.taken ? c.value : "") << c.value;
+        if (!c.taken) {
+            EXPECT_NE(r.problem.find("give one of en, es, fr, de, pt_BR, it, nl, pl, tr, uk"), std::string::npos)
+                << r.problem;
         }
     }
 }

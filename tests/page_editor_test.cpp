@@ -57,7 +57,7 @@ TEST(BookScreen, TheTitleLineAndItsPlace) {
         book_record book;
         set_text(book.title.data(), c.title);
         set_text(book.author.data(), c.author);
-        EXPECT_EQ(book_title_line(book), c.line);
+        EXPECT_EQ(book_title_line(Catalogue{}, book), c.line);
     }
     // The longest line, 53 characters, starts at column 1.
     BookMachine m;
@@ -255,7 +255,7 @@ TEST(PageEditor, TheTitleKeepsCapitalsAndEscapeKeepsTheField) {
     EXPECT_EQ(m.run("\"x\" Backspace Enter \"Zed\" Esc", set_title), LEAVE_MENU);
     EXPECT_STREQ(book.title.data(), "");
     EXPECT_STREQ(book.author.data(), "");
-    EXPECT_EQ(book_title_line(book), "FABLEWICK");
+    EXPECT_EQ(book_title_line(Catalogue{}, book), "FABLEWICK");
 }
 
 TEST(PageEditor, TheEditMenuRunsOneCommandARound) {
@@ -304,11 +304,11 @@ TEST_F(Viewing, EveryPageStaysFifteenSecondsUnlessAKeyComes) {
     // Space during the first page goes on to the second at once.
     EXPECT_NEAR(view("Wait:20 Space"), 50.0, 0.5);
     EXPECT_EQ(p.scene.model.live.size(), 0u);
-    EXPECT_STREQ(p.scene.caption.data(), "");
+    EXPECT_EQ(caption_text(p.scene), "");
     // Escape during the second page stops there, its picture kept.
     EXPECT_NEAR(view("Wait:35 Esc"), 35.0, 0.5);
     EXPECT_EQ(p.scene.model.live.size(), 2u);
-    EXPECT_STREQ(p.scene.caption.data(), "second");
+    EXPECT_EQ(caption_text(p.scene), "second");
     // The book screen comes back on blue, though the page was black.
     EXPECT_EQ(m.platform.video_state().background, 1);
     EXPECT_EQ(p.shell.blue_background, 0);
@@ -328,7 +328,7 @@ TEST_F(Viewing, ALongBookKeepsThePaceOfOneScreenEveryFifteenSeconds) {
     // pages), and Escape stops the 201st.
     m.script("Wait:3001 Esc");
     EXPECT_EQ(view_book(p, 0), LEAVE_MENU);
-    EXPECT_STREQ(p.scene.caption.data(), "page 199");
+    EXPECT_EQ(caption_text(p.scene), "page 199");
     // The whole book: 251 screens of 273 ticks.
     m.script("Wait:4000");
     const std::int64_t start = m.platform.clock_ms();
@@ -367,18 +367,18 @@ TEST_F(Viewing, TheTitlePageAndAPage) {
     EXPECT_EQ(m.pixel(0, 155), 2);
     leave_book_page(p);
     EXPECT_EQ(p.scene.model.live.size(), 0u);
-    EXPECT_STREQ(p.scene.caption.data(), "");
+    EXPECT_EQ(caption_text(p.scene), "");
 }
 
 TEST_F(Viewing, APageWhosePictureIsMissingShowsNothingOfTheOneBefore) {
     std::filesystem::remove(m.drive.path / "two.fmp");
-    std::memcpy(p.scene.caption.data(), "old", 4);
+    set_caption(p.scene, "old");
     // The message for the missing picture takes a key.
     m.script("Space");
     show_book_page(p, p.book.current_book.pages[1], CAPTION_STYLE_SCREEN);
     EXPECT_EQ(m.platform.script_left(), 0u);
     EXPECT_EQ(p.scene.model.live.size(), 0u);
-    EXPECT_STREQ(p.scene.caption.data(), "");
+    EXPECT_EQ(caption_text(p.scene), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "fake_dav.h"
 #include "fixture_disk.h"
 #include "picture/picture_file.h"
+#include "scene/caption.h"
 #include "scene/objects.h"
 #include "scene_support.h"
 #include "test_support.h"
@@ -121,7 +122,7 @@ TEST(PictureFile, RecordsRunFrontToBackFromDepthZero) {
     place(p, 0, 60, 40, 3, 0);   // behind it
     place(p, 22, 200, 120, 0, 0);
     place(p, 7, 30, 30, 49, 1);
-    std::strcpy(p.scene.caption.data(), "A cow  ");
+    set_caption(p.scene, "A cow  ");
     EXPECT_EQ(write_picture(p, "a:Cows.fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(
         disk.read("cows.fmp"),
@@ -231,7 +232,7 @@ TEST(PictureFile, AFileThatIsRefusedLeavesTheSceneAsItWas) {
     give_kinds_sizes(p);
     placed_object* kept = place(p, 3, 100, 50, 5, 0);
     p.shell.blue_background = 1;
-    std::strcpy(p.scene.caption.data(), "old caption");
+    set_caption(p.scene, "old caption");
     disk.write("safari.fmp", farm_file(0, {}, "", "Safari"));
     disk.write("damaged.fmp", farm_file(0, {{7, 100, 50, 60, 0}}, "new"));
     m.script("Space*4");  // each refusal waits for a key
@@ -239,7 +240,7 @@ TEST(PictureFile, AFileThatIsRefusedLeavesTheSceneAsItWas) {
         EXPECT_EQ(load_picture(p, path), PICTURE_FILE_FAILED) << path;
         EXPECT_EQ(p.scene.model.depth_table[5], kept) << path;
         EXPECT_EQ(p.shell.blue_background, 1) << path;
-        EXPECT_STREQ(p.scene.caption.data(), "old caption") << path;
+        EXPECT_EQ(caption_text(p.scene), "old caption") << path;
     }
 }
 
@@ -254,7 +255,7 @@ TEST(PictureFile, ASafariPictureIsRefusedInTheFarmSetAndReadInItsOwn) {
     p.shell.scene_set = SAFARI;
     EXPECT_EQ(load_picture(p, "A:ZOO     .sfp"), PICTURE_FILE_DONE);
     EXPECT_EQ(p.shell.blue_background, 1);
-    EXPECT_STREQ(p.scene.caption.data(), "zebras");
+    EXPECT_EQ(caption_text(p.scene), "zebras");
 }
 
 TEST(PictureFile, AFailedSaveLeavesThePreviousCopy) {
@@ -305,12 +306,12 @@ TEST(PictureFile, TheLongestPictureThatFitsIsSaved) {
     EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(6191));
     // A caption of nine characters makes the file exactly 6200 bytes: it is
     // saved and reads back whole. One character more is refused.
-    std::snprintf(p.scene.caption.data(), p.scene.caption.size(), "%s", "nine char");
+    set_caption(p.scene, "nine char");
     EXPECT_EQ(write_picture(p, "A:full.fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(FILE_READ_LIMIT));
     EXPECT_EQ(load_picture(p, "A:full.fmp"), PICTURE_FILE_DONE);
-    EXPECT_STREQ(p.scene.caption.data(), "nine char");
-    std::snprintf(p.scene.caption.data(), p.scene.caption.size(), "%s", "ten chars!");
+    EXPECT_EQ(caption_text(p.scene), "nine char");
+    set_caption(p.scene, "ten chars!");
     EXPECT_EQ(write_picture(p, "A:full.fmp"), PICTURE_FILE_FAILED);
     EXPECT_EQ(disk.read("full.fmp").size(), static_cast<std::size_t>(FILE_READ_LIMIT));
     p.scene.caption[0] = '\0';
@@ -337,7 +338,7 @@ TEST(PictureFile, SavingLoadingAndSavingAgainGivesTheSameFile) {
     draw(p, 22, 200, 120, 0, 0);
     draw(p, 7, 30, 30, 49, 1);
     draw(p, 7, 150, 90, 3, 0);
-    std::strcpy(p.scene.caption.data(), "Cows on the farm   ");
+    set_caption(p.scene, "Cows on the farm   ");
     ASSERT_EQ(write_picture(p, "A:farm.fmp"), PICTURE_FILE_DONE);
     const Bytes saved = disk.read("farm.fmp");
     EXPECT_EQ(
@@ -354,7 +355,7 @@ TEST(PictureFile, SavingLoadingAndSavingAgainGivesTheSameFile) {
     draw(q, 5, 100, 100, 3, 0);  // replaced by the loaded picture
     ASSERT_EQ(load_picture(q, "B:FARM    .fmp"), PICTURE_FILE_DONE);
     EXPECT_EQ(q.shell.blue_background, 1);
-    EXPECT_STREQ(q.scene.caption.data(), "Cows on the farm   ");
+    EXPECT_EQ(caption_text(q.scene), "Cows on the farm   ");
     // The chain of depth 3, front to back, is as it was.
     std::vector<int> depth3;
     for (placed_object* o = front_of_depth(q.scene.model.depth_table[3]); o; o = o->behind) depth3.push_back(o->x);
@@ -368,7 +369,7 @@ TEST(PictureFile, SavingLoadingAndSavingAgainGivesTheSameFile) {
     // An empty caption loads as the empty string.
     disk.write("plain.fmp", farm_file(0, {{1, 20, 20, 0, 0}}, ""));
     ASSERT_EQ(load_picture(q, "B:plain.fmp"), PICTURE_FILE_DONE);
-    EXPECT_STREQ(q.scene.caption.data(), "");
+    EXPECT_EQ(caption_text(q.scene), "");
     EXPECT_EQ(q.scene.model.live.size(), 1u);
 }
 
@@ -528,7 +529,7 @@ struct LoadOldPicture : ::testing::Test {
     void SetUp() override {
         give_kinds_sizes(p);
         disk.write("zoo.sfp", farm_file(0, {}, "", "Safari"));
-        std::strcpy(p.scene.caption.data(), "caption before");
+        set_caption(p.scene, "caption before");
     }
     // Runs the command; the editor round it ends in may wait for keys
     // beyond the script, which ends the run.
@@ -549,7 +550,7 @@ TEST_F(LoadOldPicture, LoadsTheChosenPictureAndDrawsIt) {
     run("\"a\" Enter");
     EXPECT_STREQ(p.ui.drive_text.data(), "A:");
     EXPECT_EQ(p.ui.file_count, 1);
-    EXPECT_STREQ(p.scene.caption.data(), "Two cows");
+    EXPECT_EQ(caption_text(p.scene), "Two cows");
     EXPECT_EQ(p.shell.blue_background, 1);
     EXPECT_EQ(m.platform.video_state().background, 1);
     EXPECT_EQ(p.scene.model.kinds[7].placed_count, 2);
@@ -572,7 +573,7 @@ TEST_F(LoadOldPicture, ADamagedPictureGivesAnEmptyEditor) {
     disk.write("bad.fmp", farm_file(1, {{7, 100, 50, 3, 0}}, "bad", "Farmer"));
     run("\"a\" Enter Space");
     EXPECT_EQ(p.scene.model.live.size(), 0u);
-    EXPECT_STREQ(p.scene.caption.data(), "");
+    EXPECT_EQ(caption_text(p.scene), "");
     EXPECT_EQ(p.scene.model.kinds[7].placed_count, 0);
 }
 

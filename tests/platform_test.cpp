@@ -63,7 +63,14 @@ TEST(DosNames, LongNamesShortenToNamesTheProgramLists) {
         {"a.b.c.fmb", "abc.fmb"},
         {"12345678.fmp", "12345678.fmp"},
         {"  .fmp", nullptr},
-        {"\xc3\xa9t\xc3\xa9.fmp", "t.fmp"},
+        // Letters beyond ASCII are spelled without their accents; one
+        // without a spelling is left out.
+        {"\xc3\xa9t\xc3\xa9.fmp", "ete.fmp"},
+        {"Stra\xc3\x9f"
+         "e.fmp",
+         "strasse.fmp"},
+        {"\xd0\xba\xd1\x96\xd1\x82 2.fmp", "2.fmp"},
+        {"\xd0\xba\xd1\x96\xd1\x82.fmp", nullptr},
         {"***.fmp", nullptr},
         {"cows.fmpx", "cows.fmp"},
         {"noext", "noext"},
@@ -246,6 +253,31 @@ TEST(KeyScript, ParsesEveryTokenForm) {
     for (const char* bad : {"\"open", "Foo", "#256", "Wait:x", "Up*", "Up*x", "Up*1234567890"}) {
         EXPECT_FALSE(parse_key_script(bad, script, error)) << bad;
         EXPECT_EQ(script.left(), 0u) << bad;
+    }
+}
+
+TEST(KeyScript, QuotedTextTypesItsCharactersAsCodePoints) {
+    const struct {
+        const char* script;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"\"\xc3\xa1rbol\"", {"225", "114", "98", "111", "108"}},
+        {"\"\xc4\xb0\xc4\xb1\"*2", {"304", "305", "304", "305"}},
+        {"\"\xd1\x97\\\"\xe2\x80\x9e\"", {"1111", "34", "8222"}},
+        {"\"\\\xc3\xa9\"", {"233"}},
+        {"\"\xf0\x9f\x90\xae\"", {"128046"}},
+        // A bad byte is one key, the replacement character, and what
+        // follows it is read on.
+        {"\"\xff"
+         "a\xc3\"",
+         {"65533", "97", "65533"}},
+    };
+    for (const auto& c : cases) {
+        KeyScript script;
+        std::string error;
+        ASSERT_TRUE(parse_key_script(c.script, script, error)) << c.script << ": " << error;
+        EXPECT_EQ(script.left(), c.keys.size()) << c.script;
+        EXPECT_EQ(play(script), c.keys) << c.script;
     }
 }
 

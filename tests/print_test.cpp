@@ -13,6 +13,7 @@
 #include "print/print_menu.h"
 #include "print/printer_models.h"
 #include "print/screen_dump.h"
+#include "scene/caption.h"
 #include "screen/raster.h"
 #include "test_support.h"
 
@@ -218,7 +219,8 @@ TEST(PrintScreen, EscapePrintsNothingAndAnyOtherKeyPrintsTheCaptionedScreen) {
     for (int model : {0, 4, 7}) {
         PrintMachine m;
         m.program.print.printer_model = model;
-        std::memset(m.program.scene.caption.data(), ' ', 200);
+        m.program.scene.caption.fill(U' ');
+        m.program.scene.caption[200] = U'\0';
         m.program.scene.caption[0] = 'A';
         // An extended key is taken whole: nothing is left for the menu.
         m.script("F1");

@@ -9,7 +9,9 @@
 #include "core/disk.h"
 #include "core/keyboard.h"
 #include "fixture_disk.h"
+#include "platform/text_chars.h"
 #include "screen/images.h"
+#include "screen/text.h"
 #include "shell/resources.h"
 #include "shell/startup.h"
 #include "test_support.h"
@@ -93,6 +95,81 @@ TEST(Resources, RefusesMissingShortAndDamagedFilesByName) {
         const std::string expected = std::string(c.file) == "pointer.dat" ? "pointer" : c.file;
         EXPECT_EQ(d.load_name(), expected) << c.what;
     }
+}
+
+// The letters beyond ASCII: a count, then each code point and its glyph.
+byte_vec extra_font(const std::vector<std::pair<std::uint32_t, byte_vec>>& glyphs, int count = -1) {
+    byte_vec out(2);
+    write_word(out.data(), count < 0 ? static_cast<int>(glyphs.size()) : count);
+    for (const auto& [code, image] : glyphs) {
+        for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(code >> shift));
+        out.insert(out.end(), image.begin(), image.end());
+    }
+    return out;
+}
+
+TEST(Resources, ExtraLettersLoadWholeOrNotAtAll) {
+    const byte_vec glyph = test::block_image(6, 10, 3);
+    const struct {
+        const char* what;
+        bool write;
+        byte_vec file;
+        std::vector<char32_t> loaded;
+    } cases[] = {
+        {"two letters", true, extra_font({{0xE1, glyph}, {0x456, glyph}}), {0xE1, 0x456}},
+        {"no file", false, {}, {}},
+        {"empty", true, {}, {}},
+        {"count beyond the bound", true, extra_font({{0xE1, glyph}}, EXTRA_GLYPHS_MAX + 1), {}},
+        {"count beyond the glyphs", true, extra_font({{0xE1, glyph}}, 2), {}},
+        {"code points descending", true, extra_font({{0x456, glyph}, {0xE1, glyph}}), {}},
+        {"an ASCII code", true, extra_font({{'a', glyph}}), {}},
+        {"beyond the last code point", true, extra_font({{0x110000, glyph}}), {}},
+        {"glyph wider than a cell", true, extra_font({{0xE1, test::block_image(7, 10, 3)}}), {}},
+        {"glyph cut short",
+         true,
+         [&] {
+             byte_vec cut = extra_font({{0xE1, glyph}});
+             cut.pop_back();
+             return cut;
+         }(),
+         {}},
+    };
+    for (const auto& c : cases) {
+        Disk d("extra");
+        if (c.write) test::write_file(d.dir / EXTRA_FONT_FILE, c.file);
+        // The letters beyond ASCII are no reason to refuse the disk.
+        ASSERT_EQ(load_resources(d.m.program), RESOURCES_LOADED) << c.what;
+        std::vector<char32_t> loaded;
+        for (const extra_glyph& g : d.m.program.resources.extra_glyphs) loaded.push_back(g.code);
+        EXPECT_EQ(loaded, c.loaded) << c.what;
+        EXPECT_EQ(d.m.program.shell.loading_colour_index, 0) << c.what;
+    }
+}
+
+TEST(Resources, TheProgramDiskDrawsEveryLetterOfItsLanguages) {
+    test::Machine m;
+    m.platform.set_program_dir(QUILLMERE_SOURCE_DIR "/data");
+    ASSERT_EQ(load_resources(m.program), RESOURCES_LOADED);
+    const char* alphabets[] = {
+        "\u00e1\u00e9\u00ed\u00f3\u00fa\u00fc\u00f1\u00bf\u00a1\u00ab\u00bb",
+        "\u00e0\u00e2\u00e6\u00e7\u00e9\u00e8\u00ea\u00eb\u00ee\u00ef\u00f4\u0153\u00f9\u00fb\u00fc\u00ff",
+        "\u00e4\u00f6\u00fc\u00df\u201e\u201c",
+        "\u00e1\u00e2\u00e3\u00e0\u00e7\u00e9\u00ea\u00ed\u00f3\u00f4\u00f5\u00fa\u00fc\u201d",
+        "\u00e0\u00e8\u00e9\u00ec\u00ed\u00ee\u00f2\u00f3\u00f9\u00fa",
+        "\u00e1\u00e4\u00e9\u00eb\u00ed\u00ef\u00f3\u00f6\u00fa\u00fc",
+        "\u0105\u0107\u0119\u0142\u0144\u00f3\u015b\u017a\u017c",
+        "\u00e7\u011f\u0131\u00f6\u015f\u00fc\u0130",
+        ("\u0430\u0431\u0432\u0433\u0491\u0434\u0435\u0454\u0436\u0437\u0438\u0456\u0457\u0439\u043a\u043b\u043c"
+         "\u043d\u043e\u043f\u0440\u0441\u0442\u0443\u0444\u0445\u0446\u0447\u0448\u0449\u044c\u044e\u044f\u02bc"),
+    };
+    for (const char* alphabet : alphabets)
+        for (const char32_t c : utf8_to_chars(alphabet)) {
+            EXPECT_TRUE(font_has(m.program.resources, static_cast<int>(c))) << static_cast<int>(c);
+            // Every letter's capital too; sharp s has none in the font.
+            const char32_t capital = c == U'\u00df' ? c : upper_char(c, case_rule::common);
+            EXPECT_TRUE(font_has(m.program.resources, static_cast<int>(capital))) << static_cast<int>(capital);
+        }
+    EXPECT_FALSE(font_has(m.program.resources, 0x4E00));
 }
 
 TEST(Resources, PointerFileIsLookedForOnDriveAThenCutToItsSlot) {

@@ -159,7 +159,11 @@ TEST(SafeWrite, OneRuleMakesAFileNameFromATitle) {
         {"trailing   ", "trailing"},
         {"", "fallback"},
         {"   ", "fallback"},
-        {"caf\xc3\xa9", "caf__"},
+        {"caf\xc3\xa9", "cafe"},
+        {"\xc5\xbb\xc3\xb3\xc5\x82w \xc2\xbb"
+         "x",
+         "Zolw _x"},
+        {"\xd0\xba\xd1\x96\xd1\x82", "fallback"},
         {"tab\there", "tab_here"},
     };
     for (const auto& c : cases) EXPECT_EQ(file_name_from(c.text, "fallback"), c.name) << c.text;

@@ -99,6 +99,36 @@ TEST_F(Speaking, OffSaysNothingAndALongUtteranceIsCut) {
     EXPECT_EQ(long_one[0].size(), std::string("say ").size() + SPEECH_MAX_CHARS);
 }
 
+// Words in any language are said whole; a byte that is no UTF-8, a control
+// character and a character cut by the bound are not.
+TEST_F(Speaking, WordsBeyondAsciiAreSaidAndBadBytesAreNot) {
+    const struct {
+        std::string words;
+        const char* said;  // nullptr: nothing
+    } cases[] = {
+        {"Désolé, Zibo ne sait pas dessiner", "say Désolé, Zibo ne sait pas dessiner"},
+        {"Яку річ ти хочеш намалювати?", "say Яку річ ти хочеш намалювати?"},
+        {"Ağaç \xc3 ılık", "say Ağaç ılık"},   // a cut sequence is left out
+        {"caf\xe9 \xc2\x85ok", "say caf ok"},  // a Latin-1 byte, a C1 control
+        {"\xff\xfe", nullptr},
+    };
+    for (const auto& c : cases) {
+        say(p, c.words);
+        EXPECT_EQ(heard(), c.said ? Lines{c.said} : Lines{}) << c.words;
+        hush(p);
+        heard();
+    }
+    // Cut at the bound before a character, never inside it.
+    say(p, std::string(SPEECH_MAX_CHARS - 1, 'a') + "é");
+    const Lines cut = heard();
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0], "say " + std::string(SPEECH_MAX_CHARS - 1, 'a'));
+    // A letter typed beyond ASCII is said when letters are.
+    p.speech.letters = true;
+    say_typed(p, 0x0131);  // dotless i
+    EXPECT_EQ(heard(), Lines{"say ı"});
+}
+
 TEST_F(Speaking, AMenuIsIntroducedOnceAndOnlyWhenNothingElseIsToBeSaid) {
     const int menu_a = 0, menu_b = 0;
     say(p, "Would you like to save this picture?");

@@ -45,6 +45,38 @@ TEST(Text, CellsAdvanceOnlyForCharactersOfTheFont) {
     EXPECT_TRUE(g.all(21, 40, 40, 49, 0));
 }
 
+TEST(Text, LettersBeyondAsciiDrawFromTheExtraGlyphs) {
+    Font f;
+    Program& p = f.program;
+    // Two letters beyond ASCII, each a full cell of its own colour.
+    p.resources.extra_glyphs = {{0xE1, test::block_image(6, 10, 1)}, {0x456, test::block_image(6, 10, 2)}};
+    const struct {
+        int code;
+        int advance;
+    } codes[] = {{0xE1, 6}, {0x456, 6}, {0xE0, 0}, {0x455, 0}, {0x457, 0}, {0xFFFD, 0}, {0x1F42E, 0}, {'a', 6}};
+    for (const auto& c : codes) EXPECT_EQ(draw_char(p, c.code, 50, 20) - 50, c.advance) << c.code;
+
+    // UTF-8: "a", a-acute (two bytes), a letter the font lacks, a bad byte,
+    // Ukrainian i (two bytes), "b".
+    Font g;
+    g.program.resources.extra_glyphs = p.resources.extra_glyphs;
+    const char* text =
+        "a\xc3\xa1\xc3\xa0\xff\xd1\x96"
+        "b";
+    draw_text(g.program, text, 10, 40, STYLE_PLAIN);
+    EXPECT_TRUE(g.all(10, 40, 14, 46, 3));
+    EXPECT_TRUE(g.all(16, 40, 21, 49, 1));
+    EXPECT_TRUE(g.all(22, 40, 27, 49, 2));
+    EXPECT_TRUE(g.all(28, 40, 32, 46, 3));
+    EXPECT_TRUE(g.all(34, 40, 60, 49, 0));
+    EXPECT_EQ(text_width(g.program.resources, text), 4 * CHAR_ADVANCE);
+    // Without the font at hand every letter is counted, the bad byte not.
+    EXPECT_EQ(text_width(text), 5 * CHAR_ADVANCE);
+    EXPECT_EQ(text_width("Put Zibo at the place"), 21 * CHAR_ADVANCE);
+    blank_text(g.program, text, 10, 40);
+    EXPECT_TRUE(g.all(10, 40, 33, 49, 0));
+}
+
 TEST(Text, StyleCoversEveryCellThatTookSpaceSpacesIncluded) {
     Font f;
     const char* prompt = "Put Zibo at the place for the cow";

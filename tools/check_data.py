@@ -205,10 +205,41 @@ def expected_files():
     return files
 
 
+EXTRA_FONT = 'letters.uni'
+
+
+def check_extra_font(path):
+    """The letters beyond ASCII: a 16-bit count, then each glyph's 32-bit
+    code point, ascending and above ASCII, and its 6 x 10 image record."""
+    buf = open(path, 'rb').read()
+    if len(buf) < 2:
+        fail('%s: no count' % path)
+        return
+    (count,) = struct.unpack_from('<H', buf, 0)
+    pos, last = 2, 0x7F
+    for i in range(count):
+        if pos + 4 + 6 + 20 > len(buf):
+            fail('%s: only %d glyphs of %d' % (path, i, count))
+            return
+        (code,) = struct.unpack_from('<I', buf, pos)
+        w, h, phase = struct.unpack_from('<3H', buf, pos + 4)
+        if code <= last or code > 0x10FFFF or (w, h, phase) != (6, 10, 0):
+            fail('%s glyph %d: code %X or size %dx%d' % (path, i, code, w, h))
+            return
+        img = unpack_pixels(buf[pos + 10:pos + 30], w, h, phase, '%s glyph %d' % (path, i))
+        if img[:, 5].any() or (img % 3).any():
+            fail('%s glyph U+%04X: inks the spacing column or not in colour 3' % (path, code))
+        last = code
+        pos += 30
+    if pos != len(buf):
+        fail('%s: %d bytes after the last glyph' % (path, len(buf) - pos))
+
+
 def main():
     d = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
     objs = expected_files()
-    fixed = ['pointer.dat', 'char_sq.dat', 'z.dat', 'prt.dat', 'panel.pix'] + [f for f, _ in FONT_COUNTS]
+    # (messages.cat, the message catalogue, is tools/catalogue.py's to check.)
+    fixed = ['pointer.dat', 'char_sq.dat', 'z.dat', 'prt.dat', 'messages.cat', 'panel.pix', EXTRA_FONT] + [f for f, _ in FONT_COUNTS]
     present = set(os.listdir(d))
     for f in set(fixed) | set(objs):
         if f not in present:
@@ -221,6 +252,7 @@ def main():
     choice = open(os.path.join(d, 'prt.dat'), 'rb').read()
     if len(choice) != 2 or struct.unpack('<H', choice)[0] > 9:
         fail('prt.dat must hold one model number 0-9 in two bytes')
+    check_extra_font(os.path.join(d, EXTRA_FONT))
     # selection arrow
     raw = open(os.path.join(d, 'pointer.dat'), 'rb').read()
     if len(raw) > POINTER_SLOT:

@@ -6,8 +6,10 @@
 
 Default output is data/, and the launcher icons drawn from it go to
 packaging/icons/; --sheets also redraws docs/contact-sheet.png,
-docs/font-sheet.png and docs/panel-sheet.png (the picture panel's word
-pictures).  Output is deterministic: the same inputs give the
+docs/font-sheet.png, docs/font-sheet-extra.png and docs/panel-sheet.png
+(the picture panel's word pictures).  The letters beyond ASCII come from
+Debian's misc-fixed 6x10 font (xfonts-base, converted with pcf2bdf).
+Output is deterministic: the same inputs give the
 same bytes.
 """
 import argparse
@@ -18,10 +20,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from artgen import formats, glyphs, objects, panel  # noqa: E402
+from artgen import extra_font, formats, glyphs, objects, panel  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 ASSETS = os.path.join(ROOT, 'assets')
+EXTRA_FONT_FILE = 'letters.uni'
 
 
 def write(path, data):
@@ -35,6 +38,11 @@ def build(out):
     font, height = glyphs.font(ASSETS)
     for fname, imgs in font.items():
         write(os.path.join(out, fname), b''.join(formats.image_record(i) for i in imgs))
+    # The letters beyond ASCII: a count, then each glyph's code point (32
+    # bits) and its image record, code points ascending.
+    extra, _, _ = extra_font.extra_glyphs(ASSETS)
+    write(os.path.join(out, EXTRA_FONT_FILE), struct.pack('<H', len(extra)) + b''.join(
+        struct.pack('<I', c) + formats.image_record(img) for c, img in extra))
     write(os.path.join(out, 'char_sq.dat'),
           b''.join(formats.image_record(i) for i in glyphs.cells(ASSETS, height)))
     write(os.path.join(out, 'z.dat'),
@@ -78,6 +86,8 @@ def main():
         from artgen import sheets
         sheets.contact_sheet(built, os.path.join(ROOT, 'docs', 'contact-sheet.png'))
         sheets.font_sheet(ASSETS, os.path.join(ROOT, 'docs', 'font-sheet.png'))
+        sheets.extra_sheet(ASSETS, extra_font.extra_glyphs(ASSETS)[0],
+                           os.path.join(ROOT, 'docs', 'font-sheet-extra.png'))
         sheets.panel_sheet(panel.build(ASSETS), os.path.join(ROOT, 'docs', 'panel-sheet.png'))
 
 

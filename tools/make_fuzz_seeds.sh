@@ -40,11 +40,21 @@ for objects in "cow barn fmp Farm" "lion zebra sfp Safari" "bus bank msp Main_St
   set=$((set + 1))
 done
 
+# A Farm picture whose caption is not ASCII, with its text trailer (the
+# kept test file).
+for target in fuzz_picture fuzz_picture_resave; do
+  { byte 128; cat tests/fixtures/trailer-picture.fmp; } >"$corpus/$target/trailer-fmp"
+done
+
 # Books: the empty book, a title of 3, an author of 4 and two pages (one
 # with a reserved word), and a book the program saves from the Farm
 # picture above, with its title and author.
 printf '\0\0\0\0\0\0' >"$corpus/fuzz_book/empty"
 printf '\003\000Cow\000\004\000Anna\002\000\000\000COW     \064\022BARN    ' >"$corpus/fuzz_book/two-pages"
+# A book whose title and author are not ASCII: their ASCII forms, one
+# page, then the text trailer with the full texts.
+printf '\010\000Mi arbol\004\000Nuno\001\000\000\000COW     QMTX\024\000\002\011\000Mi \303\241rbol\003\005\000Nu\303\261o' \
+    >"$corpus/fuzz_book/trailer"
 keys="Space Enter \"s\" Enter \"a\" \"e\" Enter \"a\" Enter Enter Enter Esc \"t\" Enter \"A Farm Book\" Enter"
 keys="$keys \"Me\" Enter Esc \"s\" Enter \"a\" Enter Enter \"book\" Enter Space Wait:1"
 printf '%s\n' "$keys" >"$work/book-keys.txt"
@@ -70,6 +80,13 @@ cp "$work/keys.txt" "$corpus/fuzz_key_script/save"
 printf '%s\n' 'Enter "l" Enter "a" Enter Wait:1' >"$corpus/fuzz_key_script/load"
 printf '%s\n' 'Tap:0,0 Tap:319,199*3 "a" Tap:160,90 Enter' >"$corpus/fuzz_key_script/taps"
 printf '%s\n' 'Enter Pick:1 Pick:0 Pick:cow Enter Pick:save Pick:drive_a Pick:ready Pick:name_it Pick:28*2' >"$corpus/fuzz_key_script/picks"
+
+# Message catalogues: the program disk's, cut to the fuzzers' 8192 bytes,
+# and a small one of two languages with names to fill.
+mkdir -p "$corpus/fuzz_catalogue"
+head -c 8192 data/messages.cat >"$corpus/fuzz_catalogue/program-disk"
+printf 'QUILLMERE CATALOGUE 1\nLANGUAGE fr 2\n4 5\nBookLivre\n14 16\nCannot find %%sIntrouvable : %%s\nLANGUAGE de 1\n9 10\n%%s, by %%s%%s, von %%s\nEND\n' \
+  >"$corpus/fuzz_catalogue/two-languages"
 
 # Printer streams. The first byte: the family (0-2), 4 for Letter paper, 8
 # to render the sheets too. A dump of a farm picture the program printed,

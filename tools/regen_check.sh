@@ -7,16 +7,18 @@ PY=/usr/bin/python3
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(dirname "$HERE")
 if [ ! -x "$PY" ] || ! "$PY" -c 'import PIL, numpy; from PIL import features; assert features.check("raqm")' 2>/dev/null \
-   || [ ! -f /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf ]; then
-    echo "regen_check: Debian python3 with PIL/numpy or the Noto Color Emoji font missing; skipped"
+   || [ ! -f /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf ] || [ ! -f /usr/share/fonts/X11/misc/6x10.pcf.gz ] \
+   || ! command -v pcf2bdf >/dev/null; then
+    echo "regen_check: Debian python3 with PIL/numpy, the Noto Color Emoji font, xfonts-base or pcf2bdf missing; skipped"
     exit 77
 fi
 TMP=$(mktemp -d) || exit 1
 trap 'rm -rf "$TMP"' EXIT
 "$PY" "$HERE/make_data.py" --out "$TMP/data" --icons "$TMP/icons" || exit 1
 status=0
-if ! diff -r "$ROOT/data" "$TMP/data" >/dev/null; then
-    diff -rq "$ROOT/data" "$TMP/data"
+# The message catalogue is compiled from po/, not generated from assets/.
+if ! diff -r -x messages.cat "$ROOT/data" "$TMP/data" >/dev/null; then
+    diff -rq -x messages.cat "$ROOT/data" "$TMP/data"
     status=1
 fi
 # The icons are compared by their pixels: PNG bytes depend on the zlib at hand.

@@ -182,9 +182,9 @@ int find_files(Program& p, char* drive_text, const char* extension, int& file_co
     std::stable_partition(found.begin(), found.end(), [](const std::string& name) { return is_recovery_name(name); });
     if (found.empty()) {
         clear_command_area(p);
-        char text[64];
-        std::snprintf(text, sizeof text, "There are no %s files on this disk", scene_set_table[p.shell.scene_set].name);
-        show_message(p, text, 1);
+        // TRANSLATORS: %s is the set's name as its files give it (Farm,
+        // Safari or Main_Str), at most 8 cells.
+        show_with_name(p, tr(p, "There are no %s files on this disk"), scene_set_table[p.shell.scene_set].name);
         return NO_FILES_FOUND;
     }
     clear_picture_area(p);

@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "core/speech.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/text_chars.h"
 #include "screen/areas.h"
 #include "screen/text.h"
 #include "ui/menu_bar.h"
@@ -23,9 +28,32 @@ const menu_row yes_no_table[] = {
     {nullptr, "No", 63, 190},
 };
 
-constexpr const char* PRESS_ANY_KEY = "(Press any key to continue)";
+constexpr const char* PRESS_ANY_KEY = to_translate("(Press any key to continue)");
 
-constexpr const char* WHICH_DRIVE = "Which drive is it in - A, B, C, or D?";
+// TRANSLATORS: the drive letters A, B, C and D stay as they are, each a
+// word of its own: a tap on one chooses that drive.
+constexpr const char* WHICH_DRIVE = to_translate("Which drive is it in - A, B, C, or D?");
+
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (static_cast<unsigned char>(c) & 0x80u) != 0;
+}
+
+// Where in a message a word stands on its own (not inside a longer word),
+// in pixels from its start; nothing when it does not.
+std::optional<int> word_offset(std::string_view text, std::string_view word) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        const bool starts = at == 0 || !is_letter(text[at - 1]);
+        const bool ends = at + word.size() >= text.size() || !is_letter(text[at + word.size()]);
+        if (starts && ends) return text_width(std::string(text.substr(0, at)).c_str());
+    }
+    return std::nullopt;
+}
+
+// A tap on a word of a message shown at (5, y).
+bool word_tapped(std::string_view text, const char* word, int y, screen_point at) {
+    const std::optional<int> offset = word_offset(text, word);
+    return offset && text_tapped(word, 5 + *offset, y, at);
+}
 
 constexpr const char* DRIVE_LETTERS[] = {"A", "B", "C", "D"};
 
@@ -39,21 +67,19 @@ panel_state drive_panel(const Program& p) {
 // The key of the drive question: a tap on one of the drive letters in the
 // question, or a pick of its tile, is that letter.
 int read_drive_key(Program& p) {
+    const char* question = tr(p, WHICH_DRIVE);
     panel_asked asked{drive_panel(p)};
     for (;;) {
         screen_point at;
         const int key = read_key_or_pick(p, at, asked);
         if (key != KEY_TAP) return key;
         if (at.tile >= 0) return DRIVE_LETTERS[at.tile][0];
-        for (const char* letter : DRIVE_LETTERS) {
-            const char* in_text = std::strstr(WHICH_DRIVE, letter);
-            const int x = 5 + CHAR_ADVANCE * static_cast<int>(in_text - WHICH_DRIVE);
-            if (text_tapped(letter, x, 190, at)) return letter[0];
-        }
+        for (const char* letter : DRIVE_LETTERS)
+            if (word_tapped(question, letter, 190, at)) return letter[0];
     }
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool is_blank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -65,14 +91,20 @@ int show_message(Program& p, const char* text, int wait) {
         return 0;
     }
     clear_line2(p);
+    const char* press = tr(p, PRESS_ANY_KEY);
     draw_text(p, text, 5, 175, STYLE_PLAIN);
-    draw_text(p, PRESS_ANY_KEY, 5, 190, STYLE_STRONG);
+    draw_text(p, press, 5, 190, STYLE_STRONG);
     say_shown(p, text);
-    say(p, "Press any key to continue");
-    const int key = read_whole_key_or_tap_on(p, PRESS_ANY_KEY, 5, 190);
+    // TRANSLATORS: said, not shown.
+    say(p, tr(p, "Press any key to continue"));
+    const int key = read_whole_key_or_tap_on(p, press, 5, 190);
     clear_line3(p);
     clear_line2(p);
     return key;
+}
+
+int show_with_name(Program& p, const char* message, const char* name, int wait) {
+    return show_message(p, with_name(message, name).c_str(), wait);
 }
 
 int ask_yes_no(Program& p) {
@@ -100,9 +132,9 @@ int read_whole_key_or_tap_on(Program& p, const char* text, int x, int y) {
 
 // The object tiles whose names start with the letters typed (none while
 // nothing is typed) are outlined.
-void outline_typed(panel_state& panel, const char* typed, int count) {
+void outline_typed(panel_state& panel, const char32_t* typed, int count) {
     if (panel.question != panel_question::object_name) return;
-    const std::string start = lower_case(std::string_view(typed, static_cast<std::size_t>(count)));
+    const std::string start = lower_case(chars_to_utf8(std::u32string_view(typed, static_cast<std::size_t>(count))));
     for (panel_tile& tile : panel.tiles) tile.outlined = count > 0 && lower_case(tile.name).starts_with(start);
 }
 
@@ -111,18 +143,19 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_p
     clear_line2(p);
     // What is typed goes to a copy, so that Escape leaves the caller's
     // buffer as it was.
-    char typed[256];
-    if (n > static_cast<int>(sizeof typed) - 1) n = static_cast<int>(sizeof typed) - 1;
+    char32_t typed[256];
+    if (n > static_cast<int>(std::size(typed)) - 1) n = static_cast<int>(std::size(typed)) - 1;
     int pen = 30;
     const int row = 175;
     int count = 0;
+    // Any character the font draws is taken, as it is shown.
     auto type = [&](int key) {
         if (count >= n) return;
         const int next = draw_char(p, key, pen, row);
         if (next != pen) {
             pen = next;
-            char c = static_cast<char>(key);
-            if (p.ui.fold_to_lower == 1 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            auto c = static_cast<char32_t>(key);
+            if (p.ui.fold_to_lower == 1) c = lower_char(c, p.ui.text_case);
             typed[count++] = c;
         }
     };
@@ -151,15 +184,14 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_p
             // The tapped text in place of what was typed, and Enter: a tap
             // after a stray letter still gives the name tapped.
             for (; count > 0; --count) pen = erase_char(p, pen, row);
-            for (const char* c = text; *c != '\0'; ++c) type(static_cast<unsigned char>(*c));
+            for (const char32_t c : utf8_to_chars(text)) type(static_cast<int>(c));
             key = KEY_ENTER;
         }
         if (key == KEY_ENTER) {
-            typed[count] = '\0';
             int end = count;
             while (end > 0 && is_blank(typed[end - 1])) --end;
-            typed[end] = '\0';
-            std::memcpy(buffer, typed, static_cast<std::size_t>(end) + 1);
+            const std::string text = chars_to_utf8(std::u32string_view(typed, static_cast<std::size_t>(end)));
+            std::memcpy(buffer, text.c_str(), text.size() + 1);
             return count;
         }
         if (key == KEY_ESCAPE) return LEAVE_MENU;
@@ -170,7 +202,7 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_p
             }
         } else if (key == KEY_EXTENDED) {
             shared_extended_key(p, read_key(p));
-        } else if (key >= 32) {
+        } else if (key >= 32 && key < FIRST_NON_KEY) {
             const int before = count;
             type(key);
             if (count != before) say_typed(p, key);
@@ -182,8 +214,8 @@ int ask_drive(Program& p, char* text) {
     clear_line1(p);
     clear_line3(p);
     clear_line2(p);
-    show_line1(p, "Put the data disk in disk drive");
-    show_message(p, WHICH_DRIVE, 0);
+    show_line1(p, tr(p, "Put the data disk in disk drive"));
+    show_message(p, tr(p, WHICH_DRIVE), 0);
     int key = read_drive_key(p);
     if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
     if (key >= 'A' && key <= 'D') {
@@ -194,7 +226,7 @@ int ask_drive(Program& p, char* text) {
         return key - 'A' + 1;
     }
     if (key == KEY_ESCAPE) return DRIVE_ESCAPED;
-    show_message(p, "Sorry, that is not a drive name", 1);
+    show_message(p, tr(p, "Sorry, that is not a drive name"), 1);
     return DRIVE_NOT_A_DRIVE;
 }
 
@@ -233,8 +265,11 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     if (drive < 1 || drive > 4) return LEAVE_MENU;
 
     q.clear(p);
-    show_line1(p, "Put the disk in the disk drive");
-    show_message(p, "Press RETURN when ready, ESC to exit", 0);
+    show_line1(p, tr(p, "Put the disk in the disk drive"));
+    // TRANSLATORS: RETURN and ESC are the keys' names and stay as they are:
+    // a tap on either word is that key.
+    const char* ready_text = tr(p, "Press RETURN when ready, ESC to exit");
+    show_message(p, ready_text, 0);
     panel_asked ready{{panel_question::ready, {word_tile(p, "ready", "ready")}}};
     for (;;) {
         // Tapped, RETURN and ESC are their keys; the ready tile is RETURN.
@@ -243,8 +278,8 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
         if (key == KEY_TAP && at.tile >= 0) {
             key = KEY_ENTER;
         } else if (key == KEY_TAP) {
-            if (text_tapped("RETURN", 5 + CHAR_ADVANCE * 6, 190, at)) key = KEY_ENTER;
-            if (text_tapped("ESC", 5 + CHAR_ADVANCE * 25, 190, at)) key = KEY_ESCAPE;
+            if (word_tapped(ready_text, "RETURN", 190, at)) key = KEY_ENTER;
+            if (word_tapped(ready_text, "ESC", 190, at)) key = KEY_ESCAPE;
         } else if (key == KEY_EXTENDED) {
             read_key(p);
         }
@@ -253,9 +288,7 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     }
 
     q.clear(p);
-    char line[48];
-    std::snprintf(line, sizeof line, "What do you wish to name the %s?", q.what);
-    show_line1(p, line);
+    show_line1(p, tr(p, q.ask_name));
     return ask_name(p, q, name, path, false);
 }
 
@@ -266,7 +299,6 @@ int ask_save_name_again(Program& p, const save_question& q, char* name, std::str
 namespace {
 
 int ask_name(Program& p, const save_question& q, char* name, std::string& path, bool name_given) {
-    char line[48];
     // "Name it for me": a free name typed, said aloud, and Enter.
     const text_panel naming{{panel_question::name, {word_tile(p, "name it for me", "name_it")}},
                             [&q](Program& program, int) {
@@ -285,15 +317,14 @@ int ask_name(Program& p, const save_question& q, char* name, std::string& path, 
             path = q.path_of(p, name);
             if (!p.platform.files().writable(path)) return SAVE_NAME_CHOSEN;
             q.clear(p);
-            std::snprintf(line, sizeof line, "%s exists. Overwrite?", name);
-            show_line1(p, line);
+            // TRANSLATORS: %s is a file's name, at most 14 cells.
+            show_line1(p, with_name(tr(p, "%s exists. Overwrite?"), name).c_str());
             const int answer = ask_yes_no(p);
             if (answer == LEAVE_MENU) return LEAVE_MENU;
             if (answer == ANSWER_YES) return SAVE_NAME_CHOSEN;
         }
         q.clear(p);
-        std::snprintf(line, sizeof line, "Enter a new %s name", q.what);
-        show_line1(p, line);
+        show_line1(p, tr(p, q.ask_new_name));
     }
 }
 

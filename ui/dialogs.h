@@ -16,6 +16,9 @@ struct Program;
 // "(Press any key to continue)" on line 3, and the first key code read (a
 // tap on those words is Enter).
 int show_message(Program& p, const char* text, int wait);
+// show_message of a message (already in the language shown) with its "%s"
+// filled by name.
+int show_with_name(Program& p, const char* message, const char* name, int wait = 1);
 // ask_yes_no's answers besides LEAVE_MENU for Escape.
 inline constexpr int ANSWER_YES = 1;
 inline constexpr int ANSWER_NO = 0;
@@ -37,8 +40,11 @@ struct text_panel {
     panel_state panel;
     picked_text pick;
 };
-// Reads up to n characters into buffer (n + 1 bytes) on line 2 from column
-// 30: the count typed (before trailing blanks were dropped), or LEAVE_MENU.
+// Reads up to n characters, any the font draws, on line 2 from column 30
+// into buffer as UTF-8 (utf8_capacity(n) bytes; ASCII alone takes n + 1):
+// the count typed (before trailing blanks were dropped), or LEAVE_MENU.
+// While p.ui.fold_to_lower is 1 capitals are stored as small letters, by
+// the rule of p.ui.text_case.
 // With tap_text, a tap on a text it names types that text in place of what
 // was typed, and Enter; with panel, a pick of a tile does so with the text
 // its pick gives.
@@ -53,7 +59,13 @@ int ask_drive(Program& p, char* text);
 
 // What the save dialogue of the picture editor and of the book differ in.
 struct save_question {
-    const char* what;         // "picture" or "book", in the questions
+    // "picture" or "book": what "name it for me" names it after when its
+    // base gives nothing (never shown).
+    const char* what;
+    // The questions, in English (each is looked up in the catalogue):
+    // "What do you wish to name the picture?", "Enter a new picture name".
+    const char* ask_name;
+    const char* ask_new_name;
     int name_max;             // characters of a typed name
     void (*clear)(Program&);  // how the command area is cleared
     std::string (*path_of)(const Program&, const char* name);

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/menu_bar.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "core/speech.h"
+#include "platform/text_chars.h"
 #include "screen/areas.h"
 #include "screen/panel_pictures.h"
 #include "screen/raster.h"
@@ -15,9 +18,16 @@ namespace qm {
 
 namespace {
 
-int fold(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+// A letter key and a row's first letter compare in small letters, by the
+// language's rule (Turkish I is dotless i).
+char32_t fold(char32_t c, case_rule rule) { return lower_char(c, rule); }
 
-bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_letter(int c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    const auto code = static_cast<char32_t>(c);
+    return c >= 0xC0 && c <= static_cast<int>(LAST_CODE_POINT) &&
+           lower_char(code, case_rule::common) != upper_char(code, case_rule::common);
+}
 
 void draw_row(Program& p, const menu_row& row, text_style style) { draw_text(p, row.label, row.x, row.y, style); }
 
@@ -30,29 +40,52 @@ void draw_row_normal(Program& p, const menu_row& row) {
 
 // Read aloud: a menu's rows the first time it appears, when nothing else is
 // to be said; otherwise the row the highlight is on.
-void say_menu(Program& p, const menu_row* table, int count) {
-    if (!nothing_to_say(p) || !first_showing(p, table)) return say(p, table[0].label);
+// (The menu is known by the address of its table, original.)
+void say_menu(Program& p, const void* original, const menu_row* table, int count) {
+    if (!nothing_to_say(p) || !first_showing(p, original)) return say(p, table[0].label);
     std::string rows;
     for (int i = 0; i < count; ++i) rows += std::string(i ? ", " : "") + table[i].label;
     say(p, rows);
 }
 
+// Lays out the words of each row of a menu (the rows at one y) after their
+// translation: a word stays where its table puts it while it leaves a cell
+// to the word before; one that would not moves up to a cell after it, and a
+// row that then runs past the screen is packed from its first word's place
+// with a cell between words (the catalogue's check holds every row to
+// that). English words keep their places.
+void lay_out_rows(std::vector<menu_row>& rows) {
+    constexpr int GAP = CHAR_ADVANCE;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && rows[i - 1].y == rows[i].y) continue;  // the first word of its row
+        std::size_t end = i;
+        while (end < rows.size() && rows[end].y == rows[i].y) ++end;
+        for (std::size_t k = i + 1; k < end; ++k)
+            rows[k].x = std::max(rows[k].x, rows[k - 1].x + text_width(rows[k - 1].label) + GAP);
+        if (rows[end - 1].x + text_width(rows[end - 1].label) <= SCREEN_WIDTH) continue;
+        for (std::size_t k = i + 1; k < end; ++k) rows[k].x = rows[k - 1].x + text_width(rows[k - 1].label) + GAP;
+    }
+}
+
 // The id of a row's tile: the word of its label the pictures know it by,
 // else the label in small letters with "_" for a blank.
+// (The row's English label: the ids are the same in every language.)
 std::string menu_tile_id(const menu_row& row) {
     if (const std::optional<std::string_view> id = panel_picture_id(row.label)) return std::string(*id);
     std::string id;
-    for (const char* c = row.label; *c != '\0'; ++c) id += *c == ' ' ? '_' : static_cast<char>(fold(*c));
+    for (const char* c = row.label; *c != '\0'; ++c)
+        id += *c == ' ' ? '_' : (*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
     return id;
 }
 
-// The menu's question for the panel: a tile per row, the highlighted row
-// marked, then the tiles of the menu's own keys.
-panel_state menu_panel(const Program& p, const menu_row* table, int count, int current,
+// The menu's question for the panel: a tile per row (its word as shown, its
+// id from the English table), the highlighted row marked, then the tiles of
+// the menu's own keys.
+panel_state menu_panel(const Program& p, const menu_row* table, const menu_row* original, int count, int current,
                        std::span<const menu_key_tile> key_tiles) {
     panel_state panel{panel_question::menu, {}};
     for (int i = 0; i < count; ++i) {
-        panel.tiles.push_back(word_tile(p, table[i].label, menu_tile_id(table[i])));
+        panel.tiles.push_back(word_tile(p, table[i].label, menu_tile_id(original[i])));
         panel.tiles.back().highlighted = i == current;
     }
     for (const menu_key_tile& k : key_tiles) panel.tiles.push_back(word_tile(p, k.name, k.id));
@@ -92,14 +125,20 @@ panel_tile word_tile(const Program& p, std::string name, std::string id) {
     return tile;
 }
 
-int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler other_keys,
+int menu_bar(Program& p, const menu_row* original, int count, menu_key_handler other_keys,
              std::span<const menu_key_tile> key_tiles) {
     if (count < 1) return LEAVE_MENU;
+    // The rows with their words in the language shown.
+    std::vector<menu_row> rows(original, original + count);
+    for (menu_row& row : rows) row.label = tr(p, row.label);
+    lay_out_rows(rows);
+    const menu_row* table = rows.data();
+    const case_rule rule = case_rule_for(p.words.language);
     for (int i = 0; i < count; ++i) draw_row_normal(p, table[i]);
     int current = 0;
     draw_row(p, table[current], STYLE_HIGHLIGHTED);
-    say_menu(p, table, count);
-    panel_asked asked{menu_panel(p, table, count, current, key_tiles)};
+    say_menu(p, original, table, count);
+    panel_asked asked{menu_panel(p, table, original, count, current, key_tiles)};
     auto move_to = [&](int row) {
         draw_row_normal(p, table[current]);
         asked.panel.tiles[static_cast<std::size_t>(current)].highlighted = false;
@@ -134,9 +173,14 @@ int menu_bar(Program& p, const menu_row* table, int count, menu_key_handler othe
             // ignored without a sound.
             shared_extended_key(p, read_key(p));
         } else if (is_letter(key)) {
+            // The next row after the highlight that starts with the letter,
+            // so that every row is reached where two start alike.
             int found = -1;
-            for (int i = 0; i < count && found < 0; ++i)
-                if (fold(static_cast<unsigned char>(table[i].label[0])) == fold(key)) found = i;
+            for (int step = 1; step <= count && found < 0; ++step) {
+                const int i = (current + step) % count;
+                if (fold(utf8_decode(table[i].label, 0).code, rule) == fold(static_cast<char32_t>(key), rule))
+                    found = i;
+            }
             if (found >= 0) move_to(found);
             else bell(p);
         } else if (!other_keys || !other_keys(p, key)) {

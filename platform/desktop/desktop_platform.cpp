@@ -102,6 +102,8 @@ struct DesktopPlatform::Impl {
     SoundMixer mixer{AUDIO_RATE};
     // The voice, made when the program first speaks.
     std::unique_ptr<EspeakVoice> voice;
+    // The language the voice is made for.
+    const language_row* voice_language = &LANGUAGE_TABLE[0];
     // The utterance to hand to the voice once the screen is drawn.
     std::string to_say;
     bool have_to_say = false;
@@ -230,7 +232,7 @@ struct DesktopPlatform::Impl {
     void serve_voice() {
         if (!have_to_say) return;
         have_to_say = false;
-        if (!voice) voice = std::make_unique<EspeakVoice>(mixer);
+        if (!voice) voice = std::make_unique<EspeakVoice>(mixer, *voice_language);
         const bool sounds = !to_say.empty();
         voice->say(std::move(to_say));
         to_say.clear();
@@ -617,12 +619,12 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         if (r.action == KeyAction::toggle_display) toggle_display();
         if (r.action == KeyAction::toggle_num_lock)
             set_keyboard_flags(static_cast<std::uint8_t>(keyboard_flags() ^ NUM_LOCK_FLAG));
-        for (std::uint8_t c : r.codes) push_key(c);
+        for (const char32_t c : r.codes) push_key(c);
         break;
     }
     case SDL_TEXTINPUT:
         impl_->show_cursor(false);
-        for (std::uint8_t c : impl_->keys.text(ev.text.text)) push_key(c);
+        for (const char32_t c : impl_->keys.text(ev.text.text)) push_key(c);
         break;
     default: break;
     }
@@ -702,6 +704,16 @@ void DesktopPlatform::speaker_on(int frequency_hz) { impl_->speaker_hz = frequen
 void DesktopPlatform::speaker_off() { impl_->speaker_hz = 0; }
 
 void DesktopPlatform::ring_bell() { impl_->queue_square(BELL_HZ, BELL_MS); }
+
+void DesktopPlatform::set_voice_language(std::string_view code) {
+    Platform::set_voice_language(code);
+    Impl& m = *impl_;
+    const language_row* row = language_named(code);
+    if (!row) row = &LANGUAGE_TABLE[0];
+    if (row == m.voice_language) return;
+    m.voice_language = row;
+    if (m.voice) m.voice->set_language(*row);
+}
 
 void DesktopPlatform::say(std::string_view text) {
     Impl& m = *impl_;

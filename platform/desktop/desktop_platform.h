@@ -47,6 +47,8 @@ public:
     void busy_wait_units(int units) override;
     // Reads aloud through eSpeak NG, mixed into the program's own sound.
     void say(std::string_view text) override;
+    // The voice of the language reads from the next utterance on.
+    void set_voice_language(std::string_view code) override;
 
 protected:
     void host_wait(int timeout_ms) override;

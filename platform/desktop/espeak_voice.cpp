@@ -51,9 +51,9 @@ struct EspeakVoice::Library {
     decltype(espeak_Synth)* synth = nullptr;
     decltype(espeak_Terminate)* terminate = nullptr;
 
-    // Loads the library and starts it, English voice set; the sample rate,
-    // or 0 with why in problem.
-    int open(const char*& problem) {
+    // Loads the library and starts it, the language's voice set; the sample
+    // rate, or 0 with why in problem.
+    int open(const language_row& language, std::string& problem) {
         handle = dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
         if (!handle) return problem = "eSpeak NG is not installed", 0;
         if (!find(handle, "espeak_ng_InitializePath", initialize_path) ||
@@ -81,13 +81,24 @@ struct EspeakVoice::Library {
             terminate();
             return problem = "eSpeak NG cannot make sound", 0;
         }
-        if (set_voice("en+f3") != EE_OK && set_voice("en") != EE_OK) {
+        if (!take_voice(language, problem)) {
             terminate();
-            return problem = "eSpeak NG has no English voice", 0;
+            return 0;
         }
-        set_parameter(espeakRATE, VOICE_RATE_WPM, 0);
-        set_parameter(espeakPITCH, VOICE_PITCH, 0);
         return rate;
+    }
+
+    // Sets the language's voice at a child's pace and pitch, or says why not
+    // in problem.
+    bool take_voice(const language_row& language, std::string& problem) {
+        if (set_voice(language.espeak_voice) == EE_OK || set_voice(language.espeak_fallback) == EE_OK) {
+            set_parameter(espeakRATE, VOICE_RATE_WPM, 0);
+            set_parameter(espeakPITCH, VOICE_PITCH, 0);
+            return true;
+        }
+        const std::string code = language.code;
+        problem = code == ENGLISH ? "eSpeak NG has no English voice" : "eSpeak NG has no voice for " + code;
+        return false;
     }
 
     // The library stays loaded to the end of the run once it has been
@@ -123,12 +134,24 @@ void EspeakVoice::say(std::string text) {
     else wake_.notify_one();
 }
 
+void EspeakVoice::set_language(const language_row& language) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    language_ = language;
+    language_changed_ = true;
+}
+
 void EspeakVoice::run() {
     Library library;
-    const char* problem = nullptr;
-    const int rate = library.open(problem);
+    std::string problem;
+    language_row language{};
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        language = language_;
+        language_changed_ = false;
+    }
+    const int rate = library.open(language, problem);
     if (rate <= 0) {
-        std::fprintf(stderr, "quillmere: %s; the program does not read aloud\n", problem);
+        std::fprintf(stderr, "quillmere: %s; the program does not read aloud\n", problem.c_str());
         failed_.store(true);
         making_.store(false);
         return;
@@ -143,6 +166,16 @@ void EspeakVoice::run() {
             if (stopping_) break;
             text = std::move(next_);
             has_next_ = false;
+            if (language_changed_) {
+                language = language_;
+                language_changed_ = false;
+                if (!library.take_voice(language, problem)) {
+                    std::fprintf(stderr, "quillmere: %s; the program does not read aloud\n", problem.c_str());
+                    failed_.store(true);
+                    making_.store(false);
+                    break;
+                }
+            }
             in_synth_ = true;
             making.number = utterance_.load();
         }

@@ -3,8 +3,10 @@
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "platform/scan_codes.h"
+#include "platform/text_chars.h"
 
 namespace qm {
 
@@ -116,11 +118,14 @@ KeyResult translate_key(const KeyDown& k, bool num_lock) {
     return {};
 }
 
-std::vector<std::uint8_t> translate_text(const char* text) {
-    std::vector<std::uint8_t> codes;
-    for (const char* c = text; *c; ++c) {
-        const auto b = static_cast<unsigned char>(*c);
-        if (b >= 32 && b < 127) codes.push_back(b);
+std::vector<char32_t> translate_text(const char* text) {
+    std::vector<char32_t> codes;
+    const std::string_view bytes(text);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const utf8_char c = utf8_decode(bytes, at);
+        at += c.length;
+        const bool control = c.code < 32 || (c.code >= 127 && c.code < 160);
+        if (!control && c.code != REPLACEMENT_CHARACTER) codes.push_back(c.code);
     }
     return codes;
 }
@@ -131,7 +136,7 @@ KeyResult KeyTranslator::key_down(const KeyDown& key, bool num_lock) {
     return r;
 }
 
-std::vector<std::uint8_t> KeyTranslator::text(const char* text) {
+std::vector<char32_t> KeyTranslator::text(const char* text) {
     const char pending = pending_text_;
     pending_text_ = 0;
     if (pending != 0 && std::strlen(text) == 1 &&

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// From SDL's key events to the code bytes a PC keyboard puts in the BIOS
-// keyboard buffer. No SDL call is made here: the translation is a function of
+// From SDL's key events to the codes a PC keyboard puts in the BIOS
+// keyboard buffer, a character as its code point. No SDL call is made here: the translation is a function of
 // the event and the program's Num Lock flag, and can be tested on its own.
 //
 // Printable characters come from SDL's text events, so that the host's
@@ -33,7 +33,7 @@ struct KeyDown {
 };
 
 struct KeyResult {
-    std::vector<std::uint8_t> codes;  // 0, 1 or 2 bytes (0 then a scan code)
+    std::vector<char32_t> codes;  // 0, 1 or 2 codes (0 then a scan code)
     KeyAction action = KeyAction::none;
     // The printable character the host may send as a text event right
     // after this key, which the key's codes already stand for; 0 for none.
@@ -43,14 +43,15 @@ struct KeyResult {
 // One key-down event. num_lock is the program's Num Lock flag.
 KeyResult translate_key(const KeyDown& key, bool num_lock);
 
-// One text event (UTF-8): its printable ASCII characters; others are dropped.
-std::vector<std::uint8_t> translate_text(const char* text);
+// One text event (UTF-8): the code points of its printable characters;
+// control characters and bad bytes are dropped.
+std::vector<char32_t> translate_text(const char* text);
 
 // Pairs key-down and text events in the order the host sends them.
 class KeyTranslator {
 public:
     KeyResult key_down(const KeyDown& key, bool num_lock);
-    std::vector<std::uint8_t> text(const char* text);
+    std::vector<char32_t> text(const char* text);
 
 private:
     char pending_text_ = 0;

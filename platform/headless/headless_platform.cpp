@@ -143,6 +143,11 @@ void HeadlessPlatform::say(std::string_view text) {
     log_sound(text.empty() ? std::string("hush") : "say " + std::string(text));
 }
 
+void HeadlessPlatform::set_voice_language(std::string_view code) {
+    Platform::set_voice_language(code);
+    if (code != "en") log_sound("voice " + std::string(code));
+}
+
 void HeadlessPlatform::write_stdout(std::string_view text) {
     stdout_text_.append(text);
     if (echo_stdout_) Platform::write_stdout(text);

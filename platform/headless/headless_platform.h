@@ -47,11 +47,13 @@ public:
     void write_stdout(std::string_view text) override;
     void busy_wait_units(int units) override;
     void say(std::string_view text) override;
+    // Logged as "voice CODE" for any language but English.
+    void set_voice_language(std::string_view code) override;
 
     // Keys still in the script, for tests.
     std::size_t script_left() const { return static_cast<std::size_t>(script_.left()); }
     // Types a key now, for tests that drive the program step by step.
-    void type_code(std::uint8_t code) { push_key(code); }
+    void type_code(char32_t code) { push_key(code); }
     // Taps the screen now, for the same tests.
     void type_tap(int x, int y) { push_tap(x, y); }
     // Picks the panel's tile now, for the same tests.

@@ -3,12 +3,16 @@
 // keyboard's scan codes by name, the on-screen keys with their codes, widths
 // and rows, the screen's size and the code of a tap, all from the program's
 // own tables, so that the page's keys are the desktop window's and its taps
-// the ones the front end reads. Run under node when the site is built.
+// the ones the front end reads, and each language's layouts
+// (platform/onscreen_layouts.h). Run under node when the site is built.
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/languages.h"
 #include "platform/onscreen_key_table.h"
+#include "platform/onscreen_layouts.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "platform/web/web_page.h"
@@ -30,7 +34,7 @@ std::string quoted(std::string_view text) {
 
 std::string key_entry(const OnscreenKeyKind& k) {
     std::string out = quoted(k.id) + ": { label: " + quoted(k.page_label) + ", codes: [";
-    out += k.scan ? "0, " + std::to_string(k.scan) : std::to_string(k.code);
+    out += k.scan ? "0, " + std::to_string(k.scan) : std::to_string(static_cast<std::uint32_t>(k.code));
     out += "]";
     if (!k.spoken.empty()) out += ", name: " + quoted(k.spoken);
     if (k.repeats) out += ", repeat: true";
@@ -38,20 +42,29 @@ std::string key_entry(const OnscreenKeyKind& k) {
     return out + " },\n";
 }
 
-std::string rows(const char* name, const std::string_view* first, const std::string_view* last) {
-    std::string out = "    " + std::string(name) + ": [\n";
-    for (const std::string_view* row = first; row != last; ++row) {
-        out += "      [";
+std::string rows(const char* name, std::span<const std::string_view> layout, const char* indent = "    ") {
+    std::string out = indent + std::string(name) + ": [\n";
+    for (const std::string_view row : layout) {
+        out += std::string(indent) + "  [";
         bool any = false;
-        for (std::string_view id : qm::onscreen_row_ids(*row)) {
+        for (std::string_view id : qm::onscreen_row_ids(row)) {
             // The ids the window shows a key for, and only those.
-            if (!qm::onscreen_key_kind(id)) continue;
+            if (!qm::onscreen_layout_key(id)) continue;
             out += (any ? ", " : "") + quoted(id);
             any = true;
         }
         out += "],\n";
     }
-    return out + "    ],\n";
+    return out + indent + "],\n";
+}
+
+// A language's rows as the table spells them, each a text of blank-separated
+// key ids (the page takes a letter that is no named key as the key giving
+// its own code point).
+std::string language_rows(const char* name, std::span<const std::string_view> layout) {
+    std::string out = "      " + std::string(name) + ": [";
+    for (const std::string_view row : layout) out += quoted(row) + ", ";
+    return out + "],\n";
 }
 
 }  // namespace
@@ -64,7 +77,9 @@ int main() {
         "// keys by its digits (null: none), the on-screen keys (the\n"
         "// codes each sends, its label, its width in keys) and their layouts;\n"
         "// the screen's size and the code of a tap at (x, y) of it,\n"
-        "// tapCodeBase + y * width + x, above every key code.\n"
+        "// tapCodeBase + y * width + x, above every key code; each other\n"
+        "// language's layouts (ABC and national rows of key ids, a letter that\n"
+        "// is no named key giving its own code point) and its national one's name.\n"
         "'use strict';\n\n"
         "window.quillmereKeyTable = Object.freeze({\n";
     out += "  screen: Object.freeze({ width: " + std::to_string(qm::VIDEO_WIDTH) +
@@ -83,8 +98,24 @@ int main() {
         if (const auto k = qm::onscreen_key_kind(qm::ONSCREEN_SINGLES.substr(i, 1))) out += "    " + key_entry(*k);
     }
     out += "  }),\n  layouts: Object.freeze({\n";
-    out += rows("abc", std::begin(qm::ONSCREEN_ABC_ROWS), std::end(qm::ONSCREEN_ABC_ROWS));
-    out += rows("qwerty", std::begin(qm::ONSCREEN_QWERTY_ROWS), std::end(qm::ONSCREEN_QWERTY_ROWS));
+    out += rows("abc", qm::ONSCREEN_ABC_ROWS);
+    out += rows("qwerty", qm::ONSCREEN_QWERTY_ROWS);
+    // Every other language's (English's are the layouts above).
+    out += "  }),\n  languages: Object.freeze({\n";
+    for (const qm::OnscreenLanguageLayout& l : qm::ONSCREEN_LANGUAGE_LAYOUTS) {
+        if (l.abc_rows.data() == std::data(qm::ONSCREEN_ABC_ROWS) &&
+            l.national_rows.data() == std::data(qm::ONSCREEN_QWERTY_ROWS))
+            continue;
+        out += "    " + quoted(l.language) + ": {\n      nationalName: " + quoted(l.national_name) + ",\n";
+        out += language_rows("abc", l.abc_rows);
+        out += language_rows("national", l.national_rows);
+        out += "    },\n";
+    }
+    // The languages the program speaks: each one's tag for the browser's
+    // voices and its own name, for the start page's choice.
+    out += "  }),\n  speech: Object.freeze({\n";
+    for (const qm::language_row& l : qm::LANGUAGE_TABLE)
+        out += "    " + quoted(l.code) + ": { lang: " + quoted(l.speech_lang) + ", name: " + quoted(l.name) + " },\n";
     out += "  }),\n});\n";
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -55,6 +55,11 @@ EM_JS(void, js_tone, (int hz, int ms), { Module.qmPage.tone(hz, ms); });
 EM_JS(void, js_say, (const char* text), {
     if (Module.qmPage.say) Module.qmPage.say(UTF8ToString(text));
 });
+EM_JS(void, js_speech_language, (const char* tag), {
+    if (Module.qmPage.speechLanguage) Module.qmPage.speechLanguage(UTF8ToString(tag));
+});
+EM_JS(int, js_languages_length, (), { return lengthBytesUTF8(Module.qmPage.languages()); });
+EM_JS(void, js_languages, (char* out, int size), { stringToUTF8(Module.qmPage.languages(), out, size); });
 EM_JS(void, js_script_done, (const char* sounds), { Module.qmPage.scriptDone(UTF8ToString(sounds)); });
 EM_JS(void, js_stdout, (const char* text, int length), { Module.qmPage.stdout(UTF8ToString(text, length)); });
 // 1 when done.
@@ -199,6 +204,24 @@ void page_speaker(int hz) { js_speaker(hz); }
 void page_tone(int hz, int ms) { js_tone(hz, ms); }
 
 void page_say(const std::string& text) { js_say(text.c_str()); }
+
+void page_speech_language(const std::string& tag) { js_speech_language(tag.c_str()); }
+
+std::vector<std::string> page_languages() {
+    // A few tags are enough to choose by; a longer list is not read.
+    const int length = js_languages_length();
+    if (length <= 0 || length > 1024) return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    js_languages(text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    std::vector<std::string> tags;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) tags.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return tags;
+}
 
 void page_script_done(const std::string& sounds) { js_script_done(sounds.c_str()); }
 

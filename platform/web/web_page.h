@@ -7,14 +7,14 @@
 // The page object's members these calls use, each named once here and in
 // web_page.cpp and nowhere else of the program (tests/web/contract.test.mjs
 // holds the page to the list, and the list to the calls):
-//   page-members: canSpeak commit letterPaper numLock objectNames present
+//   page-members: canSpeak commit languages letterPaper numLock objectNames present
 //   page-members: printBegin printEnd printSheet programEnded readingDrives
 //   page-members: say sceneSet scriptDone setVideo settingsText speaker
 //   page-members: stdout takeKeep takeKey tone virtualClock waitKeys keyScript
-//   page-members: driveExchange driveAnswer driveExchangeTogether driveAnswers
-// numLock and objectNames are set by the program, the others called; say
-// and canSpeak may be missing (page-speech.js not loaded), the rest must be
-// there.
+//   page-members: speechLanguage driveExchange driveAnswer driveExchangeTogether driveAnswers
+// numLock and objectNames are set by the program, the others called; say,
+// canSpeak and speechLanguage may be missing (page-speech.js not loaded),
+// the rest must be there.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +47,8 @@ int page_scene_set();
 bool page_letter_paper();
 // The page has a voice to read aloud with (page-speech.js).
 bool page_can_speak();
+// The browser's languages, most wanted first, as BCP 47 tags ("fr-CA").
+std::vector<std::string> page_languages();
 // Whether the page asks for the headless front end's virtual clock (tests).
 bool page_virtual_clock();
 // The test's key script; nothing when the page has none.
@@ -77,7 +79,7 @@ void page_wait_keys(int timeout_ms);
 // PAGE_TAP_CODE_BASE), or none.
 std::optional<int> page_take_key();
 // A tap at (x, y) comes from the page as PAGE_TAP_CODE_BASE + y * 320 + x.
-inline constexpr int PAGE_TAP_CODE_BASE = 256;
+inline constexpr int PAGE_TAP_CODE_BASE = 0x110000;
 // True once when the page was hidden or is going away since the last call.
 bool page_take_keep();
 // While another page's changes are being read in.
@@ -95,6 +97,9 @@ void page_speaker(int hz);
 void page_tone(int hz, int ms);
 // An utterance to read aloud ("" stops the one speaking).
 void page_say(const std::string& text);
+// What say's utterances are in from now on, as a BCP 47 tag ("pt-BR"): the
+// page reads them with a voice of that language, or not at all.
+void page_speech_language(const std::string& tag);
 // The key script is used up; the sound log, one line each.
 void page_script_done(const std::string& sounds);
 void page_stdout(std::string_view text);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/web/web_platform.h"
 
+#include "platform/languages.h"
 #include "platform/web/web_page.h"
 #include "platform/window/frame.h"
 
@@ -60,7 +61,7 @@ void WebPlatform::take_keys() {
             const int at = *code - PAGE_TAP_CODE_BASE;
             push_tap(at % VIDEO_WIDTH, at / VIDEO_WIDTH);
         } else {
-            push_key(static_cast<std::uint8_t>(*code));
+            push_key(static_cast<char32_t>(*code));
         }
     }
     // Nobody may come back to a hidden page: its work is kept now.
@@ -147,6 +148,12 @@ void WebPlatform::ring_bell() {
 }
 
 void WebPlatform::say(std::string_view text) { page_say(std::string(text)); }
+
+void WebPlatform::set_voice_language(std::string_view code) {
+    Platform::set_voice_language(code);
+    const language_row* row = language_named(code);
+    page_speech_language(row ? row->speech_lang : "en");
+}
 
 void WebPlatform::write_stdout(std::string_view text) {
     HeadlessPlatform::write_stdout(text);

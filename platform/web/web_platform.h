@@ -33,6 +33,7 @@ public:
     // Reads aloud through the page's voice (page-speech.js); never to the
     // sound log, so a run on the virtual clock logs what a headless one does.
     void say(std::string_view text) override;
+    void set_voice_language(std::string_view code) override;
 
 protected:
     void host_wait(int timeout_ms) override;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/onscreen_key_table.h"
+#include "platform/onscreen_layouts.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "printer/dot_font.h"
@@ -21,27 +21,31 @@ constexpr float KEY_MM = 9.0F;
 constexpr int MIN_KEY_PX = 48;
 
 // A row's keys, in order.
-std::vector<OnscreenKeyKind> row_keys(std::string_view row) {
-    std::vector<OnscreenKeyKind> keys;
+std::vector<OnscreenLayoutKey> row_keys(std::string_view row) {
+    std::vector<OnscreenLayoutKey> keys;
     for (std::string_view id : onscreen_row_ids(row))
-        if (const auto k = onscreen_key_kind(id)) keys.push_back(*k);
+        if (const auto k = onscreen_layout_key(id)) keys.push_back(*k);
     return keys;
 }
 
-int row_units(const std::vector<OnscreenKeyKind>& keys) {
+int row_units(const std::vector<OnscreenLayoutKey>& keys) {
     int units = 0;
-    for (const OnscreenKeyKind& k : keys) units += k.units;
+    for (const OnscreenLayoutKey& k : keys) units += k.units;
     return units;
 }
 
-// The keys of a layout, at their places in a keyboard whose corner is
-// (x, y); the keyboard's size in w and h.
-std::vector<OnscreenKey> place_keys(OnscreenLayout layout, int key_px, int x, int y, int& w, int& h) {
-    std::vector<std::vector<OnscreenKeyKind>> rows;
-    if (layout == OnscreenLayout::abc)
-        for (std::string_view r : ONSCREEN_ABC_ROWS) rows.push_back(row_keys(r));
-    if (layout == OnscreenLayout::qwerty)
-        for (std::string_view r : ONSCREEN_QWERTY_ROWS) rows.push_back(row_keys(r));
+// The label a window key shows: a named key's, else the letter itself.
+std::string_view window_label(const OnscreenLayoutKey& k) {
+    if (const auto named = onscreen_key_kind(k.id)) return named->window_label;
+    return k.id;
+}
+
+// The keys of a layout's rows, at their places in a keyboard whose corner
+// is (x, y); the keyboard's size in w and h.
+std::vector<OnscreenKey> place_keys(std::span<const std::string_view> layout_rows, int key_px, int x, int y, int& w,
+                                    int& h) {
+    std::vector<std::vector<OnscreenLayoutKey>> rows;
+    for (std::string_view r : layout_rows) rows.push_back(row_keys(r));
     int widest = 0;
     for (const auto& r : rows) widest = std::max(widest, row_units(r));
     const int step = key_px + GAP;
@@ -52,10 +56,10 @@ std::vector<OnscreenKey> place_keys(OnscreenLayout layout, int key_px, int x, in
         // Each row centred.
         int kx = x + GAP + (widest - row_units(rows[r])) * step / 2;
         const int ky = y + GAP + static_cast<int>(r) * step;
-        for (const OnscreenKeyKind& k : rows[r]) {
+        for (const OnscreenLayoutKey& k : rows[r]) {
             OnscreenKey key;
-            k.window_label.copy(key.label.data(), key.label.size() - 1);
-            key.codes = {k.scan ? std::uint8_t{0} : k.code, k.scan};
+            window_label(k).copy(key.label.data(), key.label.size() - 1);
+            key.codes = {k.scan ? char32_t{0} : k.code, k.scan};
             key.code_count = k.scan ? 2 : 1;
             key.repeats = k.repeats;
             key.box = {kx, ky, k.units * step - GAP, key_px};
@@ -124,14 +128,24 @@ int key_size_px(float dpi) {
     return std::max(MIN_KEY_PX, static_cast<int>(std::ceil(KEY_MM / MM_PER_INCH * dpi)));
 }
 
+std::span<const std::string_view> layout_rows(OnscreenLayout layout, std::string_view language) {
+    if (layout == OnscreenLayout::off) return {};
+    return onscreen_rows(onscreen_language_layout(language),
+                         layout == OnscreenLayout::abc ? OnscreenRows::abc : OnscreenRows::national);
+}
+
 WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int key_px) {
+    return lay_out_window(width, height, layout_rows(layout, "en"), key_px);
+}
+
+WindowLayout lay_out_window(int width, int height, std::span<const std::string_view> rows, int key_px) {
     WindowLayout out;
-    if (layout == OnscreenLayout::off) {
+    if (rows.empty()) {
         out.picture = place_picture(width, height);
         return out;
     }
     int kw = 0, kh = 0;
-    place_keys(layout, key_px, 0, 0, kw, kh);
+    place_keys(rows, key_px, 0, 0, kw, kh);
     // Beside (at the right) or below, whichever leaves the larger picture;
     // when both do as well, beside in a window wider than tall.
     const Placement beside = place_picture(std::max(0, width - kw), height);
@@ -151,7 +165,7 @@ WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int ke
     // edge: without them a child without a keyboard could not go on.
     out.keyboard.x = std::max(0, std::min(out.keyboard.x, width - kw));
     out.keyboard.y = std::max(0, std::min(out.keyboard.y, height - kh));
-    out.keys = place_keys(layout, key_px, out.keyboard.x, out.keyboard.y, kw, kh);
+    out.keys = place_keys(rows, key_px, out.keyboard.x, out.keyboard.y, kw, kh);
     return out;
 }
 

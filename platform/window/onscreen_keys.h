@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,11 +22,11 @@ enum class OnscreenLayout { off, abc, qwerty };
 bool onscreen_layout_from_name(std::string_view name, OnscreenLayout& layout);
 
 // One on-screen key: its label, the codes the physical key gives (one code
-// byte, or 0 and a scan code), whether holding it repeats, and its box in
+// point, or 0 and a scan code), whether holding it repeats, and its box in
 // the window.
 struct OnscreenKey {
-    std::array<char, 8> label{};  // empty for an arrow, drawn as a pictogram
-    std::array<std::uint8_t, 2> codes{};
+    std::array<char, 8> label{};  // UTF-8; empty for an arrow, drawn as a pictogram
+    std::array<char32_t, 2> codes{};
     int code_count = 1;
     bool repeats = false;
     WindowRect box;
@@ -44,6 +45,12 @@ struct WindowLayout {
 // the picture larger (beside, when it is the same, in a window wider than
 // tall).
 WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int key_px);
+// The same for the keys of any layout's rows (platform/onscreen_layouts.h);
+// no rows, no keys.
+WindowLayout lay_out_window(int width, int height, std::span<const std::string_view> rows, int key_px);
+// The rows of a language's layout (English's for "en" or a language
+// without its own); none when the keys are off.
+std::span<const std::string_view> layout_rows(OnscreenLayout layout, std::string_view language);
 
 // The key under window point (x, y): its index, or -1.
 int key_at(const WindowLayout& layout, int x, int y);

@@ -11,7 +11,7 @@
 namespace qm {
 namespace {
 
-using Codes = std::vector<std::uint8_t>;
+using Codes = std::vector<char32_t>;
 
 struct KeyCase {
     const char* what;
@@ -87,13 +87,29 @@ TEST(KeyTranslation, EachKeyGivesThePcCodes) {
     }
 }
 
-TEST(KeyTranslation, TextGivesItsPrintableCharacters) {
-    EXPECT_EQ(translate_text("a"), (Codes{'a'}));
-    EXPECT_EQ(translate_text("A"), (Codes{'A'}));
-    EXPECT_EQ(translate_text("~ "), (Codes{'~', ' '}));
-    // Outside ASCII the program's font has nothing to show.
-    EXPECT_EQ(translate_text("\xc3\xa9"), Codes{});
-    EXPECT_EQ(translate_text("\x7f"), Codes{});
+TEST(KeyTranslation, TextGivesItsPrintableCharactersAsCodePoints) {
+    const struct {
+        const char* text;
+        Codes codes;
+    } cases[] = {
+        {"a", {'a'}},
+        {"A", {'A'}},
+        {"~ ", {'~', ' '}},
+        // Letters beyond ASCII come whole, one code point each.
+        {"\xc3\xa9", {0xE9}},
+        {"\xc4\xb1\xc4\xb0", {0x131, 0x130}},
+        {"\xd1\x97\xc2\xbf", {0x457, 0xBF}},
+        {"\xf0\x9f\x90\xae", {0x1F42E}},
+        // Control characters (DEL, the C1 controls) and bad bytes type nothing.
+        {"\x7f", {}},
+        {"\xc2\x85", {}},
+        {"\xc3", {}},
+        {"\xff"
+         "b",
+         {'b'}},
+        {"\xed\xa0\x80", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(translate_text(c.text), c.codes) << c.text;
 }
 
 // Events as the host sends them: a key-down, and for a key that types

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/window/onscreen_keys.h"
 
+#include "platform/onscreen_layouts.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -111,6 +113,43 @@ TEST(OnscreenKeys, AClickLandsOnAKeyToItsLastPixelAndInTheGapsOnNone) {
         const std::string got = i < 0 ? "none" : lay.keys[static_cast<std::size_t>(i)].label.data();
         EXPECT_EQ(got, c.key ? c.key : "none") << c.x << "," << c.y;
     }
+}
+
+// Every language's layouts, laid out in windows wide and tall: every key at
+// least 48 pixels each way, whole in the window, off the picture and off
+// every other key, and each giving the code point of the letter it shows.
+TEST(OnscreenKeys, EveryLanguagesLayoutsHaveKeysOfAtLeast48PixelsApart) {
+    for (const OnscreenLanguageLayout& l : ONSCREEN_LANGUAGE_LAYOUTS)
+        for (const OnscreenLayout layout : {OnscreenLayout::abc, OnscreenLayout::qwerty})
+            for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1024, 1280}, std::pair{1366, 768}}) {
+                SCOPED_TRACE(std::string(l.language) + (layout == OnscreenLayout::abc ? " abc " : " national ") +
+                             std::to_string(width) + "x" + std::to_string(height));
+                const WindowLayout lay = lay_out_window(width, height, layout_rows(layout, l.language), 48);
+                ASSERT_FALSE(lay.keys.empty());
+                const WindowRect pic{lay.picture.x, lay.picture.y, lay.picture.w, lay.picture.h};
+                const auto apart = [](const WindowRect& a, const WindowRect& b) {
+                    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                };
+                for (std::size_t i = 0; i < lay.keys.size(); ++i) {
+                    const OnscreenKey& key = lay.keys[i];
+                    const WindowRect& b = key.box;
+                    EXPECT_GE(b.w, 48) << key.label.data();
+                    EXPECT_GE(b.h, 48) << key.label.data();
+                    EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= width && b.y + b.h <= height) << key.label.data();
+                    EXPECT_TRUE(apart(b, pic)) << key.label.data() << " covers the picture";
+                    for (std::size_t j = i + 1; j < lay.keys.size(); ++j)
+                        EXPECT_TRUE(apart(b, lay.keys[j].box))
+                            << key.label.data() << " on " << lay.keys[j].label.data();
+                    if (const auto cp = single_code_point(key.label.data());
+                        cp && key.code_count == 1 && !onscreen_key_kind(key.label.data())) {
+                        EXPECT_EQ(key.codes[0], *cp) << key.label.data();
+                    }
+                }
+            }
+    // English is the window's layouts as they were.
+    EXPECT_EQ(layout_rows(OnscreenLayout::abc, "en").data(), std::data(ONSCREEN_ABC_ROWS));
+    EXPECT_EQ(layout_rows(OnscreenLayout::qwerty, "en").data(), std::data(ONSCREEN_QWERTY_ROWS));
+    EXPECT_TRUE(layout_rows(OnscreenLayout::off, "de").empty());
 }
 
 }  // namespace

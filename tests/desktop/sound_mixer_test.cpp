@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +20,7 @@
 
 #include "platform/desktop/espeak_voice.h"
 #include "platform/desktop/sound_mixer.h"
+#include "platform/languages.h"
 
 namespace qm {
 namespace {
@@ -183,6 +187,82 @@ TEST_F(Voice, WithoutVoiceDataItSaysSoAndStaysSilent) {
         EXPECT_FALSE(mixer.busy());
     }
     ::unsetenv("ESPEAK_DATA_PATH");
+}
+
+// The spoken names of a language's objects, from its PO file: every msgstr
+// of an "object:KIND:spoken" entry.
+std::vector<std::string> spoken_names(const std::filesystem::path& po) {
+    std::vector<std::string> names;
+    std::ifstream in(po);
+    bool spoken = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("msgctxt ", 0) == 0) spoken = line.find(":spoken\"") != std::string::npos;
+        if (spoken && line.rfind("msgstr \"", 0) == 0 && line.size() > 9) {
+            names.push_back(line.substr(8, line.size() - 9));
+            spoken = false;
+        }
+    }
+    return names;
+}
+
+// Says every object name of every language with one voice whose language
+// is changed (the library is started once): what went wrong, one line each;
+// nothing when all was said.
+std::string say_every_object_name() {
+    SoundMixer mixer(44100);
+    EspeakVoice voice(mixer);
+    voice.say("cow");
+    if (!within_seconds([&] { return !voice.making(); })) return "the English voice never ended\n";
+    if (voice.failed()) return "";  // no eSpeak NG here: the test above skips
+    long loud = 0;
+    voice_samples(mixer, loud);
+    std::string wrong;
+    int languages = 0;
+    for (const language_row& row : LANGUAGE_TABLE) {
+        const std::filesystem::path po =
+            std::filesystem::path(QUILLMERE_SOURCE_DIR) / "po" / ("objects-" + std::string(row.code) + ".po");
+        if (!std::filesystem::exists(po)) continue;
+        ++languages;
+        const std::vector<std::string> names = spoken_names(po);
+        if (names.size() < 60)
+            wrong.append(row.code).append(": only ").append(std::to_string(names.size())).append(" names\n");
+        voice.set_language(row);
+        for (const std::string& name : names) {
+            voice.say(name);
+            if (!within_seconds([&] { return !voice.making(); }))
+                return wrong.append(row.code).append(": ").append(name).append(" never ended\n");
+            if (voice.failed()) return wrong.append("eSpeak NG has no voice for ").append(row.code).append("\n");
+            loud = 0;
+            const long samples = voice_samples(mixer, loud);
+            // A word: more than a tenth of a second, and not silence.
+            if (samples <= 44100 / 10 || loud <= 100)
+                wrong.append(row.code)
+                    .append(": ")
+                    .append(name)
+                    .append(" gave ")
+                    .append(std::to_string(samples))
+                    .append(" samples\n");
+        }
+    }
+    if (languages != static_cast<int>(std::size(LANGUAGE_TABLE)) - 1)
+        wrong += "objects' PO files for " + std::to_string(languages) + " languages\n";
+    return wrong;
+}
+
+TEST_F(Voice, EveryObjectNameOfEveryLanguageIsSaidInItsVoice) {
+    // In a process of its own: eSpeak NG is started once a process, and a
+    // test before this one may have started and ended it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string wrong = say_every_object_name();
+            std::fputs(wrong.c_str(), stderr);
+            // (The child's own home: its TearDown does not run.)
+            std::error_code ignored;
+            std::filesystem::remove_all(home_, ignored);
+            std::_Exit(wrong.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -68,3 +68,78 @@ test('the read-aloud switch is kept and, off, the voice says nothing', { timeout
     await context.close();
   }
 });
+
+// A voice stub whose device has voices of the languages given: each
+// utterance is recorded with its language and the voice it was given.
+function stubVoices(langs) {
+  const calls = [];
+  window.quillmereVoiceCalls = calls;
+  window.SpeechSynthesisUtterance = function (text) { this.text = text; };
+  const voices = langs.map((lang) => ({ lang, name: 'voice ' + lang }));
+  Object.defineProperty(window, 'speechSynthesis', {
+    configurable: true,
+    value: {
+      getVoices() { return voices; },
+      addEventListener() {},
+      cancel() { calls.push('hush'); },
+      speak(u) {
+        if (calls.length && calls[calls.length - 1] === 'hush') calls.pop();
+        calls.push(`say ${u.text} [${u.lang}${u.voice ? ' ' + u.voice.name : ''}]`);
+      },
+    },
+  });
+}
+
+test('in another language the page reads with a voice of it, the words the headless program says', { skip: !nativeBuilt() && 'the headless build is missing', timeout: 120000 }, async () => {
+  const cases = [
+    // the browser's language, the device's voices, the program's code, the voice chosen
+    ['fr-FR', ['en-US', 'fr-CA', 'fr-FR'], 'fr', 'fr voice fr-FR'],
+    ['pt-BR', ['pt-PT', 'pt-BR'], 'pt_BR', 'pt-BR voice pt-BR'],
+    ['uk-UA', ['en-US', 'uk-UA'], 'uk', 'uk voice uk-UA'],
+    ['de-AT', ['de-DE'], 'de', 'de voice de-DE'],  // the language's voice where the region has none
+  ];
+  for (const [locale, voices, code, voice] of cases) {
+    const context = await shared.browser.newContext({ locale });
+    try {
+      const page = await context.newPage();
+      await page.addInitScript(stubVoices, voices);
+      await playInPage(page, shared.server.url, 1, 'Space Space Wait:1');
+      const said = await page.evaluate(() => window.quillmereVoiceCalls.slice());
+      const want = playHeadless(1, 'Space Space Wait:1', tempDir('speech-' + code), ['--speech', '--language', code]).sounds
+        .split('\n').filter((l) => l.startsWith('say ')).map((l) => `${l} [${voice}]`);
+      assert.equal(want.length, 3, code);
+      assert.deepEqual(said, want, locale);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('without a voice of the language the page says nothing and tells the parent', { timeout: 120000 }, async () => {
+  const context = await shared.browser.newContext({ locale: 'tr-TR' });
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(stubVoices, ['en-US', 'de-DE']);
+    await page.goto(shared.server.url);
+    const note = page.locator('#voice-note');
+    await note.waitFor({ state: 'attached' });
+    // (Inside the closed part for parents: its own hidden mark tells.)
+    assert.equal(await note.evaluate((n) => n.hidden), false);
+    assert.match(await note.textContent(), /Türkçe/);
+    await playInPage(page, shared.server.url, 1, 'Space Space Wait:1');
+    assert.deepEqual(await page.evaluate(() => window.quillmereVoiceCalls.filter((c) => c !== 'hush')), []);
+  } finally {
+    await context.close();
+  }
+  // With the voice there, no note.
+  const voiced = await shared.browser.newContext({ locale: 'tr-TR' });
+  try {
+    const page = await voiced.newPage();
+    await page.addInitScript(stubVoices, ['tr-TR']);
+    await page.goto(shared.server.url);
+    await page.locator('#voice-note').waitFor({ state: 'attached' });
+    assert.equal(await page.locator('#voice-note').evaluate((n) => n.hidden), true);
+  } finally {
+    await voiced.close();
+  }
+});

@@ -21,10 +21,14 @@ const SOURCE_DISK = path.join(source, 'data');
 export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
-// server would send it (the check of a class drive's server that the start
-// page runs in the program is about 7,000 bytes of it).
+// server would send it. The letters of nine more languages (their glyphs
+// on the program disk, the case and spelling tables, text as characters)
+// about 9,000 compressed bytes; their words, objects' names and page texts
+// some 40,000 more (247,860 bytes measured with them all); the check of a
+// class drive's server that the start page runs in the program about
+// 7,000.
 export const SITE_BYTES_BOUND = 400000;
-export const SITE_GZIP_BOUND = 208000;
+export const SITE_GZIP_BOUND = 265000;
 
 // The site is the files the build lists and its service worker (a file an
 // older build left in the folder is not the site's); their sizes.

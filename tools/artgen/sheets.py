@@ -170,6 +170,47 @@ def font_sheet(assets, path):
     sheet.save(path, optimize=True)
 
 
+# A line of each language's own letters, for the extra letters' sheet.
+EXTRA_LINES = [
+    'ABC abc 123 Put Zibo at the place',
+    'es: \u00bfD\u00f3nde est\u00e1 el \u00e1rbol? \u00a1Ni\u00f1o! \u00c1\u00c9\u00cd\u00d3\u00da\u00d1\u00dc',
+    'fr: \u00ab\u00c7a\u00bb \u00e0 \u00e9t\u00e9 \u0153uf \u00e6 \u00eele ga\u00eft \u00ff \u00c0\u00c2\u00c6\u00c7\u00c8\u00c9\u00ca\u00cb\u00ce\u00cf\u00d4\u0152\u00d9\u00db\u0178',
+    'de: \u201eL\u00f6we\u201c Stra\u00dfe B\u00e4r T\u00fcr \u00c4\u00d6\u00dc',
+    'pt: ma\u00e7\u00e3 c\u00e3o av\u00f4 p\u00e9 \u00c3\u00d5\u00c2\u00ca\u00d4',
+    'it: citt\u00e0 perch\u00e9 pi\u00f9 \u00c8\u00cc\u00d2',
+    'nl: \u00e9\u00e9n ge\u00efnd caf\u00e9 \u00cb\u00cf',
+    'pl: \u017c\u00f3\u0142w \u0142\u00f3d\u017a g\u0119\u015b \u0107ma \u0105 \u0144 \u0104\u0106\u0118\u0141\u0143\u00d3\u015a\u0179\u017b',
+    'tr: \u0131nek \u0130nek \u00e7i\u00e7ek do\u011fa ku\u015f \u00c7\u011e\u015e\u00d6\u00dc',
+    'uk: \u043a\u043e\u0440\u043e\u0432\u0430 \u0457\u0436\u0430\u043a \u0491\u0430\u043d\u043e\u043a \u0454\u043d\u043e\u0442 \u043c\u2019\u044f\u0447 \u0432\u2019\u0454 \u043f\u02bc\u044f\u0442\u044c',
+    'uk: \u0410\u0411\u0412\u0413\u0490\u0414\u0415\u0404\u0416\u0417\u0418\u0406\u0407\u0419\u041a\u041b\u041c\u041d\u041e\u041f\u0420\u0421\u0422\u0423\u0424\u0425\u0426\u0427\u0428\u0429\u042c\u042e\u042f',
+    'uk: \u0430\u0431\u0432\u0433\u0491\u0434\u0435\u0454\u0436\u0437\u0438\u0456\u0457\u0439\u043a\u043b\u043c\u043d\u043e\u043f\u0440\u0441\u0442\u0443\u0444\u0445\u0446\u0447\u0448\u0449\u044c\u044e\u044f',
+]
+
+
+def extra_sheet(assets, extra, path):
+    """The extra letters beside the program's own, in the program's text
+    styles, a line per language: for reviewing their style."""
+    fnt, gh = glyphs.font(assets)
+    table = {}
+    for fname, chars in (('letters.cap', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'),
+                         ('letters.alf', 'abcdefghijklmnopqrstuvwxyz'),
+                         ('numerals.num', '0123456789'),
+                         ('punc.pnc', glyphs.PUNCTUATION)):
+        table.update(zip(chars, fnt[fname]))
+    table.update((chr(c), img) for c, img in extra)
+    cells = glyphs.cells(assets, gh)
+    W, lh = 320, 12
+    H = len(EXTRA_LINES) * lh * 2 + 12
+    scr = np.zeros((H, W), dtype=np.uint8)
+    y = 4
+    for ci, mode in ((None, None), (2, 'and')):
+        for ln in EXTRA_LINES:
+            text(scr, table, ln, 4, y, cells[ci] if ci is not None else None, mode)
+            y += lh
+        y += 4
+    to_rgb(scr, BLUE).save(path, optimize=True)
+
+
 PALETTE_1 = [(85, 255, 255), (255, 85, 255), (255, 255, 255)]  # colours 1-3 of palette 1
 PANEL_SCALE = 4
 

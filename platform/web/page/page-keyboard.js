@@ -6,7 +6,8 @@
 // a real key does. Shown by itself on a touch device or at the first touch,
 // hidden at the first physical key; a parent's button brings the keys back
 // or puts them away and another switches the layout, which the page
-// remembers. `?keyboard=abc|qwerty|off` chooses at the start.
+// remembers. `?keyboard=abc|qwerty|off` chooses at the start. In another
+// language the layouts are its own (page-keys.js, from the program's table).
 'use strict';
 
 (function () {
@@ -18,8 +19,16 @@
   // Each key (page-keys.js, from the program's table, as the desktop window
   // shows them): its label, the codes it sends, a name for screen readers,
   // whether it repeats and its width in key widths; the rows of each layout.
-  const { keys: KEYS, layouts: LAYOUTS } = window.quillmereKeyTable;
-  const NAMES = { abc: 'ABC', qwerty: 'QWERTY' };
+  const { keys: NAMED, layouts: ENGLISH, languages: LANGUAGES } = window.quillmereKeyTable;
+  // In another language the page is in (page-language.js), its own rows:
+  // its alphabet's order, and its country's keyboard in place of QWERTY;
+  // a letter that is no named key gives its own code point.
+  const own = Object.hasOwn(LANGUAGES, window.quillmerePageLanguage || '') ?
+    LANGUAGES[window.quillmerePageLanguage] : null;
+  const ids = (row) => row.split(' ').filter((id) => id);
+  const LAYOUTS = own ? { abc: own.abc.map(ids), qwerty: own.national.map(ids) } : ENGLISH;
+  const keyOf = (id) => (Object.hasOwn(NAMED, id) ? NAMED[id] : { label: id, codes: [id.codePointAt(0)] });
+  const NAMES = { abc: 'ABC', qwerty: own ? own.nationalName : 'QWERTY' };
   const STORED = 'quillmere-keyboard';
 
   // A browser that keeps nothing (a private window may refuse) still shows
@@ -66,7 +75,7 @@
       const line = document.createElement('div');
       line.className = 'keys';
       for (const id of row) {
-        const key = KEYS[id];
+        const key = keyOf(id);
         const button = document.createElement('button');
         button.type = 'button';
         button.className = 'key';

@@ -69,6 +69,8 @@
   // and only the school changes it.
   const SWITCHES = [
     { name: 'bright', label: 'Colours', values: [['', 'As the monitor showed them'], ['on', 'Bright']] },
+    { name: 'language', label: 'Language', values: [['', 'As the browser\'s language'],
+      ...Object.entries((window.quillmereKeyTable && window.quillmereKeyTable.speech) || {}).map(([code, l]) => [code, l.name])] },
     { name: 'paper', label: 'Paper', values: [['', 'As the browser\'s language'], ['letter', 'Letter'], ['a4', 'A4']] },
     { name: 'quit', label: 'The child can end the program', values: [['', 'Yes'], ['off', 'No']] },
     { name: 'save', label: 'Saving', values: [['', 'On'], ['off', 'Off']] },

@@ -162,8 +162,9 @@
     return osc;
   }
 
-  // ---- the keyboard: keys as the PC keyboard gives them, one code byte or
-  // 0 and a scan code; the browser's own use of them is held off.
+  // ---- the keyboard: keys as the PC keyboard gives them, one code (a
+  // character's code point) or 0 and a scan code; the browser's own use of
+  // them is held off.
   // The scan codes by the names the program's table gives them (page-keys.js).
   const SCAN = window.quillmereKeyTable.scan;
   const extended = {
@@ -192,9 +193,12 @@
     if (e.key in extended) return [0, extended[e.key]];
     if (e.ctrlKey && !e.altKey && /^[a-zA-Z]$/.test(e.key)) return [e.key.toLowerCase().charCodeAt(0) - 96];
     if (e.key in plain) return [plain[e.key]];
-    if (e.key.length === 1 && !e.ctrlKey && !e.metaKey && !e.altKey) {
-      const c = e.key.charCodeAt(0);
-      if (c >= 32 && c < 127) return [c];
+    // A character key: its one character, whatever the layout (AltGr
+    // types a letter on many).
+    const altGraph = e.getModifierState && e.getModifierState('AltGraph');
+    if ([...e.key].length === 1 && ((!e.ctrlKey && !e.altKey) || altGraph) && !e.metaKey) {
+      const c = e.key.codePointAt(0);
+      if (c >= 32 && c !== 127 && !(c >= 128 && c < 160)) return [c];
     }
     return null;
   }
@@ -653,6 +657,12 @@
     },
     printJobs: 0,
     letterPaper() { return /-(US|CA)$/i.test(navigator.language || ''); },
+    // The languages asked for, most wanted first, blank-separated: the
+    // page's own (page-language.js), then the browser's.
+    languages() {
+      const own = window.quillmerePageLanguage ? [String(window.quillmerePageLanguage).replace('_', '-')] : [];
+      return own.concat(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']).join(' ');
+    },
     sceneSet() { return Number(set); },
     virtualClock() { return params.get('clock') === 'virtual'; },
     keyScript() { return typeof window.quillmereKeys === 'string' ? window.quillmereKeys : null; },

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/catalogue.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/program.h"
+#include "platform/text_chars.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::string_view MAGIC = "QUILLMERE CATALOGUE 1\n";
+constexpr std::string_view END = "END\n";
+
+// Reading through a file's bytes; every step checks the bytes are there.
+struct reader {
+    std::string_view rest;
+
+    // A line's text, without its "\n".
+    std::optional<std::string_view> line() {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;
+        const std::string_view text = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        return text;
+    }
+    std::optional<std::string_view> take(std::size_t count) {
+        if (count > rest.size()) return std::nullopt;
+        const std::string_view text = rest.substr(0, count);
+        rest.remove_prefix(count);
+        return text;
+    }
+};
+
+// A decimal number of at most 7 digits, nothing else.
+std::optional<std::size_t> number(std::string_view text) {
+    if (text.empty() || text.size() > 7) return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return value;
+}
+
+bool language_code(std::string_view code) {
+    if (code.size() < 2 || code.size() > 8) return false;
+    return std::all_of(code.begin(), code.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; });
+}
+
+// Whether text is UTF-8 with no control character (C0, DEL or C1).
+bool clean_utf8(std::string_view text) {
+    if (!utf8_well_formed(text)) return false;
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8_char c = utf8_decode(text, at);
+        if (c.code < 0x20 || (c.code >= 0x7f && c.code < 0xa0)) return false;
+        at += c.length;
+    }
+    return true;
+}
+
+// The message's '%' marks: how many "%s", or nothing when one is another.
+std::optional<int> name_marks(std::string_view text) {
+    int names = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        if (i + 1 >= text.size()) return std::nullopt;
+        if (text[i + 1] == 's') ++names;
+        else if (text[i + 1] != '%') return std::nullopt;
+        ++i;
+    }
+    return names;
+}
+
+// One language's block: its entries, or nothing when the block is not
+// whole. Entries that do not fit are dropped when keep is set.
+std::optional<std::vector<catalogue_entry>> read_block(reader& in, std::size_t count, bool keep) {
+    std::vector<catalogue_entry> entries;
+    std::string_view previous;
+    for (std::size_t n = 0; n < count; ++n) {
+        const auto lengths = in.line();
+        if (!lengths) return std::nullopt;
+        const std::size_t space = lengths->find(' ');
+        if (space == std::string_view::npos) return std::nullopt;
+        const auto english_length = number(lengths->substr(0, space));
+        const auto translated_length = number(lengths->substr(space + 1));
+        if (!english_length || !translated_length || *english_length == 0 || *english_length > CATALOGUE_MAX_TEXT ||
+            *translated_length > CATALOGUE_MAX_TEXT)
+            return std::nullopt;
+        const auto english = in.take(*english_length);
+        const auto translated = in.take(*translated_length);
+        const auto end = in.take(1);
+        if (!english || !translated || !end || *end != "\n") return std::nullopt;
+        if (n > 0 && !(previous < *english)) return std::nullopt;
+        previous = *english;
+        // (The program looks its messages up as C strings.)
+        if (keep && english->find('\0') == std::string_view::npos && translation_fits(*english, *translated))
+            entries.push_back({std::string(*english), std::string(*translated)});
+    }
+    return entries;
+}
+
+}  // namespace
+
+bool translation_fits(std::string_view english, std::string_view translated) {
+    if (translated.empty() || !clean_utf8(translated)) return false;
+    const auto wanted = name_marks(english);
+    const auto given = name_marks(translated);
+    return wanted && given && *wanted == *given;
+}
+
+catalogue_result parse_catalogue(std::string_view bytes, std::string_view language) {
+    catalogue_result out;
+    if (bytes.size() > CATALOGUE_MAX_BYTES || bytes.substr(0, MAGIC.size()) != MAGIC) return out;
+    reader in{bytes.substr(MAGIC.size())};
+    std::vector<std::string> seen;
+    std::optional<std::vector<catalogue_entry>> wanted;
+    for (;;) {
+        if (in.rest == END) break;
+        const auto head = in.line();
+        if (!head || head->substr(0, 9) != "LANGUAGE ") return out;
+        const std::string_view fields = head->substr(9);
+        const std::size_t space = fields.find(' ');
+        if (space == std::string_view::npos) return out;
+        const std::string_view code = fields.substr(0, space);
+        const auto count = number(fields.substr(space + 1));
+        if (!language_code(code) || !count || *count > static_cast<std::size_t>(CATALOGUE_MAX_ENTRIES) ||
+            std::find(seen.begin(), seen.end(), code) != seen.end() ||
+            seen.size() >= static_cast<std::size_t>(CATALOGUE_MAX_LANGUAGES))
+            return out;
+        seen.emplace_back(code);
+        const bool keep = code == language;
+        auto entries = read_block(in, *count, keep);
+        if (!entries) return out;
+        if (keep) wanted = std::move(entries);
+    }
+    if (!wanted) {
+        out.result = catalogue_read::NO_SUCH_LANGUAGE;
+        return out;
+    }
+    out.result = catalogue_read::READ;
+    out.catalogue.language = std::string(language);
+    out.catalogue.entries = std::move(*wanted);
+    return out;
+}
+
+std::vector<std::string> catalogue_languages(std::string_view bytes) {
+    // Asking for a language no catalogue can name checks the whole file.
+    if (parse_catalogue(bytes, "-").result != catalogue_read::NO_SUCH_LANGUAGE) return {};
+    std::vector<std::string> codes;
+    reader in{bytes.substr(MAGIC.size())};
+    while (in.rest != END) {
+        const std::string_view fields = in.line()->substr(9);
+        const std::size_t space = fields.find(' ');
+        codes.emplace_back(fields.substr(0, space));
+        read_block(in, *number(fields.substr(space + 1)), false);
+    }
+    return codes;
+}
+
+const char* tr(const Catalogue& words, const char* english) {
+    const std::string_view key = english;
+    const auto found = std::lower_bound(words.entries.begin(), words.entries.end(), key,
+                                        [](const catalogue_entry& e, std::string_view k) { return e.english < k; });
+    if (found == words.entries.end() || found->english != key) return english;
+    return found->translated.c_str();
+}
+
+const char* tr(const Program& p, const char* english) { return tr(p.words, english); }
+
+std::string with_names(std::string_view message, std::initializer_list<std::string_view> names) {
+    std::string out;
+    out.reserve(message.size() + 32);
+    const std::string_view* next = names.begin();
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        if (message[i] == '%' && i + 1 < message.size()) {
+            if (message[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (message[i + 1] == 's' && next != names.end()) {
+                out += *next++;
+                ++i;
+                continue;
+            }
+        }
+        out += message[i];
+    }
+    return out;
+}
+
+std::string with_name(std::string_view message, std::string_view name) { return with_names(message, {name}); }
+
+catalogue_read load_catalogue(Program& p, std::string_view language) {
+    p.words = Catalogue{};
+    if (language == p.words.language) return catalogue_read::READ;
+    Files& files = p.platform.files();
+    const int handle = files.open_read(CATALOGUE_FILE);
+    if (handle < 0) return catalogue_read::NOT_A_CATALOGUE;
+    // One byte past the bound tells a file that is too long.
+    std::string bytes(CATALOGUE_MAX_BYTES + 1, '\0');
+    const long got = files.read(handle, bytes.data(), bytes.size());
+    const int closed = files.close(handle);
+    if (got < 0 || closed != 0) return catalogue_read::NOT_A_CATALOGUE;
+    bytes.resize(static_cast<std::size_t>(got));
+    catalogue_result read = parse_catalogue(bytes, language);
+    if (read.result == catalogue_read::READ) p.words = std::move(read.catalogue);
+    return read.result;
+}
+
+}  // namespace qm
