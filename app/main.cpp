@@ -41,6 +41,7 @@
 #include "platform/settings.h"
 #include "platform/user_dirs.h"
 #include "platform/window/notify.h"
+#include "shell/set_chooser.h"
 #include "shell/startup.h"
 
 namespace {
@@ -426,8 +427,10 @@ int quillmere_main(int argc, char** argv) {
     }
     Opening opening;
     take_file_argument(o, opening);
-    // A bad scene number ends the run before any window opens.
-    if (!qm::scene_set_from_args(o.program_args)) return RUN_FAILED;
+    // A bad scene number ends the run before any window opens; without one
+    // a window first shows the sets to choose from.
+    const bool choose_set = !qm::scene_set_from_args(o.program_args) && o.program_args.empty() && !o.headless;
+    if (!qm::scene_set_from_args(o.program_args) && !choose_set) return RUN_FAILED;
     warn_of_unsafe_drives(o);
     // A printouts folder that is a file would make the printer not ready
     // on every printout: refused here, before the child meets it.
@@ -469,6 +472,7 @@ int quillmere_main(int argc, char** argv) {
     desktop.look = window_look(o);
     qm::onscreen_layout_from_name(o.keyboard, desktop.onscreen_keys);
     desktop.onscreen_keys_on_first_touch = o.keyboard.empty();
+    desktop.picture_panel = qm::panel_mode_from_name(o.picture_panel).value_or(qm::PanelMode::automatic);
     std::unique_ptr<qm::Platform> platform;
     std::string why;
     const std::string exe = qm::executable_dir();
@@ -497,6 +501,16 @@ int quillmere_main(int argc, char** argv) {
         const std::string folder = pdf.substr(0, pdf.rfind('/'));
         notifier.notify("The printout is ready", "It is in " + folder + " as " + pdf.substr(folder.size() + 1));
     }));
+    if (choose_set) {
+        std::optional<int> set;
+        try {
+            set = qm::choose_scene_set(*platform, speech_in_effect(o));
+        } catch (const qm::ProgramEnd& end) {
+            return end.status;
+        }
+        if (!set) return RUN_ENDED;
+        o.program_args.insert(o.program_args.begin(), std::to_string(qm::SCENE_SET_BASE + *set));
+    }
     return run(*platform, o, opening);
 }
 

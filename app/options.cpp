@@ -56,6 +56,7 @@ bool family_name(const std::string& v) {
     printer::Family family{};
     return printer::family_from_name(v, family);
 }
+bool panel_mode_name(const std::string& v) { return panel_mode_from_name(v).has_value(); }
 bool keyboard_name(const std::string& v) {
     OnscreenLayout layout{};
     return onscreen_layout_from_name(v, layout);
@@ -164,6 +165,12 @@ constexpr option_row OPTION_TABLE[] = {
      "                           (en, fr, pt_BR, ...; default: the locale's where the\n"
      "                           program has it, else en)\n",
      "language", "", NO_LOCK},
+    {"picture-panel", option_form::VALUE, QM_CHECKED(picture_panel, panel_mode_name, "give auto, on or off"),
+     "      --picture-panel auto|on|off\n"
+     "                           every choice as a picture to tap beside the picture\n"
+     "                           (default auto: where it costs the picture nothing,\n"
+     "                           and with the on-screen keys)\n",
+     "picture-panel", "", NO_LOCK},
     {"speech", option_form::SWITCH, set_speech,
      "      --speech, --no-speech\n"
      "                           read the menus, messages, names and books aloud, or\n"

@@ -44,6 +44,8 @@ struct Options {
     // The language shown and spoken: a code of LANGUAGE_TABLE
     // (platform/languages.h); unset, the desktop's locale chooses.
     std::string language;
+    // The picture panel: auto, on or off; unset, auto.
+    std::string picture_panel;
     std::string drives[5];
     // Who the program is to a remote drive's server (drive-b-user and
     // drive-b-password in a settings file, never the command line).

@@ -40,6 +40,7 @@ struct BrowserSettings {
     qm::ClassroomState locks;
     // The language asked for; empty, the browser's languages choose.
     std::string language;
+    qm::PanelMode panel = qm::PanelMode::automatic;
     std::array<std::string, 5> drive_urls;  // 1-4: the drive's URL, or empty
 };
 
@@ -106,6 +107,10 @@ std::vector<std::string> apply_page_settings(const std::string& text, const char
         } else if (line.name == "language") {
             used = qm::language_named(line.value) != nullptr;
             if (used) s.language = line.value;
+        } else if (line.name == "picture-panel") {
+            const std::optional<qm::PanelMode> mode = qm::panel_mode_from_name(line.value);
+            used = mode.has_value();
+            if (mode) s.panel = *mode;
         } else if (line.name == "prints-per-minute") {
             const std::optional<int> limit = qm::prints_per_minute_from_text(line.value);
             used = limit.has_value();
@@ -154,6 +159,7 @@ int run_in_page(std::string& said) {
         qm::page_origin(), qm::page_letter_paper() ? qm::printer::LETTER_PAPER : qm::printer::A4_PAPER, unused);
     for (const std::string& line : unused) std::fprintf(stderr, "quillmere: %s\n", line.c_str());
     platform->set_palette_look(settings.look);
+    platform->set_panel_mode(settings.panel);
     platform->printer().connect(std::make_unique<qm::WebPrinter>(settings.paper));
     // A drive the settings name is a folder of the page's server, reached
     // through the page; the others are the browser's storage.

@@ -24,6 +24,7 @@ enum class panel_question : int {
     ready = 4,        // "Press RETURN when ready"
     pick = 5,         // picking one of the placed objects: next, this one
     name = 6,         // naming a picture or a book: name it for me
+    scene_set = 7,    // a start without a set number: the three sets (shown whatever the panel's mode)
 };
 
 // A tile's picture in the four-colour raster's values 0-3, row by row, one

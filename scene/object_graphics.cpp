@@ -59,6 +59,20 @@ bool load_object_file(Program& p, object_kind& kind, int handle) {
     return ok;
 }
 
+// Opens a kind's graphics file, the set's own or else the one every set
+// shares: its handle, or -1 with the set's name in name.
+int open_object_file(Program& p, const char* kind_name, char (&name)[16]) {
+    char base[9];
+    object_file_base(kind_name, base);
+    std::snprintf(name, sizeof name, "%s.%s", base, scene_set_table[p.shell.scene_set].graphics_ext);
+    int handle = p.platform.files().open_read(name);
+    if (handle < 0) {
+        std::snprintf(name, sizeof name, "%s.%s", base, GENERIC_EXT);
+        handle = p.platform.files().open_read(name);
+    }
+    return handle;
+}
+
 }  // namespace
 
 void object_file_base(const char* kind_name, char* dest) {
@@ -69,20 +83,11 @@ void object_file_base(const char* kind_name, char* dest) {
 
 object_graphics_result load_object_graphics(Program& p) {
     name_object_kinds(p);
-    Files& files = p.platform.files();
-    const char* set_ext = scene_set_table[p.shell.scene_set].graphics_ext;
     for (object_kind& kind : p.scene.model.kinds) {
         step_background(p, 1);
         flush_keys(p);
-        char base[9];
-        object_file_base(kind.name, base);
         char name[16];
-        std::snprintf(name, sizeof name, "%s.%s", base, set_ext);
-        int handle = files.open_read(name);
-        if (handle < 0) {
-            std::snprintf(name, sizeof name, "%s.%s", base, GENERIC_EXT);
-            handle = files.open_read(name);
-        }
+        const int handle = open_object_file(p, kind.name, name);
         if (handle < 0) {
             report_object_file(p, "ERROR: cannot open %s", name);
             return OBJECT_GRAPHICS_MISSING;
@@ -93,6 +98,16 @@ object_graphics_result load_object_graphics(Program& p) {
         }
     }
     return OBJECT_GRAPHICS_LOADED;
+}
+
+panel_picture read_near_picture(Program& p, int kind) {
+    if (kind < 0 || kind >= OBJECTS_PER_SET) return {};
+    name_object_kinds(p);
+    object_kind& k = p.scene.model.kinds[static_cast<std::size_t>(kind)];
+    char name[16];
+    const int handle = open_object_file(p, k.name, name);
+    if (handle < 0 || !load_object_file(p, k, handle)) return {};
+    return near_picture(p, kind);
 }
 
 }  // namespace qm

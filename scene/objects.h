@@ -27,6 +27,10 @@ enum object_graphics_result : int {
 // Names the kinds and reads the current scene set's object graphics:
 // OBJECT_GRAPHICS_LOADED or OBJECT_GRAPHICS_MISSING.
 object_graphics_result load_object_graphics(Program& p);
+// The near picture of one kind of the current set (as near_picture gives
+// it), read from its graphics file alone and without a word on the screen
+// or a change of it; empty when the file cannot be read.
+panel_picture read_near_picture(Program& p, int kind);
 // The object graphics file base name of a kind: at most 8 characters, each
 // space made "_". dest holds at least 9 characters.
 void object_file_base(const char* kind_name, char* dest);

@@ -62,6 +62,7 @@ const std::map<std::string, std::string> SAMPLE_VALUES = {
     {"printer-family", "ibm"},
     {"keyboard", "qwerty"},
     {"language", "pt_BR"},
+    {"picture-panel", "off"},
     {"printout-style", "colour"},
     {"printout-background", "screen"},
     {"picture-images", "off"},

@@ -7,7 +7,10 @@
 #   farm.keys, saved) by book.keys;
 # - on-screen-keys.png: the desktop program on a virtual 1280x800 X display
 #   (Xvfb), full screen with the on-screen keys (--keyboard abc), showing
-#   the Farm picture.
+#   the Farm picture, and the picture panel above them;
+# - picture-panel.png: the same without the keys, asking which object to
+#   draw after a "c" is typed: the panel beside the picture, the objects
+#   whose names start with it outlined.
 # ImageMagick draws and grabs them; optipng makes them small where it is
 # installed.
 #
@@ -71,6 +74,27 @@ done
 sleep 2
 import -window root "$tmp/keys.png"
 convert "$tmp/keys.png" -strip "$tmp/out/on-screen-keys.png"
+kill "$qm"
+wait "$qm" 2>/dev/null || :
+pids=$(echo "$pids" | sed "s/^$qm //")
+
+# The picture panel without the keys, at "Which object do you want to draw?".
+SDL_AUDIODRIVER=dummy "$bin" --keyboard off --no-speech --picture-images off --program-dir data \
+    --drive A="$tmp/a" 1 "$tmp/a/farm.fmp" </dev/null >/dev/null 2>"$tmp/desktop.err" &
+qm=$!
+pids="$qm $pids"
+tries=0
+until [ -n "$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)" ]; do
+    tries=$((tries + 1))
+    kill -0 "$qm" 2>/dev/null || { echo "the program ended: $(cat "$tmp/desktop.err")" >&2; exit 1; }
+    [ $tries -gt 100 ] && { echo "no window" >&2; exit 1; }
+    sleep 0.1
+done
+sleep 2
+xdotool key --delay 300 d Return c
+sleep 1
+import -window root "$tmp/panel.png"
+convert "$tmp/panel.png" -strip "$tmp/out/picture-panel.png"
 
 for png in "$tmp"/out/*.png; do
     if command -v optipng >/dev/null; then optipng -quiet -o7 -strip all "$png"; fi

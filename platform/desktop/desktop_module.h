@@ -25,6 +25,9 @@ struct DesktopSetup {
     // The on-screen keys, and whether they come at the first touch.
     OnscreenLayout onscreen_keys = OnscreenLayout::off;
     bool onscreen_keys_on_first_touch = false;
+    // The picture panel: by default where it costs the picture nothing and
+    // beside the keys.
+    PanelMode picture_panel = PanelMode::automatic;
 };
 
 // The module's entry, found by the name DESKTOP_OPEN_SYMBOL: opens the

@@ -19,6 +19,7 @@
 #include "platform/desktop/window_icon.h"
 #include "platform/desktop/x_errors.h"
 #include "platform/window/frame.h"
+#include "platform/window/panel_view.h"
 
 namespace qm {
 
@@ -60,6 +61,11 @@ constexpr Uint64 REPEAT_EVERY_MS = 100;
 // The on-screen keys' colours: black keys, white edges, yellow labels,
 // brown while held.
 constexpr std::uint32_t KEY_FACE = 0x000000, KEY_EDGE = 0xFFFFFF, KEY_LABEL = 0xFFFF55, KEY_PRESSED = 0xAA5500;
+// The panel's tiles: white frames, the highlighted row's yellow and an
+// object the typed letters begin in light cyan, as the keys' colours go.
+constexpr std::uint32_t TILE_EDGE = 0xFFFFFF, TILE_HIGHLIGHTED = 0xFFFF55, TILE_OUTLINED = 0x55FFFF;
+// Resting on a tile or holding it this long says its name.
+constexpr Uint64 TILE_NAME_AFTER_MS = 500;
 // While the voice speaks the quiet device's closing is looked at this often.
 constexpr int VOICE_POLL_MS = 250;
 
@@ -125,6 +131,18 @@ struct DesktopPlatform::Impl {
     SDL_Texture* key_texture = nullptr;
     int key_texture_w = 0, key_texture_h = 0;
 
+    // ---- the picture panel
+    PanelMode panel_mode = PanelMode::automatic;
+    int tile_count = 0;                    // the tiles shown, for pointing at what is drawn
+    bool choosing_set = false;             // the panel asks for the scene set
+    std::uint64_t shown_panel_serial = 0;  // the panel last drawn (Platform::panel_serial)
+    bool panel_shown = false;              // drawn at all since the window's last full draw
+    // The tile the mouse rests on or a finger holds, and when its name is
+    // to be said (0: not to be).
+    int resting_tile = -1;
+    Uint64 name_at = 0;
+    int pressed_tile = -1;  // a finger's tile, picked when let go soon enough
+
     // The window's drawable size in pixels.
     void drawable_size(int& w, int& h) const {
         w = h = 0;
@@ -136,7 +154,11 @@ struct DesktopPlatform::Impl {
     }
     // Where the picture and the keys go: the one place that decides it, for
     // drawing and for pointing alike.
-    WindowLayout layout_for(int w, int h) const { return lay_out_window(w, h, keys_layout, key_px); }
+    WindowLayout layout_for(int w, int h) const {
+        // The sets to start with can be chosen only on the panel.
+        const PanelMode mode = choosing_set ? PanelMode::on : panel_mode;
+        return lay_out_window(w, h, keys_layout, key_px, mode, tile_count);
+    }
     WindowLayout layout_now() const {
         int w = 0, h = 0;
         drawable_size(w, h);
@@ -323,7 +345,8 @@ struct DesktopPlatform::Impl {
 
     // Draws into the window's image what changed since shown_video, or all
     // of it; false when the window has no image now.
-    bool draw_own_image(const VideoMemory& video, const VideoState& state, PaletteLook look, bool only_changes) {
+    bool draw_own_image(const VideoMemory& video, const VideoState& state, PaletteLook look, bool only_changes,
+                        const panel_state& panel, bool panel_changed) {
         SDL_Surface* s = SDL_GetWindowSurface(window);
         if (!s || s->format->BytesPerPixel != 4) return false;
         // A new image (the window was resized) is drawn whole.
@@ -347,14 +370,23 @@ struct DesktopPlatform::Impl {
                                   static_cast<Uint8>(c));
             };
             draw_keys(frame, lay, held, {map(KEY_FACE), map(KEY_EDGE), map(KEY_LABEL), map(KEY_PRESSED)});
+            draw_panel(frame, lay, panel, colours, {map(TILE_EDGE), map(TILE_HIGHLIGHTED), map(TILE_OUTLINED)});
             SDL_UpdateWindowSurface(window);
             return true;
         }
+        SDL_Rect rects[2];
+        int count = 0;
         const WindowRect r = draw_picture(frame, at, video, colours, changed_pixels(shown_video, video));
-        if (r.w > 0 && r.h > 0) {
-            const SDL_Rect rect{r.x, r.y, r.w, r.h};
-            SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+        if (r.w > 0 && r.h > 0) rects[count++] = {r.x, r.y, r.w, r.h};
+        if (panel_changed && lay.panel.w > 0) {
+            auto map = [&](std::uint32_t c) {
+                return SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
+                                  static_cast<Uint8>(c));
+            };
+            draw_panel(frame, lay, panel, colours, {map(TILE_EDGE), map(TILE_HIGHLIGHTED), map(TILE_OUTLINED)});
+            rects[count++] = {lay.panel.x, lay.panel.y, lay.panel.w, lay.panel.h};
         }
+        if (count > 0) SDL_UpdateWindowSurfaceRects(window, rects, count);
         return true;
     }
 
@@ -362,7 +394,8 @@ struct DesktopPlatform::Impl {
     // the window's size, so that every way of drawing follows the one
     // scale rule, pixel for pixel.
     int texture_w = 0, texture_h = 0;
-    void draw_with_renderer(const VideoMemory& video, const VideoState& state, PaletteLook look) {
+    void draw_with_renderer(const VideoMemory& video, const VideoState& state, PaletteLook look,
+                            const panel_state& panel) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
         if (w <= 0 || h <= 0) return;
@@ -382,6 +415,7 @@ struct DesktopPlatform::Impl {
         const FrameBuffer frame{static_cast<std::uint32_t*>(pixels_out), w, h, pitch / 4};
         fill_frame(frame, colours[0]);
         draw_picture(frame, lay.picture, video, colours, WHOLE_RASTER);
+        draw_panel(frame, lay, panel, colours, {TILE_EDGE, TILE_HIGHLIGHTED, TILE_OUTLINED});
         SDL_UnlockTexture(texture);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -480,13 +514,24 @@ void DesktopPlatform::present() {
     Impl& m = *impl_;
     m.presented_at = SDL_GetTicks64();
     const bool colours_kept = m.shown && same_colours(m.shown_state, video_state());
-    if (colours_kept && m.shown_video == video()) return;
-    if (!(m.own_image && m.draw_own_image(video(), video_state(), palette_look(), colours_kept))) {
+    const bool panel_changed = m.shown_panel_serial != panel_serial();
+    if (colours_kept && m.shown_video == video() && !panel_changed) return;
+    if (panel_changed) {
+        // The tiles moved under the pointer: its name waits for it to move.
+        m.tile_count = static_cast<int>(panel().tiles.size());
+        m.choosing_set = panel().question == panel_question::scene_set;
+        m.name_at = 0;
+        m.resting_tile = -1;
+        m.pressed_tile = -1;
+    }
+    if (!(m.own_image &&
+          m.draw_own_image(video(), video_state(), palette_look(), colours_kept, panel(), panel_changed))) {
         // The window lost its image: a renderer takes over from here.
         if (!m.renderer && !m.make_renderer(false)) return;
-        m.draw_with_renderer(video(), video_state(), palette_look());
+        m.draw_with_renderer(video(), video_state(), palette_look(), panel());
     }
     m.shown = true;
+    m.shown_panel_serial = panel_serial();
     m.shown_video = video();
     m.shown_state = video_state();
 }
@@ -509,10 +554,28 @@ void DesktopPlatform::set_onscreen_keys(OnscreenLayout layout, bool on_first_tou
     SDL_SetWindowPosition(m.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-void DesktopPlatform::pointer_down(int x, int y) {
+void DesktopPlatform::set_picture_panel(PanelMode mode) {
+    impl_->panel_mode = mode;
+    impl_->shown = false;
+}
+
+void DesktopPlatform::pointer_down(int x, int y, bool finger) {
     Impl& m = *impl_;
     m.to_drawable(x, y);
     const WindowLayout lay = m.layout_now();
+    if (const std::optional<int> tile = tile_at(lay, x, y)) {
+        // A click picks at once; a finger picks when let go, unless it held
+        // the tile long enough to hear its name.
+        if (!finger) {
+            push_pick(*tile);
+            m.name_at = 0;
+            return;
+        }
+        m.pressed_tile = *tile;
+        m.resting_tile = *tile;
+        m.name_at = SDL_GetTicks64() + TILE_NAME_AFTER_MS;
+        return;
+    }
     const int k = key_at(lay, x, y);
     if (k >= 0) {
         // The physical key's codes, through the same buffer.
@@ -526,6 +589,37 @@ void DesktopPlatform::pointer_down(int x, int y) {
     }
     int sx = 0, sy = 0;
     if (screen_point_at(lay.picture, x, y, sx, sy)) push_tap(sx, sy);
+}
+
+void DesktopPlatform::finger_up() {
+    Impl& m = *impl_;
+    if (m.pressed_tile >= 0) push_pick(m.pressed_tile);
+    m.pressed_tile = -1;
+    m.name_at = 0;
+}
+
+void DesktopPlatform::pointer_moved(int x, int y) {
+    Impl& m = *impl_;
+    m.to_drawable(x, y);
+    const std::optional<int> tile = tile_at(m.layout_now(), x, y);
+    const int now_on = tile.value_or(-1);
+    // Still on it: its name is to come, was said, or it was clicked.
+    if (now_on == m.resting_tile) return;
+    m.resting_tile = now_on;
+    m.name_at = now_on >= 0 ? SDL_GetTicks64() + TILE_NAME_AFTER_MS : 0;
+}
+
+void DesktopPlatform::serve_tile_name() {
+    Impl& m = *impl_;
+    if (m.name_at == 0 || SDL_GetTicks64() < m.name_at) return;
+    m.name_at = 0;
+    // A held finger has heard the name: letting go does not choose.
+    m.pressed_tile = -1;
+    const std::vector<panel_tile>& tiles = panel().tiles;
+    if (m.resting_tile < 0 || m.resting_tile >= static_cast<int>(tiles.size()) || m.audio_failed) return;
+    m.to_say = tiles[static_cast<std::size_t>(m.resting_tile)].name;
+    m.have_to_say = true;
+    m.serve_voice();
 }
 
 void DesktopPlatform::repeat_held_key() {
@@ -588,12 +682,15 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
     case SDL_MOUSEMOTION:
         // A mouse that moves shows its pointer; a finger's own mouse events
         // do not.
-        if (ev.motion.which != SDL_TOUCH_MOUSEID) impl_->show_cursor(true);
+        if (ev.motion.which != SDL_TOUCH_MOUSEID) {
+            impl_->show_cursor(true);
+            pointer_moved(ev.motion.x, ev.motion.y);
+        }
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT) {
             impl_->show_cursor(true);
-            pointer_down(ev.button.x, ev.button.y);
+            pointer_down(ev.button.x, ev.button.y, false);
         }
         break;
     case SDL_FINGERDOWN: {
@@ -604,11 +701,15 @@ void DesktopPlatform::handle_event(const SDL_Event& ev) {
         int w = 0, h = 0;
         SDL_GetWindowSize(impl_->window, &w, &h);
         pointer_down(static_cast<int>(ev.tfinger.x * static_cast<float>(w)),
-                     static_cast<int>(ev.tfinger.y * static_cast<float>(h)));
+                     static_cast<int>(ev.tfinger.y * static_cast<float>(h)), true);
         break;
     }
-    case SDL_MOUSEBUTTONUP:
     case SDL_FINGERUP:
+        finger_up();
+        if (impl_->held >= 0) impl_->shown = false;
+        impl_->held = -1;
+        break;
+    case SDL_MOUSEBUTTONUP:
         if (impl_->held >= 0) impl_->shown = false;
         impl_->held = -1;
         break;
@@ -650,6 +751,12 @@ void DesktopPlatform::host_wait(int timeout_ms) {
         // Waking to close the sound device once it has been quiet.
         const int close_in = impl_->audio_close_in();
         if (close_in >= 0 && (wait < 0 || close_in + 1 < wait)) wait = close_in + 1;
+        // And to say the name of a tile rested on.
+        if (impl_->name_at > 0) {
+            const Uint64 now = SDL_GetTicks64();
+            const int name_in = impl_->name_at > now ? static_cast<int>(impl_->name_at - now) : 0;
+            if (wait < 0 || name_in < wait) wait = name_in;
+        }
         // And for the next repeat of a held on-screen key.
         if (impl_->held >= 0 && impl_->repeat_at > 0) {
             const Uint64 now = SDL_GetTicks64();
@@ -664,6 +771,7 @@ void DesktopPlatform::host_wait(int timeout_ms) {
             while (SDL_PollEvent(&ev)) handle_event(ev);
         }
         repeat_held_key();
+        serve_tile_name();
         if (have || !keys_empty()) {
             present();
             if (!keys_empty() || !taps_empty() || close_request() != CloseRequest::none) return;

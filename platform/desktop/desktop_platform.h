@@ -9,7 +9,10 @@
 // the picture, its colours or the window changed, and between keys the front
 // end sleeps on the host's events until the program's own timeout. A click
 // or a finger on the picture is a tap at that point of the screen; the
-// on-screen keys, when shown, stand beside or below the picture.
+// on-screen keys, when shown, stand beside or below the picture, with the
+// picture panel's tiles (platform/panel.h): a click or a short press on a
+// tile picks it, and resting the mouse on one or holding a finger on it
+// for half a second says its name without choosing.
 #pragma once
 
 #include <memory>
@@ -44,6 +47,8 @@ public:
     // while off, shown in ABC order at the first touch of a finger when
     // on_first_touch is set.
     void set_onscreen_keys(OnscreenLayout layout, bool on_first_touch);
+    // The picture panel's tiles, shown as `mode` says from now.
+    void set_picture_panel(PanelMode mode);
     void busy_wait_units(int units) override;
     // Reads aloud through eSpeak NG, mixed into the program's own sound.
     void say(std::string_view text) override;
@@ -62,9 +67,16 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     void handle_event(const SDL_Event& event);
-    // A click or a finger at window point (x, y): an on-screen key, or a
-    // tap on the picture.
-    void pointer_down(int x, int y);
+    // A click or a finger at window point (x, y): an on-screen key, a
+    // panel's tile, or a tap on the picture.
+    void pointer_down(int x, int y, bool finger);
+    // A finger let go: a short press on a tile picks it.
+    void finger_up();
+    // The mouse moved to window point (x, y): resting on a tile says its name.
+    void pointer_moved(int x, int y);
+    // A tile's name said when the mouse has rested on it, or a finger has
+    // held it, long enough.
+    void serve_tile_name();
     // A held on-screen key that repeats, when its time has come.
     void repeat_held_key();
     void toggle_display();

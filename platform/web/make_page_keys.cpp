@@ -77,14 +77,16 @@ int main() {
         "// keys by its digits (null: none), the on-screen keys (the\n"
         "// codes each sends, its label, its width in keys) and their layouts;\n"
         "// the screen's size and the code of a tap at (x, y) of it,\n"
-        "// tapCodeBase + y * width + x, above every key code; each other\n"
-        "// language's layouts (ABC and national rows of key ids, a letter that\n"
-        "// is no named key giving its own code point) and its national one's name.\n"
+        "// tapCodeBase + y * width + x, above every key code, and of a pick of\n"
+        "// the picture panel's tile k, pickCodeBase + k, above every tap; each\n"
+        "// other language's layouts (ABC and national rows of key ids, a letter\n"
+        "// that is no named key giving its own code point) and its national one's name.\n"
         "'use strict';\n\n"
         "window.quillmereKeyTable = Object.freeze({\n";
     out += "  screen: Object.freeze({ width: " + std::to_string(qm::VIDEO_WIDTH) +
            ", height: " + std::to_string(qm::VIDEO_HEIGHT) + " }),\n";
     out += "  tapCodeBase: " + std::to_string(qm::PAGE_TAP_CODE_BASE) + ",\n";
+    out += "  pickCodeBase: " + std::to_string(qm::PAGE_PICK_CODE_BASE) + ",\n";
     out += "  scan: Object.freeze({\n";
     for (const qm::NamedScanCode& s : qm::EXTENDED_KEYS)
         out += "    " + quoted(s.name) + ": " + std::to_string(s.scan) + ",\n";

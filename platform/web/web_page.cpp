@@ -34,6 +34,11 @@ EM_JS(void, js_settings, (int source, char* out, int size),
 EM_JS(void, js_set_video, (const std::uint8_t* video, int bytes), { Module.qmPage.setVideo(video, bytes); });
 EM_JS(void, js_present, (const std::uint8_t* rgba, int border, int x, int y, int w, int h),
       { Module.qmPage.present(rgba, border, x, y, w, h); });
+EM_JS(void, js_panel,
+      (const std::int32_t* numbers, int count, const std::uint8_t* pixels, int bytes, const char* names, int length), {
+          Module.qmPage.panel(HEAP32.slice(numbers >> 2, (numbers >> 2) + count), HEAPU8.slice(pixels, pixels + bytes),
+                              UTF8ToString(names, length));
+      });
 EM_ASYNC_JS(void, js_wait_keys, (int timeout_ms), { await Module.qmPage.waitKeys(timeout_ms); });
 EM_JS(int, js_take_key, (), { return Module.qmPage.takeKey(); });
 EM_JS(int, js_take_keep, (), { return Module.qmPage.takeKeep(); });
@@ -166,6 +171,12 @@ void page_set_video(const std::uint8_t* video, int bytes) { js_set_video(video, 
 
 void page_present(const std::uint8_t* rgba, std::uint32_t border, int x, int y, int w, int h) {
     js_present(rgba, static_cast<int>(border), x, y, w, h);
+}
+
+void page_panel(const std::vector<std::int32_t>& numbers, const std::vector<std::uint8_t>& pixels,
+                const std::string& names) {
+    js_panel(numbers.data(), static_cast<int>(numbers.size()), pixels.data(), static_cast<int>(pixels.size()),
+             names.c_str(), static_cast<int>(names.size()));
 }
 
 void page_wait_keys(int timeout_ms) { js_wait_keys(timeout_ms); }

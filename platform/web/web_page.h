@@ -12,6 +12,7 @@
 //   page-members: say sceneSet scriptDone setVideo settingsText speaker
 //   page-members: stdout takeKeep takeKey tone virtualClock waitKeys keyScript
 //   page-members: speechLanguage driveExchange driveAnswer driveExchangeTogether driveAnswers
+//   page-members: panel
 // numLock and objectNames are set by the program, the others called; say,
 // canSpeak and speechLanguage may be missing (page-speech.js not loaded),
 // the rest must be there.
@@ -80,6 +81,18 @@ void page_wait_keys(int timeout_ms);
 std::optional<int> page_take_key();
 // A tap at (x, y) comes from the page as PAGE_TAP_CODE_BASE + y * 320 + x.
 inline constexpr int PAGE_TAP_CODE_BASE = 0x110000;
+// A pick of the picture panel's tile k comes from the page as
+// PAGE_PICK_CODE_BASE + k, above every tap.
+inline constexpr int PAGE_PICK_CODE_BASE = PAGE_TAP_CODE_BASE + 320 * 200;
+// The picture panel for the page to draw (page-panel.js), as numbers: the
+// PanelMode, the question, the screen's four colours (0xRRGGBB), the count
+// of tiles, then for each its picture's width, height and offset in the
+// bytes at pixels (one a pixel, values 0-3) and its marks (PAGE_TILE_*);
+// the tiles' names one a line in names.
+inline constexpr int PAGE_TILE_HIGHLIGHTED = 1;
+inline constexpr int PAGE_TILE_OUTLINED = 2;
+void page_panel(const std::vector<std::int32_t>& numbers, const std::vector<std::uint8_t>& pixels,
+                const std::string& names);
 // True once when the page was hidden or is going away since the last call.
 bool page_take_keep();
 // While another page's changes are being read in.

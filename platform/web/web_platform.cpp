@@ -5,6 +5,7 @@
 #include "platform/web/web_page.h"
 #include "platform/window/frame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,9 @@ constexpr int BELL_MS = 150;
 // browser its event loop this often, so keys arrive and frames are shown.
 constexpr double YIELD_EVERY_MS = 16;
 
+static_assert(PAGE_PICK_CODE_BASE == PAGE_TAP_CODE_BASE + VIDEO_WIDTH * VIDEO_HEIGHT,
+              "a pick's code is above every tap's");
+
 }  // namespace
 
 WebPlatform::WebPlatform(bool virtual_clock) : virtual_clock_(virtual_clock) {
@@ -28,8 +32,41 @@ WebPlatform::WebPlatform(bool virtual_clock) : virtual_clock_(virtual_clock) {
     last_yield_ms_ = page_now_ms();
 }
 
+void WebPlatform::present_panel(const std::uint32_t colours[4]) {
+    if (panel_sent_ && sent_panel_serial_ == panel_serial() && std::equal(colours, colours + 4, sent_panel_colours_))
+        return;
+    panel_sent_ = true;
+    sent_panel_serial_ = panel_serial();
+    std::copy(colours, colours + 4, sent_panel_colours_);
+    const panel_state& p = panel();
+    std::vector<std::int32_t> numbers{static_cast<std::int32_t>(panel_mode_), static_cast<std::int32_t>(p.question)};
+    for (int v = 0; v < 4; ++v) numbers.push_back(static_cast<std::int32_t>(colours[v]));
+    numbers.push_back(static_cast<std::int32_t>(p.tiles.size()));
+    panel_pixels_.clear();
+    std::string names;
+    for (const panel_tile& t : p.tiles) {
+        const panel_picture& pic = t.picture;
+        const std::size_t bytes = static_cast<std::size_t>(std::max(0, pic.width)) * std::max(0, pic.height);
+        const bool whole = bytes > 0 && pic.pixels.size() >= bytes;
+        numbers.insert(numbers.end(),
+                       {whole ? pic.width : 0, whole ? pic.height : 0, static_cast<std::int32_t>(panel_pixels_.size()),
+                        (t.highlighted ? PAGE_TILE_HIGHLIGHTED : 0) | (t.outlined ? PAGE_TILE_OUTLINED : 0)});
+        if (whole) panel_pixels_.insert(panel_pixels_.end(), pic.pixels.begin(), pic.pixels.begin() + bytes);
+        // Each name a line of its own.
+        std::string name = t.name;
+        std::replace(name.begin(), name.end(), '\n', ' ');
+        names += name + '\n';
+    }
+    page_panel(numbers, panel_pixels_, names);
+}
+
 void WebPlatform::present() {
     const bool colours_kept = shown_valid_ && same_colours(shown_state_, video_state());
+    {
+        std::uint32_t colours[4];
+        for (int v = 0; v < 4; ++v) colours[v] = pixel_colour(video_state(), v, palette_look());
+        present_panel(colours);
+    }
     if (colours_kept && shown_ == video()) return;
     // Only the part that changed is drawn again (a blinking cursor is a few
     // pixels), unless the colours changed and with them every pixel.
@@ -56,8 +93,10 @@ bool WebPlatform::keeps_work_ahead() const { return !page_reading_drives(); }
 
 void WebPlatform::take_keys() {
     for (std::optional<int> code = page_take_key(); code; code = page_take_key()) {
-        // A tap comes in its place among the keys.
-        if (*code >= PAGE_TAP_CODE_BASE) {
+        // A tap or a pick comes in its place among the keys.
+        if (*code >= PAGE_PICK_CODE_BASE) {
+            push_pick(*code - PAGE_PICK_CODE_BASE);
+        } else if (*code >= PAGE_TAP_CODE_BASE) {
             const int at = *code - PAGE_TAP_CODE_BASE;
             push_tap(at % VIDEO_WIDTH, at / VIDEO_WIDTH);
         } else {

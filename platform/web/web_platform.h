@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/window/onscreen_keys.h"
 
 namespace qm {
 
@@ -34,6 +35,9 @@ public:
     // sound log, so a run on the virtual clock logs what a headless one does.
     void say(std::string_view text) override;
     void set_voice_language(std::string_view code) override;
+    // When the page shows the picture panel (the page's own setting may
+    // say otherwise).
+    void set_panel_mode(PanelMode mode) { panel_mode_ = mode; }
 
 protected:
     void host_wait(int timeout_ms) override;
@@ -47,6 +51,8 @@ protected:
 private:
     // Moves the keys the page has queued into the keyboard buffer.
     void take_keys();
+    // Hands the page the panel when it or the screen's colours changed.
+    void present_panel(const std::uint32_t colours[4]);
     bool live() const { return !virtual_clock_ || script_over_; }
 
     bool virtual_clock_;
@@ -58,6 +64,11 @@ private:
     VideoMemory shown_{};
     VideoState shown_state_{};
     bool shown_valid_ = false;
+    PanelMode panel_mode_ = PanelMode::automatic;
+    bool panel_sent_ = false;
+    std::uint64_t sent_panel_serial_ = 0;
+    std::uint32_t sent_panel_colours_[4] = {};
+    std::vector<std::uint8_t> panel_pixels_;
     std::vector<std::uint8_t> rgba_ =
         std::vector<std::uint8_t>(static_cast<std::size_t>(VIDEO_WIDTH) * VIDEO_HEIGHT * 4);
 };

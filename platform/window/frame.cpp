@@ -80,4 +80,13 @@ void fill_frame(const FrameBuffer& frame, std::uint32_t colour) {
     }
 }
 
+void fill_rect(const FrameBuffer& frame, int x, int y, int w, int h, std::uint32_t colour) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(frame.width, x + w), y1 = std::min(frame.height, y + h);
+    for (int yy = y0; yy < y1; ++yy) {
+        std::uint32_t* row = frame.pixels + static_cast<std::ptrdiff_t>(yy) * frame.pitch;
+        std::fill(row + x0, row + std::max(x0, x1), colour);
+    }
+}
+
 }  // namespace qm

@@ -62,5 +62,7 @@ WindowRect draw_picture(const FrameBuffer& frame, const Placement& at, const Vid
 
 // Fills the whole frame with one colour (the border, before a full draw).
 void fill_frame(const FrameBuffer& frame, std::uint32_t colour);
+// Fills a rectangle of it, cut to the frame.
+void fill_rect(const FrameBuffer& frame, int x, int y, int w, int h, std::uint32_t colour);
 
 }  // namespace qm

@@ -70,30 +70,15 @@ std::vector<OnscreenKey> place_keys(std::span<const std::string_view> layout_row
     return keys;
 }
 
-void fill(const FrameBuffer& f, int x, int y, int w, int h, std::uint32_t colour) {
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(f.width, x + w), y1 = std::min(f.height, y + h);
-    for (int yy = y0; yy < y1; ++yy) {
-        std::uint32_t* row = f.pixels + static_cast<std::ptrdiff_t>(yy) * f.pitch;
-        std::fill(row + x0, row + std::max(x0, x1), colour);
-    }
-}
-
 // The label in the emulator's 5 x 7 font, as large as the key allows.
 void draw_label(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colour) {
-    const int length = static_cast<int>(strnlen(key.label.data(), key.label.size()));
-    if (length == 0) return;
+    const std::string_view label(key.label.data(), strnlen(key.label.data(), key.label.size()));
+    if (label.empty()) return;
     const int cell = printer::FONT_COLUMNS + 1;
+    const int length = static_cast<int>(label.size());
     const int scale = std::max(1, std::min((key.box.w - 8) / (cell * length), key.box.h / 16));
-    const int text_w = (cell * length - 1) * scale, text_h = printer::FONT_ROWS * scale;
-    int x = key.box.x + (key.box.w - text_w) / 2;
-    const int y = key.box.y + (key.box.h - text_h) / 2;
-    for (int i = 0; i < length; ++i, x += cell * scale) {
-        const std::uint8_t* columns = printer::glyph_columns(static_cast<unsigned char>(key.label[i]));
-        for (int c = 0; c < printer::FONT_COLUMNS; ++c)
-            for (int r = 0; r < printer::FONT_ROWS; ++r)
-                if (columns[c] & (1 << r)) fill(f, x + c * scale, y + r * scale, scale, scale, colour);
-    }
+    const int text_w = text_width(label, scale), text_h = printer::FONT_ROWS * scale;
+    draw_text(f, key.box.x + (key.box.w - text_w) / 2, key.box.y + (key.box.h - text_h) / 2, label, scale, colour);
 }
 
 // An arrow key's pictogram: a triangle pointing its way.
@@ -104,10 +89,10 @@ void draw_arrow(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colo
     for (int d = 0; d <= r; ++d) {
         // d counts from the tip; the triangle widens by one on each side.
         switch (scan_code) {
-        case scan::UP: fill(f, cx - d, cy - r + d, 2 * d + 1, 1, colour); break;
-        case scan::DOWN: fill(f, cx - d, cy + r - d, 2 * d + 1, 1, colour); break;
-        case scan::LEFT: fill(f, cx - r + d, cy - d, 1, 2 * d + 1, colour); break;
-        case scan::RIGHT: fill(f, cx + r - d, cy - d, 1, 2 * d + 1, colour); break;
+        case scan::UP: fill_rect(f, cx - d, cy - r + d, 2 * d + 1, 1, colour); break;
+        case scan::DOWN: fill_rect(f, cx - d, cy + r - d, 2 * d + 1, 1, colour); break;
+        case scan::LEFT: fill_rect(f, cx - r + d, cy - d, 1, 2 * d + 1, colour); break;
+        case scan::RIGHT: fill_rect(f, cx + r - d, cy - d, 1, 2 * d + 1, colour); break;
         default: break;
         }
     }
@@ -123,6 +108,20 @@ bool onscreen_layout_from_name(std::string_view name, OnscreenLayout& layout) {
     return true;
 }
 
+int text_width(std::string_view text, int scale) {
+    return text.empty() ? 0 : ((printer::FONT_COLUMNS + 1) * static_cast<int>(text.size()) - 1) * scale;
+}
+
+void draw_text(const FrameBuffer& frame, int x, int y, std::string_view text, int scale, std::uint32_t colour) {
+    for (const char ch : text) {
+        const std::uint8_t* columns = printer::glyph_columns(static_cast<unsigned char>(ch));
+        for (int c = 0; c < printer::FONT_COLUMNS; ++c)
+            for (int r = 0; r < printer::FONT_ROWS; ++r)
+                if (columns[c] & (1 << r)) fill_rect(frame, x + c * scale, y + r * scale, scale, scale, colour);
+        x += (printer::FONT_COLUMNS + 1) * scale;
+    }
+}
+
 int key_size_px(float dpi) {
     if (!(dpi > 0)) dpi = 96;
     return std::max(MIN_KEY_PX, static_cast<int>(std::ceil(KEY_MM / MM_PER_INCH * dpi)));
@@ -134,11 +133,10 @@ std::span<const std::string_view> layout_rows(OnscreenLayout layout, std::string
                          layout == OnscreenLayout::abc ? OnscreenRows::abc : OnscreenRows::national);
 }
 
-WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int key_px) {
-    return lay_out_window(width, height, layout_rows(layout, "en"), key_px);
-}
+namespace {
 
-WindowLayout lay_out_window(int width, int height, std::span<const std::string_view> rows, int key_px) {
+// The window without the panel: the picture, and the keys beside or below.
+WindowLayout lay_out_keys(int width, int height, std::span<const std::string_view> rows, int key_px) {
     WindowLayout out;
     if (rows.empty()) {
         out.picture = place_picture(width, height);
@@ -169,6 +167,150 @@ WindowLayout lay_out_window(int width, int height, std::span<const std::string_v
     return out;
 }
 
+struct Size {
+    int w = 0, h = 0;
+};
+
+// One way of setting the keys and the panel beside or below the picture.
+struct Arrangement {
+    bool beside;        // the strip at the right of the picture, else below it
+    bool side_by_side;  // the panel at the left of the keys, else above them
+    bool lying;         // the panel's grid 7 wide and 4 high, else 4 wide and 7 high
+};
+
+// The panel's grid as it stands.
+Size panel_cells(bool lying) {
+    return lying ? Size{PANEL_GRID_LONG, PANEL_GRID_SHORT} : Size{PANEL_GRID_SHORT, PANEL_GRID_LONG};
+}
+
+// The strip of the keys (keys, empty when off) and the panel together.
+Size strip_size(const Arrangement& a, Size keys, Size panel) {
+    if (a.side_by_side) return {keys.w + panel.w, std::max(keys.h, panel.h)};
+    return {std::max(keys.w, panel.w), keys.h + panel.h};
+}
+
+// The picture the arrangement leaves room for; none when the strip or the
+// smallest picture does not fit.
+std::optional<Placement> picture_beside(int width, int height, Size strip, bool beside) {
+    if (strip.w > width || strip.h > height) return std::nullopt;
+    const int room_w = beside ? width - strip.w : width;
+    const int room_h = beside ? height : height - strip.h;
+    const Placement p = place_picture(room_w, room_h);
+    if (p.w > room_w || p.h > room_h) return std::nullopt;
+    return p;
+}
+
+// The tiles' boxes in a panel whose corner is (x, y): each tile `span`
+// cells square, the largest span that holds them all, centred.
+std::vector<WindowRect> place_tiles(int x, int y, Size cells, int key_px, int count) {
+    std::vector<WindowRect> tiles;
+    count = std::clamp(count, 0, PANEL_TILES_MAX);
+    if (count == 0) return tiles;
+    int span = std::min(cells.w, cells.h);
+    while (span > 1 && (cells.w / span) * (cells.h / span) < count) --span;
+    const int step = key_px + GAP;
+    const int across = std::min(count, cells.w / span);
+    const int down = (count + across - 1) / across;
+    const int side = span * step - GAP;
+    const int left = x + GAP + (cells.w * step - across * span * step) / 2;
+    const int top = y + GAP + (cells.h * step - down * span * step) / 2;
+    for (int i = 0; i < count; ++i)
+        tiles.push_back({left + (i % across) * span * step, top + (i / across) * span * step, side, side});
+    return tiles;
+}
+
+// The arrangement that leaves the picture largest with tiles of tile_px.
+struct Chosen {
+    Placement picture;
+    Arrangement way;
+    Size strip, cells, panel;
+};
+// With `only`, that arrangement alone is weighed.
+std::optional<Chosen> choose_arrangement(int width, int height, Size keys, bool keys_shown, int tile_px,
+                                         std::optional<Arrangement> only = std::nullopt) {
+    // In the order preferred when they leave the picture as large: beside
+    // in a window wider than tall; the panel as wide as the keys, or
+    // standing beside the picture alone.
+    const bool wide = width > height;
+    std::optional<Chosen> best;
+    const int step = tile_px + GAP;
+    for (bool beside : {wide, !wide})
+        for (bool side_by_side : {!beside, beside})
+            for (bool lying : {keys_shown || !beside, !keys_shown && beside}) {
+                const Arrangement a{beside, side_by_side, lying};
+                if (only && (only->beside != beside || only->side_by_side != side_by_side || only->lying != lying))
+                    continue;
+                const Size c = panel_cells(lying);
+                const Size p{c.w * step + GAP, c.h * step + GAP};
+                const Size s = strip_size(a, keys, p);
+                const std::optional<Placement> picture = picture_beside(width, height, s, beside);
+                if (picture && (!best || picture->w > best->picture.w)) best = Chosen{*picture, a, s, c, p};
+            }
+    return best;
+}
+
+}  // namespace
+
+std::optional<PanelMode> panel_mode_from_name(std::string_view name) {
+    if (name == "off") return PanelMode::off;
+    if (name == "on") return PanelMode::on;
+    if (name == "auto") return PanelMode::automatic;
+    return std::nullopt;
+}
+
+WindowLayout lay_out_window(int width, int height, OnscreenLayout layout, int key_px, PanelMode panel, int tile_count) {
+    return lay_out_window(width, height, layout_rows(layout, "en"), key_px, panel, tile_count);
+}
+
+WindowLayout lay_out_window(int width, int height, std::span<const std::string_view> rows, int key_px, PanelMode panel,
+                            int tile_count) {
+    WindowLayout out = lay_out_keys(width, height, rows, key_px);
+    if (panel == PanelMode::off) return out;
+    const bool keys_shown = !rows.empty();
+    Size keys;
+    place_keys(rows, key_px, 0, 0, keys.w, keys.h);
+    std::optional<Chosen> best = choose_arrangement(width, height, keys, keys_shown, key_px);
+    if (!best) return out;
+    // Where it is not asked for, the panel is shown only with the keys or
+    // where the picture keeps the size it has without it.
+    if (panel == PanelMode::automatic && !keys_shown && best->picture.w < out.picture.w) return out;
+    // A panel without the keys takes larger tiles where the room left over
+    // has them, up to three keys' size, as long as the picture keeps its
+    // size; beside the keys its grid is as wide as theirs.
+    int tile_px = key_px;
+    for (int t = key_px + 1; !keys_shown && t <= 3 * key_px; ++t) {
+        const std::optional<Chosen> larger = choose_arrangement(width, height, keys, keys_shown, t, best->way);
+        if (!larger || larger->picture.w < best->picture.w) break;
+        best = larger;
+        tile_px = t;
+    }
+    const Chosen& c = *best;
+    out.picture = c.picture;
+    if (c.way.beside) out.picture.x = std::max(0, (width - c.picture.w - c.strip.w) / 2);
+    else out.picture.y = std::max(0, (height - c.picture.h - c.strip.h) / 2);
+    const int sx = c.way.beside ? out.picture.x + c.picture.w : (width - c.strip.w) / 2;
+    const int sy = c.way.beside ? (height - c.strip.h) / 2 : out.picture.y + c.picture.h;
+    if (c.way.side_by_side) {
+        out.panel = {sx, sy + (c.strip.h - c.panel.h) / 2, c.panel.w, c.panel.h};
+        out.keyboard = {sx + c.panel.w, sy + (c.strip.h - keys.h) / 2, keys.w, keys.h};
+    } else {
+        out.panel = {sx + (c.strip.w - c.panel.w) / 2, sy, c.panel.w, c.panel.h};
+        out.keyboard = {sx + (c.strip.w - keys.w) / 2, sy + c.panel.h, keys.w, keys.h};
+    }
+    if (!keys_shown) out.keyboard = {};
+    out.keys = place_keys(rows, key_px, out.keyboard.x, out.keyboard.y, keys.w, keys.h);
+    out.tiles = place_tiles(out.panel.x, out.panel.y, c.cells, tile_px, tile_count);
+    return out;
+}
+
+std::optional<int> tile_at(const WindowLayout& layout, int x, int y) {
+    for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
+        const WindowRect& b = layout.tiles[i];
+        if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
 int key_at(const WindowLayout& layout, int x, int y) {
     for (std::size_t i = 0; i < layout.keys.size(); ++i) {
         const WindowRect& b = layout.keys[i].box;
@@ -189,9 +331,9 @@ void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed
     for (std::size_t i = 0; i < layout.keys.size(); ++i) {
         const OnscreenKey& key = layout.keys[i];
         const WindowRect& b = key.box;
-        fill(frame, b.x, b.y, b.w, b.h, colours.edge);
-        fill(frame, b.x + 2, b.y + 2, b.w - 4, b.h - 4,
-             static_cast<int>(i) == pressed ? colours.pressed : colours.face);
+        fill_rect(frame, b.x, b.y, b.w, b.h, colours.edge);
+        fill_rect(frame, b.x + 2, b.y + 2, b.w - 4, b.h - 4,
+                  static_cast<int>(i) == pressed ? colours.pressed : colours.face);
         if (key.label[0] == '\0') draw_arrow(frame, key, colours.label);
         else draw_label(frame, key, colours.label);
     }

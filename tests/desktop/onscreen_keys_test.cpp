@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -150,6 +151,139 @@ TEST(OnscreenKeys, EveryLanguagesLayoutsHaveKeysOfAtLeast48PixelsApart) {
     EXPECT_EQ(layout_rows(OnscreenLayout::abc, "en").data(), std::data(ONSCREEN_ABC_ROWS));
     EXPECT_EQ(layout_rows(OnscreenLayout::qwerty, "en").data(), std::data(ONSCREEN_QWERTY_ROWS));
     EXPECT_TRUE(layout_rows(OnscreenLayout::off, "de").empty());
+}
+
+bool overlap(const WindowRect& a, const WindowRect& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+           b.y < a.y + a.h;
+}
+bool inside(const WindowRect& r, int width, int height) {
+    return r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height;
+}
+bool inside(const WindowRect& r, const WindowRect& in) {
+    return r.x >= in.x && r.y >= in.y && r.x + r.w <= in.x + in.w && r.y + r.h <= in.y + in.h;
+}
+
+// The panel beside the keys and the picture on the screens children use:
+// where it is shown, what it costs the picture (nothing on landscape
+// screens; in portrait with the keys some of its width), and its tiles
+// whole, inside it and apart, whatever their count.
+TEST(PicturePanel, FitsBesideThePictureAndTheKeysWithoutCoveringEither) {
+    struct Case {
+        int width, height;
+        OnscreenLayout keys;
+        PanelMode mode;
+        bool shown;
+        int picture_w;  // the picture's width with the panel
+    };
+    using K = OnscreenLayout;
+    using M = PanelMode;
+    const Case cases[] = {
+        {1024, 768, K::off, M::automatic, false, 1024},  // no room beside a full-height picture
+        {1024, 768, K::abc, M::automatic, true, 656},
+        {1024, 768, K::qwerty, M::automatic, true, 672},
+        {1024, 768, K::off, M::on, true, 812},
+        {1024, 768, K::abc, M::off, false, 656},
+        {1366, 768, K::off, M::automatic, true, 1024},
+        {1366, 768, K::abc, M::automatic, true, 998},
+        {1366, 768, K::qwerty, M::automatic, true, 790},
+        {1920, 1080, K::off, M::automatic, true, 1440},
+        {1920, 1080, K::abc, M::automatic, true, 1440},
+        {1920, 1080, K::qwerty, M::automatic, true, 1344},
+        {768, 1024, K::off, M::automatic, true, 768},
+        {768, 1024, K::abc, M::automatic, true, 768},
+        {768, 1024, K::qwerty, M::automatic, true, 730},
+        {390, 844, K::off, M::automatic, true, 390},
+        {390, 844, K::abc, M::automatic, true, 352},
+        {400, 300, K::off, M::on, false, 400},  // too small for the panel whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " keys " +
+                     std::to_string(static_cast<int>(c.keys)) + " mode " + std::to_string(static_cast<int>(c.mode)));
+        const WindowLayout today = lay_out_window(c.width, c.height, c.keys, 48);
+        WindowRect first_panel;
+        Placement first_picture;
+        for (int count : {PANEL_TILES_MAX, 16, 9, 4, 2, 1, 0}) {
+            SCOPED_TRACE(std::to_string(count) + " tiles");
+            const WindowLayout lay = lay_out_window(c.width, c.height, c.keys, 48, c.mode, count);
+            EXPECT_EQ(lay.panel.w > 0, c.shown);
+            EXPECT_EQ(lay.picture.w, c.picture_w);
+            EXPECT_EQ(lay.picture.h, place_picture(lay.picture.w, c.height).h);
+            if (!c.shown) {
+                EXPECT_TRUE(lay.tiles.empty());
+                EXPECT_EQ(lay.picture.x, today.picture.x);
+                EXPECT_EQ(lay.keyboard.x, today.keyboard.x);
+                continue;
+            }
+            // The picture and the panel keep their places whatever is asked.
+            if (count == PANEL_TILES_MAX) {
+                first_panel = lay.panel;
+                first_picture = lay.picture;
+            }
+            EXPECT_TRUE(lay.panel.x == first_panel.x && lay.panel.y == first_panel.y && lay.panel.w == first_panel.w);
+            EXPECT_TRUE(lay.picture.x == first_picture.x && lay.picture.y == first_picture.y);
+            const WindowRect picture{lay.picture.x, lay.picture.y, lay.picture.w, lay.picture.h};
+            EXPECT_TRUE(inside(picture, c.width, c.height));
+            EXPECT_TRUE(inside(lay.panel, c.width, c.height));
+            EXPECT_FALSE(overlap(picture, lay.panel));
+            if (c.keys != K::off) {
+                EXPECT_TRUE(inside(lay.keyboard, c.width, c.height));
+                EXPECT_FALSE(overlap(picture, lay.keyboard));
+                EXPECT_FALSE(overlap(lay.panel, lay.keyboard));
+                EXPECT_EQ(lay.keys.size(), today.keys.size());
+                for (const OnscreenKey& key : lay.keys) EXPECT_TRUE(inside(key.box, lay.keyboard)) << key.label.data();
+            }
+            // Beside the ABC keys the 7 x 4 grid is as wide as they are.
+            if (c.keys == K::abc) {
+                EXPECT_EQ(lay.panel.w, lay.keyboard.w);
+            }
+            ASSERT_EQ(lay.tiles.size(), static_cast<std::size_t>(count));
+            for (std::size_t i = 0; i < lay.tiles.size(); ++i) {
+                const WindowRect& t = lay.tiles[i];
+                EXPECT_GE(t.w, 48);
+                EXPECT_EQ(t.w, t.h);
+                EXPECT_TRUE(inside(t, lay.panel)) << "tile " << i;
+                for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(t, lay.tiles[j])) << i << " and " << j;
+                EXPECT_EQ(tile_at(lay, t.x, t.y), static_cast<int>(i));
+                EXPECT_EQ(tile_at(lay, t.x + t.w - 1, t.y + t.h - 1), static_cast<int>(i));
+                EXPECT_EQ(key_at(lay, t.x + t.w / 2, t.y + t.h / 2), -1);
+            }
+        }
+    }
+}
+
+// The objects' 28 tiles read in the name list's order, seven to a row
+// beside the keys; a few tiles are larger, and the gaps between tiles
+// and the panel's edge are no tile.
+TEST(PicturePanel, TilesFollowTheListsOrderAndFewTilesAreLarger) {
+    const WindowLayout objects = lay_out_window(1366, 768, OnscreenLayout::abc, 48, PanelMode::automatic, 28);
+    ASSERT_EQ(objects.tiles.size(), 28U);
+    for (std::size_t i = 1; i < 28; ++i) {
+        const WindowRect &a = objects.tiles[i - 1], &b = objects.tiles[i];
+        const bool next_row = i % 7 == 0;
+        EXPECT_TRUE(next_row ? b.y > a.y && b.x < a.x : b.y == a.y && b.x == a.x + 52) << i;
+    }
+    const WindowRect& t0 = objects.tiles[0];
+    EXPECT_EQ(tile_at(objects, t0.x - 1, t0.y), std::nullopt);
+    EXPECT_EQ(tile_at(objects, t0.x + t0.w, t0.y), std::nullopt);  // the gap to the next
+    EXPECT_EQ(tile_at(objects, t0.x, t0.y - 1), std::nullopt);
+    struct Case {
+        int count, side;
+    };
+    for (const Case& c : {Case{1, 204}, Case{2, 152}, Case{3, 100}, Case{6, 100}, Case{7, 48}, Case{16, 48}}) {
+        const WindowLayout lay = lay_out_window(1366, 768, OnscreenLayout::abc, 48, PanelMode::on, c.count);
+        ASSERT_EQ(lay.tiles.size(), static_cast<std::size_t>(c.count));
+        EXPECT_EQ(lay.tiles[0].w, c.side) << c.count;
+    }
+    // More tiles than the grid holds are not laid out.
+    EXPECT_EQ(lay_out_window(1366, 768, OnscreenLayout::abc, 48, PanelMode::on, 40).tiles.size(), 28U);
+}
+
+TEST(PicturePanel, ModesByName) {
+    EXPECT_EQ(panel_mode_from_name("auto"), PanelMode::automatic);
+    EXPECT_EQ(panel_mode_from_name("on"), PanelMode::on);
+    EXPECT_EQ(panel_mode_from_name("off"), PanelMode::off);
+    for (const char* bad : {"", "Auto", "yes", "automatic"}) EXPECT_EQ(panel_mode_from_name(bad), std::nullopt) << bad;
 }
 
 }  // namespace

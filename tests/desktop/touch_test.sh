@@ -38,7 +38,8 @@ printf '%s\n' 'Enter "s" Enter Enter PgDn "cow" Enter Left*10 Up*5 "--" Enter' >
 "$bin" --headless --keys "$dir/none.txt" --screen-out "$dir/menu.png" --program-dir "$program_dir" \
     --drive "A=$dir/head" 1 >/dev/null || fail "the headless run failed"
 
-SDL_AUDIODRIVER=dummy "$bin" --keyboard abc --program-dir "$program_dir" --drive "A=$dir/desk" 1 \
+# The picture panel stays off: the keys are found by their white edges.
+SDL_AUDIODRIVER=dummy "$bin" --keyboard abc --picture-panel off --program-dir "$program_dir" --drive "A=$dir/desk" 1 \
     >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
 qm=$!
 pids="$qm $pids"

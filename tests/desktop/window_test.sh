@@ -67,7 +67,8 @@ window_flag=""
 # The bell goes to a sound device that cannot exist, through the sound
 # library that reports such things at length: the program must say it once,
 # in its own words.
-SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 "$bin" $window_flag --program-dir "$program_dir" --drive "A=$dir/desk" --drive "B=$dir/desk" 1 \
+# The panel stays off: this test holds the picture to the scale rule, centred.
+SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 "$bin" $window_flag --picture-panel off --program-dir "$program_dir" --drive "A=$dir/desk" --drive "B=$dir/desk" 1 \
     >"$dir/stdout.txt" 2>"$dir/stderr.txt" &
 qm=$!
 pids="$qm $pids"

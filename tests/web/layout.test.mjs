@@ -81,6 +81,8 @@ test('a screenshot shows the screen at the 4:3 shape, the whole width, with shar
 
 test('the scale follows the window, the line under the screen giving way when it must', { timeout: 60000 }, async () => {
   const context = await shared.browser.newContext({ viewport: { width: 1000, height: 900 } });
+  // The picture panel stays off: this holds the screen alone to the rule.
+  await context.addInitScript(() => localStorage.setItem('quillmere-switches', JSON.stringify({ 'picture-panel': 'off' })));
   try {
     const page = await context.newPage();
     await openLive(page, shared.server.url, 3);

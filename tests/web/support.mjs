@@ -21,12 +21,12 @@ const SOURCE_DISK = path.join(source, 'data');
 export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
-// server would send it. The letters of nine more languages (their glyphs
-// on the program disk, the case and spelling tables, text as characters)
-// about 9,000 compressed bytes; their words, objects' names and page texts
-// some 40,000 more (247,860 bytes measured with them all); the check of a
-// class drive's server that the start page runs in the program about
-// 7,000.
+// server would send it. The compressed bound was 200,000 bytes; the nine
+// languages (their words, objects' names, page texts and letters, about
+// 50,000 compressed bytes), the picture panel and the class drives took
+// the site to 254,413, so the bound stands above that until the languages
+// come one at a time (README, "Web app"). The start page's check of a
+// class drive's server, run in the program, is about 7,000 of it.
 export const SITE_BYTES_BOUND = 400000;
 export const SITE_GZIP_BOUND = 265000;
 

@@ -100,15 +100,28 @@
   // No menu or selection from a long press on a key.
   board.addEventListener('contextmenu', (e) => e.preventDefault());
 
-  // Beside the screen where the window is wider than tall, else below it.
+  // Beside the screen where the window is wider than tall, else below it,
+  // with the picture panel (page-panel.js) above them; below the screen,
+  // the keys stand at the panel's right where the window has room for both.
+  const BESIDE_WIDTH = 368;
+  const strip = document.getElementById('strip');
+  const panel = document.getElementById('panel');
   function place() {
-    const beside = window.innerWidth > window.innerHeight;
-    const changed = beside !== board.classList.contains('beside');
+    const panelOn = panel != null && !panel.hidden;
+    const wide = window.innerWidth > window.innerHeight;
+    const sideBySide = !wide && panelOn && !board.hidden && window.innerWidth >= 2 * BESIDE_WIDTH;
+    const beside = wide || sideBySide;
+    const stage = document.getElementById('stage');
+    const stageBeside = (!board.hidden || panelOn) && wide;
+    const changed = beside !== board.classList.contains('beside') ||
+      sideBySide !== strip.classList.contains('side-by-side') || stageBeside !== stage.classList.contains('keys-beside');
     board.classList.toggle('beside', beside);
-    document.getElementById('stage').classList.toggle('keys-beside', !board.hidden && beside);
+    strip.classList.toggle('side-by-side', sideBySide);
+    stage.classList.toggle('keys-beside', stageBeside);
     // The screen was fitted before the keys moved: once more.
-    if (changed && !board.hidden) window.dispatchEvent(new Event('resize'));
+    if (changed && (!board.hidden || panelOn)) window.dispatchEvent(new Event('resize'));
   }
+  page.on('panelplaced', place);
   function show(on) {
     board.hidden = !on;
     document.body.classList.toggle('keys-on', on);

@@ -76,6 +76,7 @@
     { name: 'save', label: 'Saving', values: [['', 'On'], ['off', 'Off']] },
     { name: 'print', label: 'Printing', values: [['', 'On'], ['off', 'Off']] },
     { name: 'prints-per-minute', label: 'Printouts a minute', values: [['', 'No limit'], ['1', '1'], ['2', '2'], ['5', '5']] },
+    { name: 'picture-panel', label: 'Choices as pictures', values: [['', 'Where there is room, and with the keys'], ['on', 'Always'], ['off', 'Never']] },
   ];
   const KEY = 'quillmere-switches';
   function switches() {

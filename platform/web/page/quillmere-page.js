@@ -96,14 +96,16 @@
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement != null;
-    // On-screen keys, beside or below the screen, take their room first,
-    // measured beside a small screen (a large one would squeeze them).
+    // On-screen keys and the picture panel, beside or below the screen,
+    // take their room first, measured beside a small screen (a large one
+    // would squeeze them).
     canvas.style.width = SCREEN.width + 'px';
     canvas.style.height = SCREEN.height + 'px';
-    const keys = document.getElementById('keyboard');
-    const beside = !keys.hidden && keys.classList.contains('beside');
-    const width = (window.innerWidth - (beside ? keys.offsetWidth : 0)) * ratio;
-    const height = (window.innerHeight - (keys.hidden || beside ? 0 : keys.offsetHeight)) * ratio;
+    const strip = document.getElementById('strip');
+    const shown = [...strip.children].some((part) => !part.hidden);
+    const beside = shown && stage.classList.contains('keys-beside');
+    const width = (window.innerWidth - (beside ? strip.offsetWidth : 0)) * ratio;
+    const height = (window.innerHeight - (!shown || beside ? 0 : strip.offsetHeight)) * ratio;
     // The line under the screen gives way when the screen would be more
     // than 5 % larger without it.
     hint.hidden = false;

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/set_chooser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "core/keyboard.h"
+#include "core/program.h"
+#include "core/speech.h"
+#include "scene/objects.h"
+
+namespace qm {
+
+namespace {
+
+struct set_look {
+    const char* name;
+    const char* id;
+    std::array<const char*, 2> objects;  // drawn side by side on its tile, at the tile's scale
+};
+constexpr set_look SETS[3] = {
+    {"Farm", "farm", {"cow", "tree"}},
+    {"Safari", "safari", {"giraffe", "elephant"}},
+    {"Main Street", "main_street", {"bus", "tree"}},
+};
+constexpr int BETWEEN = 4;  // pixels between two objects on a tile
+
+// The set's objects side by side, standing on one line.
+panel_picture set_picture(Platform& platform, int set) {
+    Program p(platform);
+    p.shell.scene_set = set;
+    std::vector<panel_picture> parts;
+    for (const char* name : SETS[set].objects)
+        for (int kind = 0; kind < OBJECTS_PER_SET; ++kind)
+            if (std::strcmp(object_names[set][kind], name) == 0) {
+                panel_picture part = read_near_picture(p, kind);
+                if (part.width > 0) parts.push_back(std::move(part));
+            }
+    panel_picture out;
+    for (const panel_picture& part : parts) {
+        out.width += part.width + (out.width > 0 ? BETWEEN : 0);
+        out.height = std::max(out.height, part.height);
+    }
+    out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
+    int x0 = 0;
+    for (const panel_picture& part : parts) {
+        const int top = out.height - part.height;
+        for (int y = 0; y < part.height; ++y)
+            std::copy_n(part.pixels.begin() + static_cast<std::ptrdiff_t>(y) * part.width, part.width,
+                        out.pixels.begin() + static_cast<std::ptrdiff_t>(top + y) * out.width + x0);
+        x0 += part.width + BETWEEN;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> choose_scene_set(Platform& platform, bool speak) {
+    panel_asked asked{{panel_question::scene_set, {}}};
+    for (int set = 0; set < 3; ++set) {
+        panel_tile tile;
+        tile.name = SETS[set].name;
+        tile.id = SETS[set].id;
+        tile.picture = set_picture(platform, set);
+        asked.panel.tiles.push_back(std::move(tile));
+    }
+    Program p(platform);
+    p.speech.on = speak;
+    say(p, "Which pictures do you want to make? Farm, Safari or Main Street?");
+    for (;;) {
+        screen_point at;
+        const int key = read_key_or_pick(p, at, asked);
+        if (key == KEY_TAP && at.tile >= 0 && at.tile < 3) return at.tile;
+        if (key >= '1' && key <= '3') return key - '1';
+        if (key == KEY_ESCAPE) return std::nullopt;
+    }
+}
+
+}  // namespace qm
