@@ -2,11 +2,12 @@
 #include "app/drive_check.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
 #include <random>
+#include <span>
 #include <sstream>
-#include <thread>
 
 #include "platform/host_file.h"
 #include "platform/safe_write.h"
@@ -19,32 +20,46 @@ namespace {
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
+// A sentence of the check, as printf writes it.
+[[gnu::format(printf, 1, 2)]] std::string sentence(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.pop_back();
+    return text;
+}
+
 // A hidden name no picture has, different on every run.
 std::string hidden_name(const char* what) {
     std::random_device random;
-    std::ostringstream name;
-    name << ".quillmere-check-" << what << "-" << std::hex << random() << random();
-    return name.str();
+    const unsigned high = random();
+    return sentence(".quillmere-check-%s-%x%x", what, high, random());
 }
 
 // The ETag the listing gives name; a weak one (some servers give one while
 // a file is under a second old, and no If-Match can match it) is asked for
 // again after a second.
-std::string listed_etag(WebDavDrive& drive, const std::string& name) {
+std::string listed_etag(WebDavDrive& drive, const std::string& name, const drive_check_host& host) {
     for (int tries = 0;; ++tries) {
         const remote_listing listing = drive.list();
         const auto at = std::find_if(listing.files.begin(), listing.files.end(),
                                      [&](const remote_file& f) { return f.name == name; });
         if (at == listing.files.end()) return {};
         if (!at->etag.starts_with("W/") || tries == 2) return at->etag;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        host.pause(1100);
     }
 }
 
 // Removes a file of the check, as the listing has it now.
-void clean_up(WebDavDrive& drive, const std::string& name) {
+void clean_up(WebDavDrive& drive, const std::string& name, const drive_check_host& host) {
     for (int tries = 0; tries < 3; ++tries) {
-        const std::string etag = listed_etag(drive, name);
+        const std::string etag = listed_etag(drive, name, host);
         if (etag.empty() || drive.remove(name, etag) == REMOTE_DONE) return;
     }
 }
@@ -57,53 +72,47 @@ struct round_result {
     bool unreachable = false;
 };
 
-round_result race(const std::string& url, const transport_maker& make, const std::string& name, int round) {
-    std::vector<std::unique_ptr<WebDavDrive>> drives;
-    drives.reserve(DRIVE_CHECK_CLIENTS);
-    for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c) drives.push_back(std::make_unique<WebDavDrive>(make(), url));
-    std::vector<remote_result> results(DRIVE_CHECK_CLIENTS, REMOTE_UNREACHABLE);
-    std::vector<std::string> contents;
+round_result race(WebDavDrive& drive, const std::string& name, int round) {
+    std::vector<std::vector<std::uint8_t>> contents;
     contents.reserve(DRIVE_CHECK_CLIENTS);
     for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c)
-        contents.push_back("round " + std::to_string(round) + " client " + std::to_string(c) + " " +
-                           std::string(static_cast<std::size_t>(6000 + 50 * c), 'x'));
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    threads.reserve(DRIVE_CHECK_CLIENTS);
-    for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c)
-        threads.emplace_back([&, c] {
-            // All start together, as far as threads can.
-            ready.fetch_add(1);
-            while (ready.load() < DRIVE_CHECK_CLIENTS) std::this_thread::yield();
-            const std::vector<std::uint8_t> body = bytes_of(contents[static_cast<std::size_t>(c)]);
-            results[static_cast<std::size_t>(c)] = drives[static_cast<std::size_t>(c)]->put(name, body, "").result;
-        });
-    for (std::thread& t : threads) t.join();
+        contents.push_back(bytes_of(sentence("round %d client %d ", round, c) +
+                                    std::string(static_cast<std::size_t>(6000 + 50 * c), 'x')));
+    const std::vector<remote_written> results = drive.put_together(name, contents);
     round_result r;
-    std::string saved_content;
-    for (int c = 0; c < DRIVE_CHECK_CLIENTS; ++c) {
-        if (results[static_cast<std::size_t>(c)] == REMOTE_DONE) {
+    const std::vector<std::uint8_t>* saved_content = nullptr;
+    for (std::size_t c = 0; c < results.size(); ++c) {
+        if (results[c].result == REMOTE_DONE) {
             ++r.saved;
-            saved_content = contents[static_cast<std::size_t>(c)];
+            saved_content = &contents[c];
         }
-        if (results[static_cast<std::size_t>(c)] == REMOTE_UNREACHABLE) r.unreachable = true;
+        if (results[c].result == REMOTE_UNREACHABLE) r.unreachable = true;
     }
-    const remote_contents there = drives[0]->get(name);
-    const std::string held(there.bytes.begin(), there.bytes.end());
-    r.lost = r.saved != 1 || there.result != REMOTE_DONE || held != saved_content;
+    const remote_contents there = drive.get(name);
+    r.lost = r.saved != 1 || there.result != REMOTE_DONE || there.bytes != *saved_content;
     return r;
 }
 
+// The drive borrows the check's transport for the check's length.
+struct borrowed : HttpTransport {
+    HttpTransport& to;
+    explicit borrowed(HttpTransport& t) : to(t) {}
+    http_response exchange(const http_request& request) override { return to.exchange(request); }
+    std::vector<http_response> exchange_together(std::span<const http_request> requests) override {
+        return to.exchange_together(requests);
+    }
+};
+
 }  // namespace
 
-drive_check check_drive(const std::string& url, const transport_maker& make, std::FILE* out) {
-    WebDavDrive drive(make(), url);
+drive_check check_drive(const std::string& url, HttpTransport& transport, const drive_check_host& host) {
+    WebDavDrive drive(std::make_unique<borrowed>(transport), url);
     const remote_listing first = drive.list();
     if (first.result != REMOTE_DONE) {
-        std::fprintf(out, "No WebDAV folder answered at %s (%s).\n", url.c_str(),
-                     first.result == REMOTE_REFUSED   ? "refused: check the address, the user and the password"
-                     : first.result == REMOTE_MISSING ? "no such folder"
-                                                      : "no answer");
+        host.tell(sentence("No WebDAV folder answered at %s (%s).\n", url.c_str(),
+                           first.result == REMOTE_REFUSED   ? "refused: check the address, the user and the password"
+                           : first.result == REMOTE_MISSING ? "no such folder"
+                                                            : "no answer"));
         return drive_check::UNREACHABLE;
     }
     bool passed = true;
@@ -115,67 +124,67 @@ drive_check check_drive(const std::string& url, const transport_maker& make, std
     // Each round under a name of its own, all removed at the end (a server
     // may give a weak ETag for a second after a write).
     for (int round = 0; round < DRIVE_CHECK_ROUNDS; ++round) {
-        const round_result r = race(url, make, race_name + "-" + std::to_string(round), round);
+        const round_result r = race(drive, race_name + sentence("-%d", round), round);
         if (r.unreachable) ++unreachable_rounds;
         else if (r.lost) ++lost_rounds;
     }
-    for (int round = 0; round < DRIVE_CHECK_ROUNDS; ++round) clean_up(drive, race_name + "-" + std::to_string(round));
+    for (int round = 0; round < DRIVE_CHECK_ROUNDS; ++round) clean_up(drive, race_name + sentence("-%d", round), host);
     if (unreachable_rounds > 0) {
-        std::fprintf(out, "Simultaneous saves: the server stopped answering in %d of %d rounds.\n", unreachable_rounds,
-                     DRIVE_CHECK_ROUNDS);
+        host.tell(sentence("Simultaneous saves: the server stopped answering in %d of %d rounds.\n", unreachable_rounds,
+                           DRIVE_CHECK_ROUNDS));
         passed = false;
     }
     if (lost_rounds > 0) {
-        std::fprintf(out,
-                     "Simultaneous saves: FAILED. In %d of %d rounds of %d machines saving one new name at once,\n"
+        host.tell(
+            sentence("Simultaneous saves: FAILED. In %d of %d rounds of %d machines saving one new name at once,\n"
                      "more than one was told its save was kept, or what the server kept was none of them.\n",
-                     lost_rounds, DRIVE_CHECK_ROUNDS, DRIVE_CHECK_CLIENTS);
+                     lost_rounds, DRIVE_CHECK_ROUNDS, DRIVE_CHECK_CLIENTS));
         passed = false;
     } else if (unreachable_rounds == 0) {
-        std::fprintf(out, "Simultaneous saves: kept apart (%d rounds of %d machines saving one new name at once).\n",
-                     DRIVE_CHECK_ROUNDS, DRIVE_CHECK_CLIENTS);
+        host.tell(sentence("Simultaneous saves: kept apart (%d rounds of %d machines saving one new name at once).\n",
+                           DRIVE_CHECK_ROUNDS, DRIVE_CHECK_CLIENTS));
     }
 
     // An overwrite held to a version that is no longer there, and the
     // listing's ETags.
     const std::string name = hidden_name("version");
     const remote_written made = drive.put(name, bytes_of("first"), "");
-    const std::string etag = made.result == REMOTE_DONE ? listed_etag(drive, name) : std::string();
+    const std::string etag = made.result == REMOTE_DONE ? listed_etag(drive, name, host) : std::string();
     if (made.result != REMOTE_DONE || drive.list().result != REMOTE_DONE) {
-        std::fprintf(out, "A test file could not be saved and listed: the folder may not be writable.\n");
-        clean_up(drive, name);
+        host.tell("A test file could not be saved and listed: the folder may not be writable.\n");
+        clean_up(drive, name, host);
         return drive_check::UNREACHABLE;
     }
     if (etag.empty()) {
-        std::fprintf(out, "ETags in the listing: MISSING. An overwrite cannot be held to the version a child saw.\n");
+        host.tell("ETags in the listing: MISSING. An overwrite cannot be held to the version a child saw.\n");
         passed = false;
     } else {
-        std::fprintf(out, "ETags in the listing: given.\n");
+        host.tell("ETags in the listing: given.\n");
         const remote_written second = drive.put(name, bytes_of("second, longer"), etag);
         const remote_written stale = drive.put(name, bytes_of("third"), etag);
         const remote_written again = drive.put(name, bytes_of("fourth"), "");
         if (second.result != REMOTE_DONE) {
-            std::fprintf(out, "An overwrite with the listed ETag: refused (status: %s). Overwrites would fail.\n",
-                         second.result == REMOTE_CONFLICT ? "412" : "no success");
+            host.tell(sentence("An overwrite with the listed ETag: refused (status: %s). Overwrites would fail.\n",
+                               second.result == REMOTE_CONFLICT ? "412" : "no success"));
             passed = false;
         } else if (stale.result != REMOTE_CONFLICT || again.result != REMOTE_CONFLICT) {
-            std::fprintf(out, "An overwrite of a changed file: FAILED. The server %s.\n",
-                         stale.result != REMOTE_CONFLICT ? "took a save held to a version no longer there"
-                                                         : "took a save to a new name over an existing file");
+            host.tell(sentence("An overwrite of a changed file: FAILED. The server %s.\n",
+                               stale.result != REMOTE_CONFLICT ? "took a save held to a version no longer there"
+                                                               : "took a save to a new name over an existing file"));
             passed = false;
         } else {
-            std::fprintf(out, "An overwrite of a changed file: refused, as it must be.\n");
+            host.tell("An overwrite of a changed file: refused, as it must be.\n");
         }
     }
-    clean_up(drive, name);
+    clean_up(drive, name, host);
 
     if (passed) {
-        std::fprintf(out, "This server keeps simultaneous saves apart: it is safe for a class's drives.\n");
+        host.tell("This server keeps simultaneous saves apart: it is safe for a class's drives.\n");
         return drive_check::KEEPS_SAVES_APART;
     }
-    std::fprintf(out,
-                 "This server does NOT keep simultaneous saves apart: two children saving the same name at once\n"
-                 "can lose one picture. Use another server for the class's drives.\n");
+    host.tell(
+        "This server does NOT keep simultaneous saves apart: two children saving the same name at once\n"
+        "can lose one picture. Use another server for the class's drives.\n");
     return drive_check::LOSES_SAVES;
 }
 

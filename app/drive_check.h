@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// `quillmere --check-drive URL`: whether a WebDAV server keeps two
-// machines' saves apart. A tool of its own beside the program: it may run
-// its exchanges on threads, one transport each, while the program's own
-// file layer stays on one.
+// `quillmere --check-drive URL` and the start page's button: whether a
+// WebDAV server keeps two machines' saves apart. The rules are here for
+// both; what differs per host is how the transport sends several requests
+// at the same moment (HttpTransport::exchange_together), how the check
+// waits and where its sentences go.
 //
 // What it tries, under hidden names of its own that it removes again:
 // rounds of four simultaneous create-only PUTs (If-None-Match: *) to one
@@ -13,10 +14,9 @@
 // version a child was asked about.
 #pragma once
 
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/remote_drive.h"
@@ -33,10 +33,16 @@ enum class drive_check {
 inline constexpr int DRIVE_CHECK_ROUNDS = 20;
 inline constexpr int DRIVE_CHECK_CLIENTS = 4;
 
-using transport_maker = std::function<std::unique_ptr<HttpTransport>()>;
+// What the check needs of its host besides the transport.
+struct drive_check_host {
+    // Each sentence of the verdict as it is found (each ends in a newline).
+    std::function<void(std::string_view)> tell;
+    // Waits ms milliseconds (the browser's event loop keeps running).
+    std::function<void(unsigned ms)> pause;
+};
 
-// Runs the check against url, telling each part's outcome on out.
-drive_check check_drive(const std::string& url, const transport_maker& make, std::FILE* out);
+// Runs the check against the folder at url through transport.
+drive_check check_drive(const std::string& url, HttpTransport& transport, const drive_check_host& host);
 
 // The servers whose check failed, kept in the user's settings folder
 // (drive-checks: one URL a line) so that the program warns at start.

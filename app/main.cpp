@@ -3,6 +3,7 @@
 // printer from the command line, runs the program and writes the headless
 // outputs. print_help() below lists every option.
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -377,8 +380,11 @@ int check_drive_at(const Options& o) {
         return usage_error("--check-drive takes an http:// or https:// URL");
     const qm::curl_credentials credentials = credentials_for(o, url);
     std::printf("Checking the WebDAV folder %s ...\n", url.c_str());
-    const qm::drive_check verdict = qm::check_drive(
-        url, [&credentials] { return qm::make_curl_transport(credentials); }, stdout);
+    const std::unique_ptr<qm::HttpTransport> transport = qm::make_curl_transport(credentials);
+    const qm::drive_check verdict =
+        qm::check_drive(url, *transport,
+                        {[](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); },
+                         [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }});
     const std::string config = qm::user_config_dir(qm::UserEnvironment::from_process());
     if (verdict != qm::drive_check::UNREACHABLE && !qm::note_drive_check(config, url, verdict))
         std::fprintf(stderr, "quillmere: the check's result could not be kept in %s\n", config.c_str());

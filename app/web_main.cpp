@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "app/drive_check.h"
 #include "app/entry.h"
 #include "app/options.h"
 #include "core/classroom.h"
@@ -231,6 +233,29 @@ PAGE_CALLABLE int qm_web_unused_settings(const char* school, const char* start_p
     for (const std::string& line : unused) text += (text.empty() ? "" : "\n") + line;
     qm::put_page_text(text, out, size);
     return static_cast<int>(unused.size());
+}
+
+// The start page's check of a class drive's server, with no program
+// running: the drive setting's value (as settings hold it: "/dav/3b/") on
+// the page of origin. The check's sentences in out; the verdict as
+// drive_check numbers it (0 keeps saves apart, 1 loses saves, 2 no WebDAV
+// folder answered). The page answers each exchange straight from the
+// server, within its time-outs.
+PAGE_CALLABLE int qm_web_check_drive(const char* value, const char* origin, char* out, int size) {
+    const std::optional<std::string> url =
+        browser_drive_url(std::string(value, strnlen(value, qm::SETTINGS_FILE_LIMIT + 1)),
+                          std::string(origin, strnlen(origin, qm::PAGE_ORIGIN_LIMIT + 1)));
+    if (!url) {
+        qm::put_page_text("This is not a folder of the server this page comes from, such as /dav/3b/.", out, size);
+        return static_cast<int>(qm::drive_check::UNREACHABLE);
+    }
+    std::string said;
+    qm::PageTransport transport;
+    const qm::drive_check verdict =
+        qm::check_drive(*url, transport,
+                        {[&said](std::string_view text) { said += text; }, [](unsigned ms) { qm::page_sleep_ms(ms); }});
+    qm::put_page_text(said, out, size);
+    return static_cast<int>(verdict);
 }
 
 }  // extern "C"

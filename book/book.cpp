@@ -144,13 +144,14 @@ int save_book(Program& p, int) {
     if (!may_save(p)) return LEAVE_MENU;
     // The drive chosen here is where the pages' pictures are looked for from now on.
     // Named for the child, it is named after its title.
-    const save_question question{"book",
-                                 to_translate("What do you wish to name the book?"),
-                                 to_translate("Enter a new book name"),
-                                 BOOK_NAME_MAX,
-                                 clear_command_area,
-                                 book_path,
-                                 [](const Program& program) { return std::string(program.book.current_book.title.data()); }};
+    const save_question question{
+        "book",
+        to_translate("What do you wish to name the book?"),
+        to_translate("Enter a new book name"),
+        BOOK_NAME_MAX,
+        clear_command_area,
+        book_path,
+        [](const Program& program) { return std::string(program.book.current_book.title.data()); }};
     char name[utf8_capacity(BOOK_NAME_MAX)];
     std::string path;
     if (ask_save_name(p, question, name, path) != SAVE_NAME_CHOSEN) return LEAVE_MENU;

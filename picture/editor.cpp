@@ -136,7 +136,8 @@ bool history_key(Program& p, int key) {
 }
 
 // The editor menu's panel has these beside its rows: Ctrl+Z and Ctrl+Y.
-constexpr menu_key_tile HISTORY_TILES[] = {{"undo", "undo", KEY_CTRL_Z}, {"redo", "redo", KEY_CTRL_Y}};
+constexpr menu_key_tile HISTORY_TILES[] = {{"undo", to_translate("undo"), KEY_CTRL_Z},
+                                           {"redo", to_translate("redo"), KEY_CTRL_Y}};
 
 object_kind& kind_of(Program& p, int kind) { return p.scene.model.kinds[static_cast<std::size_t>(kind)]; }
 

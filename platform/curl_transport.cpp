@@ -5,9 +5,11 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace qm {
 
@@ -178,6 +180,23 @@ public:
         if (done != CURLE_OK && !(g.cut && done == CURLE_WRITE_ERROR)) status = 0;
         g.response.status = static_cast<int>(status);
         return std::move(g.response);
+    }
+
+    // Each on a thread and a connection of its own, all let go at once.
+    std::vector<http_response> exchange_together(std::span<const http_request> requests) override {
+        std::vector<http_response> answers(requests.size());
+        std::atomic<std::size_t> ready{0};
+        std::vector<std::thread> threads;
+        threads.reserve(requests.size());
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            threads.emplace_back([&, i] {
+                CurlTransport own(credentials_, seconds_);
+                ready.fetch_add(1);
+                while (ready.load() < requests.size()) std::this_thread::yield();
+                answers[i] = own.exchange(requests[i]);
+            });
+        for (std::thread& t : threads) t.join();
+        return answers;
     }
 
 private:

@@ -22,7 +22,8 @@ struct curl_credentials {
 inline constexpr long CURL_CONNECT_SECONDS = 5;
 inline constexpr long CURL_EXCHANGE_SECONDS = 20;
 
-// One exchange at a time; a transport that cannot load libcurl answers
+// One exchange at a time (exchange_together: each on a thread and a
+// connection of its own, let go together); a transport that cannot load libcurl answers
 // every exchange with status 0 (no answer), so the drive warns and retries
 // as for a server that cannot be reached.
 std::unique_ptr<HttpTransport> make_curl_transport(curl_credentials credentials,

@@ -38,6 +38,15 @@ class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     virtual http_response exchange(const http_request& request) = 0;
+    // Several exchanges sent at the same moment, as several machines would
+    // send them, their answers in the requests' order. A transport that
+    // cannot send them together sends them one after another.
+    virtual std::vector<http_response> exchange_together(std::span<const http_request> requests) {
+        std::vector<http_response> answers;
+        answers.reserve(requests.size());
+        for (const http_request& request : requests) answers.push_back(exchange(request));
+        return answers;
+    }
 };
 
 // What an exchange with the drive's server gave.

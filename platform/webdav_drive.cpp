@@ -332,19 +332,45 @@ remote_contents WebDavDrive::get(std::string_view name) {
     return out;
 }
 
-remote_written WebDavDrive::put(std::string_view name, std::span<const std::uint8_t> bytes, std::string_view if_match) {
+namespace {
+
+// A save's request: only under a new name, or only over one version.
+http_request put_request(const std::string& url, std::string_view name, std::span<const std::uint8_t> bytes,
+                         std::string_view if_match) {
     http_request request;
     request.method = "PUT";
-    request.url = url_ + url_encoded(name);
+    request.url = url + url_encoded(name);
     if (if_match.empty()) request.headers.emplace_back("If-None-Match", "*");
     else request.headers.emplace_back("If-Match", std::string(if_match));
     request.headers.emplace_back("Content-Type", "application/octet-stream");
     request.body.assign(bytes.begin(), bytes.end());
     request.answer_limit = 4096;
-    const http_response response = transport_->exchange(request);
+    return request;
+}
+
+remote_written written_of(const http_response& response) {
     remote_written out;
     out.result = remote_result_of(response.status);
     if (out.result == REMOTE_DONE) out.etag = response.etag;
+    return out;
+}
+
+}  // namespace
+
+remote_written WebDavDrive::put(std::string_view name, std::span<const std::uint8_t> bytes, std::string_view if_match) {
+    return written_of(transport_->exchange(put_request(url_, name, bytes, if_match)));
+}
+
+std::vector<remote_written> WebDavDrive::put_together(std::string_view name,
+                                                      std::span<const std::vector<std::uint8_t>> bodies) {
+    std::vector<http_request> requests;
+    requests.reserve(bodies.size());
+    for (const std::vector<std::uint8_t>& body : bodies) requests.push_back(put_request(url_, name, body, ""));
+    std::vector<remote_written> out;
+    out.reserve(bodies.size());
+    for (const http_response& response : transport_->exchange_together(requests)) out.push_back(written_of(response));
+    // A transport that gave fewer answers gave no answer to the rest.
+    out.resize(bodies.size());
     return out;
 }
 

@@ -46,6 +46,9 @@ public:
     remote_contents get(std::string_view name) override;
     remote_written put(std::string_view name, std::span<const std::uint8_t> bytes, std::string_view if_match) override;
     remote_result remove(std::string_view name, std::string_view if_match) override;
+    // Saves of one new name (If-None-Match: *) sent at the same moment, one
+    // for each body, as several machines would: their outcomes in order.
+    std::vector<remote_written> put_together(std::string_view name, std::span<const std::vector<std::uint8_t>> bodies);
     const std::string& url() const { return url_; }
 
 private:

@@ -175,7 +175,8 @@ int pick_key(Program& p, screen_point* tap) {
     screen_point at;
     int key = 0;
     if (tap) {
-        panel_asked asked{{panel_question::pick, {word_tile(p, "next", "next"), word_tile(p, "this one", "this_one")}}};
+        panel_asked asked{
+            {panel_question::pick, {word_tile(p, tr(p, "next"), "next"), word_tile(p, tr(p, "this one"), "this_one")}}};
         key = read_key_or_pick(p, at, asked);
         // A pick is its key.
         if (key == KEY_TAP && at.tile >= 0) key = at.tile == 0 ? ' ' : KEY_ENTER;

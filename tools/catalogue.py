@@ -43,6 +43,10 @@ LANGUAGES_HEADER = os.path.join(ROOT, "platform", "languages.h")
 
 CELL = 6  # pixels a character takes
 SCREEN_WIDTH = 320
+# Menus beside the object-name list, whose words must end before its
+# columns (x 256-318) rather than at the screen's edge.
+NAME_LIST_X = 256
+MENUS_BESIDE_THE_NAME_LIST = {"editor_commands"}
 LINE_ROOM = 52  # cells of a command line drawn from x = 5
 MAX_TEXT = 1024  # bytes of one text, as the program's reader takes it
 MAX_BYTES = 1 << 20  # the whole catalogue
@@ -185,8 +189,13 @@ def extract():
     messages = [found[m] for m in order]
     for msg in messages:
         if msg.menu:
-            msg.comments.insert(0, "A word of a menu: with the other words of its row (%s, y = %d) it must fit "
-                                   "the screen's %d pixels." % (msg.menu[0], msg.menu[1], SCREEN_WIDTH))
+            if msg.menu[0].split()[-1] in MENUS_BESIDE_THE_NAME_LIST:
+                msg.comments.insert(0, "A word of a menu: with the other words of its row (%s, y = %d) it must end "
+                                       "before x = %d, where the object-name list begins." %
+                                    (msg.menu[0], msg.menu[1], NAME_LIST_X))
+            else:
+                msg.comments.insert(0, "A word of a menu: with the other words of its row (%s, y = %d) it must fit "
+                                       "the screen's %d pixels." % (msg.menu[0], msg.menu[1], SCREEN_WIDTH))
         elif msg.room is not None:
             fills = "".join("; %%s takes at most %d cells" % n for n in msg.fills)
             msg.comments.insert(0, "Room: %d cells%s." % (msg.room, fills))
@@ -383,7 +392,7 @@ def check_messages(path, entries, messages, menus, letters, problems):
         for y in sorted({row[2] for row in rows}):
             words = [(translated.get(w, w), x) for w, x, row_y in rows if row_y == y]
             end = words[0][1] + CELL * (sum(cells(w) for w, _ in words) + len(words) - 1)
-            if end > SCREEN_WIDTH:
+            if end > (NAME_LIST_X if table in MENUS_BESIDE_THE_NAME_LIST else SCREEN_WIDTH):
                 problems.append("%s: the menu %s (y = %d) takes %d pixels: %s" %
                                 (name, table, y, end, " ".join(w for w, _ in words)))
     return translated

@@ -271,7 +271,7 @@ int ask_save_name(Program& p, const save_question& q, char* name, std::string& p
     // a tap on either word is that key.
     const char* ready_text = tr(p, "Press RETURN when ready, ESC to exit");
     show_message(p, ready_text, 0);
-    panel_asked ready{{panel_question::ready, {word_tile(p, "ready", "ready")}}};
+    panel_asked ready{{panel_question::ready, {word_tile(p, tr(p, "ready"), "ready")}}};
     for (;;) {
         // Tapped, RETURN and ESC are their keys; the ready tile is RETURN.
         screen_point at;
@@ -301,7 +301,7 @@ namespace {
 
 int ask_name(Program& p, const save_question& q, char* name, std::string& path, bool name_given) {
     // "Name it for me": a free name typed, said aloud, and Enter.
-    const text_panel naming{{panel_question::name, {word_tile(p, "name it for me", "name_it")}},
+    const text_panel naming{{panel_question::name, {word_tile(p, tr(p, "name it for me"), "name_it")}},
                             [&q](Program& program, int) {
                                 std::string free = free_name(program, q);
                                 if (!free.empty()) say(program, free);

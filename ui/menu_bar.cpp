@@ -88,7 +88,7 @@ panel_state menu_panel(const Program& p, const menu_row* table, const menu_row* 
         panel.tiles.push_back(word_tile(p, table[i].label, menu_tile_id(original[i])));
         panel.tiles.back().highlighted = i == current;
     }
-    for (const menu_key_tile& k : key_tiles) panel.tiles.push_back(word_tile(p, k.name, k.id));
+    for (const menu_key_tile& k : key_tiles) panel.tiles.push_back(word_tile(p, tr(p, k.name), k.id));
     return panel;
 }
 

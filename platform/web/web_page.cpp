@@ -92,6 +92,37 @@ EM_JS(void, js_drive_answer, (char* etag, int etag_size, std::uint8_t* body), {
     HEAPU8.set(answer.body, body);
 });
 
+// The exchanges together: each one's status in statuses, its answer's ETag
+// and body lengths in sizes[2i] and sizes[2i + 1] for js_drive_answer_at.
+EM_ASYNC_JS(void, js_drive_exchange_together,
+            (int count, const char* const* methods, const char* const* urls, const char* const* headers,
+             const std::uint8_t* const* bodies, const int* lengths, const int* limits, int* statuses, int* sizes),
+            {
+                var list = [];
+                for (var i = 0; i < count; ++i) {
+                    var body = HEAPU32[(bodies >> 2) + i];
+                    list.push({
+                        method : UTF8ToString(HEAPU32[(methods >> 2) + i]),
+                        url : UTF8ToString(HEAPU32[(urls >> 2) + i]),
+                        headers : UTF8ToString(HEAPU32[(headers >> 2) + i]),
+                        body : HEAPU8.slice(body, body + HEAP32[(lengths >> 2) + i]),
+                        limit : HEAP32[(limits >> 2) + i]
+                    });
+                }
+                var answers = await Module.qmPage.driveExchangeTogether(list);
+                for (var i = 0; i < count; ++i) {
+                    var a = answers[i] || {status : 0, etag : "", body : new Uint8Array(0)};
+                    HEAP32[(statuses >> 2) + i] = a.status;
+                    HEAP32[(sizes >> 2) + 2 * i] = lengthBytesUTF8(a.etag);
+                    HEAP32[(sizes >> 2) + 2 * i + 1] = a.body.length;
+                }
+            });
+EM_JS(void, js_drive_answer_at, (int i, char* etag, int etag_size, std::uint8_t* body), {
+    var answer = Module.qmPage.driveAnswers()[i];
+    stringToUTF8(answer.etag, etag, etag_size);
+    HEAPU8.set(answer.body, body);
+});
+
 EM_JS(void, js_print_begin, (), { Module.qmPage.printBegin(); });
 EM_JS(void, js_print_sheet, (const std::uint8_t* grey, int width, int height, double inches_wide, double inches_long),
       { Module.qmPage.printSheet(grey, width, height, inches_wide, inches_long); });
@@ -213,29 +244,99 @@ bool page_commit(const std::vector<std::string>& paths, bool fresh) {
     return js_commit(lines.c_str(), fresh ? 1 : 0) == 1;
 }
 
-http_response page_exchange(const http_request& request) {
-    // Headers one a line, "Name: value"; a line break in either would make
-    // two of one, so such a header is not sent.
+namespace {
+
+// Headers one a line, "Name: value"; a line break in either would make two
+// of one, so such a header is not sent.
+std::string header_lines(const http_request& request) {
     std::string headers;
     for (const auto& [name, value] : request.headers)
         if ((name + value).find_first_of("\r\n") == std::string::npos) headers += name + ": " + value + "\n";
-    const int limit = request.answer_limit == 0 || request.answer_limit > PAGE_ANSWER_LIMIT
-                          ? PAGE_ANSWER_LIMIT
-                          : static_cast<int>(request.answer_limit);
-    int sizes[2] = {0, 0};
+    return headers;
+}
+
+int answer_limit(const http_request& request) {
+    return request.answer_limit == 0 || request.answer_limit > PAGE_ANSWER_LIMIT
+               ? PAGE_ANSWER_LIMIT
+               : static_cast<int>(request.answer_limit);
+}
+
+// The answer of status whose ETag and body are etag_size and body_size
+// bytes long, copied out by copy(etag, etag_size + 1, body); no answer
+// when the sizes are beyond limit.
+template <typename Copy>
+http_response answer_of(int status, int etag_size, int body_size, int limit, const Copy& copy) {
     http_response response;
-    response.status = js_drive_exchange(request.method.c_str(), request.url.c_str(), headers.c_str(),
-                                        request.body.data(), static_cast<int>(request.body.size()), limit, sizes);
-    if (sizes[0] < 0 || sizes[1] < 0 || sizes[1] > limit) {
-        response.status = 0;
-        return response;
-    }
-    std::string etag(static_cast<std::size_t>(sizes[0]) + 1, '\0');
-    response.body.resize(static_cast<std::size_t>(sizes[1]));
-    js_drive_answer(etag.data(), sizes[0] + 1, response.body.data());
-    etag.resize(static_cast<std::size_t>(sizes[0]));
+    if (etag_size < 0 || body_size < 0 || body_size > limit) return response;
+    response.status = status;
+    std::string etag(static_cast<std::size_t>(etag_size) + 1, '\0');
+    response.body.resize(static_cast<std::size_t>(body_size));
+    copy(etag.data(), etag_size + 1, response.body.data());
+    etag.resize(static_cast<std::size_t>(etag_size));
     response.etag = std::move(etag);
     return response;
+}
+
+}  // namespace
+
+http_response page_exchange(const http_request& request) {
+    const std::string headers = header_lines(request);
+    const int limit = answer_limit(request);
+    int sizes[2] = {0, 0};
+    const int status = js_drive_exchange(request.method.c_str(), request.url.c_str(), headers.c_str(),
+                                         request.body.data(), static_cast<int>(request.body.size()), limit, sizes);
+    return answer_of(status, sizes[0], sizes[1], limit, js_drive_answer);
+}
+
+namespace {
+
+// The requests as the page's call takes them, and their answers' sizes.
+// Made and read in functions of their own that never wait, so that only
+// the call itself is resumable.
+struct together_call {
+    std::vector<std::string> headers;
+    std::vector<const char*> methods, urls, header_texts;
+    std::vector<const std::uint8_t*> bodies;
+    std::vector<int> lengths, limits, statuses, sizes;
+};
+
+[[gnu::noinline]] void prepare(std::span<const http_request> requests, together_call& call) {
+    const std::size_t n = requests.size();
+    call.headers.reserve(n);
+    for (const http_request& request : requests) {
+        call.headers.push_back(header_lines(request));
+        call.methods.push_back(request.method.c_str());
+        call.urls.push_back(request.url.c_str());
+        call.bodies.push_back(request.body.data());
+        call.lengths.push_back(static_cast<int>(request.body.size()));
+        call.limits.push_back(answer_limit(request));
+    }
+    for (const std::string& text : call.headers) call.header_texts.push_back(text.c_str());
+    call.statuses.assign(n, 0);
+    call.sizes.assign(2 * n, 0);
+}
+
+[[gnu::noinline]] std::vector<http_response> answers_of(const together_call& call) {
+    std::vector<http_response> answers;
+    answers.reserve(call.statuses.size());
+    for (std::size_t i = 0; i < call.statuses.size(); ++i)
+        answers.push_back(answer_of(call.statuses[i], call.sizes[2 * i], call.sizes[2 * i + 1], call.limits[i],
+                                    [i](char* etag, int etag_size, std::uint8_t* body) {
+                                        js_drive_answer_at(static_cast<int>(i), etag, etag_size, body);
+                                    }));
+    return answers;
+}
+
+}  // namespace
+
+std::vector<http_response> page_exchange_together(std::span<const http_request> requests) {
+    if (requests.empty()) return {};
+    together_call call;
+    prepare(requests, call);
+    js_drive_exchange_together(static_cast<int>(requests.size()), call.methods.data(), call.urls.data(),
+                               call.header_texts.data(), call.bodies.data(), call.lengths.data(), call.limits.data(),
+                               call.statuses.data(), call.sizes.data());
+    return answers_of(call);
 }
 
 void page_print_begin() { js_print_begin(); }

@@ -11,7 +11,7 @@
 //   page-members: printBegin printEnd printSheet programEnded readingDrives
 //   page-members: say sceneSet scriptDone setVideo settingsText speaker
 //   page-members: stdout takeKeep takeKey tone virtualClock waitKeys keyScript
-//   page-members: speechLanguage driveExchange driveAnswer
+//   page-members: speechLanguage driveExchange driveAnswer driveExchangeTogether driveAnswers
 //   page-members: panel
 // numLock and objectNames are set by the program, the others called; say,
 // canSpeak and speechLanguage may be missing (page-speech.js not loaded),
@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,9 +132,16 @@ inline constexpr int PAGE_ANSWER_LIMIT = 4 << 20;
 // want of a network it keeps on the tablet and sends later; it answers for
 // it as the server would have (page-drives.js).
 http_response page_exchange(const http_request& request);
+// Several exchanges whose fetches the page starts at once and awaits all,
+// each as page_exchange's but straight to the server (never into the
+// outbox): the check of a class drive's server.
+std::vector<http_response> page_exchange_together(std::span<const http_request> requests);
 class PageTransport : public HttpTransport {
 public:
     http_response exchange(const http_request& request) override { return page_exchange(request); }
+    std::vector<http_response> exchange_together(std::span<const http_request> requests) override {
+        return page_exchange_together(requests);
+    }
 };
 
 // ---- the printer (web_printer.cpp)

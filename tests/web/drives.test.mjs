@@ -4,12 +4,14 @@
 // them. The page's exchanges with the server and their conditions, the
 // outbox of saves made without a network and how it is sent (a conflict
 // under a fresh name), the service worker leaving the drive alone, and the
-// start page's check of the drive settings and its list of waiting saves;
+// start page's check of the drive settings and its list of waiting saves,
+// its check of a drive's server;
 // and the program itself saving to the drive through the page: a save, two
 // tablets saving one name at once, a save without a network.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -392,6 +394,95 @@ test("the start page's check of the drive settings", { skip: missing, timeout: 1
     await context.close();
   }
 });
+
+// A server that serves the site and keeps a /dav/ folder in memory but
+// takes every save, whatever its condition: the check must flag it.
+async function carelessServer() {
+  const files = new Map();
+  let version = 0;
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
+    '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  const server = http.createServer((req, res) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      const where = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      if (!where.startsWith('/dav/')) {
+        const file = path.join(SITE, where.endsWith('/') ? where + 'index.html' : where);
+        if (!file.startsWith(SITE) || !fs.existsSync(file)) { res.writeHead(404).end(); return; }
+        res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+        res.end(fs.readFileSync(file));
+        return;
+      }
+      const name = where.slice('/dav/'.length);
+      if (req.method === 'PROPFIND') {
+        const entries = [...files].map(([n, f]) => `<D:response><D:href>/dav/${encodeURIComponent(n)}</D:href>` +
+          `<D:propstat><D:prop><D:resourcetype/><D:getetag>${f.etag}</D:getetag>` +
+          `<D:getcontentlength>${f.body.length}</D:getcontentlength></D:prop></D:propstat></D:response>`);
+        res.writeHead(207, { 'Content-Type': 'application/xml' });
+        res.end('<D:multistatus xmlns:D="DAV:"><D:response><D:href>/dav/</D:href><D:propstat><D:prop>' +
+          '<D:resourcetype><D:collection/></D:resourcetype></D:prop></D:propstat></D:response>' + entries.join('') +
+          '</D:multistatus>');
+      } else if (req.method === 'GET') {
+        const f = files.get(name);
+        if (!f) { res.writeHead(404).end(); return; }
+        res.writeHead(200, { ETag: f.etag }).end(f.body);
+      } else if (req.method === 'PUT') {
+        const etag = `"v${++version}"`;
+        files.set(name, { etag, body: Buffer.concat(chunks) });
+        res.writeHead(201, { ETag: etag }).end();
+      } else if (req.method === 'DELETE') {
+        files.delete(name);
+        res.writeHead(204).end();
+      } else {
+        res.writeHead(405).end();
+      }
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, files, close: () => new Promise((r) => server.close(r)) };
+}
+
+test("the start page's button checks a class drive's server as --check-drive does", { skip: missing, timeout: 120000 },
+  async () => {
+    const careless = await carelessServer();
+    try {
+      const folder = driveFolder();
+      // [server, drive setting, verdict, what is said]
+      const cases = [
+        [shared.server.url, new URL(folder.url).pathname, 'keeps saves apart',
+          /Simultaneous saves: kept apart \(20 rounds of 4 machines[^]*ETags in the listing: given\.[^]*This server keeps simultaneous saves apart/],
+        [careless.url, '/dav/', 'loses saves',
+          /Simultaneous saves: FAILED\. In 20 of 20 rounds[^]*This server does NOT keep simultaneous saves apart/],
+      ];
+      for (const [server, drive, verdict, said] of cases) {
+        const context = await shared.browser.newContext({ serviceWorkers: 'block' });
+        try {
+          const page = await context.newPage();
+          await page.goto(server);
+          await page.evaluate((d) => localStorage.setItem('quillmere-switches', JSON.stringify({ 'drive-c': d })), drive);
+          await page.reload();
+          await page.locator('#for-parents summary').click();
+          const button = page.locator('#check-drive-c');
+          assert.match(await button.textContent(), /^Check the class drive/);
+          await button.click();
+          // Busy: the button waits for the check's end.
+          assert.equal(await button.isDisabled(), true, server);
+          await page.waitForFunction(() => window.quillmereApp.driveChecks.c !== undefined, null, { timeout: 60000 });
+          assert.equal(await page.evaluate(() => window.quillmereApp.driveChecks.c), verdict, server);
+          assert.match(await page.locator('#drive-check-c').textContent(), said, server);
+          assert.equal(await button.isDisabled(), false);
+        } finally {
+          await context.close();
+        }
+      }
+      // The check's files are gone again from both.
+      assert.deepEqual(fs.readdirSync(folder.dir), []);
+      assert.deepEqual([...careless.files.keys()], []);
+    } finally {
+      await careless.close();
+    }
+  });
 
 // ---- the program itself on a class drive: drive A: is the folder, set in
 // the start page's settings of the browser.

@@ -147,6 +147,9 @@ test('the screen follows the scale rule at every common size, crisp', { timeout:
   for (const [w, h] of SIZES) {
     await page.setViewportSize({ width: w, height: h });
     await page.evaluate(() => window.quillmere.fit());
+    // The picture panel places itself again on the resize, a frame or two
+    // after it: the canvas is measured once that is done.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const box = await page.evaluate(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.width, r.height]; });
     assert.ok(Math.min(box[0] / 4, box[1] / 3) >= 0.95 * Math.min(w / 4, h / 3), `${w}x${h}: the canvas is ${box}`);
     assert.ok(Math.abs(box[0] * 3 / 4 - box[1]) <= 1, `${w}x${h}: the canvas is ${box}`);

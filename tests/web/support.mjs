@@ -25,7 +25,8 @@ export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 // languages (their words, objects' names, page texts and letters, about
 // 50,000 compressed bytes), the picture panel and the class drives took
 // the site to 254,413, so the bound stands above that until the languages
-// come one at a time (README, "Web app").
+// come one at a time (README, "Web app"). The start page's check of a
+// class drive's server, run in the program, is about 7,000 of it.
 export const SITE_BYTES_BOUND = 400000;
 export const SITE_GZIP_BOUND = 265000;
 

@@ -96,12 +96,12 @@
   }
   // { status, etag, body, offline }: status 0 with offline when the browser
   // had no network, status 0 alone for a time-out or an answer too large.
-  async function send(method, url, headers, body, limit) {
+  async function send(method, url, headers, body, limit, timeOut = TIME_OUT_MS) {
     const answer = { status: 0, etag: '', body: new Uint8Array(0), offline: false };
     const where = sameOrigin(url);
     if (!where) return answer;
     const abort = new AbortController();
-    const timer = setTimeout(() => abort.abort(), TIME_OUT_MS);
+    const timer = setTimeout(() => abort.abort(), timeOut);
     try {
       const r = await fetch(where, {
         method, headers, body: ['GET', 'DELETE'].includes(method) || !body.length ? undefined : body,
@@ -355,6 +355,35 @@
     return { status: answer.status, etag: last.etag, body: last.body };
   }
 
+  // ---- the check of a class drive's server (page-parents.js), as the
+  // program's page object: every exchange straight to the server, never
+  // into the outbox nor the tablet's copy, and none sent after the
+  // deadline (no answer then), so that the check ends in bounded time.
+  function checkPage(deadline) {
+    const none = { status: 0, etag: '', body: new Uint8Array(0) };
+    const direct = async (method, url, headersText, body, limit) => {
+      const left = deadline - Date.now();
+      if (left <= 0) return none;
+      const a = await send(method, url, parseHeaders(headersText), body, limit, Math.min(TIME_OUT_MS, left));
+      return { status: a.status, etag: a.etag || '', body: a.body };
+    };
+    let last = none;
+    let together = [];
+    return {
+      async driveExchange(method, url, headersText, body, limit) {
+        last = await direct(method, url, headersText, body, limit);
+        return last;
+      },
+      driveAnswer: () => last,
+      // [{method, url, headers, body, limit}]: the fetches start together.
+      async driveExchangeTogether(list) {
+        together = await Promise.all(list.map((r) => direct(r.method, r.url, r.headers, r.body, r.limit)));
+        return together;
+      },
+      driveAnswers: () => together,
+    };
+  }
+
   // For the page's other scripts: the outbox, and what was sent from it.
   const listeners = [];
   const drives = {
@@ -363,6 +392,7 @@
     send: sendOutbox,
     sent: [],
     kept: 0,
+    checkPage,
     on(fn) { listeners.push(fn); },
     emit() { for (const fn of listeners) fn(); },
   };
@@ -371,6 +401,10 @@
   if (page) {
     page.driveExchange = exchange;
     page.driveAnswer = () => last;
+    // Exchanges sent together go straight to the server, as the check's.
+    const straight = checkPage(Infinity);
+    page.driveExchangeTogether = straight.driveExchangeTogether;
+    page.driveAnswers = straight.driveAnswers;
   }
 
   // Sent at start, when the network comes back and when the page comes

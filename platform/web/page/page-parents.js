@@ -157,6 +157,9 @@
   const MAX_SAID = 5;
   const LINE_CHARS = 200;
   const ANSWER_BYTES = 64 * 1024;
+  // The program is loaded once, for the settings check and the drive check.
+  let loading = null;
+  const program = () => loading || (loading = loadProgram());
   async function loadProgram() {
     const disk = await window.quillmereDisk();
     return new Promise((resolve, reject) => {
@@ -227,7 +230,7 @@
       problems.push(...addressProblems());
       let cut = 0;
       try {
-        const { count, lines } = unusedSettings(await loadProgram(), window.quillmereSettings.texts(values));
+        const { count, lines } = unusedSettings(await program(), window.quillmereSettings.texts(values));
         problems.push(...lines);
         cut = count - lines.length;
       } catch (e) {
@@ -238,6 +241,80 @@
     };
     details.addEventListener('toggle', () => {
       if (details.open && !checked) checked = check();
+    });
+  }
+
+  // ---- "Check the class drive", for each drive setting that is a folder
+  // of this server: the program runs the same check as the desktop's
+  // --check-drive (simultaneous saves of one new name, a save held to a
+  // version no longer there, the listing's ETags) and its sentences are
+  // shown. One check at a time, each within CHECK_MS.
+  const CHECK_MS = 120000;
+  const VERDICTS = ['keeps saves apart', 'loses saves', 'unreachable'];
+  app.driveChecks = {};
+  async function checkDrive(value) {
+    const M = await program();
+    M.qmPage = window.quillmereDrives.checkPage(Date.now() + CHECK_MS);
+    const strings = [value, location.origin].map((text) => {
+      const size = M.lengthBytesUTF8(text) + 1;
+      const at = M._malloc(size);
+      M.stringToUTF8(text, at, size);
+      return at;
+    });
+    const out = M._malloc(ANSWER_BYTES);
+    try {
+      const verdict = await M.ccall('qm_web_check_drive', 'number', ['number', 'number', 'number', 'number'],
+        [strings[0], strings[1], out, ANSWER_BYTES], { async: true });
+      return { verdict: VERDICTS[verdict] || 'unreachable', text: M.UTF8ToString(out) };
+    } finally {
+      for (const at of strings) M._free(at);
+      M._free(out);
+    }
+  }
+  if (details && box && window.quillmereDrives) {
+    read.then(({ values: school }) => {
+      const named = school && typeof school === 'object' ? school : {};
+      const drives = { ...switches(), ...named };
+      const folders = Object.entries(drives).filter(([name, value]) => /^drive-[a-d]$/.test(name) &&
+        typeof value === 'string' && (/^\/[^/]/.test(value) || value.startsWith(location.origin + '/')));
+      if (!folders.length) return;
+      const part = document.createElement('div');
+      part.id = 'drive-checks';
+      const buttons = [];
+      let busy = false;
+      for (const [name, value] of folders.sort()) {
+        const letter = name.slice(-1);
+        const row = document.createElement('div');
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.id = 'check-drive-' + letter;
+        button.textContent = `Check the class drive (${letter.toUpperCase()}: ${value})`;
+        const said = document.createElement('p');
+        said.id = 'drive-check-' + letter;
+        said.setAttribute('role', 'status');
+        said.style.whiteSpace = 'pre-line';
+        button.addEventListener('click', async () => {
+          if (busy) return;
+          busy = true;
+          for (const b of buttons) b.disabled = true;
+          said.textContent = `Checking ${value}: this takes up to ${CHECK_MS / 60000} minutes ...`;
+          app.driveChecks[letter] = undefined;
+          let result;
+          try {
+            result = await checkDrive(value);
+          } catch (e) {
+            result = { verdict: 'unreachable', text: 'The drive could not be checked: ' + String(e.message || e) };
+          }
+          said.textContent = result.text;
+          app.driveChecks[letter] = result.verdict;
+          busy = false;
+          for (const b of buttons) b.disabled = false;
+        });
+        buttons.push(button);
+        row.append(button, said);
+        part.appendChild(row);
+      }
+      box.before(part);
     });
   }
 })();
