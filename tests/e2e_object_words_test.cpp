@@ -103,7 +103,7 @@ TEST(EndToEndObjectWords, ATapAPickAndTheMessagesUseTheShownWord) {
         {"one of two cows picked", "es", "1",
          ASKED + R"("vaca" Enter Enter Enter "vaca" Enter Enter "m" Enter "vaca" Enter)",
          "say vaca. Elige cuál quieres mover: vaca"},
-        {"none to move", "de", "1", ASKED + R"("kuh" Enter Enter "v" Enter "baum" Enter)",
+        {"none to move", "de", "1", ASKED + R"("kuh" Enter Enter Space Enter "baum" Enter)",
          "say Zibo findet das leider nicht: Baum"},
         {"one of two cows picked, in English", "en", "1",
          ASKED + R"("cow" Enter Enter Enter "cow" Enter Enter "m" Enter "cow" Enter)",
