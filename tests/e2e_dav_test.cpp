@@ -113,9 +113,13 @@ void save_at_once(OnLighttpd& t, int programs, bool one_name) {
     runs.reserve(static_cast<std::size_t>(programs));
     for (int i = 0; i < programs; ++i)
         runs.emplace_back([&, i] {
-            const std::string name = one_name ? "farm" : "farm" + std::to_string(i);
+            // (Built by append: g++ 12 at -O3 warns of a false overlap on
+            // a literal + a temporary string.)
+            const std::string number = std::to_string(i);
+            const std::string name = one_name ? std::string("farm") : std::string("farm").append(number);
             heard[static_cast<std::size_t>(i)] =
-                play(t.server->url(), draw("by " + std::to_string(i)) + save_as(name), "p" + std::to_string(i));
+                play(t.server->url(), draw(std::string("by ").append(number)) + save_as(name),
+                     std::string("p").append(number));
         });
     for (std::thread& r : runs) r.join();
     int saved = 0;
