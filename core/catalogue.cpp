@@ -161,12 +161,16 @@ std::vector<std::string> catalogue_languages(std::string_view bytes) {
     return codes;
 }
 
-const char* tr(const Catalogue& words, const char* english) {
-    const std::string_view key = english;
-    const auto found = std::lower_bound(words.entries.begin(), words.entries.end(), key,
+std::optional<std::string_view> find_translation(const Catalogue& words, std::string_view english) {
+    const auto found = std::lower_bound(words.entries.begin(), words.entries.end(), english,
                                         [](const catalogue_entry& e, std::string_view k) { return e.english < k; });
-    if (found == words.entries.end() || found->english != key) return english;
-    return found->translated.c_str();
+    if (found == words.entries.end() || found->english != english) return std::nullopt;
+    return std::string_view(found->translated);
+}
+
+const char* tr(const Catalogue& words, const char* english) {
+    const std::optional<std::string_view> found = find_translation(words, english);
+    return found ? found->data() : english;
 }
 
 const char* tr(const Program& p, const char* english) { return tr(p.words, english); }

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,10 @@ std::vector<std::string> catalogue_languages(std::string_view bytes);
 // The catalogue's word for an English message, or the message itself.
 // The text stays valid while the catalogue is not changed.
 const char* tr(const Catalogue& words, const char* english);
+// The catalogue's word for an English text, none when it has none. The
+// view is of a NUL-terminated text that stays valid while the catalogue is
+// not changed.
+std::optional<std::string_view> find_translation(const Catalogue& words, std::string_view english);
 const char* tr(const Program& p, const char* english);
 
 // A message with its "%s" replaced by name (the first "%s" only; "%%" is

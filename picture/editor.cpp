@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/object_words.h"
 #include "core/program.h"
 #include "core/speech.h"
 #include "picture/picture_file.h"
@@ -140,13 +141,17 @@ constexpr menu_key_tile HISTORY_TILES[] = {{"undo", to_translate("undo"), KEY_CT
 
 object_kind& kind_of(Program& p, int kind) { return p.scene.model.kinds[static_cast<std::size_t>(kind)]; }
 
+// The kind's words in the language: shown, and said.
+const char* shown_name(const Program& p, int kind) { return object_shown(p.words, p.shell.scene_set, kind); }
+const char* spoken_name(const Program& p, int kind) { return object_spoken(p.words, p.shell.scene_set, kind); }
+
 // The object question's panel: the set's objects in the name list's order,
-// each with its nearest image.
+// each with its nearest image and the word the voice says for it.
 panel_state object_panel(Program& p) {
     panel_state panel{panel_question::object_name, {}};
     for (int k = 0; k < OBJECTS_PER_SET; ++k) {
         panel_tile tile;
-        tile.name = kind_of(p, k).name;
+        tile.name = spoken_name(p, k);
         tile.picture = near_picture(p, k);
         panel.tiles.push_back(std::move(tile));
     }
@@ -195,16 +200,7 @@ int starts_with_vowel(int c) {
 }
 
 std::optional<int> find_object_name(Program& p, const char* text) {
-    int low = 0, high = OBJECTS_PER_SET - 1;
-    while (low <= high) {
-        const int mid = (low + high) / 2;
-        // strcmp orders by unsigned byte values, the shorter text first.
-        const int order = std::strcmp(text, kind_of(p, mid).name);
-        if (order < 0) high = mid - 1;
-        else if (order > 0) low = mid + 1;
-        else return mid;
-    }
-    return std::nullopt;
+    return find_object_kind(p.words, p.shell.scene_set, text);
 }
 
 int ask_object_kind(Program& p, int verb) {
@@ -214,7 +210,7 @@ int ask_object_kind(Program& p, int verb) {
     // A name tapped in the object-name list, or an object picked in the
     // panel, is that name typed.
     const text_panel objects{object_panel(p),
-                             [](Program& program, int tile) { return std::string(kind_of(program, tile).name); }};
+                             [](Program& program, int tile) { return std::string(shown_name(program, tile)); }};
     if (ask_text(p, name, NAME_LENGTH, object_name_at, &objects) == LEAVE_MENU) return OBJECT_ESCAPED;
     const bool an = starts_with_vowel(static_cast<unsigned char>(name[0])) != 0;
     const std::optional<int> found = find_object_name(p, name);
@@ -227,10 +223,10 @@ int ask_object_kind(Program& p, int verb) {
     }
     const int k = *found;
     if (verb != VERB_DRAW && kind_of(p, k).placed_count < 1) {
-        show_with_name(p, tr(p, an ? words.find_an : words.find_a), name);
+        show_with_name(p, tr(p, an ? words.find_an : words.find_a), shown_name(p, k));
         return OBJECT_REFUSED;
     }
-    say(p, name);
+    say(p, spoken_name(p, k));
     return k;
 }
 
@@ -240,7 +236,7 @@ placed_object* pick_placed_object(Program& p, int kind, int verb) {
     placed_object* c = first_of_kind(p, kind);
     if (!c) return nullptr;
     if (count != 1) {
-        show_line1(p, with_name(tr(p, VERB_MESSAGES[verb].pick), kind_of(p, kind).name).c_str());
+        show_line1(p, with_name(tr(p, VERB_MESSAGES[verb].pick), shown_name(p, kind)).c_str());
         show_selection_arrow(p, c->x, c->y);
         for (bool picking = true; picking;) {
             screen_point at;

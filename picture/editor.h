@@ -62,7 +62,7 @@ int quit_command(Program& p);
 
 // Asks for an object by name: its kind, OBJECT_REFUSED or OBJECT_ESCAPED.
 int ask_object_kind(Program& p, int verb);
-// The kind whose name is exactly the text, if any.
+// The kind the typed text names in the language (find_object_kind), if any.
 std::optional<int> find_object_name(Program& p, const char* text);
 int starts_with_vowel(int character);
 // Lets the child pick one placed object of the kind; none on Escape. Zibo

@@ -10,6 +10,7 @@
 
 #include "core/classroom.h"
 #include "core/disk.h"
+#include "core/object_words.h"
 #include "core/program.h"
 #include "picture/editor.h"
 #include "platform/dos_names.h"
@@ -161,7 +162,7 @@ int save_picture(Program& p) {
             const std::vector<object_place> places = object_places(program);
             if (places.empty() || places.front().kind < 0 || places.front().kind >= OBJECTS_PER_SET)
                 return std::string();
-            return std::string(program.scene.model.kinds[static_cast<std::size_t>(places.front().kind)].name);
+            return std::string(object_shown(program.words, program.shell.scene_set, places.front().kind));
         }};
     char name[utf8_capacity(8)];
     std::string path;

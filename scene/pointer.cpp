@@ -2,9 +2,12 @@
 #include "scene/pointer.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "core/keyboard.h"
+#include "core/object_words.h"
 #include "core/program.h"
+#include "core/speech.h"
 #include "scene/objects.h"
 #include "screen/areas.h"
 #include "screen/raster.h"
@@ -23,9 +26,12 @@ int pointer_index(int depth) {
 void show_place_prompt(Program& p, int kind) {
     // TRANSLATORS: %s is the object's name, at most 10 cells, as a label in
     // its nominative where the language needs one.
-    show_line1(p, with_name(tr(p, "Put Zibo at the place for the %s"),
-                            p.scene.model.kinds[static_cast<std::size_t>(kind)].name)
-                      .c_str());
+    const char* prompt = tr(p, "Put Zibo at the place for the %s");
+    const char* shown = object_shown(p.words, p.shell.scene_set, kind);
+    const char* spoken = object_spoken(p.words, p.shell.scene_set, kind);
+    // Shown with the word of the name list, said with the spoken word.
+    if (std::string_view(spoken) != shown) say_next_shown_as(p, with_name(prompt, spoken));
+    show_line1(p, with_name(prompt, shown).c_str());
 }
 
 constexpr menu_row speed_rows[3] = {

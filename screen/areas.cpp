@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/object_words.h"
 #include "core/program.h"
 #include "core/speech.h"
 #include "platform/scan_codes.h"
@@ -77,14 +78,14 @@ void show_object_names(Program& p, int first) {
     first = std::clamp(first, 0, OBJECTS_PER_SET - 4);
     const int set = std::clamp(p.shell.scene_set, 0, 2);
     for (int i = 0; i < NAME_LIST_ROWS; ++i)
-        draw_text(p, object_names[set][first + i], NAME_LIST_X, name_list_y(i), STYLE_PLAIN);
+        draw_text(p, object_shown(p.words, set, first + i), NAME_LIST_X, name_list_y(i), STYLE_PLAIN);
 }
 
 const char* object_name_at(const Program& p, screen_point at) {
     const int set = std::clamp(p.shell.scene_set, 0, 2);
     const int first = std::clamp(p.screen.name_list_top, 0, OBJECTS_PER_SET - 4);
     for (int i = 0; i < NAME_LIST_ROWS; ++i) {
-        const char* name = object_names[set][first + i];
+        const char* name = object_shown(p.words, set, first + i);
         if (text_tapped(name, NAME_LIST_X, name_list_y(i), at)) return name;
     }
     return nullptr;
@@ -104,7 +105,7 @@ void scroll_object_names(Program& p, int key) {
     // Read aloud: the four names now shown.
     std::string names;
     for (int i = 0; i < 4; ++i)
-        names += std::string(i ? ", " : "") + object_names[std::clamp(p.shell.scene_set, 0, 2)][top + i];
+        names += std::string(i ? ", " : "") + object_spoken(p.words, std::clamp(p.shell.scene_set, 0, 2), top + i);
     say(p, names);
 }
 

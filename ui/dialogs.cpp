@@ -233,11 +233,12 @@ int ask_drive(Program& p, char* text) {
 std::string free_name(Program& p, const save_question& q) {
     // Bounded: a drive with this many of the names taken gets none.
     constexpr int MOST_NUMBERS = 999;
-    // Letters and digits only, in small letters: every one a DOS name may
-    // hold and the font draws as it is typed.
-    auto letters_of = [](std::string_view text) {
+    // Spelled in ASCII as every DOS name is (accents left off), then letters
+    // and digits only, in small letters: every one a DOS name may hold and
+    // the font draws as it is typed.
+    auto letters_of = [&p](std::string_view text) {
         std::string out;
-        for (const char c : text)
+        for (const char c : dos_spelling(text, p.ui.name_spellings))
             if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += c;
             else if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
         return out;
