@@ -201,6 +201,9 @@ std::string with_name(std::string_view message, std::string_view name) { return 
 
 catalogue_read load_catalogue(Program& p, std::string_view language) {
     p.words = Catalogue{};
+    // Typed letters are made small by the language's own rule (Turkish
+    // INEK is ınek), whether or not it has a catalogue.
+    p.ui.text_case = case_rule_for(language);
     if (language == p.words.language) return catalogue_read::READ;
     Files& files = p.platform.files();
     const int handle = files.open_read(CATALOGUE_FILE);

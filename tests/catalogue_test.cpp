@@ -166,5 +166,19 @@ TEST(Catalogue, TheProgramDisksCatalogueReadsWhole) {
     }
 }
 
+// The language read also chooses how typed letters are made small: the
+// Turkish way for Turkish (with or without its catalogue), the common way
+// again for English.
+TEST(Catalogue, TheLanguageReadSetsTheTypedLettersCaseRule) {
+    test::Machine m;
+    m.platform.set_program_dir((fs::path(QUILLMERE_SOURCE_DIR) / "data").string());
+    EXPECT_EQ(load_catalogue(m.program, "tr"), catalogue_read::READ);
+    EXPECT_EQ(m.program.ui.text_case, case_rule::turkish);
+    load_catalogue(m.program, "en");
+    EXPECT_EQ(m.program.ui.text_case, case_rule::common);
+    load_catalogue(m.program, "de");
+    EXPECT_EQ(m.program.ui.text_case, case_rule::common);
+}
+
 }  // namespace
 }  // namespace qm
