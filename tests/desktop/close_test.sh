@@ -20,14 +20,7 @@ program_dir=$2
 start_test "qm-close"
 copy_program_disk
 step=start
-fail() {
-    echo "FAIL ($step): $*"
-    keep="${TMPDIR:-/tmp}/qm-close-failed"
-    chmod -R u+w "$keep" 2>/dev/null
-    rm -rf "$keep"
-    cp -r "$dir" "$keep" 2>/dev/null
-    exit 1
-}
+fail() { keep_and_fail "($step) $*"; }
 
 
 width=1366

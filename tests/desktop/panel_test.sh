@@ -19,14 +19,7 @@ probe=$3
 . "$(dirname "$0")/x_display.sh"
 start_test "qm-panel"
 copy_program_disk
-fail() {
-    keep="${TMPDIR:-/tmp}/qm-panel-failed"
-    chmod -R u+w "$keep" 2>/dev/null
-    rm -rf "$keep"
-    cp -r "$dir" "$keep"
-    echo "FAIL: $* (images in $keep)"
-    exit 1
-}
+fail() { keep_and_fail "$@"; }
 
 mkdir -p "$dir/desk" "$dir/head"
 width=1920

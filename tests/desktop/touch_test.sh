@@ -16,14 +16,7 @@ program_dir=$2
 . "$(dirname "$0")/x_display.sh"
 start_test "qm-touch"
 copy_program_disk
-fail() {
-    keep="${TMPDIR:-/tmp}/qm-touch-failed"
-    chmod -R u+w "$keep" 2>/dev/null
-    rm -rf "$keep"
-    cp -r "$dir" "$keep"
-    echo "FAIL: $* (images in $keep)"
-    exit 1
-}
+fail() { keep_and_fail "$@"; }
 
 mkdir -p "$dir/desk" "$dir/head"
 

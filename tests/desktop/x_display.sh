@@ -7,6 +7,7 @@
 # start_test NAME: $dir, the test's own folder (removed at the end, with
 # every process in $pids ended), and HOME and the XDG folders inside it.
 start_test() {
+    test_name=$1
     dir=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX") || exit 1
     pids=""
     trap end_test EXIT
@@ -15,6 +16,18 @@ start_test() {
     export XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/home/run"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# keep_and_fail MESSAGE: keeps a copy of the test's folder (what the window
+# and the headless runs showed, their logs) in $TMPDIR/NAME-failed, NAME the
+# one start_test was given, and fails with the message.
+keep_and_fail() {
+    keep="${TMPDIR:-/tmp}/$test_name-failed"
+    chmod -R u+w "$keep" 2>/dev/null
+    rm -rf "$keep"
+    cp -r "$dir" "$keep" 2>/dev/null
+    echo "FAIL: $* (images in $keep)"
+    exit 1
 }
 
 end_test() {
