@@ -60,18 +60,24 @@ until [ -s "$tmp/display" ]; do
 done
 export DISPLAY=":$(head -n 1 "$tmp/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-SDL_AUDIODRIVER=dummy "$bin" --keyboard abc --no-speech --picture-images off --program-dir data \
-    --drive A="$tmp/a" 1 "$tmp/a/farm.fmp" </dev/null >/dev/null 2>"$tmp/desktop.err" &
-qm=$!
-pids="$qm $pids"
-tries=0
-until [ -n "$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)" ]; do
-    tries=$((tries + 1))
-    kill -0 "$qm" 2>/dev/null || { echo "the program ended: $(cat "$tmp/desktop.err")" >&2; exit 1; }
-    [ $tries -gt 100 ] && { echo "no window" >&2; exit 1; }
-    sleep 0.1
-done
-sleep 2
+# window KEYBOARD: the program in a window with those on-screen keys, on
+# the Farm picture, once its window is there and drawn.
+window() {
+    SDL_AUDIODRIVER=dummy "$bin" --keyboard "$1" --no-speech --picture-images off --program-dir data \
+        --drive A="$tmp/a" 1 "$tmp/a/farm.fmp" </dev/null >/dev/null 2>"$tmp/desktop.err" &
+    qm=$!
+    pids="$qm $pids"
+    tries=0
+    until [ -n "$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)" ]; do
+        tries=$((tries + 1))
+        kill -0 "$qm" 2>/dev/null || { echo "the program ended: $(cat "$tmp/desktop.err")" >&2; exit 1; }
+        [ $tries -gt 100 ] && { echo "no window" >&2; exit 1; }
+        sleep 0.1
+    done
+    sleep 2
+}
+
+window abc
 import -window root "$tmp/keys.png"
 convert "$tmp/keys.png" -strip "$tmp/out/on-screen-keys.png"
 kill "$qm"
@@ -79,18 +85,7 @@ wait "$qm" 2>/dev/null || :
 pids=$(echo "$pids" | sed "s/^$qm //")
 
 # The picture panel without the keys, at "Which object do you want to draw?".
-SDL_AUDIODRIVER=dummy "$bin" --keyboard off --no-speech --picture-images off --program-dir data \
-    --drive A="$tmp/a" 1 "$tmp/a/farm.fmp" </dev/null >/dev/null 2>"$tmp/desktop.err" &
-qm=$!
-pids="$qm $pids"
-tries=0
-until [ -n "$(xdotool search --name '^Quillmere - Farm$' 2>/dev/null | head -n 1)" ]; do
-    tries=$((tries + 1))
-    kill -0 "$qm" 2>/dev/null || { echo "the program ended: $(cat "$tmp/desktop.err")" >&2; exit 1; }
-    [ $tries -gt 100 ] && { echo "no window" >&2; exit 1; }
-    sleep 0.1
-done
-sleep 2
+window off
 xdotool key --delay 300 d Return c
 sleep 1
 import -window root "$tmp/panel.png"
