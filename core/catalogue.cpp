@@ -103,6 +103,33 @@ std::optional<std::vector<catalogue_entry>> read_block(reader& in, std::size_t c
     return entries;
 }
 
+// The catalogue's LETTER_SPELLINGS pairs: each "letter:spelling", one
+// letter and at most 4 small ASCII letters (none: the letter is left out of
+// a name); a pair that is not so is skipped.
+void read_letter_spellings(Catalogue& words) {
+    constexpr std::size_t MOST_PAIRS = 128;
+    const std::string_view text = tr(words, LETTER_SPELLINGS);
+    if (text == LETTER_SPELLINGS) return;
+    std::vector<std::pair<char32_t, std::string>> pairs;
+    for (std::size_t at = 0; at < text.size() && pairs.size() < MOST_PAIRS;) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view pair = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t equals = pair.find(':');
+        if (equals == std::string_view::npos || equals == 0) continue;
+        const utf8_char letter = utf8_decode(pair, 0);
+        const std::string_view ascii = pair.substr(equals + 1);
+        if (letter.length != equals || letter.code < 0x80 || ascii.size() > 4 ||
+            !std::all_of(ascii.begin(), ascii.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            continue;
+        pairs.emplace_back(letter.code, std::string(ascii));
+    }
+    words.spelling_texts.reserve(pairs.size());
+    for (auto& [letter, ascii] : pairs) words.spelling_texts.push_back(std::move(ascii));
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        words.spellings.push_back({pairs[i].first, words.spelling_texts[i].c_str()});
+}
+
 }  // namespace
 
 bool translation_fits(std::string_view english, std::string_view translated) {
@@ -200,6 +227,7 @@ std::string with_names(std::string_view message, std::initializer_list<std::stri
 std::string with_name(std::string_view message, std::string_view name) { return with_names(message, {name}); }
 
 catalogue_read load_catalogue(Program& p, std::string_view language) {
+    p.ui.name_spellings = {};
     p.words = Catalogue{};
     // Typed letters are made small by the language's own rule (Turkish
     // INEK is ınek), whether or not it has a catalogue.
@@ -215,7 +243,11 @@ catalogue_read load_catalogue(Program& p, std::string_view language) {
     if (got < 0 || closed != 0) return catalogue_read::NOT_A_CATALOGUE;
     bytes.resize(static_cast<std::size_t>(got));
     catalogue_result read = parse_catalogue(bytes, language);
-    if (read.result == catalogue_read::READ) p.words = std::move(read.catalogue);
+    if (read.result == catalogue_read::READ) {
+        p.words = std::move(read.catalogue);
+        read_letter_spellings(p.words);
+        p.ui.name_spellings = p.words.spellings;
+    }
     return read.result;
 }
 

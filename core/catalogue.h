@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_chars.h"
+
 namespace qm {
 
 struct Program;
@@ -44,6 +46,11 @@ struct Catalogue {
     std::string language = "en";
     // Sorted by english.
     std::vector<catalogue_entry> entries;
+    // The language's own spellings in ASCII of its letters, for file names
+    // (Ukrainian's transliteration): from the entry LETTER_SPELLINGS, made
+    // when the catalogue is in its place (the spellings point into texts).
+    std::vector<std::string> spelling_texts;
+    std::vector<char_spelling> spellings;
 };
 
 enum class catalogue_read {
@@ -101,5 +108,13 @@ namespace qm {
 // Marks an English message kept in a table, to be looked up with tr where
 // it is shown: the catalogue's tool finds the messages by these marks.
 constexpr const char* to_translate(const char* english) { return english; }
+
+// The entry whose translation lists the language's own spellings in ASCII
+// of its letters, for file names, as "letter:spelling" pairs apart by
+// spaces ("ж:zh ь:"); "-" where the built-in folding of accents is enough.
+// TRANSLATORS: said, not shown: never read aloud either; "-", or your
+// letters' spellings in small ASCII letters for file names, as
+// letter:spelling pairs apart by spaces (ж:zh).
+inline constexpr const char* LETTER_SPELLINGS = to_translate("(the letters' spellings for file names)");
 
 }  // namespace qm

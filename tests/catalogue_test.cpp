@@ -10,6 +10,7 @@
 
 #include "catalogue_support.h"
 #include "core/catalogue.h"
+#include "platform/dos_names.h"
 #include "platform/languages.h"
 #include "test_support.h"
 
@@ -178,6 +179,31 @@ TEST(Catalogue, TheLanguageReadSetsTheTypedLettersCaseRule) {
     EXPECT_EQ(m.program.ui.text_case, case_rule::common);
     load_catalogue(m.program, "de");
     EXPECT_EQ(m.program.ui.text_case, case_rule::common);
+}
+
+// A language's own spellings of its letters for file names come from its
+// catalogue: Ukrainian's transliteration, whole pairs only (one letter
+// beyond ASCII, at most four small ASCII letters), and none for a
+// language that folds its accents the built-in way.
+TEST(Catalogue, ALanguagesLetterSpellingsMakeItsFileNames) {
+    test::Machine m;
+    m.platform.set_program_dir((fs::path(QUILLMERE_SOURCE_DIR) / "data").string());
+    ASSERT_EQ(load_catalogue(m.program, "uk"), catalogue_read::READ);
+    EXPECT_EQ(dos_spelling("\xd1\x89\xd1\x83\xd0\xba\xd0\xb0", m.program.ui.name_spellings), "shchuka");  // щука
+    EXPECT_EQ(dos_spelling("\xd0\x87\xd0\xb6\xd0\xb0\xd0\xba", m.program.ui.name_spellings), "izhak");    // Їжак
+    ASSERT_EQ(load_catalogue(m.program, "es"), catalogue_read::READ);
+    EXPECT_TRUE(m.program.ui.name_spellings.empty());
+    EXPECT_EQ(dos_spelling("\xc3\xa1rbol", m.program.ui.name_spellings), "arbol");  // árbol
+
+    const test::TempDir disk("disk");
+    const std::string pairs = "\xd0\xb6:zh x:y \xd0\xb6\xd0\xb6:z \xd0\xb4:D \xd0\xb5:eeeee :a \xd1\x88:sh \xd1\x8c:";
+    disk.file("messages.cat", catalogue(block("uk", {{LETTER_SPELLINGS, pairs}})));
+    m.platform.set_program_dir(disk.path.string());
+    ASSERT_EQ(load_catalogue(m.program, "uk"), catalogue_read::READ);
+    ASSERT_EQ(m.program.ui.name_spellings.size(), 3U);
+    EXPECT_EQ(dos_spelling("\xd0\xb6\xd1\x88\xd1\x8c\xd0\xb4", m.program.ui.name_spellings), "zhsh");  // жшьд
+    load_catalogue(m.program, "en");
+    EXPECT_TRUE(m.program.ui.name_spellings.empty());
 }
 
 }  // namespace
