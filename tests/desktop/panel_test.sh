@@ -92,24 +92,11 @@ click_tile 4 0     # A
 click_tile 1 0     # ready
 click_tile 1 0     # name it for me
 
-convert "$dir/headless.png" -filter point -resize "${pw}x${ph}!" "$dir/expected.png"
-tries=0
-while :; do
-    import -window root "$dir/shot.png" 2>/dev/null
-    convert "$dir/shot.png" -crop "${pw}x${ph}+${px}+${py}" +repage "$dir/picture.png"
-    differ=$(compare -metric AE "$dir/expected.png" "$dir/picture.png" null: 2>&1)
-    [ "$differ" = 0 ] && break
-    tries=$((tries + 1))
-    [ $tries -gt 40 ] && fail "the window shows $differ pixels other than the headless picture"
-    sleep 0.25
-done
+shows_at "$dir/headless.png" "$pw" "$ph" "$px" "$py" ||
+    fail "the window shows $differ pixels other than the headless picture"
 cmp -s "$dir/head/tree.fmp" "$dir/desk/tree.fmp" || fail "the saved picture differs from the headless run's"
 
-kill "$qm"
-wait "$qm"
-status=$?
-pids=$(echo "$pids" | sed "s/^$qm //")
-[ $status -eq 0 ] || fail "the program ended with status $status: $(cat "$dir/stderr.txt")"
+end_program
 
 # Without a set number the window shows the three sets; a click on the
 # second tile starts Safari, whose main menu is then shown. Headless, the
@@ -132,16 +119,7 @@ until [ -n "$(xdotool search --name '^Quillmere$' 2>/dev/null)" ]; do
 done
 sleep 1
 click_tile 3 1     # Safari
-convert "$dir/safari.png" -filter point -resize "${pw}x${ph}!" "$dir/expected.png"
-tries=0
-while :; do
-    import -window root "$dir/shot.png" 2>/dev/null
-    convert "$dir/shot.png" -crop "${pw}x${ph}+${px}+${py}" +repage "$dir/picture.png"
-    differ=$(compare -metric AE "$dir/expected.png" "$dir/picture.png" null: 2>&1)
-    [ "$differ" = 0 ] && break
-    tries=$((tries + 1))
-    [ $tries -gt 40 ] && fail "after choosing Safari the window shows $differ pixels other than its main menu"
-    sleep 0.25
-done
+shows_at "$dir/safari.png" "$pw" "$ph" "$px" "$py" ||
+    fail "after choosing Safari the window shows $differ pixels other than its main menu"
 echo "ok"
 exit 0

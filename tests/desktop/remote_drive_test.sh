@@ -92,10 +92,6 @@ until cmp -s "$dir/head/farm.fmp" "$dir/server/www/dav/farm.fmp"; do
 done
 [ "$(ls "$dir/server/www/dav")" = farm.fmp ] || fail "the server holds more than the picture: $(ls -a "$dir/server/www/dav")"
 
-kill "$qm"
-wait "$qm"
-status=$?
-pids=$(echo "$pids" | sed "s/^$qm //")
-[ $status -eq 0 ] || fail "the program ended with status $status: $(cat "$dir/stderr.txt")"
+end_program
 echo "ok"
 exit 0

@@ -90,22 +90,9 @@ click_key 4 4         # -
 click_screen 121 71   # on Zibo: dropped
 
 # The picture shown is the headless one at the window's scale.
-convert "$dir/headless.png" -filter point -resize "${pw}x${ph}!" "$dir/expected.png"
-tries=0
-while :; do
-    import -window root "$dir/shot.png" 2>/dev/null
-    convert "$dir/shot.png" -crop "${pw}x${ph}+${left}+${top}" +repage "$dir/picture.png"
-    differ=$(compare -metric AE "$dir/expected.png" "$dir/picture.png" null: 2>&1)
-    [ "$differ" = 0 ] && break
-    tries=$((tries + 1))
-    [ $tries -gt 40 ] && fail "the window shows $differ pixels other than the headless picture"
-    sleep 0.25
-done
+shows_at "$dir/headless.png" "$pw" "$ph" "$left" "$top" ||
+    fail "the window shows $differ pixels other than the headless picture"
 
-kill "$qm"
-wait "$qm"
-status=$?
-pids=$(echo "$pids" | sed "s/^$qm //")
-[ $status -eq 0 ] || fail "the program ended with status $status: $(cat "$dir/stderr.txt")"
+end_program
 echo "ok"
 exit 0

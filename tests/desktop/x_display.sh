@@ -126,6 +126,33 @@ capture() {  # WINDOW (an id, or root) -> $dir/shot.png, its size in $shot_w x $
     shot_h=${size#* }
 }
 
+# shows_at PICTURE W H X Y: waits until the screen shows the headless
+# PICTURE scaled to W x H at (X, Y); false after about ten seconds, with the
+# number of differing pixels in $differ.
+shows_at() {
+    convert "$1" -filter point -resize "${2}x${3}!" "$dir/expected.png"
+    tries=0
+    while :; do
+        import -window root "$dir/shot.png" 2>/dev/null
+        convert "$dir/shot.png" -crop "${2}x${3}+${4}+${5}" +repage "$dir/picture.png"
+        differ=$(compare -metric AE "$dir/expected.png" "$dir/picture.png" null: 2>&1)
+        [ "$differ" = 0 ] && return 0
+        tries=$((tries + 1))
+        [ $tries -gt 40 ] && return 1
+        sleep 0.25
+    done
+}
+
+# end_program: ends the program $qm and fails unless it ends with status 0
+# (its standard error in $dir/stderr.txt).
+end_program() {
+    kill "$qm"
+    wait "$qm"
+    status=$?
+    pids=$(echo "$pids" | sed "s/^$qm //")
+    [ $status -eq 0 ] || fail "the program ended with status $status: $(cat "$dir/stderr.txt")"
+}
+
 # await_picture WINDOW PICTURE: waits until the window shows the headless
 # picture; false after about ten seconds, with the number of differing
 # pixels in $differ.
