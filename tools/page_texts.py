@@ -101,12 +101,21 @@ def translations():
 
 
 def script():
+    # Each English text once, and each language's texts in the same order
+    # (null where one is missing), made back into one table per language
+    # by their English text when the page loads.
+    languages = translations()
+    english = sorted({msgid for words in languages.values() for msgid in words})
+    rows = {code: [words.get(msgid) for msgid in english] for code, words in sorted(languages.items())}
+    dump = lambda value: json.dumps(value, ensure_ascii=False, separators=(",", ":"))
     return ("// SPDX-License-Identifier: GPL-3.0-or-later\n"
             "// Written by tools/page_texts.py from po/page-LANG.po when the site is built:\n"
             "// the page's texts in each language, by their English text (%s: a name).\n"
             "'use strict';\n\n"
-            "window.quillmerePageTexts = Object.freeze(" +
-            json.dumps(translations(), ensure_ascii=False, separators=(",", ":"), sort_keys=True) + ");\n")
+            "window.quillmerePageTexts = ((english, languages) => Object.freeze(Object.fromEntries(\n"
+            "  Object.entries(languages).map(([code, texts]) => [code, Object.freeze(Object.fromEntries(\n"
+            "    texts.map((text, i) => [english[i], text]).filter(([, text]) => text !== null)))]))))(\n"
+            "  " + dump(english) + ",\n  " + dump(rows) + ");\n")
 
 
 def write_new(path, text):
