@@ -2,6 +2,7 @@
 // The program's main(): chooses the front end, sets up the disks and the
 // printer from the command line, runs the program and writes the headless
 // outputs. print_help() below lists every option.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -396,8 +397,12 @@ int check_drive_at(const Options& o) {
     return DRIVE_UNREACHABLE;
 }
 
-// Once at start: a drive whose server failed the check.
+// Once at start: a drive whose server failed the check. A run with local
+// drives only reads nothing for it.
 void warn_of_unsafe_drives(const Options& o) {
+    if (std::none_of(std::begin(o.drives) + 1, std::end(o.drives),
+                     [](const std::string& d) { return qm::Files::is_remote_address(d); }))
+        return;
     const std::vector<std::string> failed =
         qm::failed_drive_checks(qm::user_config_dir(qm::UserEnvironment::from_process()));
     for (int d = 1; d <= 4; ++d)
