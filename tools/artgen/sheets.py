@@ -20,14 +20,16 @@ def _label_font():
         return ImageFont.load_default()
 
 
-def to_rgb(screen, bg):
+def to_rgb(screen, bg, palette=None, scale=None):
+    palette = palette or PALETTE
+    scale = scale or SCALE
     h, w = screen.shape
     rgb = np.zeros((h, w, 3), dtype=np.uint8)
     rgb[:] = bg
     for c in range(1, 4):
-        rgb[screen == c] = PALETTE[c - 1]
+        rgb[screen == c] = palette[c - 1]
     im = Image.fromarray(rgb)
-    return im.resize((round(w * SCALE * 1.2), h * SCALE), Image.NEAREST)
+    return im.resize((round(w * scale * 1.2), h * scale), Image.NEAREST)
 
 
 def put(screen, img, x, y, mode):
@@ -215,23 +217,13 @@ PALETTE_1 = [(85, 255, 255), (255, 85, 255), (255, 255, 255)]  # colours 1-3 of 
 PANEL_SCALE = 4
 
 
-def _panel_rgb(img, palette):
-    h, w = img.shape
-    rgb = np.zeros((h, w, 3), dtype=np.uint8)
-    rgb[:] = BLUE
-    for c in range(1, 4):
-        rgb[img == c] = palette[c - 1]
-    im = Image.fromarray(rgb)
-    return im.resize((round(w * PANEL_SCALE * 1.2), h * PANEL_SCALE), Image.NEAREST)
-
-
 def panel_sheet(pictures, path, columns=6):
     """Every word picture of the panel, enlarged, on the screen's blue in
     both palettes, with its id under it."""
     font = _label_font()
     blocks = []
     for pid, img in pictures:
-        a, b = _panel_rgb(img, PALETTE), _panel_rgb(img, PALETTE_1)
+        a, b = to_rgb(img, BLUE, PALETTE, PANEL_SCALE), to_rgb(img, BLUE, PALETTE_1, PANEL_SCALE)
         blk = Image.new('RGB', (a.width * 2 + 12, a.height + 34), (40, 40, 40))
         blk.paste(a, (0, 0))
         blk.paste(b, (a.width + 12, 0))
