@@ -52,7 +52,7 @@ ended() {
 }
 
 start --no-quit
-xdotool key alt+F4
+alt_f4
 if ended; then fail "the locked program ended when its window was closed (status $status)"; fi
 xdotool search --name '^Quillmere - Farm$' >/dev/null || fail "the locked program's window is gone"
 # The system may still end it.
@@ -60,7 +60,7 @@ kill -TERM "$qm"
 ended || fail "the locked program did not end on SIGTERM"
 
 start
-xdotool key alt+F4
+alt_f4
 ended || fail "the program did not end when its window was closed"
 [ "$status" = 0 ] || fail "the closed program ended with status $status"
 echo "the window's close is refused only while the lock is on"

@@ -127,7 +127,7 @@ eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print "wy=" $4} /Rel
 [ $((wy - ry)) -ge 0 ] && [ $((wy + wh)) -le "$height" ] || fail "the window runs off the display: $wy - $ry, $wh"
 
 step="nothing unsaved: Alt+F4 ends at once"
-xdotool key alt+F4
+alt_f4
 ends
 [ -z "$(ls "$dir/look")" ] || fail "files were written: $(ls "$dir/look")"
 
@@ -135,7 +135,7 @@ step="Alt+F4, the save question answered"
 start "$dir/answer"
 xdotool key --delay 40 $draw_d
 shows drawn
-xdotool key alt+F4
+alt_f4
 shows question
 xdotool key --delay 40 $save_mine_d
 ends
@@ -145,9 +145,9 @@ step="Alt+F4 twice: nobody answers"
 start "$dir/twice"
 xdotool key --delay 40 $draw_d
 shows drawn
-xdotool key alt+F4
+alt_f4
 shows question
-xdotool key alt+F4
+alt_f4
 ends
 same "$dir/twice/kept0001.fmp" "$dir/head-kept/kept0001.fmp"
 grep -q "kept as A:KEPT0001.fmp ($dir/twice/kept0001.fmp)" "$dir/stderr.txt" || fail "stderr: $(cat "$dir/stderr.txt")"

@@ -126,6 +126,15 @@ capture() {  # WINDOW (an id, or root) -> $dir/shot.png, its size in $shot_w x $
     shot_h=${size#* }
 }
 
+# alt_f4: the window manager's close of the program's window $wid, by its
+# key. The window is made the manager's active one first: the keyboard's
+# focus alone does not tell openbox which window the key closes, and a key
+# sent before it knows is lost.
+alt_f4() {
+    timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+    xdotool key alt+F4
+}
+
 # shows_at PICTURE W H X Y: waits until the screen shows the headless
 # PICTURE scaled to W x H at (X, Y); false after about ten seconds, with the
 # number of differing pixels in $differ.
