@@ -54,6 +54,8 @@ public:
     void say(std::string_view text) override;
     // The voice of the language reads from the next utterance on.
     void set_voice_language(std::string_view code) override;
+    // The keys' and the panel's labels are drawn again in the new letters.
+    void set_label_font(label_font font) override;
 
 protected:
     void host_wait(int timeout_ms) override;
