@@ -122,6 +122,8 @@ struct DesktopPlatform::Impl {
 
     // ---- the on-screen keys and the pointer
     OnscreenLayout keys_layout = OnscreenLayout::off;
+    // The program's language: the keys are laid out in its own rows.
+    std::string language = "en";
     bool keys_on_touch = true;
     int key_px = 48;
     int held = -1;         // the on-screen key held down, or -1
@@ -157,7 +159,7 @@ struct DesktopPlatform::Impl {
     WindowLayout layout_for(int w, int h) const {
         // The sets to start with can be chosen only on the panel.
         const PanelMode mode = choosing_set ? PanelMode::on : panel_mode;
-        return lay_out_window(w, h, keys_layout, key_px, mode, tile_count);
+        return lay_out_window(w, h, layout_rows(keys_layout, language), key_px, mode, tile_count);
     }
     WindowLayout layout_now() const {
         int w = 0, h = 0;
@@ -816,6 +818,11 @@ void DesktopPlatform::ring_bell() { impl_->queue_square(BELL_HZ, BELL_MS); }
 void DesktopPlatform::set_voice_language(std::string_view code) {
     Platform::set_voice_language(code);
     Impl& m = *impl_;
+    // The keys change to the language's own.
+    if (m.language != code) {
+        m.language = code;
+        m.show_keys(m.keys_layout);
+    }
     const language_row* row = language_named(code);
     if (!row) row = &LANGUAGE_TABLE[0];
     if (row == m.voice_language) return;
