@@ -477,6 +477,7 @@ int quillmere_main(int argc, char** argv) {
     desktop.look = window_look(o);
     qm::onscreen_layout_from_name(o.keyboard, desktop.onscreen_keys);
     desktop.onscreen_keys_on_first_touch = o.keyboard.empty();
+    desktop.language = language_in_effect(o);
     desktop.picture_panel = qm::panel_mode_from_name(o.picture_panel).value_or(qm::PanelMode::automatic);
     std::unique_ptr<qm::Platform> platform;
     std::string why;

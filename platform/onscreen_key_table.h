@@ -20,7 +20,7 @@ namespace qm {
 // the scan code.
 struct OnscreenKeyKind {
     std::string_view id;
-    std::string_view window_label;  // in the window's 5 x 7 font; empty: an arrow pictogram
+    std::string_view window_label;  // in the program's letters; empty: a pictogram (an arrow, the plus)
     std::string_view page_label;    // on the page's key
     std::string_view spoken;        // the page's name for screen readers; empty: its label
     char32_t code;
@@ -41,7 +41,7 @@ inline constexpr OnscreenKeyKind NAMED_ONSCREEN_KEYS[] = {
     {"PgUp", "PgUp", "PgUp", "", 0, scan::PGUP, false, 2},
     {"PgDn", "PgDn", "PgDn", "", 0, scan::PGDN, false, 2},
     {"F1", "F1", "F1", "", 0, scan::F1, false, 1},
-    {"+", "+", "+", "nearer", '+', 0, true, 1},
+    {"+", "", "+", "nearer", '+', 0, true, 1},
     {"-", "-", "\u2212", "farther", '-', 0, true, 1},
 };
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/label_font.h"
 #include "platform/panel.h"
 #include "platform/printer_port.h"
 
@@ -285,6 +286,13 @@ public:
     // Counts the panel's changes, for a front end to redraw it only then.
     std::uint64_t panel_serial() const { return panel_serial_; }
 
+    // ---- the program's letters for a front end's own labels (platform/label_font.h)
+    // Handed over once the program has read its font; a front end that
+    // draws labels of its own draws them in these cells. An override (to
+    // draw its labels again) calls this one too.
+    virtual void set_label_font(label_font font) { label_font_ = std::move(font); }
+    const label_font& label_cells() const { return label_font_; }
+
     // ---- classroom lock: the window's close button
     // While the close is refused, closing the window (its close button, the
     // window manager's close) rings the bell and the program runs on; the
@@ -365,6 +373,7 @@ private:
     std::unique_ptr<ColourPrintout> colour_printout_;
     panel_state panel_;
     std::uint64_t panel_serial_ = 0;
+    label_font label_font_;
 };
 
 // The colour shown for pixel value 0-3 under a video state.

@@ -69,31 +69,54 @@ bool takes_space(const Resources& r, int code) { return font_has(r, code); }
 
 }  // namespace
 
+const image_bytes* glyph_image(const Resources& r, int code) {
+    if (code >= 0x80) return extra_glyph_of(r, code);
+    if (code >= 'A' && code <= 'Z') return &r.capitals[static_cast<std::size_t>(code - 'A')];
+    if (code >= 'a' && code <= 'z') return &r.small_letters[static_cast<std::size_t>(code - 'a')];
+    if (code >= '0' && code <= '9') return &r.digits[static_cast<std::size_t>(code - '0')];
+    const std::optional<int> index = punctuation_index(code);
+    return index ? &r.punctuation[static_cast<std::size_t>(*index)] : nullptr;
+}
+
 int draw_char(Program& p, int code, int x, int y) {
-    Resources& r = p.resources;
-    const image_bytes* glyph = nullptr;
-    if (code >= 0x80) {
-        // The letters beyond ASCII fill their whole cell.
-        glyph = extra_glyph_of(r, code);
-        if (!glyph) return x;
-    } else if (code >= 'A' && code <= 'Z') {
-        glyph = &r.capitals[static_cast<std::size_t>(code - 'A')];
-    } else if (code >= 'a' && code <= 'z') {
-        glyph = &r.small_letters[static_cast<std::size_t>(code - 'a')];
-    } else if (code >= '0' && code <= '9') {
-        glyph = &r.digits[static_cast<std::size_t>(code - '0')];
-    } else if (code == ' ') {
-        return x + CHAR_ADVANCE;
-    } else {
-        const std::optional<int> index = punctuation_index(code);
-        if (!index) return x;
-        // These four glyphs leave parts of their cell untouched, so the cell
-        // is blanked first.
-        if (code == '-' || code == '\'' || code == '"' || code == '!') put_cell(p, 0, x, y, PUT_COPY);
-        glyph = &r.punctuation[static_cast<std::size_t>(*index)];
-    }
+    if (code == ' ') return x + CHAR_ADVANCE;
+    // The letters beyond ASCII fill their whole cell.
+    const image_bytes* glyph = glyph_image(p.resources, code);
+    if (!glyph) return x;
+    // These four glyphs leave parts of their cell untouched, so the cell
+    // is blanked first.
+    if (code == '-' || code == '\'' || code == '"' || code == '!') put_cell(p, 0, x, y, PUT_COPY);
     put_glyph(p, *glyph, x, y, PUT_COPY);
     return x + CHAR_ADVANCE;
+}
+
+label_font label_font_of(const Resources& r) {
+    static_assert(LABEL_CELL_WIDTH == GLYPH_MAX_WIDTH && LABEL_CELL_HEIGHT == GLYPH_MAX_HEIGHT,
+                  "a label's cell holds one glyph");
+    label_font font;
+    // Each glyph is put into a blank cell as draw_char puts it on the
+    // screen, and its cell read back: every pixel not of the background
+    // is a dot.
+    VideoMemory cell{};
+    const auto add = [&](int code, const image_bytes* image) {
+        label_glyph g;
+        g.code = static_cast<char32_t>(code);
+        if (image && !image->empty()) {
+            fill_rect(cell, 0, 0, LABEL_CELL_WIDTH - 1, LABEL_CELL_HEIGHT - 1, 0);
+            put_image(cell, image->data(), 0, 0, PUT_COPY);
+            for (int y = 0; y < LABEL_CELL_HEIGHT; ++y)
+                for (int x = 0; x < LABEL_CELL_WIDTH; ++x)
+                    if (raster_pixel(cell, x, y) != 0) {
+                        std::uint8_t& row = g.rows[static_cast<std::size_t>(y)];
+                        row = static_cast<std::uint8_t>(row | 1U << x);
+                    }
+        }
+        font.glyphs.push_back(g);
+    };
+    for (int code = ' '; code < 0x80; ++code)
+        if (ascii_takes_space(code)) add(code, code == ' ' ? nullptr : glyph_image(r, code));
+    for (const extra_glyph& g : r.extra_glyphs) add(static_cast<int>(g.code), &g.image);
+    return font;
 }
 
 void draw_text(Program& p, const char* text, int x, int y, int cell, int mode) {

@@ -5,6 +5,7 @@
 
 #include "core/keyboard.h"
 #include "core/resources.h"
+#include "platform/label_font.h"
 #include "screen/raster.h"
 
 namespace qm {
@@ -29,6 +30,12 @@ inline constexpr text_style STYLE_HIGHLIGHTED{2, PUT_XOR};
 // beyond it; the next cell's column, or x for a code without a place in
 // the font.
 int draw_char(Program& p, int code, int x, int y);
+// The glyph draw_char draws for a code (an empty one while the font is not
+// loaded), or nullptr for the space and a code without a place in the font.
+const image_bytes* glyph_image(const Resources& r, int code);
+// The cells of every character the font draws, the space among them, for
+// the labels a front end draws itself (platform/label_font.h).
+label_font label_font_of(const Resources& r);
 // Whether draw_char gives the code a cell.
 bool font_has(const Resources& r, int code);
 // The extra glyph of a code beyond ASCII, or nullptr.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/resources.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "screen/images.h"
 #include "screen/panel_pictures.h"
 #include "screen/raster.h"
+#include "screen/text.h"
 
 namespace qm {
 
@@ -87,7 +89,26 @@ std::vector<extra_glyph> load_extra_glyphs(Program& p) {
     return glyphs;
 }
 
+// The files of the font's letters, digits and signs, in the order they are
+// read.
+std::array<image_file, 4> letter_files(Resources& r) {
+    return {{
+        {"letters.cap", r.capitals.data(), 26, fits_cell},
+        {"letters.alf", r.small_letters.data(), 26, fits_cell},
+        {"numerals.num", r.digits.data(), 10, fits_cell},
+        {"punc.pnc", r.punctuation.data(), 12, fits_cell},
+    }};
+}
+
 }  // namespace
+
+void hand_over_label_font(Program& p) {
+    Resources& r = p.resources;
+    for (const image_file& file : letter_files(r))
+        if (!load_image_file(p, file)) return;
+    r.extra_glyphs = load_extra_glyphs(p);
+    p.platform.set_label_font(label_font_of(r));
+}
 
 resources_result load_resources(Program& p) {
     // The images are allocated one by one as they are read, each no larger
@@ -108,18 +129,22 @@ resources_result load_resources(Program& p) {
     }
     std::memcpy(r.selection_arrow.data(), arrow, sizeof arrow);
 
-    const image_file image_files[] = {
-        {"letters.cap", r.capitals.data(), 26, fits_cell},   {"letters.alf", r.small_letters.data(), 26, fits_cell},
-        {"numerals.num", r.digits.data(), 10, fits_cell},    {"punc.pnc", r.punctuation.data(), 12, fits_cell},
-        {"char_sq.dat", r.cell_images.data(), 4, fits_cell}, {"z.dat", r.zibo_images.data(), 5, fits_picture_area},
+    const image_file others[] = {
+        {"char_sq.dat", r.cell_images.data(), 4, fits_cell},
+        {"z.dat", r.zibo_images.data(), 5, fits_picture_area},
     };
-    for (const image_file& file : image_files) {
+    const auto load = [&](const image_file& file) {
         step_background(p, 1);
         flush_keys(p);
         record_load_name(p, file.name);
-        if (!load_image_file(p, file)) return RESOURCES_MISSING;
-    }
+        return load_image_file(p, file);
+    };
+    for (const image_file& file : letter_files(r))
+        if (!load(file)) return RESOURCES_MISSING;
+    for (const image_file& file : others)
+        if (!load(file)) return RESOURCES_MISSING;
     r.extra_glyphs = load_extra_glyphs(p);
+    p.platform.set_label_font(label_font_of(r));
     // The panel's word pictures are looked for on the program disk alone:
     // without them the tiles show their words.
     if (p.platform.files().exists(PANEL_PICTURES_FILE))

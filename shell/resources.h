@@ -16,6 +16,11 @@ enum resources_result : int {
 // RESOURCES_LOADED, or RESOURCES_MISSING with the failing resource's name
 // in load_name.
 resources_result load_resources(Program& p);
+// Reads the font alone, without a sign on the screen, and hands its cells
+// to the platform for the labels a front end draws itself (the window's
+// set chooser asks before the program starts); a font that cannot be read
+// hands over none. load_resources hands them over too.
+void hand_over_label_font(Program& p);
 // Three lines on standard output naming what could not be loaded.
 void report_load_failure(Program& p, const char* name);
 

@@ -10,6 +10,7 @@
 #include "core/program.h"
 #include "core/speech.h"
 #include "scene/objects.h"
+#include "shell/resources.h"
 
 namespace qm {
 
@@ -67,6 +68,8 @@ std::optional<int> choose_scene_set(Platform& platform, bool speak) {
         asked.panel.tiles.push_back(std::move(tile));
     }
     Program p(platform);
+    // The tiles' names are drawn in the program's letters.
+    hand_over_label_font(p);
     p.speech.on = speak;
     say(p, "Which pictures do you want to make? Farm, Safari or Main Street?");
     for (;;) {

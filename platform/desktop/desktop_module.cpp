@@ -19,6 +19,7 @@ __attribute__((visibility("default"))) qm::Platform* quillmere_desktop_open(cons
     try {
         auto platform = std::make_unique<qm::DesktopPlatform>(setup->windowed, setup->look);
         platform->set_picture_panel(setup->picture_panel);
+        platform->set_voice_language(setup->language);
         platform->set_onscreen_keys(setup->onscreen_keys, setup->onscreen_keys_on_first_touch);
         return platform.release();
     } catch (const std::exception& e) {

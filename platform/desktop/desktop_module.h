@@ -25,6 +25,9 @@ struct DesktopSetup {
     // The on-screen keys, and whether they come at the first touch.
     OnscreenLayout onscreen_keys = OnscreenLayout::off;
     bool onscreen_keys_on_first_touch = false;
+    // The language asked for (platform/languages.h): the keys are its own
+    // from the first frame, so the window is sized for them.
+    std::string language = "en";
     // The picture panel: by default where it costs the picture nothing and
     // beside the keys.
     PanelMode picture_panel = PanelMode::automatic;

@@ -122,6 +122,8 @@ struct DesktopPlatform::Impl {
 
     // ---- the on-screen keys and the pointer
     OnscreenLayout keys_layout = OnscreenLayout::off;
+    // The program's language: the keys are laid out in its own rows.
+    std::string language = "en";
     bool keys_on_touch = true;
     int key_px = 48;
     int held = -1;         // the on-screen key held down, or -1
@@ -157,7 +159,7 @@ struct DesktopPlatform::Impl {
     WindowLayout layout_for(int w, int h) const {
         // The sets to start with can be chosen only on the panel.
         const PanelMode mode = choosing_set ? PanelMode::on : panel_mode;
-        return lay_out_window(w, h, keys_layout, key_px, mode, tile_count);
+        return lay_out_window(w, h, layout_rows(keys_layout, language), key_px, mode, tile_count);
     }
     WindowLayout layout_now() const {
         int w = 0, h = 0;
@@ -185,7 +187,7 @@ struct DesktopPlatform::Impl {
         SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
     }
 
-    void draw_keys_with_renderer(const WindowLayout& lay) {
+    void draw_keys_with_renderer(const WindowLayout& lay, const label_font& font) {
         const WindowRect& k = lay.keyboard;
         if (lay.keys.empty() || k.w <= 0 || k.h <= 0) return;
         if (!key_texture || key_texture_w != k.w || key_texture_h != k.h) {
@@ -201,7 +203,7 @@ struct DesktopPlatform::Impl {
             key.box.x -= k.x;
             key.box.y -= k.y;
         }
-        draw_keys({key_pixels.data(), k.w, k.h, k.w}, local, held, {KEY_FACE, KEY_EDGE, KEY_LABEL, KEY_PRESSED});
+        draw_keys({key_pixels.data(), k.w, k.h, k.w}, local, held, {KEY_FACE, KEY_EDGE, KEY_LABEL, KEY_PRESSED}, font);
         SDL_UpdateTexture(key_texture, nullptr, key_pixels.data(), k.w * 4);
         const SDL_Rect dest{k.x, k.y, k.w, k.h};
         SDL_RenderCopy(renderer, key_texture, nullptr, &dest);
@@ -346,7 +348,7 @@ struct DesktopPlatform::Impl {
     // Draws into the window's image what changed since shown_video, or all
     // of it; false when the window has no image now.
     bool draw_own_image(const VideoMemory& video, const VideoState& state, PaletteLook look, bool only_changes,
-                        const panel_state& panel, bool panel_changed) {
+                        const panel_state& panel, bool panel_changed, const label_font& font) {
         SDL_Surface* s = SDL_GetWindowSurface(window);
         if (!s || s->format->BytesPerPixel != 4) return false;
         // A new image (the window was resized) is drawn whole.
@@ -369,8 +371,8 @@ struct DesktopPlatform::Impl {
                 return SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
                                   static_cast<Uint8>(c));
             };
-            draw_keys(frame, lay, held, {map(KEY_FACE), map(KEY_EDGE), map(KEY_LABEL), map(KEY_PRESSED)});
-            draw_panel(frame, lay, panel, colours, {map(TILE_EDGE), map(TILE_HIGHLIGHTED), map(TILE_OUTLINED)});
+            draw_keys(frame, lay, held, {map(KEY_FACE), map(KEY_EDGE), map(KEY_LABEL), map(KEY_PRESSED)}, font);
+            draw_panel(frame, lay, panel, colours, {map(TILE_EDGE), map(TILE_HIGHLIGHTED), map(TILE_OUTLINED)}, font);
             SDL_UpdateWindowSurface(window);
             return true;
         }
@@ -383,7 +385,7 @@ struct DesktopPlatform::Impl {
                 return SDL_MapRGB(s->format, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8),
                                   static_cast<Uint8>(c));
             };
-            draw_panel(frame, lay, panel, colours, {map(TILE_EDGE), map(TILE_HIGHLIGHTED), map(TILE_OUTLINED)});
+            draw_panel(frame, lay, panel, colours, {map(TILE_EDGE), map(TILE_HIGHLIGHTED), map(TILE_OUTLINED)}, font);
             rects[count++] = {lay.panel.x, lay.panel.y, lay.panel.w, lay.panel.h};
         }
         if (count > 0) SDL_UpdateWindowSurfaceRects(window, rects, count);
@@ -395,7 +397,7 @@ struct DesktopPlatform::Impl {
     // scale rule, pixel for pixel.
     int texture_w = 0, texture_h = 0;
     void draw_with_renderer(const VideoMemory& video, const VideoState& state, PaletteLook look,
-                            const panel_state& panel) {
+                            const panel_state& panel, const label_font& font) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer, &w, &h);
         if (w <= 0 || h <= 0) return;
@@ -415,11 +417,11 @@ struct DesktopPlatform::Impl {
         const FrameBuffer frame{static_cast<std::uint32_t*>(pixels_out), w, h, pitch / 4};
         fill_frame(frame, colours[0]);
         draw_picture(frame, lay.picture, video, colours, WHOLE_RASTER);
-        draw_panel(frame, lay, panel, colours, {TILE_EDGE, TILE_HIGHLIGHTED, TILE_OUTLINED});
+        draw_panel(frame, lay, panel, colours, {TILE_EDGE, TILE_HIGHLIGHTED, TILE_OUTLINED}, font);
         SDL_UnlockTexture(texture);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        draw_keys_with_renderer(lay);
+        draw_keys_with_renderer(lay, font);
         SDL_RenderPresent(renderer);
     }
 };
@@ -524,11 +526,11 @@ void DesktopPlatform::present() {
         m.resting_tile = -1;
         m.pressed_tile = -1;
     }
-    if (!(m.own_image &&
-          m.draw_own_image(video(), video_state(), palette_look(), colours_kept, panel(), panel_changed))) {
+    if (!(m.own_image && m.draw_own_image(video(), video_state(), palette_look(), colours_kept, panel(), panel_changed,
+                                          label_cells()))) {
         // The window lost its image: a renderer takes over from here.
         if (!m.renderer && !m.make_renderer(false)) return;
-        m.draw_with_renderer(video(), video_state(), palette_look(), panel());
+        m.draw_with_renderer(video(), video_state(), palette_look(), panel(), label_cells());
     }
     m.shown = true;
     m.shown_panel_serial = panel_serial();
@@ -816,11 +818,21 @@ void DesktopPlatform::ring_bell() { impl_->queue_square(BELL_HZ, BELL_MS); }
 void DesktopPlatform::set_voice_language(std::string_view code) {
     Platform::set_voice_language(code);
     Impl& m = *impl_;
+    // The keys change to the language's own.
+    if (m.language != code) {
+        m.language = code;
+        m.show_keys(m.keys_layout);
+    }
     const language_row* row = language_named(code);
     if (!row) row = &LANGUAGE_TABLE[0];
     if (row == m.voice_language) return;
     m.voice_language = row;
     if (m.voice) m.voice->set_language(*row);
+}
+
+void DesktopPlatform::set_label_font(label_font font) {
+    Platform::set_label_font(std::move(font));
+    impl_->shown = false;
 }
 
 void DesktopPlatform::say(std::string_view text) {

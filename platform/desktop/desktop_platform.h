@@ -52,8 +52,11 @@ public:
     void busy_wait_units(int units) override;
     // Reads aloud through eSpeak NG, mixed into the program's own sound.
     void say(std::string_view text) override;
-    // The voice of the language reads from the next utterance on.
+    // The voice of the language reads from the next utterance on, and the
+    // on-screen keys are the language's own (platform/onscreen_layouts.h).
     void set_voice_language(std::string_view code) override;
+    // The keys' and the panel's labels are drawn again in the new letters.
+    void set_label_font(label_font font) override;
 
 protected:
     void host_wait(int timeout_ms) override;

@@ -8,7 +8,7 @@
 #include "platform/onscreen_layouts.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
-#include "printer/dot_font.h"
+#include "platform/text_chars.h"
 
 namespace qm {
 
@@ -70,21 +70,28 @@ std::vector<OnscreenKey> place_keys(std::span<const std::string_view> layout_row
     return keys;
 }
 
-// The label in the emulator's 5 x 7 font, as large as the key allows.
-void draw_label(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colour) {
+// The label in the program's letters, as large as the key allows, centred.
+void draw_label(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colour, const label_font& font) {
     const std::string_view label(key.label.data(), strnlen(key.label.data(), key.label.size()));
-    if (label.empty()) return;
-    const int cell = printer::FONT_COLUMNS + 1;
-    const int length = static_cast<int>(label.size());
-    const int scale = std::max(1, std::min((key.box.w - 8) / (cell * length), key.box.h / 16));
-    const int text_w = text_width(label, scale), text_h = printer::FONT_ROWS * scale;
-    draw_text(f, key.box.x + (key.box.w - text_w) / 2, key.box.y + (key.box.h - text_h) / 2, label, scale, colour);
+    const int cells = text_width(font, label, 1) / LABEL_CELL_WIDTH;
+    if (cells == 0) return;
+    const int scale = std::max(1, std::min((key.box.w - 8) / (LABEL_CELL_WIDTH * cells), key.box.h / 16));
+    const int text_w = text_width(font, label, scale), text_h = LABEL_CELL_HEIGHT * scale;
+    draw_text(f, font, key.box.x + (key.box.w - text_w) / 2, key.box.y + (key.box.h - text_h) / 2, label, scale,
+              colour);
 }
 
-// An arrow key's pictogram: a triangle pointing its way.
-void draw_arrow(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colour) {
+// A key's pictogram: an arrow key's triangle pointing its way, the plus
+// key's cross in strokes as thick as a letter's.
+void draw_pictogram(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colour) {
     const int cx = key.box.x + key.box.w / 2, cy = key.box.y + key.box.h / 2;
     const int r = key.box.h / 4;
+    if (key.code_count == 1 && key.codes[0] == U'+') {
+        const int stroke = std::max(1, key.box.h / 16);
+        fill_rect(f, cx - r, cy - stroke / 2, 2 * r + 1, stroke, colour);
+        fill_rect(f, cx - stroke / 2, cy - r, stroke, 2 * r + 1, colour);
+        return;
+    }
     const int scan_code = key.codes[1];
     for (int d = 0; d <= r; ++d) {
         // d counts from the tip; the triangle widens by one on each side.
@@ -98,6 +105,16 @@ void draw_arrow(const FrameBuffer& f, const OnscreenKey& key, std::uint32_t colo
     }
 }
 
+// Calls each(glyph) for each character of a UTF-8 text the font draws.
+template <typename Each>
+void for_each_glyph(const label_font& font, std::string_view text, Each each) {
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8_char c = utf8_decode(text, at);
+        at += c.length;
+        if (const label_glyph* g = label_glyph_of(font, c.code)) each(*g);
+    }
+}
+
 }  // namespace
 
 bool onscreen_layout_from_name(std::string_view name, OnscreenLayout& layout) {
@@ -108,18 +125,20 @@ bool onscreen_layout_from_name(std::string_view name, OnscreenLayout& layout) {
     return true;
 }
 
-int text_width(std::string_view text, int scale) {
-    return text.empty() ? 0 : ((printer::FONT_COLUMNS + 1) * static_cast<int>(text.size()) - 1) * scale;
+int text_width(const label_font& font, std::string_view text, int scale) {
+    int cells = 0;
+    for_each_glyph(font, text, [&](const label_glyph&) { ++cells; });
+    return cells * LABEL_CELL_WIDTH * scale;
 }
 
-void draw_text(const FrameBuffer& frame, int x, int y, std::string_view text, int scale, std::uint32_t colour) {
-    for (const char ch : text) {
-        const std::uint8_t* columns = printer::glyph_columns(static_cast<unsigned char>(ch));
-        for (int c = 0; c < printer::FONT_COLUMNS; ++c)
-            for (int r = 0; r < printer::FONT_ROWS; ++r)
-                if (columns[c] & (1 << r)) fill_rect(frame, x + c * scale, y + r * scale, scale, scale, colour);
-        x += (printer::FONT_COLUMNS + 1) * scale;
-    }
+void draw_text(const FrameBuffer& frame, const label_font& font, int x, int y, std::string_view text, int scale,
+               std::uint32_t colour) {
+    for_each_glyph(font, text, [&](const label_glyph& g) {
+        for (int r = 0; r < LABEL_CELL_HEIGHT; ++r)
+            for (int c = 0; c < LABEL_CELL_WIDTH; ++c)
+                if (label_dot(g, c, r)) fill_rect(frame, x + c * scale, y + r * scale, scale, scale, colour);
+        x += LABEL_CELL_WIDTH * scale;
+    });
 }
 
 int key_size_px(float dpi) {
@@ -327,15 +346,16 @@ bool screen_point_at(const Placement& picture, int x, int y, int& screen_x, int&
     return screen_x < VIDEO_WIDTH && screen_y < VIDEO_HEIGHT;
 }
 
-void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed, const KeyColours& colours) {
+void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed, const KeyColours& colours,
+               const label_font& font) {
     for (std::size_t i = 0; i < layout.keys.size(); ++i) {
         const OnscreenKey& key = layout.keys[i];
         const WindowRect& b = key.box;
         fill_rect(frame, b.x, b.y, b.w, b.h, colours.edge);
         fill_rect(frame, b.x + 2, b.y + 2, b.w - 4, b.h - 4,
                   static_cast<int>(i) == pressed ? colours.pressed : colours.face);
-        if (key.label[0] == '\0') draw_arrow(frame, key, colours.label);
-        else draw_label(frame, key, colours.label);
+        if (key.label[0] == '\0') draw_pictogram(frame, key, colours.label);
+        else draw_label(frame, key, colours.label, font);
     }
 }
 

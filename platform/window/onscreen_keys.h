@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/label_font.h"
 #include "platform/window/frame.h"
 
 namespace qm {
@@ -26,7 +27,7 @@ bool onscreen_layout_from_name(std::string_view name, OnscreenLayout& layout);
 // point, or 0 and a scan code), whether holding it repeats, and its box in
 // the window.
 struct OnscreenKey {
-    std::array<char, 8> label{};  // UTF-8; empty for an arrow, drawn as a pictogram
+    std::array<char, 8> label{};  // UTF-8; empty for an arrow or the plus, drawn as a pictogram
     std::array<char32_t, 2> codes{};
     int code_count = 1;
     bool repeats = false;
@@ -95,12 +96,17 @@ int key_size_px(float dpi);
 struct KeyColours {
     std::uint32_t face, edge, label, pressed;
 };
-// Text in the emulator's 5 x 7 font, `scale` window pixels a dot, its
-// corner at (x, y), and its width in window pixels.
-void draw_text(const FrameBuffer& frame, int x, int y, std::string_view text, int scale, std::uint32_t colour);
-int text_width(std::string_view text, int scale);
+// UTF-8 text in the program's letters (the cells Platform::label_cells
+// gives), `scale` window pixels a dot, its corner at (x, y), one cell for
+// each character the font draws and none for another; and its width in
+// window pixels, its cells' whole width.
+void draw_text(const FrameBuffer& frame, const label_font& font, int x, int y, std::string_view text, int scale,
+               std::uint32_t colour);
+int text_width(const label_font& font, std::string_view text, int scale);
 
-// Draws the keys, `pressed` (an index, or -1) shown held down.
-void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed, const KeyColours& colours);
+// Draws the keys, `pressed` (an index, or -1) shown held down, their labels
+// in `font`.
+void draw_keys(const FrameBuffer& frame, const WindowLayout& layout, int pressed, const KeyColours& colours,
+               const label_font& font);
 
 }  // namespace qm

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "printer/dot_font.h"
-
 namespace qm {
 
 namespace {
@@ -15,7 +13,7 @@ constexpr int MARKED_FRAME = 4;  // the highlighted or outlined tile's
 constexpr int MARGIN = 2;        // between the frame and the picture
 
 void draw_tile(const FrameBuffer& f, const WindowRect& box, panel_question question, const panel_tile& tile,
-               const std::uint32_t screen[4], const PanelColours& colours) {
+               const std::uint32_t screen[4], const PanelColours& colours, const label_font& font) {
     const bool marked = tile.highlighted || tile.outlined;
     const int edge = marked ? MARKED_FRAME : FRAME;
     fill_rect(f, box.x, box.y, box.w, box.h,
@@ -31,16 +29,14 @@ void draw_tile(const FrameBuffer& f, const WindowRect& box, panel_question quest
     if (shows_name(question, tile)) {
         // The name alone as large as the tile allows; under a picture one
         // line at the smallest size.
-        int scale =
-            has_picture
-                ? 1
-                : std::max(1, std::min(inner_w / std::max(1, text_width(tile.name, 1)), inner_h / printer::FONT_ROWS));
-        while (scale > 1 && text_width(tile.name, scale) > inner_w) --scale;
-        if (text_width(tile.name, scale) <= inner_w) {
-            const int text_h = printer::FONT_ROWS * scale;
-            const int tx = inner_x + (inner_w - text_width(tile.name, scale)) / 2;
+        const int one = text_width(font, tile.name, 1);
+        int scale = has_picture ? 1 : std::max(1, std::min(inner_w / std::max(1, one), inner_h / LABEL_CELL_HEIGHT));
+        while (scale > 1 && one * scale > inner_w) --scale;
+        if (one > 0 && one * scale <= inner_w) {
+            const int text_h = LABEL_CELL_HEIGHT * scale;
+            const int tx = inner_x + (inner_w - one * scale) / 2;
             const int ty = has_picture ? inner_y + inner_h - text_h : inner_y + (inner_h - text_h) / 2;
-            draw_text(f, tx, ty, tile.name, scale, screen[3]);
+            draw_text(f, font, tx, ty, tile.name, scale, screen[3]);
             room_h -= text_h + MARGIN;
         }
     }
@@ -79,13 +75,13 @@ bool shows_name(panel_question question, const panel_tile& tile) {
 }
 
 void draw_panel(const FrameBuffer& frame, const WindowLayout& layout, const panel_state& panel,
-                const std::uint32_t screen[4], const PanelColours& colours) {
+                const std::uint32_t screen[4], const PanelColours& colours, const label_font& font) {
     const WindowRect& p = layout.panel;
     if (p.w <= 0 || p.h <= 0) return;
     fill_rect(frame, p.x, p.y, p.w, p.h, screen[0]);
     const std::size_t count = std::min(layout.tiles.size(), panel.tiles.size());
     for (std::size_t i = 0; i < count; ++i)
-        draw_tile(frame, layout.tiles[i], panel.question, panel.tiles[i], screen, colours);
+        draw_tile(frame, layout.tiles[i], panel.question, panel.tiles[i], screen, colours, font);
 }
 
 }  // namespace qm

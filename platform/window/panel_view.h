@@ -2,12 +2,13 @@
 // Drawing the picture panel's tiles (platform/panel.h) into the window's
 // own image, where lay_out_window put them: each tile's picture in the
 // screen's colours on its background, scaled by whole pixels to fit, its
-// name below where it is a word's tile. Plain memory in and out, so that it
-// can be tested on its own.
+// name below in the program's letters where it is a word's tile. Plain
+// memory in and out, so that it can be tested on its own.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/label_font.h"
 #include "platform/panel.h"
 #include "platform/window/frame.h"
 #include "platform/window/onscreen_keys.h"
@@ -36,9 +37,9 @@ PictureScale fit_picture(int w, int h, int room_w, int room_h);
 bool shows_name(panel_question question, const panel_tile& tile);
 
 // Draws the panel's rectangle and its tiles (as many as the layout has
-// boxes for); screen[v] is the screen's colour of pixel value v, screen[0]
-// the background.
+// boxes for), their names in `font`; screen[v] is the screen's colour of
+// pixel value v, screen[0] the background.
 void draw_panel(const FrameBuffer& frame, const WindowLayout& layout, const panel_state& panel,
-                const std::uint32_t screen[4], const PanelColours& colours);
+                const std::uint32_t screen[4], const PanelColours& colours, const label_font& font);
 
 }  // namespace qm

@@ -55,7 +55,7 @@ TEST(PanelView, ATileShowsItsPictureInTheScreensColoursAndItsMark) {
         const FrameBuffer frame{pixels.data(), 60, 60, 60};
         tile.highlighted = c.highlighted;
         tile.outlined = c.outlined;
-        draw_panel(frame, lay, {panel_question::object_name, {tile}}, screen, colours);
+        draw_panel(frame, lay, {panel_question::object_name, {tile}}, screen, colours, label_font{});
         auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 60 + x)]; };
         SCOPED_TRACE(c.frame);
         EXPECT_EQ(at(0, 0), screen[0]);  // the panel's ground
@@ -88,9 +88,14 @@ TEST(PanelView, WordsTilesShowTheirNamesAndObjectsSpeakForThemselves) {
     WindowLayout lay;
     lay.panel = {0, 0, 56, 56};
     lay.tiles = {{4, 4, 48, 48}};
+    // The names' letters, each a cell full of dots.
+    label_font font;
+    for (const char32_t c : U"Aadrw") {
+        if (c != 0) font.glyphs.push_back({c, {0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F}});
+    }
     auto drawn = [&](panel_question q, const panel_tile& t) {
         std::vector<std::uint32_t> pixels(56 * 56, 7);
-        draw_panel({pixels.data(), 56, 56, 56}, lay, {q, {t, t}}, screen, colours);
+        draw_panel({pixels.data(), 56, 56, 56}, lay, {q, {t, t}}, screen, colours, font);
         return pixels;
     };
     // The letter alone fills much of its tile in colour 3.
