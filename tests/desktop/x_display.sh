@@ -131,7 +131,14 @@ capture() {  # WINDOW (an id, or root) -> $dir/shot.png, its size in $shot_w x $
 # focus alone does not tell openbox which window the key closes, and a key
 # sent before it knows is lost.
 alt_f4() {
-    timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+    # (On a loaded machine activation can take longer than one try waits:
+    # the key goes only once openbox names the window its active one.)
+    tries=0
+    while [ "$(xdotool getactivewindow 2>/dev/null)" != "$wid" ] && [ $tries -lt 20 ]; do
+        timeout 5 xdotool windowactivate --sync "$wid" >/dev/null 2>&1
+        tries=$((tries + 1))
+        sleep 0.1
+    done
     xdotool key alt+F4
 }
 
