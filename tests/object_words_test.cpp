@@ -125,6 +125,9 @@ TEST(ObjectWords, TheKindsOutlinedAreThoseTheLettersTypedCanStillBecome) {
         {"tr", FARM, "kı", {"girl"}},
         {"tr", FARM, "ki", {"girl"}},
         {"tr", FARM, "KI", {"girl"}},
+        // A name of two words is typed whole: its second word alone is none.
+        {"tr", SAFARI, "su a", {"hippo"}},
+        {"tr", SAFARI, "aygırı", {}},
         // An English name that is another kind's word is that kind's.
         {"tr", STREET, "bank", {"bank", "bench"}},
         // German: ö, oe or o.
