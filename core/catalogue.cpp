@@ -11,7 +11,7 @@ namespace qm {
 
 namespace {
 
-constexpr std::string_view MAGIC = "QUILLMERE CATALOGUE 1\n";
+constexpr std::string_view MAGIC = "QUILLMERE CATALOGUE 2\n";
 constexpr std::string_view END = "END\n";
 
 // Reading through a file's bytes; every step checks the bytes are there.
@@ -75,32 +75,58 @@ std::optional<int> name_marks(std::string_view text) {
     return names;
 }
 
-// One language's block: its entries, or nothing when the block is not
-// whole. Entries that do not fit are dropped when keep is set.
-std::optional<std::vector<catalogue_entry>> read_block(reader& in, std::size_t count, bool keep) {
-    std::vector<catalogue_entry> entries;
-    std::string_view previous;
-    for (std::size_t n = 0; n < count; ++n) {
-        const auto lengths = in.line();
-        if (!lengths) return std::nullopt;
-        const std::size_t space = lengths->find(' ');
-        if (space == std::string_view::npos) return std::nullopt;
-        const auto english_length = number(lengths->substr(0, space));
-        const auto translated_length = number(lengths->substr(space + 1));
-        if (!english_length || !translated_length || *english_length == 0 || *english_length > CATALOGUE_MAX_TEXT ||
-            *translated_length > CATALOGUE_MAX_TEXT)
-            return std::nullopt;
-        const auto english = in.take(*english_length);
-        const auto translated = in.take(*translated_length);
-        const auto end = in.take(1);
-        if (!english || !translated || !end || *end != "\n") return std::nullopt;
-        if (n > 0 && !(previous < *english)) return std::nullopt;
-        previous = *english;
-        // (The program looks its messages up as C strings.)
-        if (keep && english->find('\0') == std::string_view::npos && translation_fits(*english, *translated))
-            entries.push_back({std::string(*english), std::string(*translated)});
+// A line of at most CATALOGUE_MAX_TEXT bytes.
+std::optional<std::string_view> text_line(reader& in) {
+    const auto text = in.line();
+    if (!text || text->size() > CATALOGUE_MAX_TEXT) return std::nullopt;
+    return text;
+}
+
+// What a walk through a whole catalogue file found: its languages' codes
+// and the entries of the one asked for.
+struct catalogue_walk {
+    std::vector<std::string> codes;
+    std::optional<std::vector<catalogue_entry>> wanted;
+};
+
+// Reads the whole file, or nothing when any of it is not whole or out of
+// its bounds. Of the language asked for, the translations that fit their
+// English texts are kept.
+std::optional<catalogue_walk> walk_catalogue(std::string_view bytes, std::string_view language) {
+    if (bytes.size() > CATALOGUE_MAX_BYTES || bytes.substr(0, MAGIC.size()) != MAGIC) return std::nullopt;
+    reader in{bytes.substr(MAGIC.size())};
+    const auto head = in.line();
+    if (!head || head->substr(0, 8) != "ENGLISH ") return std::nullopt;
+    const auto count = number(head->substr(8));
+    if (!count || *count > static_cast<std::size_t>(CATALOGUE_MAX_ENTRIES)) return std::nullopt;
+    std::vector<std::string_view> english;
+    english.reserve(*count);
+    for (std::size_t n = 0; n < *count; ++n) {
+        const auto text = text_line(in);
+        if (!text || text->empty() || (n > 0 && !(english.back() < *text))) return std::nullopt;
+        english.push_back(*text);
     }
-    return entries;
+    catalogue_walk out;
+    while (in.rest != END) {
+        const auto language_head = in.line();
+        if (!language_head || language_head->substr(0, 9) != "LANGUAGE ") return std::nullopt;
+        const std::string_view code = language_head->substr(9);
+        if (!language_code(code) || std::find(out.codes.begin(), out.codes.end(), code) != out.codes.end() ||
+            out.codes.size() >= static_cast<std::size_t>(CATALOGUE_MAX_LANGUAGES))
+            return std::nullopt;
+        out.codes.emplace_back(code);
+        const bool keep = code == language;
+        std::vector<catalogue_entry> entries;
+        for (const std::string_view text : english) {
+            const auto translated = text_line(in);
+            if (!translated) return std::nullopt;
+            // (The program looks its messages up as C strings.)
+            if (keep && text.find('\0') == std::string_view::npos && translation_fits(text, *translated))
+                entries.push_back({std::string(text), std::string(*translated)});
+        }
+        if (keep) out.wanted = std::move(entries);
+    }
+    return out;
 }
 
 // The catalogue's LETTER_SPELLINGS pairs: each "letter:spelling", one
@@ -141,51 +167,22 @@ bool translation_fits(std::string_view english, std::string_view translated) {
 
 catalogue_result parse_catalogue(std::string_view bytes, std::string_view language) {
     catalogue_result out;
-    if (bytes.size() > CATALOGUE_MAX_BYTES || bytes.substr(0, MAGIC.size()) != MAGIC) return out;
-    reader in{bytes.substr(MAGIC.size())};
-    std::vector<std::string> seen;
-    std::optional<std::vector<catalogue_entry>> wanted;
-    for (;;) {
-        if (in.rest == END) break;
-        const auto head = in.line();
-        if (!head || head->substr(0, 9) != "LANGUAGE ") return out;
-        const std::string_view fields = head->substr(9);
-        const std::size_t space = fields.find(' ');
-        if (space == std::string_view::npos) return out;
-        const std::string_view code = fields.substr(0, space);
-        const auto count = number(fields.substr(space + 1));
-        if (!language_code(code) || !count || *count > static_cast<std::size_t>(CATALOGUE_MAX_ENTRIES) ||
-            std::find(seen.begin(), seen.end(), code) != seen.end() ||
-            seen.size() >= static_cast<std::size_t>(CATALOGUE_MAX_LANGUAGES))
-            return out;
-        seen.emplace_back(code);
-        const bool keep = code == language;
-        auto entries = read_block(in, *count, keep);
-        if (!entries) return out;
-        if (keep) wanted = std::move(entries);
-    }
-    if (!wanted) {
+    std::optional<catalogue_walk> walk = walk_catalogue(bytes, language);
+    if (!walk) return out;
+    if (!walk->wanted) {
         out.result = catalogue_read::NO_SUCH_LANGUAGE;
         return out;
     }
     out.result = catalogue_read::READ;
     out.catalogue.language = std::string(language);
-    out.catalogue.entries = std::move(*wanted);
+    out.catalogue.entries = std::move(*walk->wanted);
     return out;
 }
 
 std::vector<std::string> catalogue_languages(std::string_view bytes) {
     // Asking for a language no catalogue can name checks the whole file.
-    if (parse_catalogue(bytes, "-").result != catalogue_read::NO_SUCH_LANGUAGE) return {};
-    std::vector<std::string> codes;
-    reader in{bytes.substr(MAGIC.size())};
-    while (in.rest != END) {
-        const std::string_view fields = in.line()->substr(9);
-        const std::size_t space = fields.find(' ');
-        codes.emplace_back(fields.substr(0, space));
-        read_block(in, *number(fields.substr(space + 1)), false);
-    }
-    return codes;
+    std::optional<catalogue_walk> walk = walk_catalogue(bytes, "-");
+    return walk ? std::move(walk->codes) : std::vector<std::string>{};
 }
 
 std::optional<std::string_view> find_translation(const Catalogue& words, std::string_view english) {

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's words in another language: the catalogue on the program
 // disk (messages.cat, compiled from the PO files by tools/catalogue.py)
-// holds, for each language, the English text of every message and its
-// translation. English needs none: a message is looked up by its English
-// text and stays as it is where the catalogue has nothing for it.
+// holds the English text of every message once and, for each language,
+// its translation. English needs none: a message is looked up by its
+// English text and stays as it is where the catalogue has nothing for it.
 //
-// The file (all numbers decimal ASCII, every line ended by "\n"):
-//   QUILLMERE CATALOGUE 1
-//   LANGUAGE <code> <entries>          once per language, then its entries:
-//   <english bytes> <translated bytes> the two lengths, then the two texts
-//   <english><translated>              one after the other, then "\n"
+// The file, one text a line, every line ended by "\n":
+//   QUILLMERE CATALOGUE 2
+//   ENGLISH <count>        the count in decimal ASCII, then the English
+//   <english>              texts, sorted by their bytes, each once
+//   LANGUAGE <code>        once per language, then one line per English
+//   <translated>           text, in their order: its translation, or an
+//                          empty line where the language has none
 //   END
-// A language's entries are sorted by their English text's bytes, each once.
+// (English once and no lengths: a third less to fetch than a file of
+// pairs, compressed.)
 #pragma once
 
 #include <cstddef>
@@ -28,8 +31,8 @@ namespace qm {
 struct Program;
 
 inline constexpr const char* CATALOGUE_FILE = "messages.cat";
-// The bounds of what is read: the whole file, the languages in it, one
-// language's entries and one text.
+// The bounds of what is read: the whole file, the languages in it, the
+// English texts (each language has a line for each) and one text.
 inline constexpr std::size_t CATALOGUE_MAX_BYTES = 1 << 20;
 inline constexpr int CATALOGUE_MAX_LANGUAGES = 64;
 inline constexpr int CATALOGUE_MAX_ENTRIES = 4096;

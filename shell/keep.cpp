@@ -113,8 +113,11 @@ void keep_one(Program& p, bool unsaved, bool built, const std::vector<std::uint8
     const int drive = name[0] - 'A' + 1;
     std::string file = name.substr(2);
     for (char& c : file) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    p.platform.write_stderr(std::string("quillmere: the unsaved ") + piece.what + " is kept as " + name + " (" +
-                            files.drive_dir(drive) + "/" + file + ")\n");
+    // (A drive on a server is its folder's address, ended by a slash.)
+    const std::string& dir = files.drive_dir(drive);
+    const char* slash = !dir.empty() && dir.back() == '/' ? "" : "/";
+    p.platform.write_stderr(std::string("quillmere: the unsaved ") + piece.what + " is kept as " + name + " (" + dir +
+                            slash + file + ")\n");
 }
 
 void keep_both(Program& p, bool drop) {

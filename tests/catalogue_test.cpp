@@ -21,18 +21,13 @@ namespace fs = std::filesystem;
 
 using Entries = test::CatalogueEntries;
 
-// (Unsorted where a case needs it.)
-std::string block(const std::string& code, const Entries& entries) {
-    return test::catalogue_block(code, entries, false);
-}
-
-std::string catalogue(const std::string& blocks) { return test::catalogue_file(blocks); }
+std::string catalogue(const std::vector<test::CatalogueLanguage>& languages) { return test::catalogue_of(languages); }
 
 const Entries FRENCH = {{"Book", "Livre"}, {"Cannot find %s", "Introuvable : %s"}, {"Picture", "Image"}};
 const Entries GERMAN = {{"Book", "Buch"}, {"Picture", "Bild"}};
 
 TEST(Catalogue, ReadsTheLanguageAskedForAndFallsBackToEnglish) {
-    const std::string bytes = catalogue(block("fr", FRENCH) + block("de", GERMAN));
+    const std::string bytes = catalogue({{"fr", FRENCH}, {"de", GERMAN}});
     const catalogue_result fr = parse_catalogue(bytes, "fr");
     ASSERT_EQ(fr.result, catalogue_read::READ);
     EXPECT_EQ(fr.catalogue.language, "fr");
@@ -44,43 +39,60 @@ TEST(Catalogue, ReadsTheLanguageAskedForAndFallsBackToEnglish) {
     // A prefix of an entry is no match.
     EXPECT_STREQ(tr(fr.catalogue, "Boo"), "Boo");
 
-    EXPECT_STREQ(tr(parse_catalogue(bytes, "de").catalogue, "Book"), "Buch");
+    const catalogue_result de = parse_catalogue(bytes, "de");
+    EXPECT_STREQ(tr(de.catalogue, "Book"), "Buch");
+    // An English text another language has and this one has not (its empty
+    // line) stays English.
+    EXPECT_EQ(de.catalogue.entries.size(), 2U);
+    EXPECT_STREQ(tr(de.catalogue, "Cannot find %s"), "Cannot find %s");
     EXPECT_EQ(parse_catalogue(bytes, "it").result, catalogue_read::NO_SUCH_LANGUAGE);
     EXPECT_EQ(catalogue_languages(bytes), (std::vector<std::string>{"fr", "de"}));
     EXPECT_STREQ(tr(Catalogue{}, "Book"), "Book");
 }
 
 TEST(Catalogue, RefusesAFileThatIsNotWholeOrOutOfItsBounds) {
-    const std::string good = catalogue(block("fr", FRENCH));
-    const std::string head = "QUILLMERE CATALOGUE 1\n";
+    const std::string good = catalogue({{"fr", FRENCH}});
+    const std::string english = test::catalogue_english({"Book", "Picture"});
+    const std::string french = test::catalogue_lines("fr", {"Livre", "Image"});
+    const auto file = [](const std::string& body) { return test::catalogue_file(body); };
     const struct {
         const char* what;
         std::string bytes;
     } cases[] = {
         {"empty", ""},
-        {"another version", "QUILLMERE CATALOGUE 2\n" + block("fr", FRENCH) + "END\n"},
-        {"no end", head + block("fr", FRENCH)},
+        {"another version", "QUILLMERE CATALOGUE 1\n" + english + french + "END\n"},
+        {"no end", "QUILLMERE CATALOGUE 2\n" + english + french},
         {"bytes after the end", good + "x"},
-        {"cut in an entry", good.substr(0, good.size() / 2)},
-        {"a count beyond its entries", head + "LANGUAGE fr 4\n" + block("fr", FRENCH).substr(14) + "END\n"},
-        {"a count beyond the bound", head + "LANGUAGE fr 5000\nEND\n"},
-        {"unsorted", catalogue(block("fr", {{"Picture", "Image"}, {"Book", "Livre"}}))},
-        {"an entry twice", catalogue(block("fr", {{"Book", "Livre"}, {"Book", "Livre"}}))},
-        {"a language twice", catalogue(block("fr", FRENCH) + block("fr", FRENCH))},
-        {"a language code of other letters", catalogue(block("f/r", FRENCH))},
-        {"an empty English text", catalogue(block("fr", {{"", "Livre"}}))},
-        {"an entry not ended by a new line", head + "LANGUAGE fr 1\n4 5\nBookLivreXEND\n"},
-        {"a length that is no number", head + "LANGUAGE fr 1\n4 +5\nBookLivre\nEND\n"},
-        {"a text beyond the bound", catalogue(block("fr", {{"Book", std::string(CATALOGUE_MAX_TEXT + 1, 'x')}}))},
-        {"a file beyond the bound", catalogue(block("fr", FRENCH) + std::string(CATALOGUE_MAX_BYTES, '\n'))},
+        {"cut in a language", good.substr(0, good.size() - 8)},
+        {"no English texts", file(french)},
+        {"a language short of a line", file(english + test::catalogue_lines("fr", {"Livre"}))},
+        {"a language a line over", file(english + test::catalogue_lines("fr", {"Livre", "Image", "x"}))},
+        {"an English count beyond its texts", file("ENGLISH 3\nBook\nPicture\n" + french)},
+        {"an English count beyond the bound", file("ENGLISH 5000\n")},
+        {"an English count that is no number", file("ENGLISH +2\nBook\nPicture\n" + french)},
+        {"unsorted", file(test::catalogue_english({"Picture", "Book"}) + french)},
+        {"an English text twice", file(test::catalogue_english({"Book", "Book"}) + french)},
+        {"an empty English text", file(test::catalogue_english({"", "Book"}) + french)},
+        {"a language twice", file(english + french + french)},
+        {"a language code of other letters", file(english + test::catalogue_lines("f/r", {"Livre", "Image"}))},
+        {"a language head with more", file(english + test::catalogue_lines("fr 2", {"Livre", "Image"}))},
+        {"a text beyond the bound", catalogue({{"fr", {{"Book", std::string(CATALOGUE_MAX_TEXT + 1, 'x')}}}})},
+        {"an English text beyond the bound", file(test::catalogue_english({std::string(CATALOGUE_MAX_TEXT + 1, 'B')}))},
+        {"a file beyond the bound", good + std::string(CATALOGUE_MAX_BYTES, '\n')},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse_catalogue(c.bytes, "fr").result, catalogue_read::NOT_A_CATALOGUE) << c.what;
         EXPECT_TRUE(catalogue_languages(c.bytes).empty()) << c.what;
     }
     // A damaged block of another language spoils the whole file.
-    EXPECT_EQ(parse_catalogue(catalogue(block("fr", FRENCH) + "LANGUAGE de 1\n9 1\nx\n"), "fr").result,
+    EXPECT_EQ(parse_catalogue(file(english + french + test::catalogue_lines("de", {"Buch"})), "fr").result,
               catalogue_read::NOT_A_CATALOGUE);
+    // Lines that look like the file's own heads are a language's texts
+    // where its lines stand.
+    const catalogue_result heads =
+        parse_catalogue(file(english + test::catalogue_lines("fr", {"END", "LANGUAGE de"})), "fr");
+    ASSERT_EQ(heads.result, catalogue_read::READ);
+    EXPECT_STREQ(tr(heads.catalogue, "Picture"), "LANGUAGE de");
 }
 
 TEST(Catalogue, LeavesOutATranslationThatCannotStandForItsEnglish) {
@@ -99,6 +111,7 @@ TEST(Catalogue, LeavesOutATranslationThatCannotStandForItsEnglish) {
         {"%s, by %s", "%s, von %s", true},                           // two names
         {"Picture", "", false},                                      // nothing
         {"Picture", "Bild\nzwei", false},                            // a control character
+        {"Picture", "Bild\tzwei", false},                            // one a line holds
         {"Picture", "\xc3", false},                                  // cut UTF-8
         {"Picture", "\xc0\xaf", false},                              // an overlong form
         {"Picture", "\xed\xa0\x80", false},                          // a surrogate
@@ -107,7 +120,9 @@ TEST(Catalogue, LeavesOutATranslationThatCannotStandForItsEnglish) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(translation_fits(c.english, c.translated), c.fits) << c.english << " -> " << c.translated;
-        const catalogue_result read = parse_catalogue(catalogue(block("fr", {{c.english, c.translated}})), "fr");
+        // (A file's line cannot hold a new line: that is a file cut wrong.)
+        if (c.translated.find('\n') != std::string::npos) continue;
+        const catalogue_result read = parse_catalogue(catalogue({{"fr", {{c.english, c.translated}}}}), "fr");
         ASSERT_EQ(read.result, catalogue_read::READ) << c.translated;
         EXPECT_EQ(std::string(tr(read.catalogue, c.english)), c.fits ? c.translated : c.english) << c.translated;
     }
@@ -154,16 +169,30 @@ TEST(Languages, ALocaleChoosesItsLanguageWhereThereIsARow) {
 }
 
 // What tools/catalogue.py compiled is read whole by the program: every
-// language it holds has a row, and not one entry is left out.
+// language it holds has a row, and every translation it holds is kept.
 TEST(Catalogue, TheProgramDisksCatalogueReadsWhole) {
     const std::string bytes = test::slurp(fs::path(QUILLMERE_SOURCE_DIR) / "data" / CATALOGUE_FILE);
     ASSERT_EQ(parse_catalogue(bytes, "-").result, catalogue_read::NO_SUCH_LANGUAGE);
-    for (const std::string& code : catalogue_languages(bytes)) {
+    const std::vector<std::string> codes = catalogue_languages(bytes);
+    EXPECT_FALSE(codes.empty());
+    for (const std::string& code : codes) {
         EXPECT_NE(language_named(code), nullptr) << code;
         const catalogue_result read = parse_catalogue(bytes, code);
         ASSERT_EQ(read.result, catalogue_read::READ) << code;
-        const std::string head = "LANGUAGE " + code + " " + std::to_string(read.catalogue.entries.size()) + "\n";
-        EXPECT_NE(bytes.find(head), std::string::npos) << code << ": an entry was left out";
+        // The language's lines that are not empty, each kept.
+        const std::string head = "\nLANGUAGE " + code + "\n";
+        const std::size_t from = bytes.find(head);
+        ASSERT_NE(from, std::string::npos) << code;
+        const std::size_t start = from + head.size();
+        const std::size_t end = std::min(bytes.find("\nLANGUAGE ", start - 1), bytes.find("\nEND\n", start - 1));
+        std::size_t given = 0;
+        std::size_t line_start = start;
+        for (std::size_t at = start; at <= end; ++at) {
+            if (bytes[at] != '\n') continue;
+            given += at > line_start ? 1 : 0;
+            line_start = at + 1;
+        }
+        EXPECT_EQ(read.catalogue.entries.size(), given) << code << ": an entry was left out";
     }
 }
 
@@ -197,7 +226,7 @@ TEST(Catalogue, ALanguagesLetterSpellingsMakeItsFileNames) {
 
     const test::TempDir disk("disk");
     const std::string pairs = "\xd0\xb6:zh x:y \xd0\xb6\xd0\xb6:z \xd0\xb4:D \xd0\xb5:eeeee :a \xd1\x88:sh \xd1\x8c:";
-    disk.file("messages.cat", catalogue(block("uk", {{LETTER_SPELLINGS, pairs}})));
+    disk.file("messages.cat", catalogue({{"uk", {{LETTER_SPELLINGS, pairs}}}}));
     m.platform.set_program_dir(disk.path.string());
     ASSERT_EQ(load_catalogue(m.program, "uk"), catalogue_read::READ);
     ASSERT_EQ(m.program.ui.name_spellings.size(), 3U);

@@ -2,7 +2,7 @@
 // A real WebDAV server for a test, in the test's own folder: lighttpd with
 // mod_webdav (the server that keeps simultaneous saves apart) or Apache's
 // mod_dav (the one that does not), on a free port of 127.0.0.1, started in
-// the foreground and ended by its process id. A machine without the server
+// the foreground and ended by its process id, or with the test's process. A machine without the server
 // skips the test that asks for it.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,16 +110,24 @@ public:
         argv.reserve(args.size() + 1);
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        // The server ends with the test's process, stopped or not: a test
+        // that aborts leaves no server behind (the parent's death sends it
+        // SIGTERM). Everything the child does between fork and exec is a
+        // plain system call.
         const std::string log = (root_ / "server.log").string();
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = -1;
-        const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return false;
+        const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        const pid_t parent = ::getpid();
+        const pid_t pid = null_fd < 0 || log_fd < 0 ? -1 : ::fork();
+        if (pid == 0) {
+            if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) ::_exit(127);
+            if (::dup2(null_fd, 0) < 0 || ::dup2(log_fd, 1) < 0 || ::dup2(log_fd, 2) < 0) ::_exit(127);
+            ::execve(argv[0], argv.data(), environ);
+            ::_exit(127);
+        }
+        if (null_fd >= 0) ::close(null_fd);
+        if (log_fd >= 0) ::close(log_fd);
+        if (pid < 0) return false;
         pid_ = pid;
         for (int i = 0; i < 200; ++i) {
             if (propfind_status() == (user_.empty() ? 207 : 401)) return true;
@@ -160,6 +168,8 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/dav/"; }
     std::filesystem::path folder() const { return root_ / "www" / "dav"; }
     int port() const { return port_; }
+    // The server's process (-1 when it is not running).
+    pid_t pid() const { return pid_; }
 
     // The status of a PROPFIND of the shared folder; 0 without an answer.
     int propfind_status() const {

@@ -186,6 +186,19 @@ TEST_F(OnLighttpd, BooksAndRecoveryFilesWorkOnTheServerAsOnAFolder) {
         for (const auto& e : fs::directory_iterator(folder)) local_files.insert(e.path().filename().string());
         EXPECT_EQ(files(), local_files);
         for (const std::string& name : local_files) EXPECT_EQ(on_server(name), slurp(folder / name)) << name;
+        // Where the kept file went is told as the drive's place and its
+        // name, one slash apart.
+        if (std::string(s.what) == "work left unsaved is kept") {
+            const std::string& err = remote.result.err;
+            const std::size_t told = err.find(" is kept as A:KEPT0001.fmp (");
+            ASSERT_NE(told, std::string::npos) << err;
+            const std::size_t open = err.find('(', told);
+            const std::string place = err.substr(open + 1, err.find(')', open) - open - 1);
+            const std::size_t host = place.find("://");
+            ASSERT_NE(host, std::string::npos) << place;
+            EXPECT_EQ(place.find("//", host + 3), std::string::npos) << place;
+            EXPECT_EQ(place.substr(place.rfind('/') + 1), "kept0001.fmp") << place;
+        }
     }
     EXPECT_EQ(files(), (std::set<std::string>{"one.fmp", "farm.fmb", "cow.fmp"}));
 }

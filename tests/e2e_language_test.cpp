@@ -42,10 +42,7 @@ fs::path disk_with(const std::string& tag, const std::string& catalogue) {
     return disk;
 }
 
-fs::path two_languages() {
-    return disk_with("two-languages",
-                     test::catalogue_file(test::catalogue_block("fr", FRENCH) + test::catalogue_block("de", GERMAN)));
-}
+fs::path two_languages() { return disk_with("two-languages", test::catalogue_of({{"fr", FRENCH}, {"de", GERMAN}})); }
 
 // The say and voice lines of a headless run on the disk, with the
 // environment's variables set.
@@ -128,7 +125,7 @@ TEST(EndToEndLanguage, TheSettingsFileChoosesTheLanguage) {
 }
 
 TEST(EndToEndLanguage, ACatalogueThatCannotBeReadLeavesEnglish) {
-    const std::string good = test::catalogue_file(test::catalogue_block("fr", FRENCH));
+    const std::string good = test::catalogue_of({{"fr", FRENCH}});
     const struct {
         const char* what;
         std::string bytes;

@@ -140,6 +140,46 @@ TEST_F(RealServer, AServerStoppedInTheMiddleOfASaveIsWarnedAboutAndAKeyRetries) 
     EXPECT_EQ(on_server("farm.fmp"), "farm");
 }
 
+// Whether a process is gone (a zombie no one reaps counts as gone).
+bool process_gone(pid_t pid) {
+    const std::string stat = test::slurp("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t state = stat.rfind(')');
+    return stat.empty() || state == std::string::npos || stat.substr(state + 2, 1) == "Z";
+}
+
+// A test process that ends without stopping its server (it aborts, it is
+// killed at its time-out) leaves no server behind.
+TEST(DavServerProcess, EndsWithTheTestsProcess) {
+    if (const std::string why = test::DavServer::missing(test::DavServer::LIGHTTPD); !why.empty()) GTEST_SKIP() << why;
+    const test::TempDir dir("dav-orphan");
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t test_process = ::fork();
+    ASSERT_GE(test_process, 0);
+    if (test_process == 0) {
+        // The "test": starts a server, tells its pid, and ends at once.
+        ::close(pipe_fds[0]);
+        auto* server = new test::DavServer(test::DavServer::LIGHTTPD, dir.path / "server");
+        const pid_t pid = server->start() ? server->pid() : -1;
+        const bool told = ::write(pipe_fds[1], &pid, sizeof pid) == static_cast<ssize_t>(sizeof pid);
+        ::_exit(told ? 0 : 1);
+    }
+    ::close(pipe_fds[1]);
+    pid_t server_pid = -1;
+    const bool read_it = ::read(pipe_fds[0], &server_pid, sizeof server_pid) == static_cast<ssize_t>(sizeof server_pid);
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(test_process, &status, 0);
+    ASSERT_TRUE(read_it && server_pid > 0) << test::slurp(dir.path / "server/server.log");
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = process_gone(server_pid);
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (!gone) ::kill(server_pid, SIGKILL);
+    EXPECT_TRUE(gone) << "the server " << server_pid << " outlived its test";
+}
+
 TEST(CurlTransport, IsLoadedOnlyWhenARemoteDriveIsUsed) {
     if (curl_mapped()) GTEST_SKIP() << "libcurl was loaded by an earlier test of this process";
     const test::TempDir dir("local");

@@ -443,14 +443,23 @@ def check_objects(path, entries, language, letters, problems):
 
 
 def compiled(languages):
-    """The catalogue file's bytes: (code, {english: translated}) in order."""
-    out = [b"QUILLMERE CATALOGUE 1\n"]
+    """The catalogue file's bytes: (code, {english: translated}) in order.
+
+    The English texts once, sorted by their bytes, then each language's
+    line per English text (empty where it has none): core/catalogue.h."""
+    english = sorted({k for _, words in languages for k in words}, key=lambda k: k.encode())
+    out = [b"QUILLMERE CATALOGUE 2\n", b"ENGLISH %d\n" % len(english)]
+    for k in english:
+        if "\n" in k or not k:
+            raise ValueError("an English text the catalogue cannot hold: %r" % k)
+        out.append(k.encode() + b"\n")
     for code, words in languages:
-        keys = sorted(words, key=lambda k: k.encode())
-        out.append(("LANGUAGE %s %d\n" % (code, len(keys))).encode())
-        for k in keys:
-            english, text = k.encode(), words[k].encode()
-            out.append(b"%d %d\n" % (len(english), len(text)) + english + text + b"\n")
+        out.append(("LANGUAGE %s\n" % code).encode())
+        for k in english:
+            text = words.get(k, "")
+            if "\n" in text:
+                raise ValueError("%s: a translation of %r over two lines" % (code, k))
+            out.append(text.encode() + b"\n")
     out.append(b"END\n")
     return b"".join(out)
 

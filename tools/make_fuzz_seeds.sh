@@ -85,7 +85,7 @@ printf '%s\n' 'Enter Pick:1 Pick:0 Pick:cow Enter Pick:save Pick:drive_a Pick:re
 # and a small one of two languages with names to fill.
 mkdir -p "$corpus/fuzz_catalogue"
 head -c 8192 data/messages.cat >"$corpus/fuzz_catalogue/program-disk"
-printf 'QUILLMERE CATALOGUE 1\nLANGUAGE fr 2\n4 5\nBookLivre\n14 16\nCannot find %%sIntrouvable : %%s\nLANGUAGE de 1\n9 10\n%%s, by %%s%%s, von %%s\nEND\n' \
+printf 'QUILLMERE CATALOGUE 2\nENGLISH 3\n%%s, by %%s\nBook\nCannot find %%s\nLANGUAGE fr\n\nLivre\nIntrouvable : %%s\nLANGUAGE de\n%%s, von %%s\n\n\nEND\n' \
   >"$corpus/fuzz_catalogue/two-languages"
 
 # Printer streams. The first byte: the family (0-2), 4 for Letter paper, 8

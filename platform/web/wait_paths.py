@@ -39,6 +39,20 @@ LIBRARY_STREAMS = {
     'fflush', 'fclose', 'fread', 'fseek', '__fseeko_unlocked', '__stdio_write', '__stdio_read',
     '__stdio_seek', '__stdio_close',
 }
+# Other indirect calls of the libraries that reach only the libraries' own
+# code: printf's argument reader calls only its long double reader; the
+# C++ runtime's type checks (exceptions' catch clauses, dynamic_cast) call
+# only the type descriptions' own virtual functions; and a std::function's
+# destructor only destroys its callable (the program's callables hold
+# references and plain values, none of which waits when it goes).
+LIBRARY_CALLS = {'pop_arg', '__dynamic_cast'}
+
+
+def library_only(caller):
+    return (caller in LIBRARY_STREAMS or caller in LIBRARY_CALLS or caller.startswith('__cxxabiv1::')
+            or '::~__value_func' in caller)
+
+
 ASYNC_JS = re.compile(r'function __asyncjs__(\w+)\(')
 ASYNC_STUB = re.compile(r'function _(\w+)\([^)]*\)\{throw"Please compile your program with async support')
 
@@ -118,7 +132,7 @@ def main(wat_path, js_path, out_path):
     callers = {}
     for caller in calls:
         targets = set(calls[caller])
-        for sig in () if caller in LIBRARY_STREAMS else indirect[caller]:
+        for sig in () if library_only(caller) else indirect[caller]:
             targets |= by_sig.get(sig, set())
         for callee in targets:
             callers.setdefault(callee, set()).add(caller)

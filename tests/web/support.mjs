@@ -22,12 +22,13 @@ export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 
 // The site's bounds: its files on disk, and each gzip-compressed as a
 // server would send it. The compressed bound was 200,000 bytes; the nine
-// languages (their words, objects' names, page texts and letters, about
-// 50,000 compressed bytes), the picture panel and the class drives with
-// their check took the site to 264,100, so the bound stands above that
-// until each tablet fetches its class's language alone (README, "Web app").
+// languages (their words, objects' names, page texts and letters), the
+// picture panel and the class drives with their check took the site to
+// 264,100, and the diet that followed to 232,591: the bound holds that,
+// above the 200,000 it was (README, "Web app"). The drive check's
+// sentences in the nine languages then took it to 240,050.
 export const SITE_BYTES_BOUND = 400000;
-export const SITE_GZIP_BOUND = 270000;
+export const SITE_GZIP_BOUND = 248000;
 
 // The site is the files the build lists and its service worker (a file an
 // older build left in the folder is not the site's); their sizes.
