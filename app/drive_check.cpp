@@ -105,14 +105,42 @@ struct borrowed : HttpTransport {
 
 }  // namespace
 
+Catalogue drive_check_words(const std::string& program_dir, std::string_view language) {
+    if (language == Catalogue{}.language) return {};
+    const HostFile file = read_host_file(program_dir + "/" + CATALOGUE_FILE, CATALOGUE_MAX_BYTES);
+    if (file.result != host_read::read) return {};
+    catalogue_result read = parse_catalogue(file.text, language);
+    return read.result == catalogue_read::READ ? std::move(read.catalogue) : Catalogue{};
+}
+
+std::string drive_check_line(const Catalogue& words, const char* english, std::initializer_list<std::string_view> names,
+                             std::string_view english_break) {
+    if (const std::optional<std::string_view> translated = find_translation(words, english))
+        return with_names(*translated, names) + "\n";
+    std::string line = with_names(english, names);
+    const std::size_t at = english_break.empty() ? std::string::npos : line.find(english_break);
+    if (at != std::string::npos && at + english_break.size() < line.size() && line[at + english_break.size()] == ' ')
+        line[at + english_break.size()] = '\n';
+    return line + "\n";
+}
+
 drive_check check_drive(const std::string& url, HttpTransport& transport, const drive_check_host& host) {
+    const Catalogue& words = host.words;
+    auto tell = [&](const char* english, std::initializer_list<std::string_view> names = {},
+                    std::string_view english_break = {}) {
+        host.tell(drive_check_line(words, english, names, english_break));
+    };
     WebDavDrive drive(std::make_unique<borrowed>(transport), url);
     const remote_listing first = drive.list();
     if (first.result != REMOTE_DONE) {
-        host.tell(sentence("No WebDAV folder answered at %s (%s).\n", url.c_str(),
-                           first.result == REMOTE_REFUSED   ? "refused: check the address, the user and the password"
-                           : first.result == REMOTE_MISSING ? "no such folder"
-                                                            : "no answer"));
+        // TRANSLATORS: a line of the drive check's report for a teacher, not
+        // on the screen; %s is the folder's URL, as it was given.
+        tell(first.result == REMOTE_REFUSED
+                 ? to_translate(
+                       "No WebDAV folder answered at %s (refused: check the address, the user and the password).")
+             : first.result == REMOTE_MISSING ? to_translate("No WebDAV folder answered at %s (no such folder).")
+                                              : to_translate("No WebDAV folder answered at %s (no answer)."),
+             {url});
         return drive_check::UNREACHABLE;
     }
     bool passed = true;
@@ -129,20 +157,29 @@ drive_check check_drive(const std::string& url, HttpTransport& transport, const 
         else if (r.lost) ++lost_rounds;
     }
     for (int round = 0; round < DRIVE_CHECK_ROUNDS; ++round) clean_up(drive, race_name + sentence("-%d", round), host);
+    const std::string rounds = std::to_string(DRIVE_CHECK_ROUNDS);
+    const std::string machines = std::to_string(DRIVE_CHECK_CLIENTS);
     if (unreachable_rounds > 0) {
-        host.tell(sentence("Simultaneous saves: the server stopped answering in %d of %d rounds.\n", unreachable_rounds,
-                           DRIVE_CHECK_ROUNDS));
+        // TRANSLATORS: a line of the drive check's report for a teacher, not
+        // on the screen; the first %s is how many rounds, the second all
+        // rounds (20).
+        tell(to_translate("Simultaneous saves: the server stopped answering in %s of %s rounds."),
+             {std::to_string(unreachable_rounds), rounds});
         passed = false;
     }
     if (lost_rounds > 0) {
-        host.tell(
-            sentence("Simultaneous saves: FAILED. In %d of %d rounds of %d machines saving one new name at once,\n"
-                     "more than one was told its save was kept, or what the server kept was none of them.\n",
-                     lost_rounds, DRIVE_CHECK_ROUNDS, DRIVE_CHECK_CLIENTS));
+        // TRANSLATORS: a line of the drive check's report for a teacher, not
+        // on the screen; %s in turn: how many rounds, all rounds (20), the
+        // machines saving at once (4).
+        tell(to_translate("Simultaneous saves: FAILED. In %s of %s rounds of %s machines saving one new name at once, "
+                          "more than one was told its save was kept, or what the server kept was none of them."),
+             {std::to_string(lost_rounds), rounds, machines}, "at once,");
         passed = false;
     } else if (unreachable_rounds == 0) {
-        host.tell(sentence("Simultaneous saves: kept apart (%d rounds of %d machines saving one new name at once).\n",
-                           DRIVE_CHECK_ROUNDS, DRIVE_CHECK_CLIENTS));
+        // TRANSLATORS: a line of the drive check's report for a teacher, not
+        // on the screen; %s in turn: the rounds (20), the machines (4).
+        tell(to_translate("Simultaneous saves: kept apart (%s rounds of %s machines saving one new name at once)."),
+             {rounds, machines});
     }
 
     // An overwrite held to a version that is no longer there, and the
@@ -151,40 +188,61 @@ drive_check check_drive(const std::string& url, HttpTransport& transport, const 
     const remote_written made = drive.put(name, bytes_of("first"), "");
     const std::string etag = made.result == REMOTE_DONE ? listed_etag(drive, name, host) : std::string();
     if (made.result != REMOTE_DONE || drive.list().result != REMOTE_DONE) {
-        host.tell("A test file could not be saved and listed: the folder may not be writable.\n");
+        // TRANSLATORS: a line of the drive check's report for a teacher, not
+        // on the screen.
+        tell(to_translate("A test file could not be saved and listed: the folder may not be writable."));
         clean_up(drive, name, host);
         return drive_check::UNREACHABLE;
     }
     if (etag.empty()) {
-        host.tell("ETags in the listing: MISSING. An overwrite cannot be held to the version a child saw.\n");
+        // TRANSLATORS: a line of the drive check's report for a teacher, not
+        // on the screen; ETag is the name of a part of a WebDAV server's
+        // answer.
+        tell(to_translate("ETags in the listing: MISSING. An overwrite cannot be held to the version a child saw."));
         passed = false;
     } else {
-        host.tell("ETags in the listing: given.\n");
+        // TRANSLATORS: a line of the drive check's report for a teacher, not
+        // on the screen.
+        tell(to_translate("ETags in the listing: given."));
         const remote_written second = drive.put(name, bytes_of("second, longer"), etag);
         const remote_written stale = drive.put(name, bytes_of("third"), etag);
         const remote_written again = drive.put(name, bytes_of("fourth"), "");
         if (second.result != REMOTE_DONE) {
-            host.tell(sentence("An overwrite with the listed ETag: refused (status: %s). Overwrites would fail.\n",
-                               second.result == REMOTE_CONFLICT ? "412" : "no success"));
+            // TRANSLATORS: a line of the drive check's report for a teacher,
+            // not on the screen; 412 is the server's status number.
+            tell(second.result == REMOTE_CONFLICT
+                     ? to_translate("An overwrite with the listed ETag: refused (status: 412). Overwrites would fail.")
+                     : to_translate(
+                           "An overwrite with the listed ETag: refused (status: no success). Overwrites would fail."));
             passed = false;
         } else if (stale.result != REMOTE_CONFLICT || again.result != REMOTE_CONFLICT) {
-            host.tell(sentence("An overwrite of a changed file: FAILED. The server %s.\n",
-                               stale.result != REMOTE_CONFLICT ? "took a save held to a version no longer there"
-                                                               : "took a save to a new name over an existing file"));
+            // TRANSLATORS: a line of the drive check's report for a teacher,
+            // not on the screen.
+            tell(stale.result != REMOTE_CONFLICT
+                     ? to_translate("An overwrite of a changed file: FAILED. The server took a save held to a version "
+                                    "no longer there.")
+                     : to_translate("An overwrite of a changed file: FAILED. The server took a save to a new name over "
+                                    "an existing file."));
             passed = false;
         } else {
-            host.tell("An overwrite of a changed file: refused, as it must be.\n");
+            // TRANSLATORS: a line of the drive check's report for a teacher,
+            // not on the screen.
+            tell(to_translate("An overwrite of a changed file: refused, as it must be."));
         }
     }
     clean_up(drive, name, host);
 
     if (passed) {
-        host.tell("This server keeps simultaneous saves apart: it is safe for a class's drives.\n");
+        // TRANSLATORS: a line of the drive check's report for a teacher, not
+        // on the screen: its verdict.
+        tell(to_translate("This server keeps simultaneous saves apart: it is safe for a class's drives."));
         return drive_check::KEEPS_SAVES_APART;
     }
-    host.tell(
-        "This server does NOT keep simultaneous saves apart: two children saving the same name at once\n"
-        "can lose one picture. Use another server for the class's drives.\n");
+    // TRANSLATORS: a line of the drive check's report for a teacher, not on
+    // the screen: its verdict.
+    tell(to_translate("This server does NOT keep simultaneous saves apart: two children saving the same name at once "
+                      "can lose one picture. Use another server for the class's drives."),
+         {}, "at once");
     return drive_check::LOSES_SAVES;
 }
 

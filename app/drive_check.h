@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/catalogue.h"
 #include "platform/remote_drive.h"
 
 namespace qm {
@@ -39,7 +40,21 @@ struct drive_check_host {
     std::function<void(std::string_view)> tell;
     // Waits ms milliseconds (the browser's event loop keeps running).
     std::function<void(unsigned ms)> pause;
+    // The sentences' language (English when it has no entries).
+    const Catalogue& words;
 };
+
+// The catalogue of the program disk in program_dir for the language, for
+// the check's sentences; English where it cannot be read or lacks the
+// language.
+Catalogue drive_check_words(const std::string& program_dir, std::string_view language);
+
+// A sentence of the check in the catalogue's language with its "%s" filled
+// by names, ended by a new line. The English sentence is broken into a
+// second line after english_break where it was always broken (scripts read
+// these lines); a translation is one line.
+std::string drive_check_line(const Catalogue& words, const char* english,
+                             std::initializer_list<std::string_view> names = {}, std::string_view english_break = {});
 
 // Runs the check against the folder at url through transport.
 drive_check check_drive(const std::string& url, HttpTransport& transport, const drive_check_host& host);

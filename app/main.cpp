@@ -380,12 +380,17 @@ int check_drive_at(const Options& o) {
     if (!qm::Files::is_remote_address(url) || !printable(url))
         return usage_error("--check-drive takes an http:// or https:// URL");
     const qm::curl_credentials credentials = credentials_for(o, url);
-    std::printf("Checking the WebDAV folder %s ...\n", url.c_str());
+    const qm::Catalogue words = qm::drive_check_words(program_dir_in_effect(o), language_in_effect(o));
+    // TRANSLATORS: a line of the drive check's report for a teacher, not on
+    // the screen; %s is the folder's URL, as it was given.
+    const std::string checking =
+        qm::drive_check_line(words, qm::to_translate("Checking the WebDAV folder %s ..."), {url});
+    std::fwrite(checking.data(), 1, checking.size(), stdout);
     const std::unique_ptr<qm::HttpTransport> transport = qm::make_curl_transport(credentials);
     const qm::drive_check verdict =
         qm::check_drive(url, *transport,
                         {[](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); },
-                         [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }});
+                         [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, words});
     const std::string config = qm::user_config_dir(qm::UserEnvironment::from_process());
     if (verdict != qm::drive_check::UNREACHABLE && !qm::note_drive_check(config, url, verdict))
         std::fprintf(stderr, "quillmere: the check's result could not be kept in %s\n", config.c_str());

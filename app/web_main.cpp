@@ -4,6 +4,7 @@
 // the build at /data, drives A: to D: are folders of the browser's storage
 // under /drives and the user's copies of program-disk files are kept in
 // /settings; the printer port leads to the browser's printer.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -237,23 +238,47 @@ PAGE_CALLABLE int qm_web_unused_settings(const char* school, const char* start_p
 
 // The start page's check of a class drive's server, with no program
 // running: the drive setting's value (as settings hold it: "/dav/3b/") on
-// the page of origin. The check's sentences in out; the verdict as
-// drive_check numbers it (0 keeps saves apart, 1 loses saves, 2 no WebDAV
-// folder answered). The page answers each exchange straight from the
-// server, within its time-outs.
-PAGE_CALLABLE int qm_web_check_drive(const char* value, const char* origin, char* out, int size) {
+// the page of origin, its sentences in the language the program would
+// take from the school's settings (school), the start page's switches
+// (start_page) and the browser's languages (languages, tags apart by
+// spaces). The check's sentences in out; the verdict as drive_check
+// numbers it (0 keeps saves apart, 1 loses saves, 2 no WebDAV folder
+// answered). The page answers each exchange straight from the server,
+// within its time-outs.
+PAGE_CALLABLE int qm_web_check_drive(const char* value, const char* origin, const char* school, const char* start_page,
+                                     const char* languages, char* out, int size) {
+    const std::string page_origin(origin, strnlen(origin, qm::PAGE_ORIGIN_LIMIT + 1));
+    std::vector<std::string> unused;
+    const BrowserSettings settings =
+        page_settings(std::string(school, strnlen(school, qm::SETTINGS_FILE_LIMIT + 1)),
+                      std::string(start_page, strnlen(start_page, qm::SETTINGS_FILE_LIMIT + 1)), page_origin,
+                      qm::printer::A4_PAPER, unused);
+    // A few tags are enough to choose by, as at the program's start.
+    constexpr std::size_t LANGUAGE_TAGS_LIMIT = 1024;
+    const std::string_view listed(languages, strnlen(languages, LANGUAGE_TAGS_LIMIT));
+    std::vector<std::string> tags;
+    for (std::size_t at = 0; at < listed.size();) {
+        const std::size_t end = std::min(listed.find(' ', at), listed.size());
+        if (end > at) tags.emplace_back(listed.substr(at, end - at));
+        at = end + 1;
+    }
+    const qm::Catalogue words = qm::drive_check_words("/data", language_in_effect(settings, tags));
     const std::optional<std::string> url =
-        browser_drive_url(std::string(value, strnlen(value, qm::SETTINGS_FILE_LIMIT + 1)),
-                          std::string(origin, strnlen(origin, qm::PAGE_ORIGIN_LIMIT + 1)));
+        browser_drive_url(std::string(value, strnlen(value, qm::SETTINGS_FILE_LIMIT + 1)), page_origin);
     if (!url) {
-        qm::put_page_text("This is not a folder of the server this page comes from, such as /dav/3b/.", out, size);
+        // TRANSLATORS: a line of the drive check's report for a teacher, not
+        // on the screen; /dav/3b/ is an example of a folder's address.
+        std::string said = qm::drive_check_line(
+            words, qm::to_translate("This is not a folder of the server this page comes from, such as /dav/3b/."));
+        said.pop_back();
+        qm::put_page_text(said, out, size);
         return static_cast<int>(qm::drive_check::UNREACHABLE);
     }
     std::string said;
     qm::PageTransport transport;
-    const qm::drive_check verdict =
-        qm::check_drive(*url, transport,
-                        {[&said](std::string_view text) { said += text; }, [](unsigned ms) { qm::page_sleep_ms(ms); }});
+    const qm::drive_check verdict = qm::check_drive(
+        *url, transport,
+        {[&said](std::string_view text) { said += text; }, [](unsigned ms) { qm::page_sleep_ms(ms); }, words});
     qm::put_page_text(said, out, size);
     return static_cast<int>(verdict);
 }

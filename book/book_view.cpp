@@ -22,8 +22,10 @@ namespace qm {
 
 namespace {
 
+// Centred by its characters, a cell each, not by its bytes: a title in
+// letters beyond ASCII stands in the middle as an ASCII one does.
 void draw_centred(Program& p, const char* text, int y) {
-    const int length = static_cast<int>(std::strlen(text));
+    const int length = static_cast<int>(utf8_length(text));
     draw_text(p, text, (SCREEN_WIDTH - CHAR_ADVANCE * length) / 2, y, STYLE_STRONG);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/scene_state.h"
+#include "platform/dos_names.h"
 
 namespace qm {
 
@@ -58,6 +59,25 @@ std::u32string object_name_key(std::string_view text, case_rule rule) {
     return out;
 }
 
+namespace {
+
+// Calls each(spelling) for the language's own spellings of a kind, its
+// shown word first, then its typed ones, until each gives true; whether
+// one did.
+template <typename Each>
+bool any_own_spelling(const Catalogue& words, int set, int kind, Each each) {
+    if (each(std::string_view(object_shown(words, set, kind)))) return true;
+    std::string_view spellings = object_field(words, set, kind, "typed").value_or(std::string_view());
+    while (!spellings.empty()) {
+        const std::size_t bar = spellings.find('|');
+        if (each(spellings.substr(0, bar))) return true;
+        spellings = bar == std::string_view::npos ? std::string_view() : spellings.substr(bar + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<int> find_object_kind(const Catalogue& words, int set, std::string_view typed) {
     const char* const* names = object_names[std::clamp(set, 0, 2)];
     if (words.entries.empty()) {
@@ -75,18 +95,29 @@ std::optional<int> find_object_kind(const Catalogue& words, int set, std::string
     if (key.empty()) return std::nullopt;
     // The language's own words first: an English name that is another
     // kind's word in the language means that kind.
-    for (int kind = 0; kind < OBJECTS_PER_SET; ++kind) {
-        if (object_name_key(object_shown(words, set, kind), rule) == key) return kind;
-        std::string_view spellings = object_field(words, set, kind, "typed").value_or(std::string_view());
-        while (!spellings.empty()) {
-            const std::size_t bar = spellings.find('|');
-            if (object_name_key(spellings.substr(0, bar), rule) == key) return kind;
-            spellings = bar == std::string_view::npos ? std::string_view() : spellings.substr(bar + 1);
-        }
-    }
+    for (int kind = 0; kind < OBJECTS_PER_SET; ++kind)
+        if (any_own_spelling(words, set, kind,
+                             [&](std::string_view spelling) { return object_name_key(spelling, rule) == key; }))
+            return kind;
     for (int kind = 0; kind < OBJECTS_PER_SET; ++kind)
         if (object_name_key(names[kind], rule) == key) return kind;
     return std::nullopt;
+}
+
+bool object_name_begins(const Catalogue& words, int set, int kind, std::string_view typed) {
+    if (typed.empty()) return false;
+    if (words.entries.empty()) return lower_case(english_name(set, kind)).starts_with(lower_case(typed));
+    // A name typed whole is taken with the blanks after it.
+    const std::size_t end = typed.find_last_not_of(" \t\r\n\v\f");
+    if (end != std::string_view::npos && find_object_kind(words, set, typed.substr(0, end + 1)) == kind) return true;
+    const case_rule rule = case_rule_for(words.language);
+    const std::u32string key = object_name_key(typed, rule);
+    // A spelling counts only where typing it whole gives this kind (an
+    // English name that is another kind's word gives that kind).
+    auto leads_here = [&](std::string_view spelling) {
+        return object_name_key(spelling, rule).starts_with(key) && find_object_kind(words, set, spelling) == kind;
+    };
+    return any_own_spelling(words, set, kind, leads_here) || leads_here(english_name(set, kind));
 }
 
 }  // namespace qm

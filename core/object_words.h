@@ -32,4 +32,11 @@ std::u32string object_name_key(std::string_view text, case_rule rule);
 // each compared by object_name_key.
 std::optional<int> find_object_kind(const Catalogue& words, int set, std::string_view typed);
 
+// Whether typing on from the letters typed so far can give a name
+// find_object_kind takes for the kind: some spelling of it that stands for
+// it begins with them, compared by object_name_key (or they are such a name
+// already, blanks after it and all). In English the kind's name in small
+// letters begins with them in small letters. Nothing typed begins nothing.
+bool object_name_begins(const Catalogue& words, int set, int kind, std::string_view typed);
+
 }  // namespace qm

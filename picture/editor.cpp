@@ -209,8 +209,12 @@ int ask_object_kind(Program& p, int verb) {
     char name[utf8_capacity(NAME_LENGTH)] = {};
     // A name tapped in the object-name list, or an object picked in the
     // panel, is that name typed.
+    // Its tiles outlined are the kinds the letters typed can still become.
     const text_panel objects{object_panel(p),
-                             [](Program& program, int tile) { return std::string(shown_name(program, tile)); }};
+                             [](Program& program, int tile) { return std::string(shown_name(program, tile)); },
+                             [](const Program& program, int tile, std::string_view typed) {
+                                 return object_name_begins(program.words, program.shell.scene_set, tile, typed);
+                             }};
     if (ask_text(p, name, NAME_LENGTH, object_name_at, &objects) == LEAVE_MENU) return OBJECT_ESCAPED;
     const bool an = starts_with_vowel(static_cast<unsigned char>(name[0])) != 0;
     const std::optional<int> found = find_object_name(p, name);

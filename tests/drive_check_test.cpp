@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The check of a class drive's server against a folder held in memory that
 // answers as a WebDAV server would, well or in one of the ways a server
-// loses saves: the verdict, its sentences, and that the check leaves the
+// loses saves: the verdict, its sentences (in English and, from the program
+// disk's catalogue, in other languages), and that the check leaves the
 // folder as it found it.
 #include "app/drive_check.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 namespace {
 
@@ -125,9 +129,10 @@ TEST(DriveCheck, SavesKeptApartPassAndEveryWayOfLosingOneIsFlagged) {
         MemoryFolder folder(c.how);
         std::string said;
         int paused = 0;
+        const qm::Catalogue english;
         const qm::drive_check verdict =
             qm::check_drive("http://127.0.0.1:1/dav/", folder,
-                            {[&](std::string_view text) { said += text; }, [&](unsigned) { ++paused; }});
+                            {[&](std::string_view text) { said += text; }, [&](unsigned) { ++paused; }, english});
         EXPECT_EQ(verdict, c.verdict) << said;
         for (const char* part : c.said) EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
         if (c.how == serving::WELL) {
@@ -139,6 +144,66 @@ TEST(DriveCheck, SavesKeptApartPassAndEveryWayOfLosingOneIsFlagged) {
         EXPECT_EQ(folder.files.empty(), c.how != serving::NO_ETAGS) << folder.files.size();
         EXPECT_EQ(folder.together_calls, c.how == serving::ANSWERS_NOTHING ? 0 : qm::DRIVE_CHECK_ROUNDS);
     }
+}
+
+TEST(DriveCheck, TheReportIsInTheCataloguesLanguageEachSentenceWhole) {
+    const std::string bytes =
+        qm::test::slurp(std::filesystem::path(QUILLMERE_SOURCE_DIR) / "data" / qm::CATALOGUE_FILE);
+    const struct {
+        const char* language;
+        serving how;
+        const char* said;
+    } cases[] = {
+        // English breaks its long sentences where it always has.
+        {"en", serving::IGNORES_CONDITIONS,
+         "Simultaneous saves: FAILED. In 20 of 20 rounds of 4 machines saving one new name at once,\n"
+         "more than one was told its save was kept, or what the server kept was none of them.\n"
+         "ETags in the listing: given.\n"
+         "An overwrite of a changed file: FAILED. The server took a save held to a version no longer there.\n"
+         "This server does NOT keep simultaneous saves apart: two children saving the same name at once\n"
+         "can lose one picture. Use another server for the class's drives.\n"},
+        {"de", serving::WELL,
+         "Gleichzeitiges Speichern: sauber getrennt (20 Runden, in denen 4 Rechner gleichzeitig unter einem neuen "
+         "Namen speicherten).\n"
+         "ETags in der Ordnerliste: vorhanden.\n"
+         "Überschreiben einer geänderten Datei: abgewiesen, wie es sein muss.\n"
+         "Dieser Server hält gleichzeitiges Speichern sauber getrennt: Er eignet sich für die Laufwerke einer "
+         "Klasse.\n"},
+        {"uk", serving::IGNORES_CONDITIONS,
+         "Одночасні збереження: ПОМИЛКА. У 20 з 20 раундів одночасного збереження під одним новим ім'ям (кількість "
+         "комп'ютерів: 4) більш ніж одному повідомили, що його збереження прийнято, або сервер зберіг те, що не "
+         "належало жодному з них.\n"
+         "ETag у списку: є.\n"
+         "Перезапис зміненого файлу: ПОМИЛКА. Сервер прийняв збереження, прив'язане до версії, якої вже немає.\n"
+         "Цей сервер НЕ розділяє одночасні збереження: якщо двоє дітей одночасно збережуть малюнок під тим самим "
+         "ім'ям, один малюнок може загубитися. Для дисководів класу використайте інший сервер.\n"},
+        {"uk", serving::ANSWERS_NOTHING,
+         "За адресою http://127.0.0.1:1/dav/ не відповіла жодна тека WebDAV (немає відповіді).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const qm::Catalogue words = qm::parse_catalogue(bytes, c.language).catalogue;
+        MemoryFolder folder(c.how);
+        std::string said;
+        qm::check_drive("http://127.0.0.1:1/dav/", folder,
+                        {[&](std::string_view text) { said += text; }, [](unsigned) {}, words});
+        EXPECT_EQ(said, c.said);
+    }
+}
+
+TEST(DriveCheck, ItsWordsAreTheProgramDisksCatalogueOrEnglish) {
+    const qm::test::TempDir dir("drive-check-words");
+    const std::string bytes =
+        qm::test::slurp(std::filesystem::path(QUILLMERE_SOURCE_DIR) / "data" / qm::CATALOGUE_FILE);
+    dir.file(qm::CATALOGUE_FILE, bytes);
+    const char* english = "ETags in the listing: given.";
+    EXPECT_EQ(qm::drive_check_line(qm::drive_check_words(dir.path.string(), "de"), english),
+              "ETags in der Ordnerliste: vorhanden.\n");
+    // A language the catalogue lacks, or no catalogue at all: English.
+    EXPECT_EQ(qm::drive_check_line(qm::drive_check_words(dir.path.string(), "xx"), english),
+              std::string(english) + "\n");
+    EXPECT_EQ(qm::drive_check_line(qm::drive_check_words((dir.path / "none").string(), "de"), english),
+              std::string(english) + "\n");
 }
 
 }  // namespace

@@ -304,5 +304,33 @@ TEST(EndToEndDriveCheck, PassesLighttpdAndFlagsApacheAndTheProgramWarnsOfAFlagge
     EXPECT_EQ(spawn_program({"--check-drive", "/srv/not-a-url"}).status, 2);
 }
 
+// The check speaks the language the option or the settings ask for, from
+// the program disk's catalogue; English where the disk has none.
+TEST(EndToEndDriveCheck, ItsReportIsInTheLanguageAskedFor) {
+    test_environment();
+    const struct {
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {{"--language", "uk", "--program-dir", program_dir()},
+         "Перевірка теки WebDAV http://127.0.0.1:1/dav/ ...\n"
+         "За адресою http://127.0.0.1:1/dav/ не відповіла жодна тека WebDAV (немає відповіді).\n"},
+        {{"--language", "de", "--program-dir", program_dir()},
+         "Der WebDAV-Ordner http://127.0.0.1:1/dav/ wird geprüft ...\n"
+         "Unter http://127.0.0.1:1/dav/ hat kein WebDAV-Ordner geantwortet (keine Antwort).\n"},
+        {{"--language", "de", "--program-dir", (work_dir() / "no-disk").string()},
+         "Checking the WebDAV folder http://127.0.0.1:1/dav/ ...\n"
+         "No WebDAV folder answered at http://127.0.0.1:1/dav/ (no answer).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        std::vector<std::string> args = {"--check-drive", "http://127.0.0.1:1/dav/"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult checked = spawn_program(args);
+        EXPECT_EQ(checked.status, 3) << checked.err;
+        EXPECT_EQ(checked.out, c.said);
+    }
+}
+
 }  // namespace
 }  // namespace qm::e2e

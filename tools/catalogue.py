@@ -18,7 +18,8 @@ statement goes to the translators with each message of that statement; in
 it "in N cells" sets the message's room (52 cells, a command line from
 x = 5, when it says nothing) and "at most N cells", once for each "%s" in
 order, the room the filled-in text takes. "said, not shown" marks words
-that are only read aloud.
+that are only read aloud, "not on the screen" a report's line for a
+teacher (the drive check's): neither has a room.
 
 The checks (each failure is one line "FILE: msgid: why"; exit 1 on any):
 msgfmt --check; every message of the template translated, no message
@@ -36,7 +37,7 @@ import tempfile
 import unicodedata
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SOURCE_DIRS = ["core", "ui", "scene", "shell", "picture", "book", "print"]
+SOURCE_DIRS = ["core", "ui", "scene", "shell", "picture", "book", "print", "app"]
 POT = os.path.join(ROOT, "po", "quillmere.pot")
 CATALOGUE = os.path.join(ROOT, "data", "messages.cat")
 LANGUAGES_HEADER = os.path.join(ROOT, "platform", "languages.h")
@@ -89,6 +90,7 @@ class Message:
         self.room = None  # cells, None for words only said
         self.fills = []  # cells of each %s
         self.menu = None  # (table, y) for a menu's word
+        self.report = False  # a report's line, not drawn in the font
 
     def key(self):
         return (self.context or "") + "\x04" + self.msgid if self.context else self.msgid
@@ -121,8 +123,10 @@ def statement_comments(lines):
 
 
 def read_room(msg, comment):
-    if comment and "said, not shown" in comment:
+    if comment and ("said, not shown" in comment or "not on the screen" in comment):
         msg.room = None
+        # A report's line is not drawn in the program's font either.
+        msg.report = "not on the screen" in comment
         return
     room = re.search(r"\bin (\d+) cells", comment or "")
     msg.room = int(room.group(1)) if room else LINE_ROOM
@@ -378,7 +382,7 @@ def check_messages(path, entries, messages, menus, letters, problems):
         if name_marks(text) is None or name_marks(text) != name_marks(msgid):
             problems.append("%s: %r: its %%s are not the English text's" % (name, msgid))
         missing = sorted({c for c in text.replace("%s", "") if c not in letters})
-        if missing:
+        if missing and not msg.report:
             problems.append("%s: %r: the font has no %s" % (name, msgid, " ".join(repr(c) for c in missing)))
         if len(text.encode()) > MAX_TEXT or any(ord(c) < 32 for c in text):
             problems.append("%s: %r: too long or with a control character" % (name, msgid))

@@ -130,12 +130,13 @@ int read_whole_key_or_tap_on(Program& p, const char* text, int x, int y) {
     }
 }
 
-// The object tiles whose names start with the letters typed (none while
-// nothing is typed) are outlined.
-void outline_typed(panel_state& panel, const char32_t* typed, int count) {
+// The object tiles that typing on from the letters typed can give (none
+// while nothing is typed) are outlined.
+void outline_typed(const Program& p, const text_panel& asked, panel_state& panel, const char32_t* typed, int count) {
     if (panel.question != panel_question::object_name) return;
-    const std::string start = lower_case(chars_to_utf8(std::u32string_view(typed, static_cast<std::size_t>(count))));
-    for (panel_tile& tile : panel.tiles) tile.outlined = count > 0 && lower_case(tile.name).starts_with(start);
+    const std::string start = chars_to_utf8(std::u32string_view(typed, static_cast<std::size_t>(count)));
+    for (std::size_t t = 0; t < panel.tiles.size(); ++t)
+        panel.tiles[t].outlined = count > 0 && asked.begins && asked.begins(p, static_cast<int>(t), start);
 }
 
 int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_panel* panel) {
@@ -166,7 +167,7 @@ int ask_text(Program& p, char* buffer, int n, tapped_text tap_text, const text_p
         int key = 0;
         if (panel) {
             if (count != outlined_for) {
-                outline_typed(asked.panel, typed, count);
+                outline_typed(p, *panel, asked.panel, typed, count);
                 outlined_for = count;
                 asked.changed();
             }
@@ -306,7 +307,8 @@ int ask_name(Program& p, const save_question& q, char* name, std::string& path, 
                                 std::string free = free_name(program, q);
                                 if (!free.empty()) say(program, free);
                                 return free;
-                            }};
+                            },
+                            {}};
     for (;;) {
         if (!name_given) {
             std::memset(name, 0, static_cast<std::size_t>(q.name_max) + 1);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/keyboard.h"
 
@@ -33,12 +34,16 @@ using tapped_text = const char* (*)(const Program& p, screen_point at);
 // The text a pick of the panel's tile `tile` types; empty: the pick does
 // nothing.
 using picked_text = std::function<std::string(Program& p, int tile)>;
+// Whether typing on from the letters typed so far (UTF-8) can give what
+// the panel's tile `tile` stands for.
+using typed_begins = std::function<bool(const Program& p, int tile, std::string_view typed)>;
 // A text entry's question in the picture panel and what its tiles type.
-// For panel_question::object_name the tiles whose names start with the
-// letters typed so far are outlined.
+// For panel_question::object_name the tiles that typing on can give, as
+// begins says, are outlined (none without it).
 struct text_panel {
     panel_state panel;
     picked_text pick;
+    typed_begins begins;
 };
 // Reads up to n characters, any the font draws, on line 2 from column 30
 // into buffer as UTF-8 (utf8_capacity(n) bytes; ASCII alone takes n + 1):

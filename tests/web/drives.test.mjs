@@ -448,23 +448,26 @@ test("the start page's button checks a class drive's server as --check-drive doe
     const careless = await carelessServer();
     try {
       const folder = driveFolder();
-      // [server, drive setting, verdict, what is said]
+      // [server, the start page's switches, verdict, what is said]: in the
+      // language the switches choose, as the program would speak.
       const cases = [
-        [shared.server.url, new URL(folder.url).pathname, 'keeps saves apart',
+        [shared.server.url, { 'drive-c': new URL(folder.url).pathname }, 'keeps saves apart',
           /Simultaneous saves: kept apart \(20 rounds of 4 machines[^]*ETags in the listing: given\.[^]*This server keeps simultaneous saves apart/],
-        [careless.url, '/dav/', 'loses saves',
+        [careless.url, { 'drive-c': '/dav/' }, 'loses saves',
           /Simultaneous saves: FAILED\. In 20 of 20 rounds[^]*This server does NOT keep simultaneous saves apart/],
+        [careless.url, { 'drive-c': '/dav/', language: 'uk' }, 'loses saves',
+          /^Одночасні збереження: ПОМИЛКА\. У 20 з 20 раундів[^]*\nЦей сервер НЕ розділяє одночасні збереження/],
       ];
-      for (const [server, drive, verdict, said] of cases) {
+      for (const [server, switches, verdict, said] of cases) {
         const context = await shared.browser.newContext({ serviceWorkers: 'block' });
         try {
           const page = await context.newPage();
           await page.goto(server);
-          await page.evaluate((d) => localStorage.setItem('quillmere-switches', JSON.stringify({ 'drive-c': d })), drive);
+          await page.evaluate((s) => localStorage.setItem('quillmere-switches', JSON.stringify(s)), switches);
           await page.reload();
           await page.locator('#for-parents summary').click();
           const button = page.locator('#check-drive-c');
-          assert.match(await button.textContent(), /^Check the class drive/);
+          if (!switches.language) assert.match(await button.textContent(), /^Check the class drive/);
           await button.click();
           // Busy: the button waits for the check's end.
           assert.equal(await button.isDisabled(), true, server);

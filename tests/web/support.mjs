@@ -25,9 +25,10 @@ export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 // languages (their words, objects' names, page texts and letters), the
 // picture panel and the class drives with their check took the site to
 // 264,100, and the diet that followed to 232,591: the bound holds that,
-// above the 200,000 it was (README, "Web app").
+// above the 200,000 it was (README, "Web app"). The drive check's
+// sentences in the nine languages then took it to 240,050.
 export const SITE_BYTES_BOUND = 400000;
-export const SITE_GZIP_BOUND = 240000;
+export const SITE_GZIP_BOUND = 248000;
 
 // The site is the files the build lists and its service worker (a file an
 // older build left in the folder is not the site's); their sizes.

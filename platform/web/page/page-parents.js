@@ -252,10 +252,13 @@
   const CHECK_MS = 120000;
   const VERDICTS = ['keeps saves apart', 'loses saves', 'unreachable'];
   app.driveChecks = {};
-  async function checkDrive(value) {
+  // Its sentences are in the program's language: the school's settings
+  // (school), the start page's switches, the browser's languages.
+  async function checkDrive(value, school) {
     const M = await program();
     M.qmPage = window.quillmereDrives.checkPage(Date.now() + CHECK_MS);
-    const strings = [value, location.origin].map((text) => {
+    const languages = (navigator.languages || [navigator.language]).filter(Boolean).join(' ');
+    const strings = [value, location.origin, ...window.quillmereSettings.texts(school), languages].map((text) => {
       const size = M.lengthBytesUTF8(text) + 1;
       const at = M._malloc(size);
       M.stringToUTF8(text, at, size);
@@ -263,8 +266,9 @@
     });
     const out = M._malloc(ANSWER_BYTES);
     try {
-      const verdict = await M.ccall('qm_web_check_drive', 'number', ['number', 'number', 'number', 'number'],
-        [strings[0], strings[1], out, ANSWER_BYTES], { async: true });
+      const verdict = await M.ccall('qm_web_check_drive', 'number',
+        ['number', 'number', 'number', 'number', 'number', 'number', 'number'], [...strings, out, ANSWER_BYTES],
+        { async: true });
       return { verdict: VERDICTS[verdict] || 'unreachable', text: M.UTF8ToString(out) };
     } finally {
       for (const at of strings) M._free(at);
@@ -301,7 +305,7 @@
           app.driveChecks[letter] = undefined;
           let result;
           try {
-            result = await checkDrive(value);
+            result = await checkDrive(value, named);
           } catch (e) {
             result = { verdict: 'unreachable', text: 'The drive could not be checked: ' + String(e.message || e) };
           }
