@@ -78,6 +78,51 @@ test('the start page is in the language the switch chose, the browser\'s own, or
   }
 });
 
+// The school's settings.json names the class's language for the page as
+// for the program: over the switch and the browser's own, kept for the
+// next start, and dropped again when the file stops naming it.
+test('the school\'s settings.json names the page\'s language, kept for the next start', { timeout: 120000 }, async () => {
+  const context = await shared.browser.newContext({ locale: 'fr-FR', viewport: { width: 1024, height: 768 } });
+  await context.addInitScript(() => {
+    if (!sessionStorage.getItem('switched')) {
+      localStorage.setItem('quillmere-switches', JSON.stringify({ language: 'it' }));
+      sessionStorage.setItem('switched', '1');
+    }
+  });
+  let school = { language: 'de' };
+  await context.route('**/settings.json', (route) => (school
+    ? route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify(school) })
+    : route.fulfill({ status: 404, body: '' })));
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const language = async () => {
+    await page.waitForSelector('#start:not([hidden])');
+    await page.waitForFunction(() => document.readyState === 'complete');
+    return page.evaluate(() => window.quillmerePageLanguage);
+  };
+  // The first start learns the school's language and starts again in it.
+  await page.goto(shared.server.url);
+  await page.waitForFunction(() => window.quillmerePageLanguage === 'de', null, { timeout: 20000 });
+  assert.equal((await shown(page)).ask, TEXTS.de['Which pictures do you want to make?']);
+  assert.equal(await page.evaluate(() => localStorage.getItem('quillmere-school-language')), 'de');
+  // A set's page keeps the language it started in while the program runs.
+  school = { language: 'uk' };
+  await page.goto(shared.server.url + '?set=1');
+  await page.waitForFunction(() => localStorage.getItem('quillmere-school-language') === 'uk');
+  assert.equal(await page.evaluate(() => window.quillmerePageLanguage), 'de');
+  // The next start is in the new one at once.
+  await page.goto(shared.server.url);
+  assert.equal(await language(), 'uk');
+  // A file that names no language gives the switch's back.
+  school = null;
+  await page.goto(shared.server.url);
+  await page.waitForFunction(() => window.quillmerePageLanguage === 'it', null, { timeout: 20000 });
+  assert.equal(await page.evaluate(() => localStorage.getItem('quillmere-school-language')), null);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('texts the page scripts put later follow the language, names kept, and the keys are its own', { timeout: 120000 }, async () => {
   const { context, page, errors } = await startPage('fr');
   await page.goto(shared.server.url + '?set=1&keyboard=abc');

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page in the program's language: the one the start page's switch
-// chose, else the first of the browser's languages the page has texts for
-// (page-texts.js, from po/page-LANG.po), else English, as page-speech.js
-// and the program choose. Every text of the page (a text of its own, or a
+// The page in the program's language: the one the school's settings.json
+// names, else the one the start page's switch chose, else the first of the
+// browser's languages the page has texts for (page-texts.js, from
+// po/page-LANG.po), else English, as page-speech.js and the program
+// choose. The school's file comes from the server after the page has its
+// words, so its language is kept in this browser for the next start; the
+// start page, where no program runs yet, starts again at once in it. Every text of the page (a text of its own, or a
 // button's tip, label or picture's name) that is one of the English texts
 // of page-texts.js shows in that language, now and whenever a page script
 // puts it there; a text with a name in it (%s) keeps the name. In English
@@ -25,10 +28,40 @@
     return codes.find((c) => c.toLowerCase() === wanted) ||
       codes.find((c) => c.split('_')[0].toLowerCase() === wanted.split('_')[0]) || null;
   }
-  let language = known(switched());
-  for (const tag of navigator.languages || [navigator.language]) language = language || known(tag);
-  language = language || 'en';
+  const SCHOOL = 'quillmere-school-language';
+  function kept() {
+    try { return localStorage.getItem(SCHOOL) || ''; } catch (e) { return ''; }
+  }
+  function decided() {
+    let chosen = known(kept()) || known(switched());
+    for (const tag of navigator.languages || [navigator.language]) chosen = chosen || known(tag);
+    return chosen || 'en';
+  }
+  const language = decided();
   window.quillmerePageLanguage = language;
+
+  // The school's language as its settings.json names it now (none when the
+  // file names none; the one kept stays when the server cannot be asked).
+  // (Asked for once: the program's settings take the same answer,
+  // window.quillmereSchoolSettings, null when there was none to be had.)
+  const school = fetch('settings.json', { cache: 'no-cache' })
+    .then((r) => (r.ok ? r.json() : {}))
+    .catch(() => null);
+  window.quillmereSchoolSettings = school;
+  school
+    .then((values) => {
+      if (values === null) return;
+      // (Named exactly, as the program takes it: a code of its table.)
+      const v = values && typeof values === 'object' ? values.language : null;
+      const named = typeof v === 'string' && (v === 'en' || Object.hasOwn(TEXTS, v)) ? v : null;
+      if ((named || '') === kept()) return;
+      try {
+        if (named) localStorage.setItem(SCHOOL, named);
+        else localStorage.removeItem(SCHOOL);
+      } catch (e) { return; }
+      if (!new URLSearchParams(location.search).has('set') && decided() !== language) location.reload();
+    })
+    .catch(() => {});
   const words = TEXTS[language];
   if (language === 'en' || !words) return;
   document.documentElement.lang = language.replace('_', '-');

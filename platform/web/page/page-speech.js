@@ -34,21 +34,18 @@
     return same.find((v) => norm(v.lang) === want) || same.find((v) => asked.includes(norm(v.lang))) ||
       same[0] || null;
   }
-  // The language the start page's switches, or else the browser's
-  // languages, choose: [tag, name] from the program's table.
+  // The page's language (page-language.js: the school's, the start page's
+  // switch or the browser's), or else the browser's languages, choose:
+  // [tag, name] from the program's table.
   function chosenLanguage() {
     const table = (window.quillmereKeyTable && window.quillmereKeyTable.speech) || {};
-    let code = '';
-    try { code = (JSON.parse(localStorage.getItem('quillmere-switches') || '{}') || {}).language || ''; } catch (e) { /* none */ }
-    if (!table[code]) {
-      code = 'en';
-      const own = window.quillmerePageLanguage ? [window.quillmerePageLanguage] : [];
-      for (const tag of own.concat(navigator.languages || [navigator.language || ''])) {
-        const t = String(tag).replace('-', '_');
-        const found = Object.keys(table).find((c) => c.toLowerCase() === t.toLowerCase()) ||
-          Object.keys(table).find((c) => c.split('_')[0] === t.split('_')[0].toLowerCase());
-        if (found) { code = found; break; }
-      }
+    let code = 'en';
+    const own = window.quillmerePageLanguage ? [window.quillmerePageLanguage] : [];
+    for (const tag of own.concat(navigator.languages || [navigator.language || ''])) {
+      const t = String(tag).replace('-', '_');
+      const found = Object.keys(table).find((c) => c.toLowerCase() === t.toLowerCase()) ||
+        Object.keys(table).find((c) => c.split('_')[0] === t.split('_')[0].toLowerCase());
+      if (found) { code = found; break; }
     }
     return table[code] ? [table[code].lang, table[code].name] : ['en', 'English'];
   }

@@ -435,9 +435,11 @@
   let schoolSettings = {};
   function loadSettings() {
     Module.addRunDependency('settings');
-    fetch('settings.json', { cache: 'no-cache' })
-      .then((r) => (r.ok ? r.json() : {}))
-      .then((values) => { schoolSettings = values; })
+    // (page-language.js asked for the file as the page started.)
+    const asked = window.quillmereSchoolSettings ||
+      fetch('settings.json', { cache: 'no-cache' }).then((r) => (r.ok ? r.json() : {}));
+    asked
+      .then((values) => { schoolSettings = values || {}; })
       .catch(() => {})
       .finally(() => Module.removeRunDependency('settings'));
   }
