@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
 namespace qm {
 
@@ -26,18 +28,24 @@ void draw_tile(const FrameBuffer& f, const WindowRect& box, panel_question quest
     const bool has_picture =
         pic.width > 0 && pic.height > 0 && pic.pixels.size() >= static_cast<std::size_t>(pic.width) * pic.height;
     int room_h = inner_h;
-    if (shows_name(question, tile)) {
-        // The name alone as large as the tile allows; under a picture one
-        // line at the smallest size.
+    if (shows_name(question, tile) && has_picture) {
+        // Under a picture the name is one line at the smallest size, where
+        // it fits (the picture says the rest).
         const int one = text_width(font, tile.name, 1);
-        int scale = has_picture ? 1 : std::max(1, std::min(inner_w / std::max(1, one), inner_h / LABEL_CELL_HEIGHT));
-        while (scale > 1 && one * scale > inner_w) --scale;
-        if (one > 0 && one * scale <= inner_w) {
-            const int text_h = LABEL_CELL_HEIGHT * scale;
-            const int tx = inner_x + (inner_w - one * scale) / 2;
-            const int ty = has_picture ? inner_y + inner_h - text_h : inner_y + (inner_h - text_h) / 2;
-            draw_text(f, font, tx, ty, tile.name, scale, screen[3]);
-            room_h -= text_h + MARGIN;
+        if (one > 0 && one <= inner_w) {
+            draw_text(f, font, inner_x + (inner_w - one) / 2, inner_y + inner_h - LABEL_CELL_HEIGHT, tile.name, 1,
+                      screen[3]);
+            room_h -= LABEL_CELL_HEIGHT + MARGIN;
+        }
+    } else if (shows_name(question, tile)) {
+        // The name alone, in as many lines and as large as the tile allows.
+        const PanelLabel label = lay_out_label(font, tile.name, inner_w, inner_h);
+        const int line_h = LABEL_CELL_HEIGHT * label.scale;
+        int ty = inner_y + (inner_h - line_h * static_cast<int>(label.lines.size())) / 2;
+        for (const std::string_view line : label.lines) {
+            draw_text(f, font, inner_x + (inner_w - text_width(font, line, label.scale)) / 2, ty, line, label.scale,
+                      screen[3]);
+            ty += line_h;
         }
     }
     if (!has_picture || room_h <= 0) return;
@@ -56,7 +64,74 @@ void draw_tile(const FrameBuffer& f, const WindowRect& box, panel_question quest
         }
 }
 
+// The longest start of text, whole characters, at most width pixels wide.
+std::string_view fitting_start(const label_font& font, std::string_view text, int width, int scale) {
+    std::size_t end = 0;
+    for (std::size_t next = 0; next <= text.size(); ++next) {
+        if (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0U) == 0x80U) continue;
+        if (text_width(font, text.substr(0, next), scale) > width) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+// The words of text in lines of at most width pixels at scale, each word
+// whole where it fits a line (none when one does not).
+std::vector<std::string_view> word_lines(const label_font& font, std::string_view text, int width, int scale) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        if (at == text.size()) break;
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) end = text.size();
+        if (text_width(font, text.substr(at, end - at), scale) > width) return {};
+        // More words on the line while they fit.
+        for (std::size_t more = end; more < text.size();) {
+            std::size_t next = text.find(' ', more + 1);
+            if (next == std::string_view::npos) next = text.size();
+            if (text_width(font, text.substr(at, next - at), scale) > width) break;
+            end = more = next;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
 }  // namespace
+
+PanelLabel lay_out_label(const label_font& font, std::string_view name, int width, int height) {
+    PanelLabel label;
+    if (width <= 0 || height < LABEL_CELL_HEIGHT) return label;
+    // The largest scale at which the words fit, each whole, in the lines
+    // the tile has room for.
+    for (int scale = std::max(1, height / LABEL_CELL_HEIGHT); scale >= 1; --scale) {
+        std::vector<std::string_view> lines = word_lines(font, name, width, scale);
+        if (!lines.empty() && static_cast<int>(lines.size()) * LABEL_CELL_HEIGHT * scale <= height) {
+            label.scale = scale;
+            label.lines = std::move(lines);
+            return label;
+        }
+    }
+    // Too long even so: the smallest letters, a line broken at the tile's
+    // edge between two letters, as many lines as there is room for.
+    const std::size_t most = static_cast<std::size_t>(height / LABEL_CELL_HEIGHT);
+    std::string_view rest = name;
+    while (!rest.empty() && label.lines.size() < most) {
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (rest.empty()) break;
+        std::string_view line = fitting_start(font, rest, width, 1);
+        // A break at the last blank that fits, where the line has one.
+        if (line.size() < rest.size() && rest[line.size()] != ' ' && line.rfind(' ') != std::string_view::npos &&
+            line.rfind(' ') > 0)
+            line = line.substr(0, line.rfind(' '));
+        if (line.empty()) break;
+        label.lines.push_back(line);
+        rest.remove_prefix(line.size());
+    }
+    return label;
+}
 
 PictureScale fit_picture(int w, int h, int room_w, int room_h) {
     PictureScale s;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "platform/label_font.h"
 #include "platform/panel.h"
@@ -30,6 +32,16 @@ struct PictureScale {
     int up = 1, down = 1;
 };
 PictureScale fit_picture(int w, int h, int room_w, int room_h);
+
+// A name alone on a tile of width x height window pixels: its lines, each
+// `scale` window pixels a dot. The largest scale at which every word fits
+// whole; for a name too long even at the smallest, lines broken at the
+// tile's edge between two letters, as many as there is room for. No lines when not one letter fits.
+struct PanelLabel {
+    int scale = 1;
+    std::vector<std::string_view> lines;  // views of the name
+};
+PanelLabel lay_out_label(const label_font& font, std::string_view name, int width, int height);
 
 // Whether a tile shows its name under the picture: a word's tile does
 // (its picture is drawn for the word), an object's picture speaks for

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm {
@@ -117,6 +119,47 @@ TEST(PanelView, WordsTilesShowTheirNamesAndObjectsSpeakForThemselves) {
     EXPECT_EQ(lit_rows(object, 41, 48), 0);
     // Only the one box: nothing of the second tile anywhere else.
     EXPECT_EQ(menu[0], 0U);
+}
+
+// A name alone on a tile: as large as the tile allows with every word
+// whole, in as many lines as it needs; a word too long even at the
+// smallest size goes on at the next line between two letters, never
+// dropped (a tile of a word has no picture to say it otherwise).
+TEST(LabelFont, ANameAloneFillsItsTileInWholeWords) {
+    // A cell for every letter the names use (ASCII and Cyrillic), each
+    // one dot: the layout counts cells, not dots.
+    label_font font;
+    for (char32_t c = 0x20; c < 0x7F; ++c) font.glyphs.push_back({c, {1}});
+    for (char32_t c = 0x400; c < 0x460; ++c) font.glyphs.push_back({c, {1}});
+    const struct {
+        const char* name;
+        int width, height;
+        int scale;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Fast", 40, 40, 1, {"Fast"}},
+        {"Fast", 100, 100, 4, {"Fast"}},
+        {"name it for me", 40, 40, 1, {"name", "it for", "me"}},
+        {"name it for me", 100, 100, 2, {"name it", "for me"}},
+        {"Langsam", 40, 40, 1, {"Langsa", "m"}},  // broken at the edge
+        {"\xd0\x9a\xd0\xbd\xd0\xb8\xd0\xb6\xd0\xba\xd0\xb0",
+         30,
+         20,
+         1,
+         {"\xd0\x9a\xd0\xbd\xd0\xb8\xd0\xb6\xd0\xba", "\xd0\xb0"}},  // Книжка, by letters
+        {"such mir einen Namen aus", 40, 20, 1, {"such", "mir"}},    // the lines there is room for
+        {"Fast", 40, 9, 1, {}},                                      // not one line of room
+        {"", 40, 40, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PanelLabel label = lay_out_label(font, c.name, c.width, c.height);
+        EXPECT_EQ(std::vector<std::string>(label.lines.begin(), label.lines.end()), c.lines);
+        if (c.lines.empty()) continue;
+        EXPECT_EQ(label.scale, c.scale);
+        for (const std::string_view line : label.lines) EXPECT_LE(text_width(font, line, label.scale), c.width);
+        EXPECT_LE(static_cast<int>(label.lines.size()) * LABEL_CELL_HEIGHT * label.scale, c.height);
+    }
 }
 
 }  // namespace
