@@ -515,7 +515,7 @@ int quillmere_main(int argc, char** argv) {
     if (choose_set) {
         std::optional<int> set;
         try {
-            set = qm::choose_scene_set(*platform, speech_in_effect(o));
+            set = qm::choose_scene_set(*platform, speech_in_effect(o), language_in_effect(o));
         } catch (const qm::ProgramEnd& end) {
             return end.status;
         }

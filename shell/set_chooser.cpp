@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/catalogue.h"
 #include "core/keyboard.h"
 #include "core/program.h"
 #include "core/speech.h"
@@ -21,10 +22,12 @@ struct set_look {
     const char* id;
     std::array<const char*, 2> objects;  // drawn side by side on its tile, at the tile's scale
 };
+// TRANSLATORS: a set of pictures' name, under its objects on a tile when
+// the window asks which set to start with (the start page's names).
 constexpr set_look SETS[3] = {
-    {"Farm", "farm", {"cow", "tree"}},
-    {"Safari", "safari", {"giraffe", "elephant"}},
-    {"Main Street", "main_street", {"bus", "tree"}},
+    {to_translate("Farm"), "farm", {"cow", "tree"}},
+    {to_translate("Safari"), "safari", {"giraffe", "elephant"}},
+    {to_translate("Main Street"), "main_street", {"bus", "tree"}},
 };
 constexpr int BETWEEN = 4;  // pixels between two objects on a tile
 
@@ -58,20 +61,25 @@ panel_picture set_picture(Platform& platform, int set) {
 
 }  // namespace
 
-std::optional<int> choose_scene_set(Platform& platform, bool speak) {
+std::optional<int> choose_scene_set(Platform& platform, bool speak, std::string_view language) {
+    Program p(platform);
+    // The names shown and said in the program's language, its voice too.
+    load_catalogue(p, language);
+    platform.set_voice_language(p.words.language);
     panel_asked asked{{panel_question::scene_set, {}}};
     for (int set = 0; set < 3; ++set) {
         panel_tile tile;
-        tile.name = SETS[set].name;
+        tile.name = tr(p, SETS[set].name);
         tile.id = SETS[set].id;
         tile.picture = set_picture(platform, set);
         asked.panel.tiles.push_back(std::move(tile));
     }
-    Program p(platform);
     // The tiles' names are drawn in the program's letters.
     hand_over_label_font(p);
     p.speech.on = speak;
-    say(p, "Which pictures do you want to make? Farm, Safari or Main Street?");
+    // TRANSLATORS: said, not shown: the window's question before a set is
+    // chosen, with the three sets' names as on their tiles.
+    say(p, tr(p, "Which pictures do you want to make? Farm, Safari or Main Street?"));
     for (;;) {
         screen_point at;
         const int key = read_key_or_pick(p, at, asked);

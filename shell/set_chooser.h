@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -12,8 +13,9 @@ namespace qm {
 // Shows each set as a tile of the picture panel (a few of its objects side
 // by side, and its name) and waits for a pick of one, or the key 1, 2 or 3:
 // the set chosen (0-2), or none after Escape. speak: the question is read
-// aloud. A close of the window ends the wait as every key wait ends
-// (ProgramEnd).
-std::optional<int> choose_scene_set(Platform& platform, bool speak);
+// aloud. language: the code of the words shown and said (the program
+// disk's catalogue; English without it). A close of the window ends the
+// wait as every key wait ends (ProgramEnd).
+std::optional<int> choose_scene_set(Platform& platform, bool speak, std::string_view language);
 
 }  // namespace qm
