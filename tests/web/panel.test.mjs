@@ -89,6 +89,62 @@ test('the tiles fit beside or below the screen and the keys without scrolling, e
   }
 });
 
+// Beside the screen, beside the panel or below them, the keys keep their
+// rows whole in every layout (a row never runs onto a second line), in the
+// arrangement that leaves the screen largest; a layout whose rows do not
+// fit the window gives way to ABC there, and comes back where it fits.
+test('the keys keep their rows whole with the panel, a layout too wide for the window giving way to ABC', { timeout: 120000 }, async () => {
+  const cases = [
+    // locale, width, height, the layout asked for, the layout shown
+    ['en-US', 768, 1024, 'qwerty', 'qwerty'],
+    ['en-US', 1024, 768, 'qwerty', 'qwerty'],
+    ['en-US', 1024, 768, 'abc', 'abc'],
+    ['pl-PL', 768, 1024, 'qwerty', 'qwerty'],
+    ['uk-UA', 1366, 768, 'qwerty', 'qwerty'],
+    ['uk-UA', 390, 844, 'qwerty', 'abc'],  // twelve keys a row are wider than a phone
+    ['en-US', 390, 844, 'abc', 'abc'],
+  ];
+  for (const [locale, width, height, asked, shown] of cases) {
+    const at = `${locale} ${width}x${height} ${asked}`;
+    const context = await shared.browser.newContext({ locale, viewport: { width, height }, hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    try {
+      await openLive(page, shared.server.url, `1&keyboard=${asked}`);
+      await showPanel(page, 28, 1);
+      const got = await page.evaluate(() => {
+        const doc = document.scrollingElement;
+        return {
+          layout: document.getElementById('keyboard').dataset.layout,
+          scroll: [doc.scrollWidth, doc.scrollHeight],
+          screen: document.getElementById('screen').getBoundingClientRect().width,
+          rows: [...document.querySelectorAll('#keyboard .keys')].map((row) =>
+            [...row.children].map((key) => key.getBoundingClientRect().toJSON())),
+        };
+      });
+      assert.equal(got.layout, shown, at);
+      assert.deepEqual(got.scroll, [width, height], `${at}: the page scrolls`);
+      assert.ok(got.screen >= 320, `${at}: the screen is ${got.screen} wide`);
+      got.rows.forEach((row, r) => {
+        assert.ok(row.every((key) => key.top === row[0].top), `${at}: row ${r} runs onto a second line`);
+        for (const key of row) {
+          assert.ok(key.width >= 48 && key.height >= 48, `${at}: a key of row ${r} is ${key.width} x ${key.height}`);
+          assert.ok(key.left >= 0 && key.right <= width && key.bottom <= height, `${at}: a key of row ${r} is off the page`);
+        }
+      });
+      assert.deepEqual(errors, [], at);
+      // Turned, the phone has room for the layout asked for.
+      if (shown !== asked) {
+        await page.setViewportSize({ width: 1024, height: 768 });
+        await page.waitForFunction((l) => document.getElementById('keyboard').dataset.layout === l, asked);
+      }
+    } finally {
+      await context.close();
+    }
+  }
+});
+
 test("a tile shows its picture in the screen's colours, whole pixels, and the highlighted row marked", { timeout: 60000 }, async () => {
   const { context, page } = await open(1366, 768, false);
   try {

@@ -68,10 +68,25 @@
     held.timer = setTimeout(again, REPEAT_AFTER_MS);
   }
 
+  // A layout whose rows at full-size keys do not fit the window with the
+  // screen at its own size (320 x 200) beside or below them gives way to
+  // ABC there (its seven keys a row fit a phone): the choice stays, and
+  // shows where it fits (the phone turned, a wider window).
+  const KEY_STEP = 52;  // a key and the gap after it
+  const rowUnits = (name) => Math.max(...LAYOUTS[name].map((row) => row.reduce((n, id) => n + (keyOf(id).wide || 1), 0)));
+  function fits(name) {
+    const w = rowUnits(name) * KEY_STEP + 4, h = LAYOUTS[name].length * KEY_STEP + 4;
+    return w <= window.innerWidth && (window.innerWidth - w >= 320 || window.innerHeight - h >= 200);
+  }
+  const shownLayout = () => (layout === 'abc' || fits(layout) ? layout : 'abc');
+
   function build() {
     board.replaceChildren();
-    board.dataset.layout = layout;
-    for (const row of LAYOUTS[layout]) {
+    const shown = shownLayout();
+    board.dataset.layout = shown;
+    // The widest row in key widths, for the keys' width beside the screen.
+    board.style.setProperty('--row-units', String(rowUnits(shown)));
+    for (const row of LAYOUTS[shown]) {
       const line = document.createElement('div');
       line.className = 'keys';
       for (const id of row) {
@@ -100,24 +115,52 @@
   // No menu or selection from a long press on a key.
   board.addEventListener('contextmenu', (e) => e.preventDefault());
 
-  // Beside the screen where the window is wider than tall, else below it,
-  // with the picture panel (page-panel.js) above them; below the screen,
-  // the keys stand at the panel's right where the window has room for both.
-  const BESIDE_WIDTH = 368;
+  // Beside the screen or below it, with the picture panel (page-panel.js)
+  // above them; below the screen, the keys stand at the panel's right where
+  // the window has room for both. Of these, the arrangement that leaves the
+  // picture largest (as the desktop window chooses); on a tie, beside where
+  // the window is wider than tall. Beside the screen and beside the panel
+  // the keys keep their rows whole: as wide as the layout's widest row.
   const strip = document.getElementById('strip');
   const panel = document.getElementById('panel');
-  function place() {
-    const panelOn = panel != null && !panel.hidden;
-    const wide = window.innerWidth > window.innerHeight;
-    const sideBySide = !wide && panelOn && !board.hidden && window.innerWidth >= 2 * BESIDE_WIDTH;
-    const beside = wide || sideBySide;
-    const stage = document.getElementById('stage');
-    const stageBeside = (!board.hidden || panelOn) && wide;
-    const changed = beside !== board.classList.contains('beside') ||
-      sideBySide !== strip.classList.contains('side-by-side') || stageBeside !== stage.classList.contains('keys-beside');
+  const stage = document.getElementById('stage');
+  const keysWidth = () => Number(board.style.getPropertyValue('--row-units') || 7) * KEY_STEP + 4;
+  function arrange(beside, sideBySide, stageBeside) {
     board.classList.toggle('beside', beside);
     strip.classList.toggle('side-by-side', sideBySide);
     stage.classList.toggle('keys-beside', stageBeside);
+  }
+  // The picture's width with the strip as it stands now.
+  function pictureWidth(stageBeside) {
+    const ratio = window.devicePixelRatio || 1;
+    const w = window.innerWidth, h = window.innerHeight;
+    return stageBeside ? page.placePicture((w - strip.offsetWidth) * ratio, h * ratio)[0]
+      : page.placePicture(w * ratio, (h - strip.offsetHeight) * ratio)[0];
+  }
+  function place() {
+    const panelOn = panel != null && !panel.hidden;
+    const wide = window.innerWidth > window.innerHeight;
+    const before = [board.classList.contains('beside'), strip.classList.contains('side-by-side'),
+      stage.classList.contains('keys-beside')];
+    let best = [false, false, wide && panelOn];
+    if (!board.hidden) {
+      // [keys beside the screen or the panel, beside the panel, the strip beside the screen]
+      const candidates = [[true, false, true], [true, true, false], [false, false, false]];
+      if (!wide) candidates.push(candidates.shift());
+      let most = -1;
+      for (const c of candidates) {
+        // Beside the panel only where both fit the window's width.
+        if (c[1] && (!panelOn || panel.offsetWidth + keysWidth() > window.innerWidth)) continue;
+        arrange(...c);
+        const got = pictureWidth(c[2]);
+        if (got > most) {
+          most = got;
+          best = c;
+        }
+      }
+    }
+    arrange(...best);
+    const changed = best.some((v, i) => v !== before[i]);
     // The screen was fitted before the keys moved: once more.
     if (changed && (!board.hidden || panelOn)) window.dispatchEvent(new Event('resize'));
   }
@@ -154,7 +197,10 @@
   label();
   build();
 
-  window.addEventListener('resize', place);
+  window.addEventListener('resize', () => {
+    if (board.dataset.layout !== shownLayout()) build();
+    place();
+  });
   let decided = asked === 'off' || isLayout(asked);
   show(isLayout(asked));
   if (!decided && document.body.classList.contains('touch')) show(true);
