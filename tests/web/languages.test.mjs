@@ -39,6 +39,9 @@ const shown = (page) => page.evaluate(() => ({
   street: document.querySelector('.choice.street .word').textContent,
   parents: document.querySelector('#for-parents summary').textContent,
   paper: document.querySelector('#switches select[name="paper"] option')?.textContent,
+  // The choices whose words run out of their card.
+  overflowing: [...document.querySelectorAll('.choice')].filter((c) => c.scrollWidth > c.clientWidth)
+    .map((c) => c.textContent.trim()),
 }));
 
 test('the start page is in the language the switch chose, the browser\'s own, or English', { timeout: 120000 }, async () => {
@@ -53,6 +56,10 @@ test('the start page is in the language the switch chose, the browser\'s own, or
     ['uk', 'en-US', 'uk'],
     ['tr', 'fr-FR', 'tr'],
     ['nonsense', 'it-IT', 'it'],
+    ['', 'es-ES', 'es'],
+    ['', 'fr-FR', 'fr'],
+    ['', 'nl-NL', 'nl'],
+    ['', 'pl-PL', 'pl'],
   ];
   for (const [chosen, locale, language] of cases) {
     const { context, page, errors } = await startPage(chosen, locale);
@@ -61,6 +68,7 @@ test('the start page is in the language the switch chose, the browser\'s own, or
     const what = `${chosen || '(no switch)'} in a ${locale} browser`;
     assert.deepEqual(errors, [], what);
     assert.equal(got.language, language, what);
+    assert.deepEqual(got.overflowing, [], `${what}: a set's name runs out of its card`);
     if (language === 'en') {
       assert.equal(got.lang, 'en', what);
       assert.equal(got.paper, "As the browser's language", what);
