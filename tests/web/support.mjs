@@ -26,7 +26,7 @@ export const CHROMIUM = process.env.QUILLMERE_CHROMIUM || '/usr/bin/chromium';
 // picture panel and the class drives with their check took the site to
 // 264,100, and the diet that followed to 232,591: the bound holds that,
 // above the 200,000 it was (README, "Web app"). The drive check's
-// sentences in the nine languages then took it to 240,050.
+// sentences in the nine languages and what followed took it to 241,466.
 export const SITE_BYTES_BOUND = 400000;
 export const SITE_GZIP_BOUND = 248000;
 
