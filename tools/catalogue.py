@@ -514,8 +514,10 @@ def compile_all(check_only):
 
 
 def write_new(path, data):
-    """Writes a file through a new temporary beside it, then renames it."""
-    folder = os.path.dirname(path)
+    """Writes a file through a new temporary beside it, then renames it
+    (readable by all: the catalogue and the page's texts are files of the
+    program disk and the site, which the server and the package read)."""
+    folder = os.path.dirname(os.path.abspath(path))
     fd, temp = tempfile.mkstemp(dir=folder, prefix=".new-")
     try:
         with os.fdopen(fd, "wb") as out:

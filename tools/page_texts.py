@@ -21,7 +21,6 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
@@ -118,21 +117,6 @@ def script():
             "  " + dump(english) + ",\n  " + dump(rows) + ");\n")
 
 
-def write_new(path, text):
-    """Writes path whole through a new file beside it, then a rename."""
-    folder = os.path.dirname(os.path.abspath(path))
-    fd, part = tempfile.mkstemp(prefix=".page-texts.", dir=folder)
-    try:
-        with os.fdopen(fd, "w", encoding="utf-8") as f:
-            f.write(text)
-        # A file of the site, which the server and the package read.
-        os.chmod(part, 0o644)
-        os.replace(part, path)
-    except BaseException:
-        os.unlink(part)
-        raise
-
-
 def main(argv):
     if len(argv) == 2 and argv[1] == "check":
         problems = check()
@@ -145,7 +129,7 @@ def main(argv):
             for p in problems:
                 print(p, file=sys.stderr)
             return 1
-        write_new(argv[2], script())
+        catalogue.write_new(argv[2], script().encode())
         return 0
     print(__doc__.strip(), file=sys.stderr)
     return 2

@@ -10,7 +10,6 @@ program's own letters, is checked to stay blank.
 import gzip
 import os
 import subprocess
-import string
 import tempfile
 import unicodedata
 
@@ -113,8 +112,8 @@ def own_letters(assets):
     """{letter: 0/1 array} of the program's own A-Z and a-z."""
     own, _ = glyphs.font(assets)
     out = {}
-    for fname, chars in (('letters.cap', string.ascii_uppercase), ('letters.alf', string.ascii_lowercase)):
-        for ch, img in zip(chars, own[fname]):
+    for fname in ('letters.cap', 'letters.alf'):
+        for ch, img in zip(glyphs.FONT_CHARS[fname], own[fname]):
             out[ch] = (img > 0).astype(np.uint8)
     return out
 
@@ -173,11 +172,9 @@ def compare_ascii(assets, path=FONT):
     """How many of the program's 74 glyphs misc-fixed draws pixel for pixel."""
     font = load(path)
     own, _ = glyphs.font(assets)
-    chars = {'letters.cap': 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'letters.alf': 'abcdefghijklmnopqrstuvwxyz',
-             'numerals.num': '0123456789', 'punc.pnc': glyphs.PUNCTUATION}
     same = []
     for fname, imgs in own.items():
-        for ch, img in zip(chars[fname], imgs):
+        for ch, img in zip(glyphs.FONT_CHARS[fname], imgs):
             if ord(ch) in font and np.array_equal(font[ord(ch)] * glyphs.INK, img):
                 same.append(ch)
     return same

@@ -11,6 +11,9 @@ CELL_W = 6       # character advance; glyphs fill the whole cell
 FONT_FILES = [('letters.cap', 'capitals.txt'), ('letters.alf', 'small.txt'),
               ('numerals.num', 'digits.txt'), ('punc.pnc', 'punctuation.txt')]
 PUNCTUATION = ';,.:?()-_\'"!'
+# The characters each font file draws, in its order.
+FONT_CHARS = {'letters.cap': 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'letters.alf': 'abcdefghijklmnopqrstuvwxyz',
+              'numerals.num': '0123456789', 'punc.pnc': PUNCTUATION}
 ZIBO_MARGINS = (6, 9, 12, 16, 19)
 
 
@@ -118,3 +121,11 @@ def zibo(assets):
         img = np.where(edge | (s == 3), 3, 0).astype(np.uint8)
         out.append(img)
     return out
+
+
+def font_table(fnt):
+    """{character: image} of the program's font as font() gives it."""
+    table = {}
+    for fname, chars in FONT_CHARS.items():
+        table.update(zip(chars, fnt[fname]))
+    return table

@@ -119,12 +119,7 @@ def text(screen, table, s, x, y, cell=None, mode=None):
 
 def font_sheet(assets, path):
     fnt, gh = glyphs.font(assets)
-    table = {}
-    for fname, chars in (('letters.cap', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'),
-                         ('letters.alf', 'abcdefghijklmnopqrstuvwxyz'),
-                         ('numerals.num', '0123456789'),
-                         ('punc.pnc', glyphs.PUNCTUATION)):
-        table.update(zip(chars, fnt[fname]))
+    table = glyphs.font_table(fnt)
     cells = glyphs.cells(assets, gh)
     styles = [('plain', None, None), ('normal', 1, 'and'), ('strong', 2, 'and'),
               ('highlighted', 2, 'xor')]
@@ -193,12 +188,7 @@ def extra_sheet(assets, extra, path):
     """The extra letters beside the program's own, in the program's text
     styles, a line per language: for reviewing their style."""
     fnt, gh = glyphs.font(assets)
-    table = {}
-    for fname, chars in (('letters.cap', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'),
-                         ('letters.alf', 'abcdefghijklmnopqrstuvwxyz'),
-                         ('numerals.num', '0123456789'),
-                         ('punc.pnc', glyphs.PUNCTUATION)):
-        table.update(zip(chars, fnt[fname]))
+    table = glyphs.font_table(fnt)
     table.update((chr(c), img) for c, img in extra)
     cells = glyphs.cells(assets, gh)
     W, lh = 320, 12
