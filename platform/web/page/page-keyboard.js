@@ -74,8 +74,10 @@
   // shows where it fits (the phone turned, a wider window).
   const KEY_STEP = 52;  // a key and the gap after it
   const rowUnits = (name) => Math.max(...LAYOUTS[name].map((row) => row.reduce((n, id) => n + (keyOf(id).wide || 1), 0)));
+  // The keys' width and height in whole rows (with the board's padding).
+  const keysWide = (name) => rowUnits(name) * KEY_STEP + 4;
   function fits(name) {
-    const w = rowUnits(name) * KEY_STEP + 4, h = LAYOUTS[name].length * KEY_STEP + 4;
+    const w = keysWide(name), h = LAYOUTS[name].length * KEY_STEP + 4;
     return w <= window.innerWidth && (window.innerWidth - w >= 320 || window.innerHeight - h >= 200);
   }
   const shownLayout = () => (layout === 'abc' || fits(layout) ? layout : 'abc');
@@ -124,7 +126,6 @@
   const strip = document.getElementById('strip');
   const panel = document.getElementById('panel');
   const stage = document.getElementById('stage');
-  const keysWidth = () => Number(board.style.getPropertyValue('--row-units') || 7) * KEY_STEP + 4;
   function arrange(beside, sideBySide, stageBeside) {
     board.classList.toggle('beside', beside);
     strip.classList.toggle('side-by-side', sideBySide);
@@ -150,7 +151,7 @@
       let most = -1;
       for (const c of candidates) {
         // Beside the panel only where both fit the window's width.
-        if (c[1] && (!panelOn || panel.offsetWidth + keysWidth() > window.innerWidth)) continue;
+        if (c[1] && (!panelOn || panel.offsetWidth + keysWide(board.dataset.layout) > window.innerWidth)) continue;
         arrange(...c);
         const got = pictureWidth(c[2]);
         if (got > most) {

@@ -178,13 +178,18 @@
       document.body.appendChild(script);
     });
   }
-  function unusedSettings(M, texts) {
-    const strings = [...texts, location.origin].map((text) => {
+  // Texts copied into the program's memory as C strings (the caller frees
+  // each).
+  function inProgram(M, texts) {
+    return texts.map((text) => {
       const size = M.lengthBytesUTF8(text) + 1;
       const at = M._malloc(size);
       M.stringToUTF8(text, at, size);
       return at;
     });
+  }
+  function unusedSettings(M, texts) {
+    const strings = inProgram(M, [...texts, location.origin]);
     const out = M._malloc(ANSWER_BYTES);
     try {
       const count = M._qm_web_unused_settings(strings[0], strings[1], strings[2], out, ANSWER_BYTES);
@@ -258,12 +263,7 @@
     const M = await program();
     M.qmPage = window.quillmereDrives.checkPage(Date.now() + CHECK_MS);
     const languages = (navigator.languages || [navigator.language]).filter(Boolean).join(' ');
-    const strings = [value, location.origin, ...window.quillmereSettings.texts(school), languages].map((text) => {
-      const size = M.lengthBytesUTF8(text) + 1;
-      const at = M._malloc(size);
-      M.stringToUTF8(text, at, size);
-      return at;
-    });
+    const strings = inProgram(M, [value, location.origin, ...window.quillmereSettings.texts(school), languages]);
     const out = M._malloc(ANSWER_BYTES);
     try {
       const verdict = await M.ccall('qm_web_check_drive', 'number',
