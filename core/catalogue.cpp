@@ -223,7 +223,9 @@ std::string with_names(std::string_view message, std::initializer_list<std::stri
 
 std::string with_name(std::string_view message, std::string_view name) { return with_names(message, {name}); }
 
-catalogue_read load_catalogue(Program& p, std::string_view language) {
+namespace {
+
+catalogue_read read_catalogue(Program& p, std::string_view language) {
     p.ui.name_spellings = {};
     p.words = Catalogue{};
     // Typed letters are made small by the language's own rule (Turkish
@@ -246,6 +248,16 @@ catalogue_read load_catalogue(Program& p, std::string_view language) {
         p.ui.name_spellings = p.words.spellings;
     }
     return read.result;
+}
+
+}  // namespace
+
+catalogue_read load_catalogue(Program& p, std::string_view language) {
+    const catalogue_read read = read_catalogue(p, language);
+    // The voice speaks the language the words are in (English where the
+    // catalogue has none for the one asked).
+    p.platform.set_voice_language(p.words.language);
+    return read;
 }
 
 }  // namespace qm

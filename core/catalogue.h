@@ -100,8 +100,9 @@ std::string with_name(std::string_view message, std::string_view name);
 // a name holding "%s" is put in as it is).
 std::string with_names(std::string_view message, std::initializer_list<std::string_view> names);
 
-// Reads the program disk's catalogue for language into p.words; English,
-// a missing or damaged catalogue or a language it lacks leaves English.
+// Reads the program disk's catalogue for language into p.words, and sets
+// the platform's voice to the language read; English, a missing or damaged
+// catalogue or a language it lacks leaves English.
 catalogue_read load_catalogue(Program& p, std::string_view language);
 
 }  // namespace qm

@@ -65,7 +65,6 @@ std::optional<int> choose_scene_set(Platform& platform, bool speak, std::string_
     Program p(platform);
     // The names shown and said in the program's language, its voice too.
     load_catalogue(p, language);
-    platform.set_voice_language(p.words.language);
     panel_asked asked{{panel_question::scene_set, {}}};
     for (int set = 0; set < 3; ++set) {
         panel_tile tile;

@@ -59,7 +59,6 @@ start_result start_up(Program& p) {
     install_error_handler(p);
     install_close_handling(p);
     load_catalogue(p, p.shell.language);
-    p.platform.set_voice_language(p.words.language);
     p.print.printer_model = load_printer_choice(p);
     restore_video_vector(p);
     if (load_resources(p) == RESOURCES_MISSING) {
