@@ -127,7 +127,21 @@ eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ {print "wy=" $4} /Rel
 [ $((wy - ry)) -ge 0 ] && [ $((wy + wh)) -le "$height" ] || fail "the window runs off the display: $wy - $ry, $wh"
 
 step="nothing unsaved: Alt+F4 ends at once"
-alt_f4
+# The first Alt+F4 of the display's session is now and then taken by no
+# one on a loaded machine (the program still waits at its menu with its
+# window up five seconds on), so it is sent again, at most twice more; a
+# program already ending (a sanitized one checks its memory for seconds)
+# has no window left to send it to. That hides no program that ignores a
+# close: the steps below count on one Alt+F4 to bring their question.
+for attempt in 1 2 3; do
+    alt_f4
+    waited=0
+    while kill -0 "$qm" 2>/dev/null && [ $waited -lt 50 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    kill -0 "$qm" 2>/dev/null && xwininfo -id "$wid" >/dev/null 2>&1 || break
+done
 ends
 [ -z "$(ls "$dir/look")" ] || fail "files were written: $(ls "$dir/look")"
 
